@@ -1,0 +1,114 @@
+#include "DeploymentSettings.h"
+
+#include "Records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringList>
+
+extern const char* const kCompiledDeploymentJson; // generated from the deployment file
+
+namespace {
+bool isAscii(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() > 0x7f) return false;
+    return true;
+}
+
+std::optional<DeploymentSettings>& installed() {
+    static std::optional<DeploymentSettings> s;
+    return s;
+}
+} // namespace
+
+std::optional<QString> Deployment::parse(const QByteArray& json, const QString& baseDir, DeploymentSettings& out) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (!doc.isObject()) return QStringLiteral("deployment settings: not a JSON object (%1)").arg(err.errorString());
+    const QJsonObject o = doc.object();
+
+    const char* textKeys[] = {"server_base_plain", "server_base_secured", "web_base", "relay_endpoint",
+                              "elearning_portal", "payload_passphrase", "payload_iv", "app_code", "school_id"};
+    for (const char* k : textKeys) {
+        const QJsonValue v = o.value(QLatin1String(k));
+        if (!v.isString() || v.toString().isEmpty())
+            return QStringLiteral("deployment settings: key \"%1\" is missing or not a text").arg(QLatin1String(k));
+    }
+    DeploymentSettings s;
+    s.server_base_plain = o.value("server_base_plain").toString();
+    s.server_base_secured = o.value("server_base_secured").toString();
+    s.web_base = o.value("web_base").toString();
+    s.relay_endpoint = o.value("relay_endpoint").toString();
+    s.elearning_portal = o.value("elearning_portal").toString();
+
+    const QString pass = o.value("payload_passphrase").toString();
+    if (!isAscii(pass)) return QStringLiteral("deployment settings: key \"payload_passphrase\" must be ASCII");
+    s.payload_passphrase = pass.toLatin1();
+
+    static const QRegularExpression hex32(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    const QString iv = o.value("payload_iv").toString();
+    if (!hex32.match(iv).hasMatch())
+        return QStringLiteral("deployment settings: key \"payload_iv\" must be 32 hex digits (16 bytes)");
+    s.payload_iv = QByteArray::fromHex(iv.toLatin1());
+
+    static const QRegularExpression code7(QStringLiteral("^[A-Z]{7}$"));
+    s.app_code = o.value("app_code").toString();
+    if (!code7.match(s.app_code).hasMatch())
+        return QStringLiteral("deployment settings: key \"app_code\" must be 7 upper-case letters");
+
+    static const QRegularExpression id32(QStringLiteral("^[a-z0-9]{32}$"));
+    s.school_id = o.value("school_id").toString();
+    if (!id32.match(s.school_id).hasMatch())
+        return QStringLiteral("deployment settings: key \"school_id\" must be 32 lower-case letters and digits");
+
+    const QJsonValue ca = o.value("ca_certificates");
+    if (!ca.isUndefined() && !ca.isNull()) {
+        if (!ca.isString()) return QStringLiteral("deployment settings: key \"ca_certificates\" must be a path");
+        const QString p = ca.toString();
+        if (!p.isEmpty()) s.ca_certificates = QDir(baseDir).absoluteFilePath(p);
+    }
+    out = s;
+    return std::nullopt;
+}
+
+std::optional<QString> Deployment::load(const QString& path, DeploymentSettings& out) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("deployment settings: cannot read %1").arg(path);
+    return parse(f.readAll(), QFileInfo(path).absolutePath(), out);
+}
+
+DeploymentSettings Deployment::compiledIn() {
+    DeploymentSettings s;
+    // The build checks the compiled-in file, so this cannot fail at run time.
+    const auto err = parse(QByteArray(kCompiledDeploymentJson), QDir::currentPath(), s);
+    Q_ASSERT(!err);
+    return s;
+}
+
+const DeploymentSettings& Deployment::current() {
+    if (!installed()) install(compiledIn());
+    return *installed();
+}
+
+void Deployment::install(const DeploymentSettings& settings) {
+    installed() = settings;
+    App_Info::app_code = settings.app_code;
+    user_info::school_id = settings.school_id;
+}
+
+std::optional<QString> Deployment::installFromArguments(const QStringList& args) {
+    const qsizetype i = args.indexOf(QStringLiteral("--config"));
+    if (i < 0) {
+        install(compiledIn());
+        return std::nullopt;
+    }
+    if (i + 1 >= args.size()) return QStringLiteral("--config needs a file");
+    DeploymentSettings s;
+    if (auto err = load(args.at(i + 1), s)) return err;
+    install(s);
+    return std::nullopt;
+}

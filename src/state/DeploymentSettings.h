@@ -1,0 +1,39 @@
+#pragma once
+// Per-deployment settings: compiled into the build, replaceable with --config FILE.
+// The passphrase and IV are secrets: never shown, never logged, never echoed in an error.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+struct DeploymentSettings {
+    QString server_base_plain;
+    QString server_base_secured;
+    QString web_base;
+    QString relay_endpoint;
+    QString elearning_portal;
+    QByteArray payload_passphrase; // ASCII bytes
+    QByteArray payload_iv;         // 16 raw bytes
+    QString app_code;
+    QString school_id;
+    QString ca_certificates; // absolute path of extra trusted CAs, or empty
+};
+
+class Deployment {
+public:
+    // Parses settings text; on failure returns a one-line error naming the bad key, never its
+    // value. Relative paths resolve against baseDir.
+    static std::optional<QString> parse(const QByteArray& json, const QString& baseDir, DeploymentSettings& out);
+    // Reads a settings file; same error rule.
+    static std::optional<QString> load(const QString& path, DeploymentSettings& out);
+    static DeploymentSettings compiledIn();
+
+    // The settings in force. Installing also sets the records that start from them.
+    static const DeploymentSettings& current();
+    static void install(const DeploymentSettings& settings);
+
+    // Looks for "--config FILE" in the arguments; installs it or the compiled-in settings.
+    // Returns an error line for the caller to print before stopping.
+    static std::optional<QString> installFromArguments(const QStringList& args);
+};

@@ -1,0 +1,106 @@
+// The app's protocol on the command line, for support staff checking a school's server.
+
+#include "CatEncrypt.h"
+#include "CatForm.h"
+#include "DeploymentSettings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+int usage() {
+    std::fputs("usage: schoolgems-tool [--config FILE] seal | unseal | form [--json] [--int NAME=N]... [NAME=VALUE]...\n"
+               "  seal    plain text on stdin, cipher text on stdout\n"
+               "  unseal  cipher text on stdin, plain text on stdout\n"
+               "  form    the sealed form body exactly as the app sends it\n",
+               stderr);
+    return 2;
+}
+
+QByteArray readStdin() {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) return {};
+    return in.readAll();
+}
+
+void writeStdout(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+int form(const QStringList& args) {
+    CatForm f(QStringLiteral("msg"));
+    bool json = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--json")) {
+            json = true;
+            continue;
+        }
+        const bool isInt = a == QLatin1String("--int");
+        const QString pair = isInt ? (i + 1 < args.size() ? args[++i] : QString()) : a;
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            std::fprintf(stderr, "schoolgems-tool: expected NAME=VALUE, got \"%s\"\n", qPrintable(pair));
+            return 2;
+        }
+        const QString name = pair.left(eq);
+        const QString value = pair.mid(eq + 1);
+        bool ok = true;
+        if (isInt) {
+            const int n = value.toInt(&ok);
+            ok = ok && f.AddField(name, qint32(n));
+        } else {
+            ok = f.AddField(name, value);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "schoolgems-tool: bad field \"%s\"\n", qPrintable(name));
+            return 2;
+        }
+    }
+    if (f.intData.isEmpty() && f.stringData.isEmpty()) {
+        std::fputs("schoolgems-tool: a form needs at least one field\n", stderr);
+        return 2;
+    }
+    writeStdout((json ? f.jsonText().toUtf8() : f.form(true).body) + '\n');
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const qsizetype c = args.indexOf(QStringLiteral("--config"));
+    QStringList configArgs;
+    if (c >= 0) {
+        configArgs = args.mid(c, 2);
+        args.remove(c, qMin<qsizetype>(2, args.size() - c));
+    }
+    if (auto err = Deployment::installFromArguments(configArgs)) {
+        std::fprintf(stderr, "schoolgems-tool: %s\n", qPrintable(*err));
+        return 2;
+    }
+    if (args.isEmpty()) return usage();
+    const QString cmd = args.takeFirst();
+    try {
+        if (cmd == QLatin1String("seal")) {
+            const QString plain = QString::fromUtf8(readStdin());
+            writeStdout(CatEncrypt::cat_encrypt(plain).toLatin1() + '\n');
+            return 0;
+        }
+        if (cmd == QLatin1String("unseal")) {
+            const QString plain = CatEncrypt::cat_decrypt(QString::fromUtf8(readStdin()));
+            writeStdout(plain.toUtf8());
+            return 0;
+        }
+        if (cmd == QLatin1String("form")) return form(args);
+    } catch (const CipherError& e) {
+        std::fprintf(stderr, "schoolgems-tool: %s\n", e.what());
+        return 1;
+    }
+    return usage();
+}
