@@ -1,0 +1,57 @@
+#pragma once
+// The one skeleton every request routine follows: optional overlay, sealed body, send, close the
+// overlay, report a failure in the routine's style, or hand the parsed envelope to the screen.
+// The owner is the screen script; once it is gone nothing of the routine touches it again.
+
+#include "CatForm.h"
+#include "Endpoints.h"
+#include "JsonNode.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+enum class FailureStyle {
+    HostAwareDialog, // "msg01_2" when the host name did not resolve, else "msg01_3"
+    PlainDialog,     // "msg01"
+    ScreenPanel,     // the screen's own panel or status line: onFailureText gets the text
+    Silent,          // log line only
+    KioskPanel,      // like the host-aware dialog, but onFailureText shows it on the kiosk panel
+};
+
+// What the UI layer provides to every routine; installed once at start-up.
+class RoutineUi {
+public:
+    virtual ~RoutineUi() = default;
+    virtual void openOverlay(QObject* owner) = 0;
+    // Waits `seconds`, then hides the overlay of the owner's screen.
+    virtual QCoro::Task<> closeOverlay(QObject* owner, double seconds) = 0;
+    virtual void showMessage(QObject* owner, const QString& text) = 0;
+
+    static RoutineUi* current();
+    static void install(RoutineUi* ui);
+};
+
+struct RoutineSpec {
+    Endpoint endpoint;
+    // The request body; empty for a GET. Built by the caller with CatForm (sealed) or openForm.
+    std::optional<CatForm> form;
+    std::optional<FormBody> openBody; // an open form built by hand
+    FailureStyle style = FailureStyle::Silent;
+    // Whether to use the loading overlay; defaults to what the endpoint index says.
+    std::optional<bool> overlay;
+    // For ScreenPanel and KioskPanel: the localised text to show in place.
+    std::function<void(const QString& text)> onFailureText;
+    // Step 7: the envelope (a JSON object) and its text. Only called while the owner lives.
+    std::function<void(const JsonNode& envelope, const QString& text)> onAnswer;
+    // Called when the routine ends with an unreadable answer (nothing changed); optional.
+    std::function<void()> onUnreadable;
+};
+
+// Runs one routine for `owner`. The returned task may be ignored (fire and forget) or awaited.
+QCoro::Task<> runRoutine(QObject* owner, RoutineSpec spec);
