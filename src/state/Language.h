@@ -6,6 +6,7 @@
 
 class Language_settings {
 public:
+    Language_settings() = default;
     Language_settings(QString en, QString ch_zh);
     QString Language_Show(const QString& input) const;
     QString En;
