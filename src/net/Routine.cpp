@@ -1,0 +1,127 @@
+#include "Routine.h"
+
+#include "CatEncrypt.h"
+#include "Language.h"
+#include "Transport.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace {
+RoutineUi*& installedUi() {
+    static RoutineUi* ui = nullptr;
+    return ui;
+}
+
+QString failureText(FailureStyle style, const TransportResult& r) {
+    switch (style) {
+    case FailureStyle::HostAwareDialog:
+    case FailureStyle::KioskPanel:
+        return Language::text(r.outcome == TransportResult::Outcome::HostNotFound ? QStringLiteral("msg01_2")
+                                                                                 : QStringLiteral("msg01_3"));
+    case FailureStyle::PlainDialog:
+    case FailureStyle::ScreenPanel: return Language::text(QStringLiteral("msg01"));
+    case FailureStyle::Silent: break;
+    }
+    return {};
+}
+
+void reportFailure(QObject* owner, const RoutineSpec& spec, const TransportResult& r) {
+    const QString text = failureText(spec.style, r);
+    switch (spec.style) {
+    case FailureStyle::Silent: return;
+    case FailureStyle::HostAwareDialog:
+    case FailureStyle::PlainDialog:
+        if (RoutineUi* ui = RoutineUi::current())
+            ui->showMessage(owner, text);
+        else
+            qInfo().noquote() << "message:" << text;
+        return;
+    case FailureStyle::ScreenPanel:
+    case FailureStyle::KioskPanel:
+        if (spec.onFailureText)
+            spec.onFailureText(text);
+        else
+            qInfo().noquote() << "message:" << text;
+        return;
+    }
+}
+
+std::optional<FormBody> bodyFor(const EndpointInfo& info, const RoutineSpec& spec) {
+    switch (info.body) {
+    case BodyKind::None: return FormBody{};
+    case BodyKind::Open:
+        if (spec.openBody) return spec.openBody;
+        break;
+    case BodyKind::Sealed:
+        if (spec.form) return spec.form->form(true);
+        break;
+    }
+    return std::nullopt;
+}
+
+void endUnreadable(const RoutineSpec& spec) {
+    if (spec.onUnreadable) spec.onUnreadable();
+}
+} // namespace
+
+RoutineUi* RoutineUi::current() { return installedUi(); }
+void RoutineUi::install(RoutineUi* ui) { installedUi() = ui; }
+
+QCoro::Task<> runRoutine(QObject* owner, RoutineSpec spec) {
+    // Every resumption checks this before touching the owner, the UI or a callback.
+    const QPointer<QObject> alive(owner);
+    const EndpointInfo& info = endpointInfo(spec.endpoint);
+    const QString path = info.path[0] ? QString::fromLatin1(info.path) : QStringLiteral("relay");
+    const bool overlay = spec.overlay.value_or(info.overlay);
+
+    const std::optional<FormBody> body = bodyFor(info, spec);
+    if (!body) {
+        qWarning().noquote() << path << ": routine started without the body its endpoint needs";
+        co_return;
+    }
+    if (overlay)
+        if (RoutineUi* ui = RoutineUi::current()) ui->openOverlay(owner);
+
+    const QUrl url = endpointUrl(spec.endpoint);
+    Transport* transport = Transport::instance();
+    const TransportResult r = info.body == BodyKind::None ? co_await transport->get(url, owner)
+                                                          : co_await transport->post(url, *body, owner);
+    if (!alive || r.outcome == TransportResult::Outcome::Cancelled) co_return;
+
+    if (overlay)
+        if (RoutineUi* ui = RoutineUi::current()) {
+            co_await ui->closeOverlay(owner, 0.2);
+            if (!alive) co_return;
+        }
+
+    try {
+        if (r.failed()) {
+            qInfo().noquote() << path << "failed:" << r.errorText;
+            reportFailure(owner, spec, r);
+            co_return;
+        }
+        QString text = r.text();
+        if (info.answer == AnswerKind::Sealed) {
+            std::optional<QString> plain = CatEncrypt::try_decrypt(text);
+            if (!plain) {
+                qInfo().noquote() << path << "answer could not be decrypted:" << text.left(200);
+                endUnreadable(spec);
+                co_return;
+            }
+            text = *plain;
+        }
+        qInfo().noquote() << path << text;
+        const std::optional<JsonNode> envelope = JsonNode::parseObject(text);
+        if (!envelope) {
+            qInfo().noquote() << path << "answer is not a JSON object";
+            endUnreadable(spec);
+            co_return;
+        }
+        if (spec.onAnswer) spec.onAnswer(*envelope, text);
+    } catch (const std::exception& e) {
+        // A fire-and-forget task would swallow it silently; say where it came from.
+        qWarning().noquote() << path << "routine ended with an error:" << e.what();
+    }
+}

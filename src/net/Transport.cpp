@@ -1,0 +1,123 @@
+#include "Transport.h"
+
+#include "DeploymentSettings.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <coroutine>
+#include <memory>
+
+namespace {
+// Resumes on `finished`, or when the reply is destroyed unfinished (its manager went away).
+class ReplyDone {
+public:
+    explicit ReplyDone(QNetworkReply* reply) : reply_(reply) {}
+    bool await_ready() const noexcept { return !reply_ || reply_->isFinished(); }
+    void await_suspend(std::coroutine_handle<> h) {
+        auto once = std::make_shared<bool>(false);
+        auto resume = [h, once]() {
+            if (std::exchange(*once, true)) return;
+            h.resume();
+        };
+        finished_ = QObject::connect(reply_, &QNetworkReply::finished, reply_, resume);
+        destroyed_ = QObject::connect(reply_, &QObject::destroyed, resume);
+    }
+    void await_resume() noexcept {
+        QObject::disconnect(finished_);
+        QObject::disconnect(destroyed_);
+    }
+
+private:
+    QPointer<QNetworkReply> reply_;
+    QMetaObject::Connection finished_;
+    QMetaObject::Connection destroyed_;
+};
+
+// Extra CAs, read once per file: the default trusted set plus the deployment's.
+QSslConfiguration sslConfigurationFor(const QString& caPath) {
+    static QMap<QString, QSslConfiguration> cache;
+    auto it = cache.find(caPath);
+    if (it != cache.end()) return *it;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    if (!caPath.isEmpty()) {
+        const QList<QSslCertificate> cas = QSslCertificate::fromPath(caPath, QSsl::Pem);
+        if (cas.isEmpty())
+            qWarning().noquote() << "no CA certificates could be read from" << caPath;
+        else
+            conf.addCaCertificates(cas);
+    }
+    return *cache.insert(caPath, conf);
+}
+
+TransportResult resultOf(QNetworkReply* reply) {
+    TransportResult r;
+    r.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.errorText = reply->errorString();
+    const QNetworkReply::NetworkError err = reply->error();
+    if (err == QNetworkReply::OperationCanceledError) {
+        r.outcome = TransportResult::Outcome::Cancelled;
+    } else if (r.httpStatus >= 400) {
+        r.outcome = TransportResult::Outcome::HttpFailure;
+    } else if (err == QNetworkReply::HostNotFoundError) {
+        r.outcome = TransportResult::Outcome::HostNotFound;
+    } else if (err != QNetworkReply::NoError) {
+        r.outcome = TransportResult::Outcome::OtherFailure;
+    } else {
+        r.outcome = TransportResult::Outcome::Body;
+        r.body = reply->readAll();
+        r.errorText.clear();
+    }
+    return r;
+}
+} // namespace
+
+Transport::Transport(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this)) {}
+
+Transport::~Transport() = default;
+
+Transport* Transport::instance() {
+    static QPointer<Transport> t;
+    if (!t) t = new Transport(QCoreApplication::instance());
+    return t;
+}
+
+QNetworkRequest Transport::makeRequest(const QUrl& url) const {
+    QNetworkRequest req(url);
+    if (url.scheme() == QLatin1String("https"))
+        req.setSslConfiguration(sslConfigurationFor(Deployment::current().ca_certificates));
+    return req;
+}
+
+QCoro::Task<TransportResult> Transport::post(QUrl url, FormBody body, QObject* owner) {
+    QNetworkRequest req = makeRequest(url);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType);
+    return finish(nam_->post(req, body.body), owner);
+}
+
+QCoro::Task<TransportResult> Transport::get(QUrl url, QObject* owner) {
+    return finish(nam_->get(makeRequest(url)), owner);
+}
+
+QCoro::Task<TransportResult> Transport::finish(QNetworkReply* reply, QObject* owner) {
+    // TLS errors end the request; they are never ignored.
+    if (owner) QObject::connect(owner, &QObject::destroyed, reply, &QNetworkReply::abort);
+    QPointer<QNetworkReply> guard(reply);
+    co_await ReplyDone(reply);
+    if (!guard) {
+        TransportResult gone;
+        gone.outcome = TransportResult::Outcome::Cancelled;
+        gone.errorText = QStringLiteral("request dropped: the network client was shut down");
+        co_return gone;
+    }
+    TransportResult r = resultOf(reply);
+    reply->deleteLater();
+    co_return r;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The app's only HTTP client. TLS is always verified; the deployment may add trusted CAs.
+// No time-out: a request waits as long as the platform keeps the connection.
+
+#include "CatForm.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+struct TransportResult {
+    enum class Outcome {
+        Body,         // HTTP status below 400, `body` holds the answer
+        HttpFailure,  // HTTP status 400 or above
+        HostNotFound, // the host name did not resolve
+        OtherFailure, // any other transport failure (refused, TLS, cut short ...)
+        Cancelled,    // aborted because its owner went away, or the client shut down
+    };
+    Outcome outcome = Outcome::OtherFailure;
+    int httpStatus = 0; // 0 when no HTTP answer came
+    QByteArray body;
+    QString errorText; // the platform's text, for the log
+
+    bool ok() const { return outcome == Outcome::Body; }
+    bool failed() const { return outcome != Outcome::Body && outcome != Outcome::Cancelled; }
+    QString text() const { return QString::fromUtf8(body); }
+};
+
+class Transport : public QObject {
+    Q_OBJECT
+public:
+    explicit Transport(QObject* parent = nullptr);
+    ~Transport() override;
+
+    // The app-wide client, made on first use and owned by the application object.
+    static Transport* instance();
+
+    // When `owner` is destroyed before the answer, the request is aborted and the result is
+    // Cancelled, so nothing stays pending on a screen that has gone.
+    QCoro::Task<TransportResult> post(QUrl url, FormBody body, QObject* owner = nullptr);
+    QCoro::Task<TransportResult> get(QUrl url, QObject* owner = nullptr);
+    // Pictures: a GET whose body is taken as bytes.
+    QCoro::Task<TransportResult> download(QUrl url, QObject* owner = nullptr) { return get(std::move(url), owner); }
+
+private:
+    QNetworkRequest makeRequest(const QUrl& url) const;
+    QCoro::Task<TransportResult> finish(QNetworkReply* reply, QObject* owner);
+
+    QNetworkAccessManager* nam_;
+};
