@@ -1,0 +1,101 @@
+// schoolgems-tool as support staff use it: a separate process, stdin in, stdout out.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run {
+    int code = -1;
+    QByteArray out, err;
+};
+
+Run tool(const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(QStringLiteral(SG_TOOL), args);
+    Run r;
+    if (!p.waitForStarted()) return r;
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+} // namespace
+
+class ToolTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sealUnsealRoundTrip_data() {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::newRow("json") << QByteArray("{\"user_id\":\"17\"}");
+        QTest::newRow("chinese with newline") << QString::fromUtf8("健康\n學業\n").toUtf8();
+        QTest::newRow("empty") << QByteArray();
+    }
+    void sealUnsealRoundTrip() {
+        QFETCH(QByteArray, plain);
+        const Run sealed = tool({"seal"}, plain);
+        QCOMPARE(sealed.code, 0);
+        const Run back = tool({"unseal"}, sealed.out);
+        QCOMPARE(back.code, 0);
+        QCOMPARE(back.out, plain);
+    }
+
+    void unsealBadInput_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("plain json") << QByteArray("{\"success\":false}");
+        QTest::newRow("short block") << QByteArray("AAAA");
+        QTest::newRow("bad padding") << QByteArray(32, '\x02').toBase64();
+    }
+    void unsealBadInput() {
+        QFETCH(QByteArray, input);
+        const Run r = tool({"unseal"}, input);
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+
+    void formMatchesApp() {
+        const Run json = tool({"form", "--json", "user_id=17", "school_id=abc", "--int", "page=0"});
+        QCOMPARE(json.code, 0);
+        QCOMPARE(json.out, QByteArray("{\"page\":0,\"user_id\":\"17\",\"school_id\":\"abc\"}\n"));
+        const Run body = tool({"form", "user_id=17", "school_id=abc", "--int", "page=0"});
+        QVERIFY(body.out.startsWith("msg="));
+        // The body's cipher text, form-decoded, unseals to the same JSON.
+        const QByteArray cipher = QByteArray::fromPercentEncoding(body.out.trimmed().mid(4));
+        QCOMPARE(tool({"unseal"}, cipher).out + '\n', json.out);
+    }
+
+    void configIsHonouredAndSecretsStayHidden() {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("bad.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QFile good(QStringLiteral(SG_DEPLOYMENT_FILE));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QJsonObject o = QJsonDocument::fromJson(good.readAll()).object();
+        o.insert("payload_passphrase", QString::fromUtf8("geheim-ß-99"));
+        f.write(QJsonDocument(o).toJson());
+        f.close();
+        const Run r = tool({"--config", f.fileName(), "seal"}, "x");
+        QVERIFY(r.code != 0);
+        QVERIFY(r.err.contains("payload_passphrase"));
+        QVERIFY(!r.err.contains("geheim"));
+
+        // A different passphrase gives a different cipher: the file really is used.
+        o.insert("payload_passphrase", QStringLiteral("another-one"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(o).toJson());
+        f.close();
+        const Run other = tool({"--config", f.fileName(), "seal"}, "x");
+        QCOMPARE(other.code, 0);
+        QVERIFY(other.out != tool({"seal"}, "x").out);
+        QCOMPARE(tool({"--config", f.fileName(), "unseal"}, other.out).out, QByteArray("x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ToolTest)
+#include "test_tool.moc"
