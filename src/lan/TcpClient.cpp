@@ -106,7 +106,7 @@ void TcpClient::Dispose() {
 
 float TcpClient::aliveCount() const {
     auto s = current();
-    return s ? s->aliveCount() : 0.0f;
+    return s && s->connected() ? s->aliveCount() : 0.0f;
 }
 
 } // namespace lan

@@ -146,7 +146,7 @@ void TcpServer::Dispose() {
 
 float TcpServer::aliveCount() const {
     auto s = current();
-    return s ? s->aliveCount() : 0.0f;
+    return s && s->connected() ? s->aliveCount() : 0.0f;
 }
 
 } // namespace lan
