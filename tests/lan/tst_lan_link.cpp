@@ -53,6 +53,7 @@ private slots:
     void serverListensOnSecondLocalAddress();
     void handlersChangeWhileReceiving();
     void sendWithoutLinkIsDropped();
+    void connectionKillEndsLinkForGood();
 };
 
 void TestLanLink::textArrivesWithItsByteLength_data() {
@@ -343,6 +344,17 @@ void TestLanLink::sendWithoutLinkIsDropped() {
     client.Send("nobody");
     client.Dispose();
     QVERIFY(log_.countStartingWith("Called") >= 1);
+}
+
+void TestLanLink::connectionKillEndsLinkForGood() {
+    Link link;
+    QVERIFY(link.open(kFast, kFast));
+    link.server->ConnectionKill = true;
+    // The server's keep-alive loop sees it at its next turn; the client then loses the link.
+    QTRY_VERIFY_WITH_TIMEOUT(!link.server->IsConnected(), 5000);
+    QTRY_VERIFY(!link.client->IsConnected());
+    QVERIFY(!connectsTo(link.ip, link.port + 1));
+    QVERIFY(!connectsTo(link.ip, link.port));
 }
 
 QTEST_GUILESS_MAIN(TestLanLink)
