@@ -1,0 +1,58 @@
+// Kiosks: a teacher sets one up with a fixed allocation and a running time; each scan awards it.
+#include "Api.h"
+#include "Db.h"
+#include "Users.h"
+
+#include <QDateTime>
+
+Reply api::addKiosk(Ctx& c, const Fields& f) {
+    auto who = requireUser(c, f, "user_id", Role::Staff);
+    if (auto* r = std::get_if<Reply>(&who)) return *r;
+    const User& t = std::get<User>(who);
+    const auto alloc = parseAllocation(f.text("gem_num"), QLatin1Char('['), QLatin1Char(']'));
+    if (!alloc) return fail(QStringLiteral("The gem allocation is not readable")).as(t.id);
+    for (qint64 n : *alloc)
+        if (n < 0) return fail(QStringLiteral("A kiosk cannot take gems away")).as(t.id);
+    const auto minutes = f.integer("minute");
+    if (!minutes || *minutes < 0) return fail(QStringLiteral("The running time is not readable")).as(t.id);
+    // The pass code only guards the kiosk screen on the phone; it is not kept here.
+    c.db.run("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at, remark) "
+             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+             {t.school, t.id, f.text("info"), *minutes, f.text("gem_num"), QDateTime::currentSecsSinceEpoch(),
+              f.text("remark")});
+    return okWith(QJsonObject{{"kiosk_id", QString::number(c.db.lastInsertId())}}).as(t.id);
+}
+
+Reply api::scanKiosk(Ctx& c, const Fields& f) {
+    const QString school = f.text("school_id");
+    const QString teacherId = f.text("teacher_user_id");
+    auto refuse = [&](const QString& msg) {
+        Reply r = fail(msg);
+        r.body.insert("msg", msg);
+        return r.as(teacherId);
+    };
+    auto teacher = findUser(c.db, school, teacherId);
+    if (!teacher || teacher->isStudent()) return refuse(QStringLiteral("This account cannot run a kiosk"));
+
+    Db::Transaction tx(c.db);
+    const Row k = c.db.one("SELECT id, teacher_id, info, minutes, alloc, created_at FROM kiosks "
+                           "WHERE id = ?1 AND school_id = ?2",
+                           {f.text("kiosk_id"), school});
+    if (k.isEmpty()) return refuse(QStringLiteral("This kiosk does not exist"));
+    if (k[1].toString() != teacher->id) return refuse(QStringLiteral("This kiosk belongs to another teacher"));
+    if (QDateTime::currentSecsSinceEpoch() >= k[5].toLongLong() + k[3].toLongLong() * 60)
+        return refuse(QStringLiteral("The kiosk's time is over"));
+    const auto student = findStudentByCode(c.db, school, f.text("student_id"));
+    if (!student) return refuse(QStringLiteral("This code names no student of the school"));
+    const auto alloc = parseAllocation(k[4].toString(), QLatin1Char('['), QLatin1Char(']'));
+    if (!alloc) return refuse(QStringLiteral("This kiosk's allocation is damaged"));
+
+    const QString info = k[2].toString();
+    awardGems(c.db, student->id, *alloc, info.isEmpty() ? QStringLiteral("Gem kiosk") : info,
+              QStringLiteral("Kiosk of ") + teacher->nameEn, QStringLiteral("kiosk"), {}, {}, teacher->id);
+    c.db.run("INSERT INTO kiosk_scans (kiosk_id, student_id, at, record_id) VALUES (?1, ?2, ?3, ?4)",
+             {k[0], student->id, nowText(), c.db.lastInsertId()});
+    tx.commit();
+    const QString msg = QStringLiteral("Gems awarded to ") + student->nameEn;
+    return okWith(QJsonObject{{"msg", msg}}).as(teacherId);
+}

@@ -1,0 +1,98 @@
+// Product types, the product list and the purchase.
+#include "Api.h"
+#include "Db.h"
+#include "Users.h"
+
+namespace {
+// The shop's own category and the "all" option of either language mean every type.
+bool allTypes(const QString& t) {
+    return t.isEmpty() || t == QLatin1String("coupon") || t == QLatin1String("All") || t == QStringLiteral("全部");
+}
+
+Reply refuse(const QString& reasonEn, const QString& reasonTc, const QString& user) {
+    return failWith(reasonEn, QJsonObject{{"reason_en", reasonEn}, {"reason_tc", reasonTc}}).as(user);
+}
+} // namespace
+
+Reply api::productTypes(Ctx& c, const Fields& f) {
+    auto who = requireUser(c, f, "user_id", Role::Any);
+    if (auto* r = std::get_if<Reply>(&who)) return *r;
+    const User& u = std::get<User>(who);
+    QJsonArray types;
+    for (const Row& r : c.db.select("SELECT name FROM product_types WHERE school_id = ?1 ORDER BY ord", {u.school}))
+        types.append(r[0].toString());
+    if (types.isEmpty()) return fail(QStringLiteral("No Items Available")).as(u.id);
+    return ok(QJsonObject{{"product_type", types}}).as(u.id);
+}
+
+Reply api::shopList(Ctx& c, const Fields& f) {
+    auto who = requireUser(c, f, "user_id", Role::Any);
+    if (auto* r = std::get_if<Reply>(&who)) return *r;
+    const User& u = std::get<User>(who);
+    const QString type = f.text("type");
+    const QList<Row> rows = c.db.select(
+        "SELECT p.id, p.name, p.path, p.price, p.stock, "
+        "p.once AND EXISTS (SELECT 1 FROM purchases b WHERE b.product_id = p.id AND b.user_id = ?2) "
+        "FROM products p JOIN product_types t ON t.id = p.type_id "
+        "WHERE p.school_id = ?1 AND (?3 = 1 OR t.name = ?4 OR t.name_tc = ?4) ORDER BY t.ord, p.id",
+        {u.school, u.id, allTypes(type) ? 1 : 0, type});
+    if (rows.isEmpty()) return fail(QStringLiteral("No Items Available")).as(u.id);
+    QJsonArray list;
+    for (const Row& r : rows) {
+        const qint64 stock = r[4].toLongLong();
+        const QString status = r[5].toLongLong() ? QStringLiteral("bought")
+                               : stock <= 0      ? QStringLiteral("sold_out")
+                                                 : QStringLiteral("available");
+        list.append(QJsonObject{{"product_id", r[0].toString()},
+                                {"name", r[1].toString()},
+                                {"product_path", r[2].toString()},
+                                {"gem_price", QJsonArray{r[3].toLongLong(), 0, 0, 0, 0}},
+                                {"stock", stock},
+                                {"status", status}});
+    }
+    return ok(QJsonObject{{"product", list}}).as(u.id);
+}
+
+Reply api::buyItem(Ctx& c, const Fields& f) {
+    auto who = requireUser(c, f, "user_id", Role::Student);
+    if (std::holds_alternative<Reply>(who))
+        return refuse(QStringLiteral("Only a student can redeem products"), QStringLiteral("只有學生可以換領"),
+                      f.text("user_id"));
+    const User& u = std::get<User>(who);
+    const auto alloc = parseAllocation(f.text("gem_num"), QLatin1Char('{'), QLatin1Char('}'));
+    if (!alloc) return refuse(QStringLiteral("The star allocation is not readable"), QStringLiteral("無法讀取寶石分配"), u.id);
+    qint64 sum = 0;
+    for (qint64 n : *alloc) {
+        if (n < 0) return refuse(QStringLiteral("Allocated stars cannot be negative"), QStringLiteral("分配的寶石不可為負數"), u.id);
+        sum += n;
+    }
+
+    Db::Transaction tx(c.db); // balances are read and lowered under one lock
+    const Row p = c.db.one("SELECT id, name, price, stock, once FROM products WHERE id = ?1 AND school_id = ?2",
+                           {f.text("product_id"), u.school});
+    if (p.isEmpty()) return refuse(QStringLiteral("No such product"), QStringLiteral("沒有此商品"), u.id);
+    const QString name = p[1].toString();
+    const qint64 price = p[2].toLongLong();
+    if (p[3].toLongLong() <= 0) return refuse(QStringLiteral("This product is sold out"), QStringLiteral("此商品已售罄"), u.id);
+    if (p[4].toLongLong() &&
+        !c.db.one("SELECT 1 FROM purchases WHERE product_id = ?1 AND user_id = ?2", {p[0], u.id}).isEmpty())
+        return refuse(QStringLiteral("You have already redeemed this product"), QStringLiteral("你已換領此商品"), u.id);
+    if (sum > price) return refuse(QStringLiteral("Too many stars"), QStringLiteral("太多寶石"), u.id);
+    if (sum < price) return refuse(QStringLiteral("Too few stars"), QStringLiteral("不夠寶石"), u.id);
+    const Row bal = c.db.one("SELECT g0, g1, g2, g3, g4 FROM users WHERE id = ?1", {u.id});
+    for (int i = 0; i < 5; ++i)
+        if (bal[i].toLongLong() < (*alloc)[std::size_t(i)])
+            return refuse(QStringLiteral("Not enough stars of this kind"), QStringLiteral("此類寶石不足"), u.id);
+
+    Gems minus{};
+    for (int i = 0; i < 5; ++i) minus[std::size_t(i)] = -(*alloc)[std::size_t(i)];
+    awardGems(c.db, u.id, minus, QStringLiteral("Redeemed: ") + name, QStringLiteral("Shop purchase"),
+              QStringLiteral("shop"));
+    c.db.run("UPDATE products SET stock = stock - 1 WHERE id = ?1", {p[0]});
+    c.db.run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, ?2, ?3, ?4)",
+             {p[0], u.id, f.text("gem_num"), nowText()});
+    tx.commit();
+    return ok(QJsonObject{{"message", QStringLiteral("成功換領 ") + name},
+                          {"message_en", QStringLiteral("You have redeemed ") + name}})
+        .as(u.id);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// One line per request on stderr. Callers pass only paths, user ids and outcomes: never a
+// password, pass code, key or the JSON of a request.
+#include <QString>
+
+namespace serverlog {
+void setEnabled(bool on);
+void line(const QString& text);
+} // namespace serverlog

@@ -1,0 +1,9 @@
+#pragma once
+// Stored passwords: PBKDF2-HMAC-SHA256 with a random 16-byte salt.
+#include <QString>
+
+namespace Password {
+constexpr int kIterations = 100000;
+QString hash(const QString& password);
+bool verify(const QString& password, const QString& stored);
+} // namespace Password

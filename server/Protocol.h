@@ -1,0 +1,51 @@
+#pragma once
+// What a handler sees of a request and what it hands back: the fields of the form, and the
+// answer envelope plus the two things the log line needs.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+class Db;
+struct DeploymentSettings;
+
+class Fields {
+public:
+    Fields() = default;
+    explicit Fields(QJsonObject o) : o_(std::move(o)) {}
+    // A string, or a number written as text; "" when missing.
+    QString text(const char* name) const;
+    std::optional<qint64> integer(const char* name) const;
+    QJsonValue value(const char* name) const { return o_.value(QLatin1String(name)); }
+
+private:
+    QJsonObject o_;
+};
+
+struct Reply {
+    QJsonObject body;
+    QString userId;  // for the log line only
+    QString outcome; // "ok" or the refusal reason
+    Reply& as(const QString& user) {
+        userId = user;
+        return *this;
+    }
+};
+
+Reply ok(const QJsonValue& result);
+Reply okWith(const QJsonObject& members); // success true plus top-level members
+Reply fail(const QString& reason);
+Reply failWith(const QString& reason, const QJsonObject& members);
+
+struct Ctx {
+    Db& db;
+    const DeploymentSettings& settings;
+    QString appVersion;
+    bool secure = false; // the request came over HTTPS
+};
+
+using Handler = Reply (*)(Ctx&, const Fields&);
+
+QString nowText(); // local time as "yyyy-MM-dd HH:mm:ss", the form records are kept in

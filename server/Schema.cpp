@@ -1,0 +1,65 @@
+#include "Schema.h"
+
+#include "Db.h"
+
+void createSchema(Db& db) {
+    db.exec(R"sql(
+CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS schools (id TEXT PRIMARY KEY, name_en TEXT NOT NULL, name_tc TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS gem_kinds (
+  school_id TEXT NOT NULL REFERENCES schools(id), idx INTEGER NOT NULL,
+  name_en TEXT NOT NULL, name_tc TEXT NOT NULL, info TEXT NOT NULL, PRIMARY KEY (school_id, idx));
+CREATE TABLE IF NOT EXISTS grades (
+  id TEXT PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id),
+  name_en TEXT NOT NULL, name_tc TEXT NOT NULL, ord INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS classes (
+  code TEXT PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id),
+  grade_id TEXT NOT NULL REFERENCES grades(id), name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS users (
+  id TEXT PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), user_name TEXT NOT NULL,
+  pw_hash TEXT NOT NULL, identity INTEGER NOT NULL, name_en TEXT NOT NULL, name_tc TEXT NOT NULL,
+  position_en TEXT NOT NULL DEFAULT '', class_code TEXT, class_num TEXT NOT NULL DEFAULT '',
+  gender TEXT NOT NULL DEFAULT '', head TEXT NOT NULL DEFAULT '', face TEXT NOT NULL DEFAULT '',
+  background TEXT NOT NULL DEFAULT '',
+  g0 INTEGER NOT NULL DEFAULT 0, g1 INTEGER NOT NULL DEFAULT 0, g2 INTEGER NOT NULL DEFAULT 0,
+  g3 INTEGER NOT NULL DEFAULT 0, g4 INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (school_id, user_name));
+CREATE TABLE IF NOT EXISTS tasks (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), tag TEXT NOT NULL,
+  name TEXT NOT NULL, info TEXT NOT NULL, open_time TEXT NOT NULL, close_time TEXT NOT NULL,
+  repeat_note TEXT NOT NULL DEFAULT '', repeatable INTEGER NOT NULL,
+  reward_min TEXT NOT NULL, reward_max TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS task_levels (
+  task_id INTEGER NOT NULL REFERENCES tasks(id), idx INTEGER NOT NULL, title TEXT NOT NULL,
+  reward TEXT NOT NULL, PRIMARY KEY (task_id, idx));
+CREATE TABLE IF NOT EXISTS plans (
+  id INTEGER PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), plan_text TEXT NOT NULL,
+  complete INTEGER NOT NULL DEFAULT 0, created TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS product_types (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), name TEXT NOT NULL,
+  name_tc TEXT NOT NULL, ord INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS products (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id),
+  type_id INTEGER NOT NULL REFERENCES product_types(id), name TEXT NOT NULL, path TEXT NOT NULL,
+  price INTEGER NOT NULL, stock INTEGER NOT NULL, once INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS purchases (
+  id INTEGER PRIMARY KEY, product_id INTEGER NOT NULL REFERENCES products(id),
+  user_id TEXT NOT NULL REFERENCES users(id), alloc TEXT NOT NULL, at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS records (
+  id INTEGER PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), title_en TEXT NOT NULL,
+  at TEXT NOT NULL, g0 INTEGER NOT NULL, g1 INTEGER NOT NULL, g2 INTEGER NOT NULL,
+  g3 INTEGER NOT NULL, g4 INTEGER NOT NULL, message TEXT NOT NULL DEFAULT '',
+  task_id INTEGER, level INTEGER, awarded_by TEXT, source TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS records_user ON records(user_id, at);
+CREATE TABLE IF NOT EXISTS kiosks (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id),
+  teacher_id TEXT NOT NULL REFERENCES users(id), info TEXT NOT NULL, minutes INTEGER NOT NULL,
+  alloc TEXT NOT NULL, created_at INTEGER NOT NULL, remark TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS kiosk_scans (
+  id INTEGER PRIMARY KEY, kiosk_id INTEGER NOT NULL REFERENCES kiosks(id),
+  student_id TEXT NOT NULL REFERENCES users(id), at TEXT NOT NULL, record_id INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS school_plan (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), date TEXT NOT NULL,
+  title_en TEXT NOT NULL, title_tc TEXT NOT NULL, detail TEXT NOT NULL);
+)sql");
+}

@@ -1,0 +1,210 @@
+#include "Server.h"
+
+#include "CatEncrypt.h"
+#include "Db.h"
+#include "Endpoints.h"
+#include "Log.h"
+#include "Schema.h"
+#include "Seed.h"
+#include "Tls.h"
+#include "Web.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <httplib.h>
+
+#include <thread>
+
+struct SchoolServer::Impl {
+    ServerOptions o;
+    std::unique_ptr<Db> db;
+    std::unique_ptr<httplib::Server> http;
+    std::unique_ptr<httplib::SSLServer> https;
+    std::thread httpThread, httpsThread;
+    int httpPort = 0, httpsPort = 0;
+    QString ca, clientConfig;
+
+    void serveApi(httplib::Server& s, bool secure);
+    void handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure);
+    void relay(const httplib::Request& req, httplib::Response& res, bool secure);
+    std::optional<QString> writeClientConfig();
+};
+
+namespace {
+void sendText(httplib::Response& res, int status, const QByteArray& body, const char* type) {
+    res.status = status;
+    res.set_content(body.constData(), std::size_t(body.size()), type);
+}
+
+std::optional<QJsonObject> readForm(const httplib::Request& req, Body body) {
+    if (body == Body::None) return QJsonObject{};
+    const QString msg = QString::fromStdString(req.get_param_value("msg"));
+    QString json = msg;
+    if (body == Body::Sealed) {
+        const auto plain = CatEncrypt::try_decrypt(msg);
+        if (!plain) return std::nullopt;
+        json = *plain;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
+void answer(httplib::Response& res, const Reply& r, Answer kind) {
+    const QString json = QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact));
+    if (kind == Answer::Sealed)
+        sendText(res, 200, CatEncrypt::cat_encrypt(json).toLatin1(), "text/plain; charset=utf-8");
+    else
+        sendText(res, 200, json.toUtf8(), "application/json; charset=utf-8");
+}
+
+void logRequest(const std::string& path, bool secure, const QString& user, const QString& outcome) {
+    serverlog::line(QStringLiteral("%1 %2 user=%3 %4")
+                        .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), QString::fromStdString(path),
+                             user.isEmpty() ? QStringLiteral("-") : user, outcome));
+}
+} // namespace
+
+void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure) {
+    if (e.scheme == Scheme::Secured && !secure) {
+        logRequest(req.path, secure, {}, QStringLiteral("refused: needs https"));
+        return sendText(res, 403, "This address is served over HTTPS only\n", "text/plain");
+    }
+    const auto form = readForm(req, e.body);
+    if (!form) {
+        logRequest(req.path, secure, {}, QStringLiteral("bad request"));
+        return sendText(res, 400, "Bad request\n", "text/plain");
+    }
+    try {
+        Ctx c{*db, o.settings, o.appVersion, secure};
+        const Reply r = e.handler(c, Fields(*form));
+        logRequest(req.path, secure, r.userId, r.outcome);
+        answer(res, r, e.answer);
+    } catch (const std::exception& ex) {
+        logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
+        sendText(res, 500, "Server error\n", "text/plain");
+    }
+}
+
+void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& res, bool secure) {
+    const auto form = readForm(req, Body::Sealed);
+    if (!form) {
+        logRequest(req.path, secure, {}, QStringLiteral("bad request"));
+        return sendText(res, 400, "Bad request\n", "text/plain");
+    }
+    const Fields f(*form);
+    const QString target = f.text("phptarget");
+    const Endpoint* e = endpointByTarget(target);
+    Reply r;
+    try {
+        Ctx c{*db, o.settings, o.appVersion, secure};
+        if (!e) r = fail(QStringLiteral("Unknown operation"));
+        else if (e->scheme == Scheme::Secured && !secure) r = fail(QStringLiteral("This operation needs HTTPS"));
+        else r = e->handler(c, f);
+    } catch (const std::exception& ex) {
+        logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
+        return sendText(res, 500, "Server error\n", "text/plain");
+    }
+    logRequest(req.path + " -> " + target.toStdString(), secure, r.userId, r.outcome);
+    answer(res, r, Answer::Sealed);
+}
+
+void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
+    for (const Endpoint& e : endpoints()) {
+        auto h = [this, &e, secure](const httplib::Request& req, httplib::Response& res) { handle(e, req, res, secure); };
+        if (e.body == Body::None) s.Get(e.path, h);
+        else s.Post(e.path, h);
+    }
+    const QString relayPath = QUrl(o.settings.relay_endpoint).path();
+    if (!relayPath.isEmpty())
+        s.Post(relayPath.toStdString(),
+               [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
+    serveWeb(s, *db, o.settings, secure);
+}
+
+std::optional<QString> SchoolServer::Impl::writeClientConfig() {
+    // The app's own settings, pointed at the ports actually bound and at our CA.
+    const QString host = o.bind == QLatin1String("0.0.0.0") ? QStringLiteral("127.0.0.1") : o.bind;
+    const QString plain = QStringLiteral("http://%1:%2").arg(host).arg(httpPort);
+    const QString secured = QStringLiteral("https://%1:%2").arg(host).arg(httpsPort);
+    const QJsonObject cfg{{"server_base_plain", plain},
+                          {"server_base_secured", secured},
+                          {"web_base", secured},
+                          {"relay_endpoint", plain + QUrl(o.settings.relay_endpoint).path()},
+                          {"elearning_portal", o.settings.elearning_portal},
+                          {"payload_passphrase", QString::fromLatin1(o.settings.payload_passphrase)},
+                          {"payload_iv", QString::fromLatin1(o.settings.payload_iv.toHex())},
+                          {"app_code", o.settings.app_code},
+                          {"school_id", o.settings.school_id},
+                          {"ca_certificates", ca}};
+    QFile f(clientConfig);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("cannot write ") + clientConfig;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // it holds the passphrase
+    f.write(QJsonDocument(cfg).toJson());
+    return std::nullopt;
+}
+
+SchoolServer::SchoolServer(ServerOptions options) : d(std::make_unique<Impl>()) { d->o = std::move(options); }
+
+SchoolServer::~SchoolServer() { stop(); }
+
+std::optional<QString> SchoolServer::start() {
+    ServerOptions& o = d->o;
+    if (!QDir().mkpath(o.dataDir)) return QStringLiteral("cannot create the data folder ") + o.dataDir;
+    const QDir dir(o.dataDir);
+    Deployment::install(o.settings); // the cipher reads the passphrase and IV from here
+    try {
+        d->db = std::make_unique<Db>(dir.filePath(QStringLiteral("schoolgems.sqlite")));
+        createSchema(*d->db);
+        if (o.seedDemo) seedDemoSchool(*d->db, o.settings.school_id);
+    } catch (const std::exception& e) {
+        return QStringLiteral("storage: ") + QString::fromUtf8(e.what());
+    }
+    QString cert = o.certFile, key = o.keyFile;
+    d->ca = cert;
+    if (cert.isEmpty() != key.isEmpty()) return QStringLiteral("--cert and --key go together");
+    if (cert.isEmpty()) {
+        if (auto err = ensureCertificates(o.dataDir, cert, key, d->ca)) return err;
+    }
+    d->http = std::make_unique<httplib::Server>();
+    d->https = std::make_unique<httplib::SSLServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
+    if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
+    d->serveApi(*d->http, false);
+    d->serveApi(*d->https, true);
+
+    auto bindOne = [&](httplib::Server& s, int port, int& bound) -> bool {
+        const std::string host = o.bind.toStdString();
+        if (port == 0) bound = s.bind_to_any_port(host);
+        else bound = s.bind_to_port(host, port) ? port : -1;
+        return bound > 0;
+    };
+    if (!bindOne(*d->http, o.httpPort, d->httpPort))
+        return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpPort);
+    if (!bindOne(*d->https, o.httpsPort, d->httpsPort))
+        return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpsPort);
+    d->clientConfig = dir.filePath(QStringLiteral("client.json"));
+    if (auto err = d->writeClientConfig()) return err;
+    d->httpThread = std::thread([this] { d->http->listen_after_bind(); });
+    d->httpsThread = std::thread([this] { d->https->listen_after_bind(); });
+    return std::nullopt;
+}
+
+void SchoolServer::stop() {
+    if (d->http) d->http->stop();
+    if (d->https) d->https->stop();
+    wait();
+}
+
+void SchoolServer::wait() {
+    if (d->httpThread.joinable()) d->httpThread.join();
+    if (d->httpsThread.joinable()) d->httpsThread.join();
+}
+
+int SchoolServer::httpPort() const { return d->httpPort; }
+int SchoolServer::httpsPort() const { return d->httpsPort; }
+QString SchoolServer::caFile() const { return d->ca; }
+QString SchoolServer::clientConfigFile() const { return d->clientConfig; }
