@@ -198,4 +198,24 @@ private:
     bool stuck_ = false;
 };
 
+// A connected server and client on a fresh loopback address.
+struct Link {
+    std::string ip = randomLoopback();
+    int port = 0;
+    std::unique_ptr<lan::TcpServer> server;
+    std::unique_ptr<lan::TcpClient> client;
+
+    bool open(lan::KeepAlive serverRules, lan::KeepAlive clientRules, bool debug = false) {
+        server = startServer(ip, serverRules, port);
+        if (!server)
+            return false;
+        client = std::make_unique<lan::TcpClient>(ip, port, AF_INET, SOCK_STREAM, IPPROTO_TCP,
+                                                  clientRules);
+        client->debug = debug;
+        return connectClient(*client) &&
+               QTest::qWaitFor([&] { return server->IsConnected(); }, 5000);
+    }
+};
+
+
 } // namespace lantest
