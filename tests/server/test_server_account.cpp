@@ -1,0 +1,188 @@
+// Login, version, scheme rules, relay, profile, password change and plans against a running server.
+#include "ServerFixture.h"
+
+class TestServerAccount : public QObject {
+    Q_OBJECT
+    ServerFixture s;
+
+private slots:
+    void initTestCase() { QVERIFY(s.start()); }
+
+    void login_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("identity");
+        QTest::newRow("student") << "student01" << "gems-demo" << true << "3";
+        QTest::newRow("last student") << "student60" << "gems-demo" << true << "3";
+        QTest::newRow("principal") << "teacher01" << "gems-demo" << true << "1";
+        QTest::newRow("teacher") << "teacher03" << "gems-demo" << true << "2";
+        QTest::newRow("wrong password") << "student01" << "gems-demo " << false << "";
+        QTest::newRow("case counts") << "student01" << "Gems-demo" << false << "";
+        QTest::newRow("unknown account") << "student61" << "gems-demo" << false << "";
+        QTest::newRow("empty") << "" << "" << false << "";
+    }
+    void login() {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(bool, success);
+        QFETCH(QString, identity);
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("user_name"), account);
+        f.AddField(QStringLiteral("user_password"), password);
+        f.AddField(QStringLiteral("school_id"), s.school());
+        const JsonNode a = s.call("/api/login", f);
+        QVERIFY(!a.isMissing());
+        QCOMPARE(a["success"].asBool(), success);
+        if (!success) {
+            QVERIFY(!a["reason"].asText().isEmpty());
+            QVERIFY(a["result"].isMissing());
+            return;
+        }
+        const JsonNode r = a["result"];
+        QCOMPARE(r["identity"].asText(), identity);
+        QCOMPARE(r["school_id"].asText(), s.school());
+        QVERIFY(!r["user_id"].asText().isEmpty());
+        QVERIFY(!r["name"]["en"].asText().isEmpty());
+        QVERIFY(!r["name"]["tc"].asText().isEmpty());
+        if (identity == QLatin1String("3")) {
+            QVERIFY(!r["class"].asText().isEmpty());
+            QVERIFY(!r["class_num"].asText().isEmpty());
+        } else {
+            QVERIFY(!r["position_en"].asText().isEmpty());
+        }
+    }
+
+    void loginFromAnotherSchool() {
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("user_name"), QStringLiteral("student01"));
+        f.AddField(QStringLiteral("user_password"), QStringLiteral("gems-demo"));
+        f.AddField(QStringLiteral("school_id"), QStringLiteral("00000000000000000000000000000000"));
+        QCOMPARE(s.call("/api/login", f)["success"].asBool(), false);
+    }
+
+    void versionIsPlainJson() {
+        const JsonNode a = s.call("/api/version/getVersion", s.form({}), false, false);
+        QCOMPARE(a["success"].asBool(), true);
+        QCOMPARE(a["result"]["version"].asText(), QStringLiteral(SCHOOLGEMS_VERSION));
+    }
+
+    void gemKindsInSchoolOrder() {
+        const JsonNode a = s.call("/api/userProfile/UserGems", s.form({{"user_id", "30001"}}), true);
+        QCOMPARE(a["success"].asBool(), true);
+        const JsonNode g = a["result"]["gem_name"];
+        QCOMPARE(g.count(), 5);
+        QString keys;
+        for (int i = 0; i < 5; ++i) {
+            keys += g[i]["name_en"].asText().left(1).toUpper();
+            QVERIFY(g[i]["num"].isNumber());
+            QVERIFY(!g[i]["info"].asText().isEmpty());
+        }
+        QCOMPARE(keys, QStringLiteral("REACH"));
+        const JsonNode school = s.call("/api/school/schoolGems", s.form({}));
+        QCOMPARE(school["result"]["gem_name"].count(), 5);
+        QCOMPARE(school["result"]["gem_name"][2]["name_en"].asText(), g[2]["name_en"].asText());
+    }
+
+    void securedPathsRefuseHttp_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("gems") << QByteArray("/api/userProfile/UserGems");
+        QTest::newRow("gem ranking") << QByteArray("/api/rankings/gemRankingAllStudents");
+    }
+    void securedPathsRefuseHttp() {
+        QFETCH(QByteArray, path);
+        const FormBody body = s.form({{"user_id", "30001"}}).form(true);
+        QCOMPARE(s.send(path.constData(), &body, false).status, 403);
+        QCOMPARE(s.send(path.constData(), &body, true).status, 200);
+    }
+
+    void gradesAreGetOverHttpsOnly() {
+        QCOMPARE(s.send("/api/school/schoolGrades", nullptr, false).status, 403);
+        const HttpAnswer a = s.send("/api/school/schoolGrades", nullptr, true);
+        QCOMPARE(a.status, 200);
+        const JsonNode g = JsonNode::parseObject(QString::fromUtf8(a.body)).value_or(JsonNode());
+        QCOMPARE(g["result"]["grade"].count(), 3);
+        QVERIFY(!g["result"]["grade"][0]["grade_name_en"].asText().isEmpty());
+        // The class list is an open form: JSON in clear.
+        const QString json = QStringLiteral("{\"school_id\":%1,\"grade\":[%2]}")
+                                 .arg(CatForm::jsonString(s.school()), CatForm::jsonString(g["result"]["grade"][0]["grade_id"].asText()));
+        const FormBody open = CatForm::openForm(QStringLiteral("msg"), json);
+        QCOMPARE(s.send("/api/school/schoolClassList", &open, false).status, 403);
+        const HttpAnswer c = s.send("/api/school/schoolClassList", &open, true);
+        const JsonNode classes = JsonNode::parseObject(QString::fromUtf8(c.body)).value_or(JsonNode());
+        QCOMPARE(classes["result"]["classroom"].count(), 2);
+    }
+
+    void undecryptableBodyIsBadRequest() {
+        const FormBody plain = CatForm::openForm(QStringLiteral("msg"), QStringLiteral("{\"school_id\":\"x\"}"));
+        QCOMPARE(s.send("/api/login", &plain, false).status, 400);
+    }
+
+    void relay_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("version") << "getVersion" << true;
+        QTest::newRow("profile") << "userProfile" << true;
+        QTest::newRow("secured over http") << "UserGems" << false;
+        QTest::newRow("unknown") << "dropTables" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void relay() {
+        QFETCH(QString, target);
+        QFETCH(bool, success);
+        CatForm f = s.form({{"user_id", "30001"}});
+        f.AddField(QStringLiteral("phptarget"), target);
+        const JsonNode a = s.call("/relay/catsend.php", f);
+        QVERIFY(!a.isMissing());
+        QCOMPARE(a["success"].asBool(), success);
+    }
+
+    void changePassword() {
+        auto change = [&](const char* now, const char* next) {
+            return s.call("/api/userProfile/changeUserPassword",
+                          s.form({{"user_id", "30059"}, {"user_password", now}, {"new_user_password", next}}));
+        };
+        const JsonNode wrong = change("not-it", "new-secret-1");
+        QCOMPARE(wrong["success"].asBool(), false);
+        QVERIFY(!wrong["reason"].asText().isEmpty());
+        const JsonNode done = change("gems-demo", "new-secret-1");
+        QCOMPARE(done["success"].asBool(), true);
+        QVERIFY(!done["result"]["message"].asText().isEmpty());
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("user_name"), QStringLiteral("student59"));
+        f.AddField(QStringLiteral("user_password"), QStringLiteral("gems-demo"));
+        f.AddField(QStringLiteral("school_id"), s.school());
+        QCOMPARE(s.call("/api/login", f)["success"].asBool(), false);
+        f.stringData[1].value = QStringLiteral("new-secret-1");
+        QCOMPARE(s.call("/api/login", f)["success"].asBool(), true);
+    }
+
+    void plans() {
+        const QString user = QStringLiteral("30050");
+        const JsonNode empty = s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false);
+        QCOMPARE(empty["success"].asBool(), true);
+        QCOMPARE(empty["result"]["message"].count(), 0);
+        CatForm add = s.form({{"user_id", user}, {"plan_text", "say \"hi\" to 5 teachers"}});
+        add.AddField(QStringLiteral("complete"), 0);
+        const JsonNode added = s.call("/api/planning/AddPlanning", add, false, false);
+        QCOMPARE(added["success"].asBool(), true);
+        const QString id = added["result"]["plan"].toJson(); // the app keeps the JSON text
+        CatForm done = s.form({{"user_id", user}, {"plan_id", id}});
+        done.AddField(QStringLiteral("complete"), 2);
+        QCOMPARE(s.call("/api/planning/CompletePlanning", done, false, false)["success"].asBool(), true);
+        const JsonNode list = s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false);
+        QCOMPARE(list["result"]["message"].count(), 1);
+        QCOMPARE(list["result"]["message"][0]["plan_text"].asText(), QStringLiteral("say \"hi\" to 5 teachers"));
+        QCOMPARE(list["result"]["message"][0]["complete"].asInt(), 2);
+        QCOMPARE(list["result"]["message"][0]["plan_id"].asText(), id);
+        // Another student cannot complete it.
+        CatForm other = s.form({{"user_id", "30051"}, {"plan_id", id}});
+        other.AddField(QStringLiteral("complete"), 1);
+        QCOMPARE(s.call("/api/planning/CompletePlanning", other, false, false)["success"].asBool(), false);
+        const JsonNode unknown = s.call("/api/planning/getPlanning", s.form({{"user_id", "99999"}}), false, false);
+        QCOMPARE(unknown["reason"].asText(), QStringLiteral("Unable to get planning"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerAccount)
+#include "test_server_account.moc"

@@ -1,0 +1,100 @@
+// The server binary: free ports printed, settings for the app written, the demo seeded only once.
+#include "ServerFixture.h"
+
+#include <QProcess>
+
+#include <csignal>
+
+namespace {
+struct Running {
+    std::unique_ptr<QProcess> p;
+    int http = 0, https = 0;
+    QString clientConfig;
+};
+
+Running launch(const QString& data) {
+    Running r;
+    r.p = std::make_unique<QProcess>();
+    r.p->start(QStringLiteral(SG_SERVER_BINARY),
+               {"--data", data, "--http-port", "0", "--https-port", "0", "--seed", "demo", "--quiet"});
+    while (r.p->waitForReadyRead(30000) || r.p->state() == QProcess::Running) {
+        while (r.p->canReadLine()) {
+            const QString line = QString::fromUtf8(r.p->readLine()).trimmed();
+            if (line.startsWith(QLatin1String("HTTP_PORT="))) r.http = line.mid(10).toInt();
+            if (line.startsWith(QLatin1String("HTTPS_PORT="))) r.https = line.mid(11).toInt();
+            if (line.startsWith(QLatin1String("CLIENT_CONFIG="))) r.clientConfig = line.mid(14);
+        }
+        if (r.http && r.https && !r.clientConfig.isEmpty()) break;
+        if (r.p->state() != QProcess::Running) break;
+    }
+    return r;
+}
+
+int stop(Running& r) {
+    ::kill(pid_t(r.p->processId()), SIGTERM);
+    r.p->waitForFinished(30000);
+    return r.p->exitStatus() == QProcess::NormalExit ? r.p->exitCode() : -1;
+}
+
+int studentCount(int httpPort) {
+    CatForm f(QStringLiteral("msg"));
+    f.AddField(QStringLiteral("user_id"), QStringLiteral("20001"));
+    f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
+    f.AddField(QStringLiteral("grade"), QString());
+    f.AddField(QStringLiteral("class"), QString());
+    f.AddField(QStringLiteral("count"), 500);
+    const FormBody b = f.form(true);
+    httplib::Client c("127.0.0.1", httpPort);
+    auto res = c.Post("/api/rankings/getTotalRankAllStudents", b.body.constData(), std::size_t(b.body.size()),
+                      b.contentType.constData());
+    if (!res || res->status != 200) return -1;
+    const auto plain = CatEncrypt::try_decrypt(QString::fromStdString(res->body));
+    if (!plain) return -1;
+    return JsonNode::parseObject(*plain).value_or(JsonNode())["result"]["student"].count();
+}
+} // namespace
+
+class TestServerCli : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        Deployment::install(Deployment::compiledIn());
+    }
+
+    void startTwiceKeepsOneDemoSchool() {
+        for (int round = 0; round < 2; ++round) {
+            Running r = launch(dir.path());
+            QVERIFY2(r.http > 0 && r.https > 0, "the server prints the ports it bound");
+            QVERIFY(r.http != 8080 && r.https != 8443);
+            QCOMPARE(studentCount(r.http), 60);
+            DeploymentSettings cfg;
+            QCOMPARE(Deployment::load(r.clientConfig, cfg), std::nullopt);
+            QCOMPARE(cfg.server_base_plain, QStringLiteral("http://127.0.0.1:%1").arg(r.http));
+            QCOMPARE(cfg.server_base_secured, QStringLiteral("https://127.0.0.1:%1").arg(r.https));
+            QCOMPARE(cfg.payload_iv, Deployment::current().payload_iv);
+            QVERIFY(QFile::exists(cfg.ca_certificates));
+            QCOMPARE(stop(r), 0);
+        }
+    }
+
+    void refusesBadOptions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("seed") << QStringList{"--seed", "everything"};
+        QTest::newRow("port") << QStringList{"--http-port", "70000"};
+        QTest::newRow("unknown") << QStringList{"--frobnicate", "1"};
+        QTest::newRow("missing config") << QStringList{"--config", "/nonexistent/settings.json"};
+    }
+    void refusesBadOptions() {
+        QFETCH(QStringList, args);
+        QProcess p;
+        p.start(QStringLiteral(SG_SERVER_BINARY), args + QStringList{"--data", dir.filePath("bad")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerCli)
+#include "test_server_cli.moc"

@@ -1,0 +1,147 @@
+// Product list and purchases: the allocation is checked against the price and each balance.
+#include "ServerFixture.h"
+
+namespace {
+struct Product {
+    QString id, name, status;
+    int price = 0, stock = 0;
+};
+} // namespace
+
+class TestServerShop : public QObject {
+    Q_OBJECT
+    ServerFixture s;
+
+    QList<Product> products(const QString& user, const QString& type = QStringLiteral("coupon")) {
+        const JsonNode a = s.call("/api/shop", s.form({{"user_id", user}, {"type", type}}));
+        QList<Product> out;
+        const JsonNode list = a["result"]["product"];
+        for (int i = 0; i < list.count(); ++i)
+            out.append({list[i]["product_id"].asText(), list[i]["name"].asText(), list[i]["status"].asText(),
+                        list[i]["gem_price"][0].asInt(), list[i]["stock"].asInt()});
+        return out;
+    }
+    Product byName(const QString& user, const QString& name) {
+        for (const Product& p : products(user))
+            if (p.name == name) return p;
+        return {};
+    }
+    JsonNode buy(const QString& user, const QString& productId, const QList<int>& alloc) {
+        QStringList parts;
+        for (int n : alloc) parts.append(QString::number(n));
+        return s.call("/api/shop/buyItem", s.form({{"user_id", user},
+                                                   {"product_id", productId},
+                                                   {"type", "coupon"},
+                                                   {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
+    }
+    // Spreads `total` over the kinds the student holds, first kind first.
+    static QList<int> spread(const QList<int>& balance, int total) {
+        QList<int> a(5, 0);
+        for (int i = 0; i < 5 && total > 0; ++i) {
+            a[i] = std::min(balance[i], total);
+            total -= a[i];
+        }
+        a[0] += total; // whatever is left over goes beyond the balance
+        return a;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(s.start()); }
+
+    void catalogue() {
+        const QList<Product> all = products(QStringLiteral("30001"));
+        QCOMPARE(all.size(), 20);
+        QCOMPARE(byName(QStringLiteral("30001"), QStringLiteral("Library extra loan")).status, QStringLiteral("bought"));
+        QCOMPARE(byName(QStringLiteral("30002"), QStringLiteral("Library extra loan")).status, QStringLiteral("available"));
+        QCOMPARE(byName(QStringLiteral("30002"), QStringLiteral("Ruler")).stock, 0);
+        const JsonNode types = s.call("/api/shop/getProductType", s.form({{"user_id", "30001"}}));
+        QCOMPARE(types["result"]["product_type"].count(), 4);
+        const QString first = types["result"]["product_type"][0].asText();
+        const QList<Product> some = products(QStringLiteral("30001"), first);
+        QVERIFY(!some.isEmpty() && some.size() < all.size());
+        const JsonNode none = s.call("/api/shop", s.form({{"user_id", "30001"}, {"type", "no such type"}}));
+        QCOMPARE(none["reason"].asText(), QStringLiteral("No Items Available"));
+    }
+
+    void purchase_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("delta"); // allocation minus price
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("too many") << "30011" << 1 << "Too many stars";
+        QTest::newRow("too few") << "30012" << -1 << "Too few stars";
+        QTest::newRow("exact") << "30013" << 0 << "";
+    }
+    void purchase() {
+        QFETCH(QString, user);
+        QFETCH(int, delta);
+        QFETCH(QString, reason);
+        const Product p = byName(user, QStringLiteral("Notebook"));
+        QVERIFY(p.price > 1);
+        const QList<int> before = s.gems(user);
+        QCOMPARE(before.size(), 5);
+        int held = 0;
+        for (int n : before) held += n;
+        QVERIFY2(held >= p.price + 1, "the demo student holds enough gems");
+        const QList<int> alloc = spread(before, p.price + delta);
+        const JsonNode a = buy(user, p.id, alloc);
+        const QList<int> after = s.gems(user);
+        if (!reason.isEmpty()) {
+            QCOMPARE(a["success"].asBool(), false);
+            QCOMPARE(a["reason_en"].asText(), reason);
+            QCOMPARE(after, before);
+            QCOMPARE(byName(user, p.name).stock, p.stock);
+            return;
+        }
+        QCOMPARE(a["success"].asBool(), true);
+        QVERIFY(!a["result"]["message_en"].asText().isEmpty());
+        QVERIFY(!a["result"]["message"].asText().isEmpty());
+        for (int i = 0; i < 5; ++i) QCOMPARE(after[i], before[i] - alloc[i]);
+        QCOMPARE(byName(user, p.name).stock, p.stock - 1);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("allocation"); // "exact", "negative", "one kind" or a literal
+        QTest::newRow("staff cannot buy") << "20002" << "Notebook" << "{6,0,0,0,0}";
+        QTest::newRow("unknown user") << "39999" << "Notebook" << "{6,0,0,0,0}";
+        QTest::newRow("sold out") << "30020" << "Ruler" << "exact";
+        QTest::newRow("already bought") << "30001" << "Library extra loan" << "exact";
+        QTest::newRow("negative kind") << "30021" << "Notebook" << "negative";
+        QTest::newRow("beyond a balance") << "30022" << "Lunch with the principal" << "one kind";
+        QTest::newRow("not five numbers") << "30023" << "Notebook" << "{6,0,0,0}";
+        QTest::newRow("not numbers") << "30023" << "Notebook" << "{a,b,c,d,e}";
+    }
+    void refusals() {
+        QFETCH(QString, user);
+        QFETCH(QString, product);
+        QFETCH(QString, allocation);
+        const Product p = byName(QStringLiteral("30002"), product);
+        QVERIFY(!p.id.isEmpty());
+        const QList<int> before = s.gems(user);
+        QList<int> alloc;
+        if (allocation == QLatin1String("exact")) alloc = spread(before, p.price);
+        else if (allocation == QLatin1String("negative")) alloc = {p.price + 1, -1, 0, 0, 0};
+        else if (allocation == QLatin1String("one kind")) {
+            int kind = 0;
+            while (kind < 5 && before[kind] >= p.price) ++kind;
+            QVERIFY2(kind < 5, "some kind holds fewer gems than the price");
+            alloc = {0, 0, 0, 0, 0};
+            alloc[kind] = p.price;
+        }
+        JsonNode a;
+        if (alloc.isEmpty()) {
+            a = s.call("/api/shop/buyItem", s.form({{"user_id", user}, {"product_id", p.id}, {"type", "coupon"}, {"gem_num", allocation}}));
+        } else {
+            a = buy(user, p.id, alloc);
+        }
+        QVERIFY(!a.isMissing());
+        QCOMPARE(a["success"].asBool(), false);
+        QVERIFY(!a["reason_en"].asText().isEmpty());
+        QCOMPARE(s.gems(user), before);
+        QCOMPARE(byName(QStringLiteral("30002"), product).stock, p.stock);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerShop)
+#include "test_server_shop.moc"

@@ -1,0 +1,127 @@
+// The staff pages in a real browser: award from the page, then the student's counts have changed.
+#include "CdpBrowser.h"
+#include "ServerFixture.h"
+#include "Tls.h"
+
+#include <QDir>
+#include <QUrlQuery>
+
+class TestServerWeb : public QObject {
+    Q_OBJECT
+    ServerFixture s;
+    CdpBrowser browser;
+
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(s.server->httpsPort()); }
+    QString rewardPage() const { return base() + QStringLiteral("/Reward/Admin_Reward_%1.html").arg(Deployment::current().app_code); }
+    QString taskId(const QString& name) {
+        const JsonNode list = s.call("/api/tasks", s.form({{"user_id", "20002"}, {"mission_tag", "All"}}))["result"]["task"];
+        for (int i = 0; i < list.count(); ++i)
+            if (list[i]["name"].asText() == name) return list[i]["task_id"].asText();
+        return {};
+    }
+    static QString q(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(s.start());
+        const QString spki = spkiHash(QDir(s.dir.path()).filePath(QStringLiteral("server.pem")));
+        QVERIFY(!spki.isEmpty());
+        const auto err = browser.start(spki);
+        QVERIFY2(!err, err ? qPrintable(*err) : "");
+    }
+
+    void rewardScannedStudent() {
+        const QList<int> before = s.gems(QStringLiteral("30005"));
+        QVERIFY(browser.navigate(rewardPage() + QStringLiteral("?code=20002&id=30005")));
+        QVERIFY(browser.eval(QStringLiteral("document.getElementById('who').textContent")).toString().contains(QLatin1String("4A")));
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
+            "document.getElementById('g0').value='3'; document.getElementById('g2').value='1';"
+            "document.getElementById('award').click(); true")));
+        QVERIFY(browser.eval(QStringLiteral("document.getElementById('result').textContent")).toString().contains(QLatin1String("Responsibility")));
+        const QList<int> after = s.gems(QStringLiteral("30005"));
+        QCOMPARE(after, (QList<int>{before[0] + 3, before[1], before[2] + 1, before[3], before[4]}));
+    }
+
+    void rewardTickedStudents() {
+        const QList<int> a = s.gems(QStringLiteral("30006")), b = s.gems(QStringLiteral("30007"));
+        QVERIFY(browser.navigate(rewardPage() + QStringLiteral("?code=20003")));
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
+            "document.getElementById('s30006').checked=true; document.getElementById('s30007').checked=true;"
+            "document.getElementById('g4').value='2'; document.getElementById('award').click(); true")));
+        QCOMPARE(s.gems(QStringLiteral("30006"))[4], a[4] + 2);
+        QCOMPARE(s.gems(QStringLiteral("30007"))[4], b[4] + 2);
+        QCOMPARE(s.gems(QStringLiteral("30007"))[0], b[0]);
+    }
+
+    void missionLevelToOneStudent() {
+        const QString tid = taskId(QStringLiteral("Tidy desk")); // fixed reward: one Responsibility gem
+        QVERIFY(!tid.isEmpty());
+        const QList<int> before = s.gems(QStringLiteral("30040"));
+        QVERIFY(browser.navigate(base() + QStringLiteral("/Mission/index_en.php?sid=%1&tid=%2&uid=20002&level=0").arg(s.school(), tid)));
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
+            "document.getElementById('student').value='30040'; document.getElementById('award').click(); true")));
+        QCOMPARE(s.gems(QStringLiteral("30040"))[0], before[0] + 1);
+    }
+
+    void missionToSeveralStudents() {
+        const QString tid = taskId(QStringLiteral("Fruit day")); // one Health gem each
+        const QList<int> a = s.gems(QStringLiteral("30041")), b = s.gems(QStringLiteral("30042"));
+        QVERIFY(browser.navigate(base() + QStringLiteral("/Mission/index_multi_en.php?sid=%1&tid=%2&uid=20004").arg(s.school(), tid)));
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
+            "document.getElementById('s30041').checked=true; document.getElementById('s30042').checked=true;"
+            "document.getElementById('award').click(); true")));
+        QCOMPARE(s.gems(QStringLiteral("30041"))[4], a[4] + 1);
+        QCOMPARE(s.gems(QStringLiteral("30042"))[4], b[4] + 1);
+    }
+
+    void onlyStaffGetAForm_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("student as staff") << "REWARD?code=30001&id=30002";
+        QTest::newRow("unknown staff") << "REWARD?code=29999";
+        QTest::newRow("mission, student uid") << "/Mission/index_en.php?sid=SCHOOL&tid=1&uid=30001&level=0";
+        QTest::newRow("mission, other school") << "/Mission/index_multi_en.php?sid=x&tid=1&uid=20002";
+    }
+    void onlyStaffGetAForm() {
+        QFETCH(QString, path);
+        path.replace(QLatin1String("REWARD"), rewardPage()).replace(QLatin1String("SCHOOL"), s.school());
+        QVERIFY(browser.navigate(path.startsWith(QLatin1Char('/')) ? base() + path : path));
+        QCOMPARE(browser.eval(QStringLiteral("document.getElementById('award-form') === null")).toBool(), true);
+        QVERIFY(!browser.eval(QStringLiteral("document.getElementById('error').textContent")).toString().isEmpty());
+    }
+
+    void postFromAStudentAwardsNothing() {
+        const QList<int> before = s.gems(QStringLiteral("30002"));
+        httplib::SSLClient c("127.0.0.1", s.server->httpsPort());
+        c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+        const std::string path = QUrl(rewardPage()).path().toStdString();
+        auto r = c.Post(path.c_str(), "code=30001&student=30002&g0=50&title=x", "application/x-www-form-urlencoded");
+        QVERIFY(r);
+        QCOMPARE(r->status, 403);
+        QCOMPARE(s.gems(QStringLiteral("30002")), before);
+    }
+
+    void addressValuesAreEscaped() {
+        const QString evil = QStringLiteral("<img src=x id=injected>\"'&");
+        QVERIFY(browser.navigate(rewardPage() + QStringLiteral("?code=20002&id=") + q(evil)));
+        QCOMPARE(browser.eval(QStringLiteral("document.getElementById('injected') === null")).toBool(), true);
+        QVERIFY(browser.eval(QStringLiteral("document.getElementById('error').textContent")).toString().endsWith(evil));
+        QVERIFY(browser.navigate(base() + QStringLiteral("/Plan/index.php?id=") + q(QStringLiteral("<b id=injected>x</b>"))));
+        QCOMPARE(browser.eval(QStringLiteral("document.getElementById('injected') === null")).toBool(), true);
+    }
+
+    void schoolPlan() {
+        QVERIFY(browser.navigate(base() + QStringLiteral("/Plan/index.php?id=") + s.school()));
+        QCOMPARE(browser.eval(QStringLiteral("document.querySelectorAll('#plan tr').length")).toInt(), 9);
+    }
+
+    void productPictures() {
+        const JsonNode list = s.call("/api/shop", s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
+        QVERIFY(list.count() > 0);
+        const QString path = list[0]["product_path"].asText();
+        QVERIFY(browser.navigate(base() + QLatin1Char('/') + path));
+        QCOMPARE(browser.eval(QStringLiteral("document.images.length && document.images[0].naturalWidth")).toInt(), 240);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerWeb)
+#include "test_server_web.moc"
