@@ -1,0 +1,33 @@
+#include "Screens.h"
+
+#include "MessageBox.h"
+#include "Navigator.h"
+#include "Templates.h"
+#include "UiRoutineHost.h"
+#include "common/Shell_Preview.h"
+
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Schoolgems_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Schoolgems_ScreensPlugin)
+
+namespace {
+QUrl qml(const char* path) {
+    return QUrl(QStringLiteral("qrc:/Schoolgems/Screens/") + QLatin1String(path));
+}
+} // namespace
+
+// Adding a screen: put RA5_Mission.qml (the design, root element `Background`) and
+// RA5_Mission.h/.cpp (a ScreenScript) into common/, student/ or staff/, list the three files in
+// CMakeLists.txt, and add one line below. Row templates take one Templates::add line, with
+// the factory of their row script when they have one.
+void Screens::registerAll() {
+    Templates::add(QStringLiteral("MessageBox 1"), qml("common/MessageBox_1.qml"), [] { return new MessageBox; });
+    Templates::add(QStringLiteral("MessageBox"), qml("common/MessageBox.qml"), [] { return new MessageBox; });
+    Templates::add(QStringLiteral("Data_Loading"), qml("common/Data_Loading.qml"));
+
+    ScreenRegistry::add<Shell_Preview>(QStringLiteral("Shell_Preview"), qml("common/Shell_Preview.qml"));
+
+    static UiRoutineHost host;
+    RoutineUi::install(&host);
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import Schoolgems.Ui
+
+// The loading overlay: covers the screen and takes its taps while a request is out.
+Item {
+    objectName: "Data_Loading"
+    Rect.anchorMin: Qt.point(0, 0)
+    Rect.anchorMax: Qt.point(1, 1)
+    Rect.sizeDelta: Qt.point(0, 0)
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#99FBF7F0"
+        MouseArea { anchors.fill: parent }
+    }
+    Card {
+        anchors.centerIn: parent
+        width: 300
+        height: 300
+        radius: 60
+        BusyGem {
+            anchors.centerIn: parent
+            width: 190
+            height: 190
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#include "MessageBox.h"
+
+#include "Navigator.h"
+#include "Templates.h"
+#include "UiRect.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDebug>
+
+#include <chrono>
+
+UiElement MessageBox::messagebox;
+QString Data_MessageBox::data_msgbox = QStringLiteral("Data_Loading");
+UiElement Data_MessageBox::MessageBox;
+
+namespace {
+UiElement background() {
+    Navigator* n = Navigator::instance();
+    return n ? n->currentRoot().find(QStringLiteral("Background")) : UiElement();
+}
+} // namespace
+
+void MessageBox::open_Message(const QString& message_text) {
+    const UiElement copy = Templates::instantiate(QStringLiteral("MessageBox 1"), background());
+    auto* box = copy.script<::MessageBox>();
+    if (!box) {
+        qWarning().noquote() << "no dialog for message:" << message_text;
+        return;
+    }
+    messagebox = copy;
+    box->message = message_text;
+    box->startOnce();
+}
+
+void MessageBox::start() {
+    if (UiRect* r = element().rect()) {
+        r->setOffsetMin(QPointF(0, 0));
+        r->setOffsetMax(QPointF(0, 150));
+        r->setScale(QVector3D(1, 1, 1));
+    }
+    message_text = find(QStringLiteral("message_text"));
+    message_text.setText(message);
+}
+
+void MessageBox::close_btn() { element().destroy(); }
+
+void Data_MessageBox::open_Data_Loading() {
+    if (MessageBox) {
+        MessageBox.setVisible(true);
+        return;
+    }
+    const UiElement copy = Templates::instantiate(data_msgbox, background());
+    if (!copy) return;
+    MessageBox = copy;
+    if (UiRect* r = copy.rect()) {
+        r->setScale(QVector3D(1, 1, 1));
+        r->setOffsetMin(QPointF(0, 0));
+        r->setOffsetMax(QPointF(0, -150));
+    }
+}
+
+QCoro::Task<> Data_MessageBox::close_Data_Loading(double time) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(qRound64(time * 1000)));
+    // The overlay may have gone with its screen meanwhile; the handle is then null.
+    if (MessageBox) MessageBox.setVisible(false);
+}

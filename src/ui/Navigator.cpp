@@ -1,0 +1,127 @@
+#include "Navigator.h"
+
+#include "ElementScript.h"
+#include "Templates.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace {
+QHash<QString, ScreenRegistry::Entry>& screens() {
+    static QHash<QString, ScreenRegistry::Entry> t;
+    return t;
+}
+
+Navigator*& theNavigator() {
+    static Navigator* n = nullptr;
+    return n;
+}
+} // namespace
+
+void ScreenRegistry::add(const QString& name, const QUrl& qml, Factory make) {
+    screens().insert(name, Entry{qml, std::move(make)});
+}
+
+const ScreenRegistry::Entry* ScreenRegistry::find(const QString& name) {
+    const auto it = screens().constFind(name);
+    return it == screens().constEnd() ? nullptr : &*it;
+}
+
+Navigator::Navigator(QQmlEngine* engine, QQuickItem* stage, QObject* parent)
+    : QObject(parent), engine_(engine), stage_(stage) {
+    theNavigator() = this;
+    Templates::setEngine(engine);
+    connect(stage, &QQuickItem::widthChanged, this, &Navigator::fitRoot);
+    connect(stage, &QQuickItem::heightChanged, this, &Navigator::fitRoot);
+}
+
+Navigator::~Navigator() {
+    closeCurrent();
+    if (theNavigator() == this) theNavigator() = nullptr;
+}
+
+Navigator* Navigator::instance() { return theNavigator(); }
+
+bool Navigator::open(const QString& name) {
+    if (Navigator* n = instance()) return n->request(name);
+    qWarning().noquote() << "no navigator to open" << name;
+    return false;
+}
+
+bool Navigator::request(const QString& name) {
+    if (!ScreenRegistry::find(name)) {
+        qWarning().noquote() << "no screen named" << name << "- staying on" << currentName_;
+        return false;
+    }
+    qInfo().noquote() << "open screen" << name;
+    const bool queued = !pending_.isEmpty();
+    pending_ = name;
+    if (!queued) QMetaObject::invokeMethod(this, &Navigator::switchTo, Qt::QueuedConnection);
+    return true;
+}
+
+bool Navigator::owns(const QObject* owner) const {
+    for (const QObject* o = owner; o; o = o->parent())
+        if (o == script_.data() || o == root_.data()) return script_ || root_;
+    return false;
+}
+
+void Navigator::closeCurrent() {
+    if (!script_ && !root_) return;
+    const QString closed = currentName_;
+    // The script goes first: its routines must not see a half-destroyed screen.
+    delete script_.data();
+    delete root_.data();
+    delete context_;
+    context_ = nullptr;
+    currentName_.clear();
+    emit screenClosed(closed);
+}
+
+void Navigator::switchTo() {
+    const QString name = pending_;
+    pending_.clear();
+    const ScreenRegistry::Entry* entry = ScreenRegistry::find(name);
+    if (!entry || !stage_) return;
+    closeCurrent();
+
+    QQmlComponent component(engine_, entry->qml, QQmlComponent::PreferSynchronous);
+    ScreenScript* script = entry->make();
+    context_ = new QQmlContext(engine_->rootContext());
+    context_->setContextProperty(QStringLiteral("script"), script);
+    QObject* object = component.beginCreate(context_);
+    auto* root = qobject_cast<QQuickItem*>(object);
+    if (!root) {
+        qWarning().noquote() << "screen" << name << "did not build:" << component.errorString();
+        delete object;
+        delete script;
+        delete context_;
+        context_ = nullptr;
+        return;
+    }
+    QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
+    root->setParentItem(stage_);
+    root_ = root;
+    fitRoot();
+    component.completeCreate();
+
+    script->root_ = root;
+    script->name_ = name;
+    script_ = script;
+    currentName_ = name;
+    // Scripts the design declares (the menu) take their first steps before the screen's.
+    for (ElementScript* s : root->findChildren<ElementScript*>()) {
+        s->startOnce();
+        if (script_ != script) return; // a start step opened another screen
+    }
+    script->opening();
+    if (script_ == script) emit screenOpened(name);
+}
+
+void Navigator::fitRoot() {
+    if (root_ && stage_) root_->setSize(QSizeF(stage_->width(), stage_->height()));
+}

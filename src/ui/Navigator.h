@@ -1,0 +1,70 @@
+#pragma once
+// Opens screens by name. One screen is open at a time; opening another destroys the current
+// one with everything under it (rows, dialogs, overlay) and its script, whose routines end
+// with it. There is no back stack.
+
+#include "ScreenScript.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QQmlContext;
+class QQmlEngine;
+class QQuickItem;
+
+class ScreenRegistry {
+public:
+    using Factory = std::function<ScreenScript*()>;
+    struct Entry {
+        QUrl qml;
+        Factory make;
+    };
+    static void add(const QString& name, const QUrl& qml, Factory make);
+    template <class Script> static void add(const QString& name, const QUrl& qml) {
+        add(name, qml, [] { return new Script; });
+    }
+    static const Entry* find(const QString& name);
+};
+
+class Navigator : public QObject {
+    Q_OBJECT
+
+public:
+    // Screens are built under `stage`, the design canvas.
+    Navigator(QQmlEngine* engine, QQuickItem* stage, QObject* parent = nullptr);
+    ~Navigator() override;
+    static Navigator* instance();
+
+    // Opens `name` at the next turn of the event loop, so the handler that asked finishes
+    // first; a later request before then wins. An unknown name is logged and the current
+    // screen stays. Returns whether the name is known.
+    static bool open(const QString& name);
+    bool request(const QString& name);
+
+    QString currentName() const { return currentName_; }
+    ScreenScript* currentScript() const { return script_; }
+    UiElement currentRoot() const { return UiElement(root_); }
+    // The screen that `owner` (a screen script or an object under it) belongs to, if open.
+    bool owns(const QObject* owner) const;
+
+signals:
+    void screenClosed(const QString& name);
+    void screenOpened(const QString& name);
+
+private:
+    void switchTo();
+    void closeCurrent();
+    void fitRoot();
+
+    QQmlEngine* engine_;
+    QPointer<QQuickItem> stage_;
+    QPointer<ScreenScript> script_;
+    QPointer<QQuickItem> root_;
+    QQmlContext* context_ = nullptr;
+    QString currentName_;
+    QString pending_;
+};

@@ -1,0 +1,37 @@
+import QtQuick
+
+// Primary: filled teal; accent: gem gold; quiet: outlined. Presses forward to the script.
+Rectangle {
+    id: button
+    property string text: ""
+    property string kind: "primary"
+    property alias label: caption
+    signal clicked()
+
+    readonly property color fill: kind === "accent" ? Style.accent
+                                : kind === "quiet" ? Style.surface : Style.primary
+    radius: Style.radiusPill
+    color: !enabled ? Style.divider : area.pressed ? Qt.darker(fill, 1.15) : fill
+    border.width: kind === "quiet" ? 3 : 0
+    border.color: Style.primary
+    implicitHeight: Style.buttonHeight
+
+    SgText {
+        id: caption
+        anchors.fill: parent
+        anchors.leftMargin: Style.space3
+        anchors.rightMargin: Style.space3
+        horizontalAlignment: Text.AlignHCenter
+        text: button.text
+        font.pixelSize: Style.textLabel
+        font.weight: Font.DemiBold
+        wrapMode: Text.NoWrap
+        color: button.kind === "quiet" ? Style.primary
+             : button.kind === "accent" ? Style.ink : Style.inkOnPrimary
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        onClicked: button.clicked()
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick
+
+Text {
+    color: Style.ink
+    font.family: Style.fontFamily
+    font.pixelSize: Style.textBody
+    verticalAlignment: Text.AlignVCenter
+    elide: Text.ElideNone
+    wrapMode: Text.WordWrap
+    textFormat: Text.PlainText
+}

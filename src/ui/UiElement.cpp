@@ -1,0 +1,116 @@
+#include "UiElement.h"
+
+#include "Pictures.h"
+#include "UiRect.h"
+
+#include <QDebug>
+
+namespace {
+QQuickItem* findBelow(QQuickItem* root, const QString& name, bool shownOnly) {
+    const QList<QQuickItem*> kids = root->childItems();
+    for (QQuickItem* c : kids) {
+        if (shownOnly && !c->isVisible()) continue;
+        if (c->objectName() == name) return c;
+    }
+    for (QQuickItem* c : kids) {
+        if (shownOnly && !c->isVisible()) continue;
+        if (QQuickItem* hit = findBelow(c, name, shownOnly)) return hit;
+    }
+    return nullptr;
+}
+
+QQuickItem* findPath(QQuickItem* root, const QString& path, bool shownOnly) {
+    QQuickItem* at = root;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at = at ? findBelow(at, part, shownOnly) : nullptr;
+    }
+    return at == root ? nullptr : at;
+}
+
+bool live(const QPointer<QQuickItem>& item, const char* what) {
+    if (item) return true;
+    qWarning() << "element gone:" << what;
+    return false;
+}
+} // namespace
+
+QString UiElement::name() const { return item_ ? item_->objectName() : QString(); }
+
+UiElement UiElement::find(const QString& path) const {
+    return UiElement(item_ ? findPath(item_, path, false) : nullptr);
+}
+
+UiElement UiElement::findShown(const QString& path) const {
+    return UiElement(item_ ? findPath(item_, path, true) : nullptr);
+}
+
+UiElement UiElement::parent() const { return UiElement(item_ ? item_->parentItem() : nullptr); }
+
+QList<UiElement> UiElement::children() const {
+    QList<UiElement> out;
+    if (item_)
+        for (QQuickItem* c : item_->childItems()) out.append(UiElement(c));
+    return out;
+}
+
+QString UiElement::text() const { return property("text").toString(); }
+
+void UiElement::setText(const QString& text) const { setProperty("text", text); }
+
+void UiElement::setPicture(const QString& resourcePath) const {
+    if (!live(item_, "setPicture")) return;
+    const QUrl url = Pictures::url(resourcePath);
+    if (url.isEmpty()) qWarning().noquote() << "no picture" << resourcePath;
+    item_->setProperty("source", url);
+    item_->setProperty("sgPicture", resourcePath);
+}
+
+QString UiElement::picture() const {
+    if (!item_) return {};
+    const QVariant set = item_->property("sgPicture");
+    return set.isValid() ? set.toString() : item_->property("source").toUrl().toString();
+}
+
+QColor UiElement::color() const { return property("color").value<QColor>(); }
+
+void UiElement::setColor(const QColor& color) const { setProperty("color", color); }
+
+bool UiElement::isShown() const { return item_ && item_->isVisible(); }
+
+void UiElement::setVisible(bool visible) const {
+    if (live(item_, "setVisible")) item_->setVisible(visible);
+}
+
+bool UiElement::interactable() const { return item_ && item_->isEnabled(); }
+
+void UiElement::setInteractable(bool on) const {
+    if (live(item_, "setInteractable")) item_->setEnabled(on);
+}
+
+void UiElement::setAsLastSibling() const {
+    if (!live(item_, "setAsLastSibling")) return;
+    QQuickItem* p = item_->parentItem();
+    if (!p) return;
+    const QList<QQuickItem*> siblings = p->childItems();
+    if (!siblings.isEmpty() && siblings.last() != item_) item_->stackAfter(siblings.last());
+}
+
+UiRect* UiElement::rect() const { return item_ ? UiRect::of(item_) : nullptr; }
+
+void UiElement::destroy() const {
+    if (!item_) return;
+    item_->setVisible(false);
+    item_->deleteLater();
+}
+
+QVariant UiElement::property(const char* name) const {
+    return item_ ? item_->property(name) : QVariant();
+}
+
+void UiElement::setProperty(const char* name, const QVariant& value) const {
+    if (!live(item_, name)) return;
+    if (item_->metaObject()->indexOfProperty(name) < 0)
+        qWarning().noquote() << item_->objectName() << "has no" << name;
+    else
+        item_->setProperty(name, value);
+}

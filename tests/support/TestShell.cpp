@@ -1,0 +1,53 @@
+#include "TestShell.h"
+
+#include "Records.h"
+#include "Screens.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+void registerOnce() {
+    static const bool done = [] {
+        Screens::registerAll();
+        return true;
+    }();
+    (void)done;
+}
+} // namespace
+
+TestShell::TestShell(QSize windowSize) : shell_((registerOnce(), windowSize)) {
+    user_info::Aspect_ratio = double(windowSize.width()) / windowSize.height() < 0.65
+                                  ? QStringLiteral("16:9")
+                                  : QStringLiteral("4:3");
+    shell_.window().show();
+    if (!QTest::qWaitForWindowExposed(&shell_.window())) qWarning("test window not exposed");
+}
+
+bool TestShell::open(const QString& name) {
+    if (!navigator().request(name)) return false;
+    return waitFor(name);
+}
+
+bool TestShell::waitFor(const QString& name) {
+    return QTest::qWaitFor([&] { return navigator().currentName() == name; }, 5000);
+}
+
+UiElement TestShell::find(const QString& path) const {
+    return const_cast<TestShell*>(this)->navigator().currentRoot().find(path);
+}
+
+QString TestShell::savePng(const QString& fileName) { return saveWindowPng(shell_.window(), fileName); }
+
+QString saveWindowPng(QQuickWindow& window, const QString& fileName) {
+    const QString dir = qEnvironmentVariable("SG_TEST_OUTPUT", QDir::tempPath());
+    if (!QDir().mkpath(dir)) return {};
+    // Let pending layout and animation steps reach the scene before grabbing.
+    QTest::qWait(50);
+    const QImage image = window.grabWindow();
+    const QString path = QDir(dir).filePath(fileName + QStringLiteral(".png"));
+    return !image.isNull() && image.save(path) ? path : QString();
+}
