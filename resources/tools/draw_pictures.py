@@ -161,8 +161,8 @@ def main():
         write("Gem/gem_%d" % (i + 1), gem(c))
     for i in range(5):
         write("Mission/label_%d" % (i + 1), mission_label(i))
-    write("profile1", profile("#3A2A22", "#F6D2B4", "#0E6470", "#DCEFEF", False))
-    write("profile2", profile("#4A2E1E", "#F8D8BE", "#C94F7C", "#FDF1D6", True))
+    write("profile1", profile("#5A3A28", "#F6D2B4", "#0E6470", "#DCEFEF", False))
+    write("profile2", profile("#7A4A30", "#F8D8BE", "#C94F7C", "#FDF1D6", True))
     for n, c in ((1, "#F2B233"), (2, "#B9C3CC"), (3, "#D08A52")):
         write("Ranking/ranking%d" % n, medal(c, n))
     write("Ranking/ranking4", badge())

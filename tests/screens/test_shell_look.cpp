@@ -61,8 +61,9 @@ void TestShellLook::shell() {
     t.find(QStringLiteral("Top_meun")).script<Top_meun>()->HamburgerMeun_btn();
     QVERIFY(!t.savePng(file + QStringLiteral("_menu")).isEmpty());
 
-    MessageBox::open_Message(QStringLiteral("Unable to connect, please check your network\n無法連線,請檢查你的連線"));
+    // The overlay first, as a request would leave it, then the dialog that reports the answer.
     Data_MessageBox::open_Data_Loading();
+    MessageBox::open_Message(QStringLiteral("Unable to connect, please check your network\n無法連線,請檢查你的連線"));
     const QString path = t.savePng(file);
     QVERIFY(!path.isEmpty());
     const QImage shot(path);

@@ -17,7 +17,7 @@ Item {
     Card {
         anchors.centerIn: parent
         width: 900
-        height: Math.max(420, text.implicitHeight + 300)
+        height: Math.max(440, text.implicitHeight + 330)
         Rectangle {
             anchors.left: parent.left
             anchors.top: parent.top

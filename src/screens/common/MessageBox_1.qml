@@ -17,7 +17,7 @@ Item {
         id: card
         anchors.centerIn: parent
         width: 860
-        height: Math.max(520, text.implicitHeight + 420)
+        height: Math.max(540, text.implicitHeight + 480)
 
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
