@@ -86,8 +86,12 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec spec) {
 
     const QUrl url = endpointUrl(spec.endpoint);
     Transport* transport = Transport::instance();
-    const TransportResult r = info.body == BodyKind::None ? co_await transport->get(url, owner)
-                                                          : co_await transport->post(url, *body, owner);
+    // Two plain statements: GCC 12 mishandles the temporaries of co_await inside "?:".
+    TransportResult r;
+    if (info.body == BodyKind::None)
+        r = co_await transport->get(url, owner);
+    else
+        r = co_await transport->post(url, *body, owner);
     if (!alive || r.outcome == TransportResult::Outcome::Cancelled) co_return;
 
     if (overlay)

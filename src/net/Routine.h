@@ -37,20 +37,21 @@ public:
     static void install(RoutineUi* ui);
 };
 
+// Every member but the endpoint has a default, so RoutineSpec{Endpoint::Tasks} is a complete start.
 struct RoutineSpec {
     Endpoint endpoint;
     // The request body; empty for a GET. Built by the caller with CatForm (sealed) or openForm.
-    std::optional<CatForm> form;
-    std::optional<FormBody> openBody; // an open form built by hand
+    std::optional<CatForm> form{};
+    std::optional<FormBody> openBody{}; // an open form built by hand
     FailureStyle style = FailureStyle::Silent;
     // Whether to use the loading overlay; defaults to what the endpoint index says.
-    std::optional<bool> overlay;
+    std::optional<bool> overlay{};
     // For ScreenPanel and KioskPanel: the localised text to show in place.
-    std::function<void(const QString& text)> onFailureText;
+    std::function<void(const QString& text)> onFailureText{};
     // Step 7: the envelope (a JSON object) and its text. Only called while the owner lives.
-    std::function<void(const JsonNode& envelope, const QString& text)> onAnswer;
+    std::function<void(const JsonNode& envelope, const QString& text)> onAnswer{};
     // Called when the routine ends with an unreadable answer (nothing changed); optional.
-    std::function<void()> onUnreadable;
+    std::function<void()> onUnreadable{};
 };
 
 // Runs one routine for `owner`. The returned task may be ignored (fire and forget) or awaited.

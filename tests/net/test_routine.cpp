@@ -1,0 +1,291 @@
+// The request routine skeleton: failure styles, unreadable answers, the overlay, and lifetime.
+
+#include "LoopbackServer.h"
+#include "TaskWait.h"
+
+#include "Language.h"
+#include "Records.h"
+#include "Routine.h"
+
+#include <QCoroTimer>
+#include <QtTest>
+
+#include <chrono>
+
+namespace {
+class FakeUi : public RoutineUi {
+public:
+    QStringList events;
+    std::function<void()> whileClosing; // runs as the overlay starts closing
+
+    void openOverlay(QObject*) override { events << "open"; }
+    QCoro::Task<> closeOverlay(QObject*, double seconds) override {
+        events << QStringLiteral("close %1").arg(seconds);
+        if (whileClosing) whileClosing();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(int(seconds * 1000)));
+        events << "closed";
+    }
+    void showMessage(QObject*, const QString& text) override { events << "dialog: " + text; }
+};
+
+QString unresolvableHost() {
+    return QStringList(5, QString(60, QLatin1Char('a'))).join(QLatin1Char('.')) + QStringLiteral(".invalid");
+}
+
+const QString kAnswer = QStringLiteral(R"({"success":true,"result":{"name":"Chan Tai Man"},"reason":""})");
+} // namespace
+
+class TestRoutine : public QObject {
+    Q_OBJECT
+    std::unique_ptr<LoopbackServer> server;
+    FakeUi ui;
+
+    RoutineSpec spec(Endpoint e) {
+        RoutineSpec s{e};
+        CatForm form("msg");
+        form.AddField("school_id", user_info::school_id);
+        form.AddField("user_id", "17");
+        s.form = form;
+        s.onFailureText = [this](const QString& t) { ui.events << "panel: " + t; };
+        s.onAnswer = [this](const JsonNode& env, const QString&) {
+            ui.events << "answer: " + env["result"]["name"].asText();
+        };
+        s.onUnreadable = [this] { ui.events << "unreadable"; };
+        return s;
+    }
+
+private slots:
+    void initTestCase() {
+        RA0_Language::open();
+        App_Info::Language_code = QStringLiteral("En");
+    }
+    void init() {
+        server = std::make_unique<LoopbackServer>();
+        QVERIFY2(server->error().isEmpty(), qPrintable(server->error()));
+        server->installDeployment(true);
+        ui.events.clear();
+        ui.whileClosing = {};
+        RoutineUi::install(&ui);
+    }
+    void cleanup() {
+        RoutineUi::install(nullptr);
+        server.reset();
+    }
+
+    void failureStyles_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("shown");
+        const QString check = "Unable to connect, please check your network";
+        const QString again = "Unable to connect, please try again";
+        const QString later = "Unable to connect to the server, please try again later";
+        const int host = int(FailureStyle::HostAwareDialog), plain = int(FailureStyle::PlainDialog),
+                  panel = int(FailureStyle::ScreenPanel), silent = int(FailureStyle::Silent),
+                  kiosk = int(FailureStyle::KioskPanel);
+        QTest::newRow("host-aware, host unknown") << host << "host" << "dialog: " + check;
+        QTest::newRow("host-aware, refused") << host << "refused" << "dialog: " + again;
+        QTest::newRow("host-aware, status 500") << host << "500" << "dialog: " + again;
+        QTest::newRow("plain dialog, host unknown") << plain << "host" << "dialog: " + later;
+        QTest::newRow("plain dialog, status 500") << plain << "500" << "dialog: " + later;
+        QTest::newRow("screen panel, refused") << panel << "refused" << "panel: " + later;
+        QTest::newRow("screen panel, host unknown") << panel << "host" << "panel: " + later;
+        QTest::newRow("silent, refused") << silent << "refused" << QString();
+        QTest::newRow("silent, status 500") << silent << "500" << QString();
+        QTest::newRow("kiosk panel, host unknown") << kiosk << "host" << "panel: " + check;
+        QTest::newRow("kiosk panel, status 500") << kiosk << "500" << "panel: " + again;
+    }
+    void failureStyles() {
+        QFETCH(int, style);
+        QFETCH(QString, failure);
+        QFETCH(QString, shown);
+        DeploymentSettings d = server->deployment();
+        if (failure == "host") d.server_base_plain = "http://" + unresolvableHost();
+        if (failure == "refused") d.server_base_plain = QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort());
+        if (failure == "500") server->answerSealed("/api/userProfile", kAnswer, 500);
+        Deployment::install(d);
+
+        RoutineSpec s = spec(Endpoint::UserProfile);
+        s.style = FailureStyle(style);
+        QObject owner;
+        QCoro::Task<> task = runRoutine(&owner, s);
+        QVERIFY(awaitTask(task));
+        if (failure == "host" && !ui.events.join(',').contains(shown))
+            QSKIP("this machine's resolver did not report the host as unknown");
+        QStringList expected{"open", "close 0.2", "closed"};
+        if (!shown.isEmpty()) expected << shown;
+        QCOMPARE(ui.events, expected);
+    }
+
+    void sealedAnswer() {
+        server->answerSealed("/api/userProfile", kAnswer);
+        QObject owner;
+        QCoro::Task<> task = runRoutine(&owner, spec(Endpoint::UserProfile));
+        QVERIFY(awaitTask(task));
+        QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed", "answer: Chan Tai Man"}));
+        const auto reqs = server->requests();
+        QCOMPARE(reqs.size(), 1);
+        QVERIFY(reqs[0].sealed);
+        QCOMPARE(reqs[0].field("school_id"), user_info::school_id);
+        QCOMPARE(reqs[0].field("user_id"), QStringLiteral("17"));
+    }
+
+    // A sealed endpoint answered in clear (an error page, say) changes nothing.
+    void unreadableAnswers_data() {
+        QTest::addColumn<bool>("sealed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain JSON where sealed is due") << false << kAnswer;
+        QTest::newRow("server error page") << false << "<html><body>Fatal error</body></html>";
+        QTest::newRow("sealed, but an array") << true << "[1,2]";
+        QTest::newRow("sealed, but not JSON") << true << "success";
+    }
+    void unreadableAnswers() {
+        QFETCH(bool, sealed);
+        QFETCH(QString, text);
+        if (sealed)
+            server->answerSealed("/api/userProfile", text);
+        else
+            server->answerPlain("/api/userProfile", text);
+        QObject owner;
+        QCoro::Task<> task = runRoutine(&owner, spec(Endpoint::UserProfile));
+        QVERIFY(awaitTask(task));
+        QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed", "unreadable"}));
+    }
+
+    void endpointKinds_data() {
+        QTest::addColumn<int>("endpoint");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("sealedRequest");
+        QTest::addColumn<bool>("sealedAnswer");
+        QTest::addColumn<bool>("overlay");
+        QTest::newRow("version: plain answer, no overlay")
+            << int(Endpoint::Version) << "POST" << "http" << true << false << false;
+        QTest::newRow("gems: secured") << int(Endpoint::UserGems) << "POST" << "https" << true << true << true;
+        QTest::newRow("grades: GET") << int(Endpoint::SchoolGrades) << "GET" << "https" << false << false << true;
+        QTest::newRow("class list: open form")
+            << int(Endpoint::SchoolClassList) << "POST" << "https" << false << false << false;
+    }
+    void endpointKinds() {
+        QFETCH(int, endpoint);
+        QFETCH(QString, method);
+        QFETCH(QString, scheme);
+        QFETCH(bool, sealedRequest);
+        QFETCH(bool, sealedAnswer);
+        QFETCH(bool, overlay);
+        const Endpoint e = Endpoint(endpoint);
+        const QString path = QString::fromLatin1(endpointInfo(e).path);
+        if (sealedAnswer)
+            server->answerSealed(path, kAnswer);
+        else
+            server->answerPlain(path, kAnswer);
+        RoutineSpec s = spec(e);
+        if (e == Endpoint::SchoolClassList) s.openBody = CatForm::openForm("msg", R"({"grade":"P1"})");
+        QObject owner;
+        QCoro::Task<> task = runRoutine(&owner, s);
+        QVERIFY(awaitTask(task));
+        QStringList expected;
+        if (overlay) expected << "open" << "close 0.2" << "closed";
+        expected << "answer: Chan Tai Man";
+        QCOMPARE(ui.events, expected);
+        const auto reqs = server->requests();
+        QCOMPARE(reqs.size(), 1);
+        QCOMPARE(reqs[0].method, method);
+        QCOMPARE(reqs[0].scheme, scheme);
+        QCOMPARE(reqs[0].path, path);
+        QCOMPARE(reqs[0].sealed, sealedRequest);
+        if (e == Endpoint::SchoolClassList) QCOMPARE(reqs[0].field("grade"), QStringLiteral("P1"));
+    }
+
+    void overlayCanBeTurnedOff() {
+        server->answerSealed("/api/shop/getProductType", kAnswer);
+        RoutineSpec s = spec(Endpoint::ProductType);
+        s.overlay = false;
+        QObject owner;
+        QCoro::Task<> task = runRoutine(&owner, s);
+        QVERIFY(awaitTask(task));
+        QCOMPARE(ui.events, QStringList({"answer: Chan Tai Man"}));
+    }
+
+    void ownerGone_data() {
+        QTest::addColumn<bool>("duringClose");
+        QTest::addColumn<bool>("keepTask");
+        QTest::newRow("while the request waits") << false << true;
+        QTest::newRow("while the request waits, task dropped") << false << false;
+        QTest::newRow("while the overlay closes") << true << true;
+        QTest::newRow("while the overlay closes, task dropped") << true << false;
+    }
+    void ownerGone() {
+        QFETCH(bool, duringClose);
+        QFETCH(bool, keepTask);
+        server->answerSealed("/api/userProfile", kAnswer);
+        if (!duringClose) server->delay("/api/userProfile", 60000);
+        auto* owner = new QObject;
+        if (duringClose) ui.whileClosing = [owner] { owner->deleteLater(); };
+        QPointer<QObject> watch(owner);
+        std::optional<QCoro::Task<>> task(runRoutine(owner, spec(Endpoint::UserProfile)));
+        if (!keepTask) task.reset();
+        QVERIFY(server->waitForRequests(1));
+        if (!duringClose) {
+            QVERIFY(task ? !task->isReady() : true);
+            delete owner;
+        }
+        QTRY_VERIFY(!watch);
+        if (task) QVERIFY(awaitTask(*task));
+        // Let any stray resumption happen before looking.
+        QTRY_COMPARE(ui.events.size(), duringClose ? 3 : 1);
+        QCOMPARE(ui.events.first(), QStringLiteral("open"));
+        QVERIFY(!ui.events.join(',').contains("answer"));
+    }
+
+    void twoRoutinesEachGetTheirOwn() {
+        server->answerPlain("/api/version/getVersion", R"({"success":true,"result":{"name":"version"}})");
+        server->delay("/api/version/getVersion", 300);
+        server->answerSealed("/api/tasks", R"({"success":true,"result":{"name":"tasks"}})");
+        QStringList got;
+        RoutineSpec a = spec(Endpoint::Version), b = spec(Endpoint::Tasks);
+        a.onAnswer = [&](const JsonNode& env, const QString&) { got << "version <- " + env["result"]["name"].asText(); };
+        b.onAnswer = [&](const JsonNode& env, const QString&) { got << "tasks <- " + env["result"]["name"].asText(); };
+        QObject owner;
+        QCoro::Task<> ta = runRoutine(&owner, a);
+        QCoro::Task<> tb = runRoutine(&owner, b);
+        QVERIFY(awaitTask(ta));
+        QVERIFY(awaitTask(tb));
+        got.sort();
+        QCOMPARE(got, QStringList({"tasks <- tasks", "version <- version"}));
+    }
+
+    void withoutUiDialogsAreOnlyLogged() {
+        RoutineUi::install(nullptr);
+        Deployment::install([&] {
+            DeploymentSettings d = server->deployment();
+            d.server_base_plain = QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort());
+            return d;
+        }());
+        QStringList panel;
+        RoutineSpec dialog = spec(Endpoint::UserProfile);
+        dialog.style = FailureStyle::HostAwareDialog;
+        RoutineSpec inPlace = spec(Endpoint::Tasks);
+        inPlace.style = FailureStyle::ScreenPanel;
+        inPlace.onFailureText = [&](const QString& t) { panel << t; };
+        QObject owner;
+        QCoro::Task<> t1 = runRoutine(&owner, dialog);
+        QCoro::Task<> t2 = runRoutine(&owner, inPlace);
+        QVERIFY(awaitTask(t1));
+        QVERIFY(awaitTask(t2));
+        QCOMPARE(panel, QStringList({"Unable to connect to the server, please try again later"}));
+        QVERIFY(ui.events.isEmpty());
+    }
+
+    void missingBodyEndsQuietly() {
+        RoutineSpec s = spec(Endpoint::UserProfile);
+        s.form.reset();
+        QObject owner;
+        QCoro::Task<> task = runRoutine(&owner, s);
+        QVERIFY(awaitTask(task));
+        QVERIFY(ui.events.isEmpty());
+        QVERIFY(server->requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoutine)
+#include "test_routine.moc"
