@@ -18,8 +18,8 @@ QUrl qml(const char* path) {
 } // namespace
 
 // Adding a screen: put RA5_Mission.qml (the design, root element `Background`) and
-// RA5_Mission.h/.cpp (a ScreenScript) into common/, student/ or staff/, list the three files in
-// CMakeLists.txt, and add one line below. Row templates take one Templates::add line, with
+// RA5_Mission.h/.cpp (a ScreenScript) into common/, student/ or staff/ (the build picks them up
+// by folder), and add one line below. Row templates take one Templates::add line, with
 // the factory of their row script when they have one.
 void Screens::registerAll() {
     Templates::add(QStringLiteral("MessageBox 1"), qml("common/MessageBox_1.qml"), [] { return new MessageBox; });
