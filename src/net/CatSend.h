@@ -34,7 +34,8 @@ public:
     // The script named by a path: its last "/" segment, or the whole path without one.
     static QString phptarget(const QString& phppath);
 
-    // Becomes the instance, or removes itself when one is already live. Returns the instance.
+    // Becomes the instance, or deletes itself (later) when one is already live, so a copy must
+    // live on the heap. Returns the instance.
     CatSend* Start();
     // The instance, made and started (owned by the application object) when there is none.
     static CatSend* ensure();

@@ -83,10 +83,18 @@ Transport::Transport(QObject* parent) : QObject(parent), nam_(new QNetworkAccess
 
 Transport::~Transport() = default;
 
+namespace {
+QPointer<Transport> appTransport;
+// Early in the application's destruction, while TLS connections can still close normally.
+void dropAppTransport() { delete appTransport.data(); }
+} // namespace
+
 Transport* Transport::instance() {
-    static QPointer<Transport> t;
-    if (!t) t = new Transport(QCoreApplication::instance());
-    return t;
+    if (!appTransport) {
+        appTransport = new Transport;
+        qAddPostRoutine(dropAppTransport);
+    }
+    return appTransport;
 }
 
 QNetworkRequest Transport::makeRequest(const QUrl& url) const {

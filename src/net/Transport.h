@@ -39,7 +39,7 @@ public:
     explicit Transport(QObject* parent = nullptr);
     ~Transport() override;
 
-    // The app-wide client, made on first use and owned by the application object.
+    // The app-wide client, made on first use and deleted as the application object goes.
     static Transport* instance();
 
     // When `owner` is destroyed before the answer, the request is aborted and the result is
