@@ -25,13 +25,8 @@ UniqueFd openListener(int family, int type, int protocol, const sockaddr_in &at)
 
 TcpServer::TcpServer(int port, int family, int type, int protocol, KeepAlive keepAlive,
                      std::shared_ptr<const LocalAddressProvider> addresses)
-    : Port(port), family(family), type(type), protocol(protocol), keepAlive_(keepAlive),
-      addresses_(addresses ? std::move(addresses) : std::make_shared<HostNameAddressProvider>()) {
-    if (port < 1 || port > 65534)
-        throw std::invalid_argument("port out of range: " + std::to_string(port));
-    if (family != AF_INET || type != SOCK_STREAM)
-        throw std::invalid_argument("only IPv4 stream sockets are supported");
-}
+    : LinkEnd(port, family, type, protocol, keepAlive),
+      addresses_(addresses ? std::move(addresses) : std::make_shared<HostNameAddressProvider>()) {}
 
 TcpServer::~TcpServer() { halt(); }
 
@@ -53,17 +48,15 @@ TcpServer::Listeners TcpServer::openListeners() {
 }
 
 void TcpServer::StartConnect() {
-    if (onLinkThread(this))
+    if (onOwnThread())
         throw std::logic_error("StartConnect called from the link's own thread");
     halt();
     Listeners l = openListeners();
-    std::lock_guard guard(control_);
-    stop_ = std::make_unique<Waker>();
-    thread_connect = std::thread(&TcpServer::run, this, std::move(l), std::cref(*stop_));
+    launch([this, l = std::move(l)](const Waker &stop) mutable { run(std::move(l), stop); });
 }
 
 void TcpServer::run(Listeners l, const Waker &stop) {
-    markLinkThread(this);
+    markLinkThread(linkOwner());
     for (;;) {
         int error = 0;
         UniqueFd send = acceptUntilStopped(l.send.get(), stop, error);
@@ -80,17 +73,11 @@ void TcpServer::run(Listeners l, const Waker &stop) {
         l.receive.reset();
         log("連線成功");
 
-        LinkSession::Config config{keepAlive_, &Receive, nullptr, &ConnectionKill, true, this};
+        LinkSession::Config config{keepAlive_, &Receive, nullptr, &ConnectionKill, true, linkOwner()};
         auto session = std::make_shared<LinkSession>(std::move(send), std::move(receive), config);
-        {
-            std::lock_guard guard(sessionLock_);
-            session_ = session;
-        }
+        setSession(session);
         const bool stopped = session->runUntilEnded(stop);
-        {
-            std::lock_guard guard(sessionLock_);
-            session_.reset();
-        }
+        setSession(nullptr);
         session.reset();
         if (stopped || ConnectionKill)
             return;
@@ -101,52 +88,6 @@ void TcpServer::run(Listeners l, const Waker &stop) {
             return;
         }
     }
-}
-
-void TcpServer::halt() {
-    std::thread t;
-    std::unique_ptr<Waker> stop;
-    {
-        std::lock_guard guard(control_);
-        if (stop_)
-            stop_->signal();
-        if (onLinkThread(this))
-            return; // the owner's next StartConnect, Dispose or the destructor joins
-        t = std::move(thread_connect);
-        stop = std::move(stop_);
-    }
-    if (t.joinable())
-        t.join();
-}
-
-std::shared_ptr<LinkSession> TcpServer::current() const {
-    std::lock_guard guard(sessionLock_);
-    return session_;
-}
-
-void TcpServer::StopConnect() {
-    if (auto s = current())
-        s->end();
-}
-
-bool TcpServer::IsConnected() const {
-    auto s = current();
-    return s && s->connected();
-}
-
-void TcpServer::Send(const std::string &msg) {
-    if (auto s = current())
-        s->send(msg);
-}
-
-void TcpServer::Dispose() {
-    log("Called");
-    halt();
-}
-
-float TcpServer::aliveCount() const {
-    auto s = current();
-    return s && s->connected() ? s->aliveCount() : 0.0f;
 }
 
 } // namespace lan
