@@ -59,9 +59,6 @@ int main(int argc, char** argv) {
     }
 
     RA0_Language::open();
-    // Until the login screen decides it from the screen, the window's shape does.
-    user_info::Aspect_ratio = double(size.width()) / size.height() < 0.65 ? QStringLiteral("16:9")
-                                                                           : QStringLiteral("4:3");
     Screens::registerAll();
     AppShell shell(size);
     shell.window().setTitle(QStringLiteral("schoolgems"));

@@ -5,6 +5,9 @@
 #include "Templates.h"
 #include "UiRoutineHost.h"
 #include "common/Shell_Preview.h"
+#include "common/Check.h"
+#include "common/RA1_SplashScreen.h"
+#include "common/RA2_Login.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -27,6 +30,9 @@ void Screens::registerAll() {
     Templates::add(QStringLiteral("Data_Loading"), qml("common/Data_Loading.qml"));
 
     ScreenRegistry::add<Shell_Preview>(QStringLiteral("Shell_Preview"), qml("common/Shell_Preview.qml"));
+    ScreenRegistry::add<RA1_SplashScreen>(QStringLiteral("RA1_SplashScreen"), qml("common/RA1_SplashScreen.qml"));
+    ScreenRegistry::add<RA2_Login>(QStringLiteral("RA2_Login"), qml("common/RA2_Login.qml"));
+    Check::install();
 
     static UiRoutineHost host;
     RoutineUi::install(&host);

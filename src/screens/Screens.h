@@ -5,7 +5,7 @@
 
 namespace Screens {
 // The screen the app opens first.
-inline const QString kFirstScreen = QStringLiteral("Shell_Preview");
+inline const QString kFirstScreen = QStringLiteral("RA1_SplashScreen");
 
 // Registers every screen and template, and the UI side of the request routines.
 void registerAll();

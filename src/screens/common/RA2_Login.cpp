@@ -1,0 +1,151 @@
+#include "RA2_Login.h"
+
+#include "Check.h"
+#include "CredentialStore.h"
+#include "DeploymentSettings.h"
+#include "Navigator.h"
+#include "Records.h"
+#include "Routine.h"
+#include "ScreenOpening.h"
+#include "SettingsStore.h"
+#include "SystemBrowser.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+
+namespace {
+const QString kKeeplogin = QStringLiteral("Keeplogin");
+const QString kUserAc = QStringLiteral("User_AC");
+const QString kUserPw = QStringLiteral("User_PW");
+} // namespace
+
+float RA2_Login::windowRatio() const {
+    QSize size;
+    if (QQuickItem* item = root().item(); item && item->window()) size = item->window()->size();
+    if (size.isEmpty())
+        if (QScreen* screen = QGuiApplication::primaryScreen()) size = screen->size();
+    return size.height() > 0 ? float(size.width()) / float(size.height()) : 0.f;
+}
+
+void RA2_Login::opening() {
+    ratio = windowRatio();
+    Check::CheckVersion(this, false);
+
+    // Floats on both sides: as a double, 0.65f sits just below 0.65.
+    user_info::Aspect_ratio = ratio < kTallBelow ? QStringLiteral("16:9") : QStringLiteral("4:3");
+    Canvas_9_16 = find(QStringLiteral("Canvas_9_16"));
+    Canvas_3_4 = find(QStringLiteral("Canvas_3_4"));
+    ScreenOpening::showLayoutVariant(this);
+
+    // Only now, so the elements come from the variant on show.
+    Version_Text = findShown(QStringLiteral("Version"));
+    username_InputField = findShown(QStringLiteral("Username_InputField"));
+    password_InputField = findShown(QStringLiteral("Password_InputField"));
+    login_Button = findShown(QStringLiteral("login_Button"));
+    Version_Text.setText(QStringLiteral("Version : ") + App_Info::Version);
+
+    SettingsStore& store = SettingsStore::instance();
+    if (store.HasKey(kKeeplogin)) toggle().setProperty("checked", store.GetInt(kKeeplogin) != 0);
+    if (store.HasKey(kUserAc)) {
+        const QString account = store.GetString(kUserAc);
+        username_InputField.setText(account);
+        qInfo().noquote() << "AC:" + account;
+    }
+    if (remembering()) {
+        if (const std::optional<QString> pw = CredentialStore::instance().read(kUserPw)) {
+            password_InputField.setText(*pw);
+            Upload();
+        }
+    }
+}
+
+UiElement RA2_Login::toggle() const { return findShown(QStringLiteral("Keeploin_Toggle")); }
+
+bool RA2_Login::remembering() const { return toggle().property("checked").toBool(); }
+
+void RA2_Login::loginOnClick() {
+    Check::CheckVersion(this, false);
+    Upload();
+}
+
+void RA2_Login::Keeplogin() { qInfo().noquote() << "Keeplogin"; }
+
+void RA2_Login::Elearn_btn() {
+    const QUrl portal(Deployment::current().elearning_portal);
+    if (!portal.isValid() || portal.isRelative()) {
+        qInfo().noquote() << "no e-learning portal set";
+        return;
+    }
+    if (!SystemBrowser::current().open(portal)) qInfo().noquote() << "no browser took" << portal.toString();
+}
+
+void RA2_Login::Upload() {
+    // What is remembered is what the server accepted, even if the fields change meanwhile.
+    const QString account = username_InputField.text();
+    const QString password = password_InputField.text();
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("user_name"), account);
+    form.AddField(QStringLiteral("user_password"), password);
+    form.AddField(QStringLiteral("school_id"), user_info::school_id);
+
+    RoutineSpec spec{Endpoint::Login};
+    spec.form = form;
+    spec.style = FailureStyle::HostAwareDialog;
+    spec.overlay = false;
+    spec.onAnswer = [this, account, password](const JsonNode& envelope, const QString& text) {
+        date = text;
+        if (!envelope["success"].asBool()) {
+            QString reason = envelope["reason"].asText();
+            if (reason.isEmpty()) reason = QStringLiteral("Please contact the administrator if you fail to log in");
+            if (RoutineUi* ui = RoutineUi::current()) ui->showMessage(this, reason);
+            return;
+        }
+        if (!resultPresent(envelope)) return;
+        loggedIn(envelope["result"], account, password);
+    };
+    runRoutine(this, std::move(spec));
+}
+
+void RA2_Login::loggedIn(const JsonNode& result, const QString& account, const QString& password) {
+    qInfo().noquote() << "登入成功";
+    SettingsStore& store = SettingsStore::instance();
+    store.SetString(kUserAc, account);
+    const bool keep = remembering();
+    store.SetInt(kKeeplogin, keep ? 1 : 0);
+    CredentialStore& credentials = CredentialStore::instance();
+    if (keep) {
+        if (!credentials.write(kUserPw, password)) qWarning().noquote() << "the password could not be remembered";
+    } else if (credentials.has(kUserPw)) {
+        credentials.remove(kUserPw);
+    }
+
+    user_info::user_ac = account;
+    user_info::identity = result["identity"].asText();
+    user_info::user_id = result["user_id"].asText();
+    user_info::school_id = result["school_id"].asText();
+    user_info::name_en = result["name"]["en"].asText();
+    user_info::name_tc = result["name"]["tc"].asText();
+    user_info::position = result["position_en"].asText();
+    user_info::user_class = result["class"].asText();
+    user_info::class_num = result["class_num"].asText();
+    user_info::gender = result["gender"].asText();
+    user_info::head_style_path = result["head_style_path"].asText();
+    user_info::face_style_path = result["face_style_path"].asText();
+    user_info::background_style_path = result["background_style_path"].asText();
+    qInfo().noquote() << "Identity : " + user_info::identity;
+    qInfo().noquote() << "user_id :" << user_info::user_id << "school_id :" << user_info::school_id
+                      << "name :" << user_info::name_en << user_info::name_tc << "class :" << user_info::user_class
+                      << user_info::class_num << "gender :" << user_info::gender;
+
+    if (App_Info::loginlock) {
+        qInfo().noquote() << "the app is out of date: staying on the login screen";
+        return;
+    }
+    if (!user_info::identityIsNumber()) {
+        qInfo().noquote() << "identity is not a number: no home screen";
+        return;
+    }
+    ScreenOpening::openHome();
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import Schoolgems.Ui
+import Schoolgems.Screens
+
+// The login screen in its two shapes; the script shows the one that fits the screen.
+Item {
+    Rectangle {
+        objectName: "Background"
+        color: Style.page
+        Rect.anchorMin: Qt.point(0, 0)
+        Rect.anchorMax: Qt.point(1, 1)
+        Rect.sizeDelta: Qt.point(0, 0)
+
+        Login_Variant {
+            objectName: "Canvas_9_16"
+            tall: true
+            onLogin: script.loginOnClick()
+            onElearn: script.Elearn_btn()
+            onKeepToggled: script.Keeplogin()
+        }
+        Login_Variant {
+            objectName: "Canvas_3_4"
+            tall: false
+            visible: false
+            onLogin: script.loginOnClick()
+            onElearn: script.Elearn_btn()
+            onKeepToggled: script.Keeplogin()
+        }
+    }
+}
