@@ -5,6 +5,9 @@
 #include "Templates.h"
 #include "UiRoutineHost.h"
 #include "common/Shell_Preview.h"
+#include "common/RA3_Main.h"
+#include "staff/RAA1_Main.h"
+#include "staff/RAA2_Select_Reward.h"
 #include "common/Check.h"
 #include "common/RA1_SplashScreen.h"
 #include "common/RA2_Login.h"
@@ -30,6 +33,9 @@ void Screens::registerAll() {
     Templates::add(QStringLiteral("Data_Loading"), qml("common/Data_Loading.qml"));
 
     ScreenRegistry::add<Shell_Preview>(QStringLiteral("Shell_Preview"), qml("common/Shell_Preview.qml"));
+    ScreenRegistry::add<RA3_Main>(QStringLiteral("RA3_Main"), qml("common/RA3_Main.qml"));
+    ScreenRegistry::add<RAA1_Main>(QStringLiteral("RAA1_Main"), qml("staff/RAA1_Main.qml"));
+    ScreenRegistry::add<RAA2_Select_Reward>(QStringLiteral("RAA2_Select_Reward"), qml("staff/RAA2_Select_Reward.qml"));
     ScreenRegistry::add<RA1_SplashScreen>(QStringLiteral("RA1_SplashScreen"), qml("common/RA1_SplashScreen.qml"));
     ScreenRegistry::add<RA2_Login>(QStringLiteral("RA2_Login"), qml("common/RA2_Login.qml"));
     Check::install();

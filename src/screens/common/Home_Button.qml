@@ -1,0 +1,60 @@
+import QtQuick
+import Schoolgems.Ui
+
+// One entry of a home screen: a picture in a soft disc, the English and the Chinese label,
+// side by side in a wide cell or stacked in a narrow one.
+Card {
+    id: entry
+    property string picture: ""
+    property string label: ""
+    property string subLabel: ""
+    property color tint: Style.primarySoft
+    property bool stacked: width < 420
+    signal clicked()
+    color: area.pressed ? Style.primarySoft : Style.surface
+
+    Rectangle {
+        id: disc
+        x: entry.stacked ? (parent.width - width) / 2 : Style.space3
+        y: entry.stacked ? Style.space3 : (parent.height - height) / 2
+        width: entry.stacked ? Math.min(parent.height * 0.46, 130) : Math.min(parent.height - 2 * Style.space3, 150)
+        height: width
+        radius: width / 2
+        color: entry.tint
+        Picture {
+            anchors.centerIn: parent
+            width: parent.width * 0.64
+            height: width
+            picture: entry.picture
+        }
+    }
+    Column {
+        x: entry.stacked ? Style.space2 : disc.x + disc.width + Style.space2
+        width: entry.stacked ? parent.width - 2 * Style.space2 : parent.width - x - Style.space2
+        y: entry.stacked ? disc.y + disc.height + Style.space1 : (parent.height - height) / 2
+        spacing: 4
+        SgText {
+            width: parent.width
+            horizontalAlignment: entry.stacked ? Text.AlignHCenter : Text.AlignLeft
+            text: entry.label
+            font.pixelSize: Style.textLabel
+            font.weight: Font.DemiBold
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+        SgText {
+            width: parent.width
+            horizontalAlignment: entry.stacked ? Text.AlignHCenter : Text.AlignLeft
+            text: entry.subLabel
+            font.pixelSize: Style.textCaption
+            color: Style.inkMuted
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        onClicked: entry.clicked()
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The student home: greeting, the five gem counts, the profile picture and the six entries.
+// Its gem answer fills the gem tables the later screens read.
+
+#include "ScreenScript.h"
+
+#include <QString>
+
+class JsonNode;
+
+class RA3_Main : public ScreenScript {
+    Q_OBJECT
+
+public:
+    QString date;
+    UiElement Canvas_9_16;
+    UiElement Canvas_3_4;
+
+    void opening() override;
+    void GetUserGems(const QString& user_id, const QString& school_id);
+
+    // The variant the screen shows; both carry the same element names.
+    static UiElement activeCanvas(const ScreenScript* screen);
+    // "msg02" for "No Data Available", else "msg03"; shared with the staff home.
+    static QString refusalText(const JsonNode& envelope);
+    // Gender "1" and "2" have pictures; anything else keeps the laid-out one.
+    static void showProfilePicture(const UiElement& img);
+
+public slots:
+    void GoToPlan_btn();
+    void GoToMission_btn();
+    void GoToGift_btn();
+    void GoToRanking_btn();
+    void GoToRecord_btn();
+    void GoToMyPlan_btn();
+
+private:
+    void showCounts();
+    void onGems(const JsonNode& envelope, const QString& text);
+};

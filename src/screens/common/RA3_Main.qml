@@ -1,0 +1,26 @@
+import QtQuick
+import Schoolgems.Ui
+import Schoolgems.Screens
+
+// The student home.
+Item {
+    readonly property var entries: [
+        { handler: "GoToMission_btn", picture: "Images/Mission/label_1", label: "Missions", subLabel: "任務", tint: "#FBE3E4" },
+        { handler: "GoToRanking_btn", picture: "Images/Ranking/ranking1", label: "Rankings", subLabel: "排行榜", tint: "#FDF1D6" },
+        { handler: "GoToGift_btn", picture: "Images/Gem/gem_4", label: "Gifts", subLabel: "禮物", tint: "#FDE9D6" },
+        { handler: "GoToRecord_btn", picture: "Images/Goal/icon_tick", label: "Records", subLabel: "獎勵記錄", tint: "#DFF3E6" },
+        { handler: "GoToPlan_btn", picture: "Images/Mission/label_3", label: "School Plan", subLabel: "學校計劃", tint: "#DDE8F8" },
+        { handler: "GoToMyPlan_btn", picture: "Images/Mission/label_5", label: "My Plan", subLabel: "我的計劃", tint: "#DCEFEF" }
+    ]
+    Rectangle {
+        objectName: "Background"
+        color: Style.page
+        Rect.anchorMin: Qt.point(0, 0)
+        Rect.anchorMax: Qt.point(1, 1)
+        Rect.sizeDelta: Qt.point(0, 0)
+
+        Home_Variant { objectName: "Canvas_9_16"; tall: true; entries: parent.parent.entries; onChosen: (h) => script[h]() }
+        Home_Variant { objectName: "Canvas_3_4"; tall: false; visible: false; entries: parent.parent.entries; onChosen: (h) => script[h]() }
+        Top_meun { title: "School Gems  學校寶石" }
+    }
+}

@@ -1,0 +1,66 @@
+#include "RAA1_Main.h"
+
+#include "JsonNode.h"
+#include "Language.h"
+#include "MessageBox.h"
+#include "Navigator.h"
+#include "RA3_Main.h"
+#include "Records.h"
+#include "Routine.h"
+#include "ScreenOpening.h"
+
+void RAA1_Main::opening() {
+    Canvas_9_16 = find(QStringLiteral("Canvas_9_16"));
+    Canvas_3_4 = find(QStringLiteral("Canvas_3_4"));
+    ScreenOpening::checkVersion(this);
+    ScreenOpening::showLayoutVariant(this);
+    ScreenOpening::applyTallScreenOffsets(this);
+    if (!ScreenOpening::requireSignedIn()) return;
+
+    const UiElement canvas = RA3_Main::activeCanvas(this);
+    canvas.find(QStringLiteral("Name_Text")).setText(user_info::name_en + QLatin1Char(' ') + user_info::position);
+    GetGemsBySchool(user_info::school_id);
+    RA3_Main::showProfilePicture(canvas.find(QStringLiteral("Profile_img")));
+}
+
+void RAA1_Main::GetGemsBySchool(const QString& school_id) {
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("school_id"), school_id);
+    RoutineSpec spec{Endpoint::SchoolGems};
+    spec.form = form;
+    spec.style = FailureStyle::PlainDialog;
+    spec.overlay = true;
+    spec.onAnswer = [this](const JsonNode& envelope, const QString& text) { onGems(envelope, text); };
+    runRoutine(this, std::move(spec));
+}
+
+void RAA1_Main::onGems(const JsonNode& envelope, const QString& text) {
+    date = text;
+    if (!envelope["success"].asBool()) {
+        MessageBox::open_Message(RA3_Main::refusalText(envelope));
+        return;
+    }
+    if (!resultPresent(envelope)) {
+        MessageBox::open_Message(Language::text(QStringLiteral("msg02")));
+        return;
+    }
+    const JsonNode kinds = envelope["result"]["gem_name"];
+    std::array<QString, 5> names;
+    for (std::size_t i = 0; i < 5; ++i) names[i] = kinds[int(i)]["name_en"].asText();
+    storeGemKinds(names);
+    for (std::size_t i = 0; i < 5; ++i) {
+        user_info::gem_num[i] = QStringLiteral("0");
+        user_info::gem_info[i] = kinds[int(i)]["info"].asText();
+    }
+    const UiElement canvas = RA3_Main::activeCanvas(this);
+    for (std::size_t i = 0; i < 5; ++i)
+        canvas.find(QStringLiteral("Gem_") + QString::number(i + 1) + QStringLiteral("/Gem_Name"))
+            .setText(user_info::gem_name[i]);
+}
+
+void RAA1_Main::GoToPlan_btn() { Navigator::open(QStringLiteral("RA4_Plan")); }
+void RAA1_Main::GoToMission_btn() { Navigator::open(QStringLiteral("RA5_Mission")); }
+void RAA1_Main::GoToGift_btn() { Navigator::open(QStringLiteral("RA13_Shop")); }
+void RAA1_Main::GoToRanking_btn() { Navigator::open(QStringLiteral("RA7_Select_Ranking")); }
+void RAA1_Main::GoToReward_btn() { Navigator::open(QStringLiteral("RAA2_Select_Reward")); }
+void RAA1_Main::GoToRecord_btn() { Navigator::open(QStringLiteral("RA11_Record")); }
