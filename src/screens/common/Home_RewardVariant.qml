@@ -50,7 +50,7 @@ Item {
         Home_RewardOption {
             objectName: "Reward_B_btn"
             width: parent.width; height: column.optionHeight
-            picture: "Images/Goal/icon_tick"; tint: "#DDE8F8"
+            picture: "Images/Mission/label_2"; tint: "#DDE8F8"
             label: "Batch reward"; subLabel: "批量獎勵"
             detail: "Award several students at once on the reward page"
             onClicked: variant.chosen("Reward_B_btn")

@@ -1,0 +1,46 @@
+import QtQuick
+import Schoolgems.Ui
+
+// A labelled, masked password input; `text` is what was typed.
+Item {
+    id: field
+    property string caption: ""
+    property alias text: input.text
+    height: 190
+
+    SgText {
+        id: label
+        width: parent.width
+        text: field.caption
+        font.pixelSize: Style.textCaption
+        font.weight: Font.DemiBold
+        color: Style.inkMuted
+        wrapMode: Text.NoWrap
+        elide: Text.ElideRight
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: label.bottom
+        anchors.topMargin: Style.space1
+        height: 120
+        radius: Style.radiusSmall
+        color: Style.page
+        border.width: input.activeFocus ? 4 : 2
+        border.color: input.activeFocus ? Style.primary : Style.divider
+        TextInput {
+            id: input
+            anchors.fill: parent
+            anchors.leftMargin: Style.space3
+            anchors.rightMargin: Style.space3
+            verticalAlignment: TextInput.AlignVCenter
+            echoMode: TextInput.Password
+            passwordCharacter: "●"
+            inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+            font.family: Style.fontFamily
+            font.pixelSize: Style.textBody
+            color: Style.ink
+            clip: true
+        }
+    }
+}

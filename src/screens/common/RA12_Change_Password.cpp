@@ -1,0 +1,92 @@
+#include "RA12_Change_Password.h"
+
+#include "JsonNode.h"
+#include "Language.h"
+#include "MessageBox.h"
+#include "Navigator.h"
+#include "Records.h"
+#include "Routine.h"
+#include "ScreenOpening.h"
+#include "SettingsStore.h"
+
+#include <QDebug>
+#include <QTimer>
+
+double RA12_Change_Password::logoutDelay = 5.0;
+
+void RA12_Change_Password::opening() {
+    if (!ScreenOpening::requireSignedIn()) return;
+    ScreenOpening::checkVersion(this);
+    ScreenOpening::applyTallScreenOffsets(this);
+    Now_Password = find(QStringLiteral("Now_Password"));
+    New_Password = find(QStringLiteral("New_Password"));
+    Check_New_Password = find(QStringLiteral("Check_New_Password"));
+}
+
+void RA12_Change_Password::GoToChange_Password_btn() {
+    const QString now = Now_Password.text();
+    const QString fresh = New_Password.text();
+    const QString again = Check_New_Password.text();
+    // Exact texts: letter case and spaces count.
+    if (now.isEmpty() || fresh.isEmpty() || again.isEmpty()) {
+        MessageBox::open_Message(Language::text(QStringLiteral("pw_msg09")));
+        return;
+    }
+    if (fresh != again) {
+        MessageBox::open_Message(Language::text(QStringLiteral("pw_msg08")));
+        return;
+    }
+    if (fresh == now) {
+        MessageBox::open_Message(Language::text(QStringLiteral("pw_msg07")));
+        return;
+    }
+    GetchangeUserPassword(user_info::school_id, user_info::user_id, now, fresh);
+}
+
+void RA12_Change_Password::GetchangeUserPassword(const QString& school_id, const QString& user_id,
+                                                 const QString& user_password, const QString& new_user_password) {
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("school_id"), school_id);
+    form.AddField(QStringLiteral("user_id"), user_id);
+    form.AddField(QStringLiteral("user_password"), user_password);
+    form.AddField(QStringLiteral("new_user_password"), new_user_password);
+    RoutineSpec spec{Endpoint::ChangePassword};
+    spec.form = form;
+    spec.style = FailureStyle::Silent;
+    spec.overlay = true;
+    spec.onAnswer = [this](const JsonNode& envelope, const QString& text) { onAnswer(envelope, text); };
+    runRoutine(this, std::move(spec));
+}
+
+void RA12_Change_Password::onAnswer(const JsonNode& envelope, const QString& text) {
+    date = text;
+    qInfo().noquote() << "password change answer:" << envelope.toJson();
+    const bool success = envelope["success"].asBool();
+    if (success && resultPresent(envelope)) {
+        MessageBox::open_Message(envelope["result"]["message"].asText() + QStringLiteral("\r\n") +
+                                 Language::text(QStringLiteral("pw_msg06")));
+        // The countdown dialog stays until the logout takes the screen away.
+        MessageBox::messagebox.find(QStringLiteral("close_btn")).setVisible(false);
+        QTimer::singleShot(qRound(logoutDelay * 1000), this, &RA12_Change_Password::logout_Fun);
+        return;
+    }
+    const QString reason = envelope["reason"].asText();
+    if (success) {
+        MessageBox::open_Message(reason);
+        return;
+    }
+    if (!reason.isEmpty() && reason != QLatin1String("false")) MessageBox::open_Message(reason);
+}
+
+void RA12_Change_Password::logout_Fun() {
+    camera_settings::stopCamera();
+    SettingsStore& store = SettingsStore::instance();
+    if (store.HasKey(QStringLiteral("Keeplogin"))) {
+        store.SetInt(QStringLiteral("Keeplogin"), 0);
+        store.Save();
+    }
+    Navigator::open(QStringLiteral("RA2_Login"));
+}
+
+void RA12_Change_Password::Back_btn() { Navigator::open(QStringLiteral("RA10_Info")); }
+void RA12_Change_Password::Home_btn() { ScreenOpening::openHome(); }
