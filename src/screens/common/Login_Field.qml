@@ -44,6 +44,7 @@ Item {
             selectedTextColor: Style.ink
             clip: true
             echoMode: field.secret ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "\u2022"
             inputMethodHints: field.secret ? Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                                            : Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
         }

@@ -17,7 +17,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: variant.tall ? parent.height * 0.36 : parent.height * 0.30
+        height: variant.tall ? parent.height * 0.36 : parent.height * 0.24
         color: Style.primary
         Rectangle {
             anchors.left: parent.left
@@ -70,7 +70,7 @@ Item {
         id: card
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: banner.bottom
-        anchors.topMargin: variant.tall ? -Style.space6 : -Style.space4
+        anchors.topMargin: variant.tall ? -Style.space6 : -Style.space3
         width: parent.width - 2 * (variant.tall ? Style.space4 : Style.space6 * 2)
         height: form.implicitHeight + 2 * Style.space4
 

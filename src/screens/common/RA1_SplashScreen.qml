@@ -60,7 +60,7 @@ Item {
         BusyGem {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: parent.height * 0.08
+            anchors.bottomMargin: parent.height * 0.05
             width: 120
             height: 120
         }
