@@ -196,22 +196,13 @@ Item {
                         }
                     }
                 }
+                // Staff have no class or chart; their descriptions start right below the header.
                 Item {
                     objectName: "teacher_info_display"
                     visible: false
-                    x: Style.space4
                     y: header.y + header.height
-                    width: parent.width - 2 * Style.space4
+                    width: parent.width
                     height: 300 - y
-                    SgText {
-                        anchors.fill: parent
-                        text: "The school's gems  學校的寶石"
-                        font.pixelSize: Style.textCaption
-                        font.weight: Font.DemiBold
-                        color: Style.inkMuted
-                        wrapMode: Text.NoWrap
-                        elide: Text.ElideRight
-                    }
                 }
             }
         }
@@ -241,9 +232,7 @@ Item {
                     objectName: "Change_Password_btn"
                     width: (parent.width - 2 * parent.spacing) * 0.44
                     kind: "accent"
-                    text: "Change Password  更改密碼"
-                    label.fontSizeMode: Text.HorizontalFit
-                    label.minimumPixelSize: 22
+                    text: "Change Password"
                     onClicked: script.Change_Password_btn()
                 }
                 SgButton {
