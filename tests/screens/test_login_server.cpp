@@ -1,0 +1,110 @@
+// Start-up against the reference server with the demo school: the splash, the login screen, and
+// a login that fills the session record and asks for the home screen of the identity.
+
+#include "test_login_support.h"
+
+#include "CameraPermission.h"
+#include "RA1_SplashScreen.h"
+#include "RA2_Login.h"
+#include "Server.h"
+
+#include "DeploymentSettings.h"
+#include "Language.h"
+#include "Log.h"
+#include "Records.h"
+#include "SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+class NoCamera : public CameraPermission {
+public:
+    QCoro::Task<bool> request() override { co_return false; }
+};
+} // namespace
+
+class TestLoginServer : public QObject {
+    Q_OBJECT
+    QTemporaryDir serverDir;
+    QTemporaryDir dataDir;
+    std::unique_ptr<SchoolServer> server;
+    NoCamera camera;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(serverDir.isValid() && dataDir.isValid());
+        serverlog::setEnabled(false);
+        ServerOptions o;
+        o.httpPort = 0;
+        o.httpsPort = 0;
+        o.dataDir = serverDir.path();
+        o.settings = Deployment::compiledIn();
+        o.seedDemo = true;
+        server = std::make_unique<SchoolServer>(o);
+        const auto error = server->start();
+        QVERIFY2(!error, error ? qPrintable(*error) : "");
+
+        DeploymentSettings d = Deployment::compiledIn();
+        d.server_base_plain = QStringLiteral("http://127.0.0.1:%1").arg(server->httpPort());
+        d.server_base_secured = QStringLiteral("https://127.0.0.1:%1").arg(server->httpsPort());
+        d.web_base = d.server_base_secured;
+        d.ca_certificates = server->caFile();
+        Deployment::install(d);
+        SettingsStore::setDataDir(dataDir.path());
+        CameraPermission::install(&camera);
+        RA1_SplashScreen::delay = 50ms;
+        { TestShell warm; }
+        registerStandIns({QStringLiteral("RA3_Main"), QStringLiteral("RAA1_Main")});
+    }
+    void cleanupTestCase() { server.reset(); }
+
+    void startUpAndLogIn_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("student") << "student01" << "gems-demo" << "RA3_Main" << "";
+        QTest::newRow("staff") << "teacher01" << "gems-demo" << "RAA1_Main" << "";
+        QTest::newRow("wrong password") << "student01" << "not-it" << "" << "Incorrect account or password";
+    }
+    void startUpAndLogIn() {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(QString, home);
+        QFETCH(QString, dialog);
+        user_info::user_id.clear();
+        user_info::identity.clear();
+        LogCapture log;
+        TestShell t;
+        QVERIFY(t.open(QStringLiteral("RA1_SplashScreen")));
+        QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
+        QVERIFY(!Language::Language_Dictionary.isEmpty());
+        // The server's version is the app's own: no dialog, no lock.
+        QTRY_VERIFY(log.anyStartsWith(QStringLiteral("/api/version/getVersion ")));
+        QCOMPARE(dialogTexts(t), QStringList());
+        QVERIFY(!App_Info::loginlock);
+
+        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
+        QVERIFY(login);
+        login->username_InputField.setText(account);
+        login->password_InputField.setText(password);
+        QVERIFY(tap(t, login->login_Button));
+        if (home.isEmpty()) {
+            QTRY_COMPARE(dialogTexts(t), QStringList{dialog});
+            QVERIFY(user_info::user_id.isEmpty());
+            QCOMPARE(t.navigator().currentName(), QStringLiteral("RA2_Login"));
+        } else {
+            QVERIFY(t.waitFor(home));
+            QVERIFY(user_info::signedIn());
+            QCOMPARE(user_info::user_ac, account);
+            QCOMPARE(user_info::isStudent(), home == "RA3_Main");
+            QVERIFY(!user_info::name_en.isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(TestLoginServer)
+#include "test_login_server.moc"
