@@ -180,6 +180,24 @@ private slots:
         QCOMPARE(countOf(t, kTall, 2), QStringLiteral("-"));
     }
 
+    void longNameStaysInItsBox_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("tall") << kTall;
+        QTest::newRow("wide") << kWide;
+    }
+    void longNameStaysInItsBox() {
+        QFETCH(QSize, window);
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        user_info::name_en = QStringLiteral("Wolfeschlegelsteinhausen Bergerdorff Maximilian Alexander Christopher");
+        TestShell t(window);
+        QVERIFY(t.open("RA3_Main"));
+        const UiElement name = t.find(canvasName(window) + "/Name_Text");
+        QVERIFY(name.property("truncated").toBool());
+        QVERIFY(name.item()->height() >= name.property("contentHeight").toReal());
+        QVERIFY(!t.savePng(QStringLiteral("home_student_long_name_") + (window == kTall ? "tall" : "wide")).isEmpty());
+    }
+
     void notSignedInGoesToLogin() {
         Env env;
         QVERIFY2(env.ok(), qPrintable(env.error()));

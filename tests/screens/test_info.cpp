@@ -218,6 +218,20 @@ private slots:
         QVERIFY(!topDialog(t));
     }
 
+    void longNamesStayInTheirBoxes() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        user_info::name_tc = QStringLiteral("歐陽司徒上官諸葛慕容皇甫端木長孫宇文");
+        user_info::name_en = QStringLiteral("Auyeung Szeto Sheungkwun Chukot Mukyung Wongfu Tuenmuk");
+        env.server->answerStatus(kProfile, 500);
+        TestShell t(kTall);
+        QVERIFY(t.open("RA10_Info"));
+        for (const char* name : {"ZH_Text", "EN_Text"}) {
+            const UiElement text = t.find(name);
+            QVERIFY2(text.property("truncated").toBool(), name);
+        }
+    }
+
     void noGemAnswerYetShowsPlaceholders() {
         Env env;
         QVERIFY2(env.ok(), qPrintable(env.error()));
