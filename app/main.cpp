@@ -3,7 +3,6 @@
 
 #include "AppShell.h"
 #include "DeploymentSettings.h"
-#include "Language.h"
 #include "Navigator.h"
 #include "Records.h"
 #include "Screens.h"
@@ -58,7 +57,6 @@ int main(int argc, char** argv) {
         size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
     }
 
-    RA0_Language::open();
     Screens::registerAll();
     AppShell shell(size);
     shell.window().setTitle(QStringLiteral("schoolgems"));

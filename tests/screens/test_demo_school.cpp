@@ -1,0 +1,150 @@
+// The whole system on one machine: the real screens, from the splash on, against the reference
+// server with its demo school. A student sees the server's gem counts, and lower ones after a
+// purchase; staff see the school's gem kinds; the profile shows the server's names.
+
+#include "test_login_support.h"
+
+#include "../server/ServerFixture.h"
+
+#include "CameraPermission.h"
+#include "RA1_SplashScreen.h"
+#include "RA2_Login.h"
+
+#include "DeploymentSettings.h"
+#include "Records.h"
+#include "SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+class NoCamera : public CameraPermission {
+public:
+    QCoro::Task<bool> request() override { co_return false; }
+};
+
+UiElement activeCanvas(TestShell& t) {
+    return t.find(user_info::Aspect_ratio == QLatin1String("16:9") ? QStringLiteral("Canvas_9_16")
+                                                                    : QStringLiteral("Canvas_3_4"));
+}
+
+QStringList shownTexts(TestShell& t, const QString& child) {
+    QStringList out;
+    const UiElement canvas = activeCanvas(t);
+    for (int i = 1; i <= 5; ++i) out.append(canvas.find(QStringLiteral("Gem_%1/%2").arg(i).arg(child)).text());
+    return out;
+}
+
+QStringList asTexts(const QList<int>& counts) {
+    QStringList out;
+    for (int n : counts) out.append(QString::number(n));
+    return out;
+}
+} // namespace
+
+class TestDemoSchool : public QObject {
+    Q_OBJECT
+    ServerFixture server;
+    QTemporaryDir dataDir;
+    NoCamera camera;
+
+    // Splash, login screen, a login with the demo password; true once `home` is open.
+    bool logIn(TestShell& t, const QString& account, const QString& home) {
+        if (!t.open(QStringLiteral("RA1_SplashScreen")) || !t.waitFor(QStringLiteral("RA2_Login"))) return false;
+        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
+        if (!login) return false;
+        login->username_InputField.setText(account);
+        login->password_InputField.setText(QStringLiteral("gems-demo"));
+        return tap(t, login->login_Button) && t.waitFor(home);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dataDir.isValid());
+        QVERIFY(server.start());
+        DeploymentSettings d = Deployment::compiledIn();
+        d.server_base_plain = QStringLiteral("http://127.0.0.1:%1").arg(server.server->httpPort());
+        d.server_base_secured = QStringLiteral("https://127.0.0.1:%1").arg(server.server->httpsPort());
+        d.web_base = d.server_base_secured;
+        d.ca_certificates = server.server->caFile();
+        Deployment::install(d);
+        SettingsStore::setDataDir(dataDir.path());
+        CameraPermission::install(&camera);
+        RA1_SplashScreen::delay = 50ms;
+    }
+
+    void studentSeesCountsAndPurchaseLowersThem() {
+        TestShell t;
+        QVERIFY(logIn(t, QStringLiteral("student01"), QStringLiteral("RA3_Main")));
+        const QString me = user_info::user_id;
+        const QList<int> before = server.gems(me);
+        QCOMPARE(before.size(), 5);
+        QTRY_COMPARE(shownTexts(t, QStringLiteral("Gem_Count")), asTexts(before));
+        QCOMPARE(shownTexts(t, QStringLiteral("Gem_Name")), (QStringList{"R", "E", "A", "C", "H"}));
+        t.savePng(QStringLiteral("demo_student_home"));
+
+        // Buy the cheapest product on sale with gems of the first kinds held.
+        const JsonNode list = server.call("/api/shop", server.form({{"user_id", me}, {"type", "coupon"}}));
+        QString product;
+        int price = 0;
+        for (int i = 0; i < list["result"]["product"].count(); ++i) {
+            const JsonNode p = list["result"]["product"][i];
+            const int cost = p["gem_price"][0].asInt();
+            if (p["status"].asText() == QLatin1String("available") && p["stock"].asInt() > 0 && cost > 0 &&
+                (product.isEmpty() || cost < price)) {
+                product = p["product_id"].asText();
+                price = cost;
+            }
+        }
+        QVERIFY2(!product.isEmpty(), "the demo shop has something on sale");
+        QList<int> alloc(5, 0);
+        int left = price;
+        for (int i = 0; i < 5; ++i) {
+            alloc[i] = std::min(before[i], left);
+            left -= alloc[i];
+        }
+        QCOMPARE(left, 0);
+        QStringList parts;
+        for (int n : alloc) parts.append(QString::number(n));
+        const JsonNode bought = server.call(
+            "/api/shop/buyItem",
+            server.form({{"user_id", me}, {"product_id", product}, {"type", "coupon"},
+                         {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
+        QCOMPARE(bought["success"].asBool(), true);
+
+        // Back home: the screen asks again and shows the lower counts.
+        QVERIFY(t.open(QStringLiteral("RA10_Info")));
+        QVERIFY(t.open(QStringLiteral("RA3_Main")));
+        QList<int> expected = before;
+        for (int i = 0; i < 5; ++i) expected[i] -= alloc[i];
+        QTRY_COMPARE(shownTexts(t, QStringLiteral("Gem_Count")), asTexts(expected));
+        QCOMPARE(server.gems(me), expected);
+    }
+
+    void profileShowsServerNames() {
+        TestShell t;
+        QVERIFY(logIn(t, QStringLiteral("student02"), QStringLiteral("RA3_Main")));
+        const QString loginName = user_info::name_tc;
+        QVERIFY(!loginName.isEmpty());
+        QVERIFY(t.open(QStringLiteral("RA10_Info")));
+        QTRY_COMPARE(t.find(QStringLiteral("ZH_Text")).text(), loginName);
+        QTRY_VERIFY(!t.find(QStringLiteral("Gem_info_st_0")).isNull());
+        t.savePng(QStringLiteral("demo_student_profile"));
+    }
+
+    void staffSeesSchoolGems() {
+        TestShell t;
+        QVERIFY(logIn(t, QStringLiteral("teacher01"), QStringLiteral("RAA1_Main")));
+        QVERIFY(!user_info::isStudent());
+        QTRY_COMPARE(shownTexts(t, QStringLiteral("Gem_Name")), (QStringList{"R", "E", "A", "C", "H"}));
+        QCOMPARE(user_info::gem_num, (std::array<QString, 5>{"0", "0", "0", "0", "0"}));
+        QVERIFY(!user_info::gem_info[0].isEmpty() && user_info::gem_info[0] != QLatin1String("gem_info_1"));
+        QVERIFY(activeCanvas(t).find(QStringLiteral("Name_Text")).text().startsWith(user_info::name_en));
+        t.savePng(QStringLiteral("demo_staff_home"));
+    }
+};
+
+QTEST_MAIN(TestDemoSchool)
+#include "test_demo_school.moc"
