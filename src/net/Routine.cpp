@@ -27,9 +27,9 @@ QString failureText(FailureStyle style, const TransportResult& r) {
     return {};
 }
 
-void reportFailure(QObject* owner, const RoutineSpec& spec, const TransportResult& r) {
-    const QString text = failureText(spec.style, r);
-    switch (spec.style) {
+void reportFailure(QObject* owner, const RoutineSpec& req, const TransportResult& r) {
+    const QString text = failureText(req.style, r);
+    switch (req.style) {
     case FailureStyle::Silent: return;
     case FailureStyle::HostAwareDialog:
     case FailureStyle::PlainDialog:
@@ -40,43 +40,43 @@ void reportFailure(QObject* owner, const RoutineSpec& spec, const TransportResul
         return;
     case FailureStyle::ScreenPanel:
     case FailureStyle::KioskPanel:
-        if (spec.onFailureText)
-            spec.onFailureText(text);
+        if (req.onFailureText)
+            req.onFailureText(text);
         else
             qInfo().noquote() << "message:" << text;
         return;
     }
 }
 
-std::optional<FormBody> bodyFor(const EndpointInfo& info, const RoutineSpec& spec) {
+std::optional<FormBody> bodyFor(const EndpointInfo& info, const RoutineSpec& req) {
     switch (info.body) {
     case BodyKind::None: return FormBody{};
     case BodyKind::Open:
-        if (spec.openBody) return spec.openBody;
+        if (req.openBody) return req.openBody;
         break;
     case BodyKind::Sealed:
-        if (spec.form) return spec.form->form(true);
+        if (req.form) return req.form->form(true);
         break;
     }
     return std::nullopt;
 }
 
-void endUnreadable(const RoutineSpec& spec) {
-    if (spec.onUnreadable) spec.onUnreadable();
+void endUnreadable(const RoutineSpec& req) {
+    if (req.onUnreadable) req.onUnreadable();
 }
 } // namespace
 
 RoutineUi* RoutineUi::current() { return installedUi(); }
 void RoutineUi::install(RoutineUi* ui) { installedUi() = ui; }
 
-QCoro::Task<> runRoutine(QObject* owner, RoutineSpec spec) {
+QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
     // Every resumption checks this before touching the owner, the UI or a callback.
     const QPointer<QObject> alive(owner);
-    const EndpointInfo& info = endpointInfo(spec.endpoint);
+    const EndpointInfo& info = endpointInfo(req.endpoint);
     const QString path = info.path[0] ? QString::fromLatin1(info.path) : QStringLiteral("relay");
-    const bool overlay = spec.overlay.value_or(info.overlay);
+    const bool overlay = req.overlay.value_or(info.overlay);
 
-    const std::optional<FormBody> body = bodyFor(info, spec);
+    const std::optional<FormBody> body = bodyFor(info, req);
     if (!body) {
         qWarning().noquote() << path << ": routine started without the body its endpoint needs";
         co_return;
@@ -84,7 +84,7 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec spec) {
     if (overlay)
         if (RoutineUi* ui = RoutineUi::current()) ui->openOverlay(owner);
 
-    const QUrl url = endpointUrl(spec.endpoint);
+    const QUrl url = endpointUrl(req.endpoint);
     Transport* transport = Transport::instance();
     // Two plain statements: GCC 12 mishandles the temporaries of co_await inside "?:".
     TransportResult r;
@@ -103,7 +103,7 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec spec) {
     try {
         if (r.failed()) {
             qInfo().noquote() << path << "failed:" << r.errorText;
-            reportFailure(owner, spec, r);
+            reportFailure(owner, req, r);
             co_return;
         }
         QString text = r.text();
@@ -111,7 +111,7 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec spec) {
             std::optional<QString> plain = CatEncrypt::try_decrypt(text);
             if (!plain) {
                 qInfo().noquote() << path << "answer could not be decrypted:" << text.left(200);
-                endUnreadable(spec);
+                endUnreadable(req);
                 co_return;
             }
             text = *plain;
@@ -120,10 +120,10 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec spec) {
         const std::optional<JsonNode> envelope = JsonNode::parseObject(text);
         if (!envelope) {
             qInfo().noquote() << path << "answer is not a JSON object";
-            endUnreadable(spec);
+            endUnreadable(req);
             co_return;
         }
-        if (spec.onAnswer) spec.onAnswer(*envelope, text);
+        if (req.onAnswer) req.onAnswer(*envelope, text);
     } catch (const std::exception& e) {
         // A fire-and-forget task would swallow it silently; say where it came from.
         qWarning().noquote() << path << "routine ended with an error:" << e.what();

@@ -55,4 +55,4 @@ struct RoutineSpec {
 };
 
 // Runs one routine for `owner`. The returned task may be ignored (fire and forget) or awaited.
-QCoro::Task<> runRoutine(QObject* owner, RoutineSpec spec);
+QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req);

@@ -40,7 +40,7 @@ class TestRoutine : public QObject {
     std::unique_ptr<LoopbackServer> server;
     FakeUi ui;
 
-    RoutineSpec spec(Endpoint e) {
+    RoutineSpec req(Endpoint e) {
         RoutineSpec s{e};
         CatForm form("msg");
         form.AddField("school_id", user_info::school_id);
@@ -104,7 +104,7 @@ private slots:
         if (failure == "500") server->answerSealed("/api/userProfile", kAnswer, 500);
         Deployment::install(d);
 
-        RoutineSpec s = spec(Endpoint::UserProfile);
+        RoutineSpec s = req(Endpoint::UserProfile);
         s.style = FailureStyle(style);
         QObject owner;
         QCoro::Task<> task = runRoutine(&owner, s);
@@ -119,7 +119,7 @@ private slots:
     void sealedAnswer() {
         server->answerSealed("/api/userProfile", kAnswer);
         QObject owner;
-        QCoro::Task<> task = runRoutine(&owner, spec(Endpoint::UserProfile));
+        QCoro::Task<> task = runRoutine(&owner, req(Endpoint::UserProfile));
         QVERIFY(awaitTask(task));
         QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed", "answer: Chan Tai Man"}));
         const auto reqs = server->requests();
@@ -146,7 +146,7 @@ private slots:
         else
             server->answerPlain("/api/userProfile", text);
         QObject owner;
-        QCoro::Task<> task = runRoutine(&owner, spec(Endpoint::UserProfile));
+        QCoro::Task<> task = runRoutine(&owner, req(Endpoint::UserProfile));
         QVERIFY(awaitTask(task));
         QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed", "unreadable"}));
     }
@@ -178,7 +178,7 @@ private slots:
             server->answerSealed(path, kAnswer);
         else
             server->answerPlain(path, kAnswer);
-        RoutineSpec s = spec(e);
+        RoutineSpec s = req(e);
         if (e == Endpoint::SchoolClassList) s.openBody = CatForm::openForm("msg", R"({"grade":"P1"})");
         QObject owner;
         QCoro::Task<> task = runRoutine(&owner, s);
@@ -198,7 +198,7 @@ private slots:
 
     void overlayCanBeTurnedOff() {
         server->answerSealed("/api/shop/getProductType", kAnswer);
-        RoutineSpec s = spec(Endpoint::ProductType);
+        RoutineSpec s = req(Endpoint::ProductType);
         s.overlay = false;
         QObject owner;
         QCoro::Task<> task = runRoutine(&owner, s);
@@ -222,7 +222,7 @@ private slots:
         auto* owner = new QObject;
         if (duringClose) ui.whileClosing = [owner] { owner->deleteLater(); };
         QPointer<QObject> watch(owner);
-        std::optional<QCoro::Task<>> task(runRoutine(owner, spec(Endpoint::UserProfile)));
+        std::optional<QCoro::Task<>> task(runRoutine(owner, req(Endpoint::UserProfile)));
         if (!keepTask) task.reset();
         QVERIFY(server->waitForRequests(1));
         if (!duringClose) {
@@ -242,7 +242,7 @@ private slots:
         server->delay("/api/version/getVersion", 300);
         server->answerSealed("/api/tasks", R"({"success":true,"result":{"name":"tasks"}})");
         QStringList got;
-        RoutineSpec a = spec(Endpoint::Version), b = spec(Endpoint::Tasks);
+        RoutineSpec a = req(Endpoint::Version), b = req(Endpoint::Tasks);
         a.onAnswer = [&](const JsonNode& env, const QString&) { got << "version <- " + env["result"]["name"].asText(); };
         b.onAnswer = [&](const JsonNode& env, const QString&) { got << "tasks <- " + env["result"]["name"].asText(); };
         QObject owner;
@@ -262,9 +262,9 @@ private slots:
             return d;
         }());
         QStringList panel;
-        RoutineSpec dialog = spec(Endpoint::UserProfile);
+        RoutineSpec dialog = req(Endpoint::UserProfile);
         dialog.style = FailureStyle::HostAwareDialog;
-        RoutineSpec inPlace = spec(Endpoint::Tasks);
+        RoutineSpec inPlace = req(Endpoint::Tasks);
         inPlace.style = FailureStyle::ScreenPanel;
         inPlace.onFailureText = [&](const QString& t) { panel << t; };
         QObject owner;
@@ -277,7 +277,7 @@ private slots:
     }
 
     void missingBodyEndsQuietly() {
-        RoutineSpec s = spec(Endpoint::UserProfile);
+        RoutineSpec s = req(Endpoint::UserProfile);
         s.form.reset();
         QObject owner;
         QCoro::Task<> task = runRoutine(&owner, s);

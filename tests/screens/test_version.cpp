@@ -217,12 +217,12 @@ private slots:
         QStringList seen;
         Probe::steps = [&seen](Probe* p) {
             ScreenOpening::checkVersion(p);
-            RoutineSpec spec{Endpoint::UserProfile};
+            RoutineSpec req{Endpoint::UserProfile};
             CatForm form(QStringLiteral("msg"));
             form.AddField(QStringLiteral("school_id"), user_info::school_id);
-            spec.form = form;
-            spec.onAnswer = [&seen](const JsonNode&, const QString& text) { seen << text; };
-            runRoutine(p, std::move(spec));
+            req.form = form;
+            req.onAnswer = [&seen](const JsonNode&, const QString& text) { seen << text; };
+            runRoutine(p, std::move(req));
         };
         TestShell t;
         QVERIFY(t.open(QStringLiteral("Probe")));

@@ -39,11 +39,11 @@ std::optional<bool> Check::isOlder(const QString& app, const QString& server) {
 QCoro::Task<> Check::CheckVersion(QObject* owner, bool gotobool) {
     CatForm form(QStringLiteral("msg"));
     form.AddField(QStringLiteral("school_id"), user_info::school_id);
-    RoutineSpec spec{Endpoint::Version};
-    spec.form = form;
-    spec.style = FailureStyle::HostAwareDialog;
-    spec.overlay = false;
-    spec.onAnswer = [owner, gotobool](const JsonNode& envelope, const QString& text) {
+    RoutineSpec req{Endpoint::Version};
+    req.form = form;
+    req.style = FailureStyle::HostAwareDialog;
+    req.overlay = false;
+    req.onAnswer = [owner, gotobool](const JsonNode& envelope, const QString& text) {
         date = text;
         const JsonNode version = envelope["result"]["version"];
         const QString server = version.asText();
@@ -64,7 +64,7 @@ QCoro::Task<> Check::CheckVersion(QObject* owner, bool gotobool) {
             App_Info::loginlock = false;
         }
     };
-    co_await runRoutine(owner, std::move(spec));
+    co_await runRoutine(owner, std::move(req));
 }
 
 void Check::install() {

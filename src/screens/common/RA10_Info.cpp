@@ -103,14 +103,14 @@ void RA10_Info::GetUserProfileInformation(const QString& user_id, const QString&
     CatForm form(QStringLiteral("msg"));
     form.AddField(QStringLiteral("user_id"), user_id);
     form.AddField(QStringLiteral("school_id"), school_id);
-    RoutineSpec spec{Endpoint::UserProfile};
-    spec.form = form;
+    RoutineSpec req{Endpoint::UserProfile};
+    req.form = form;
     // Host-aware texts, shown in this screen's own copy of the dialog.
-    spec.style = FailureStyle::KioskPanel;
-    spec.overlay = true;
-    spec.onFailureText = [this](const QString& text) { showConnectionMessage(text); };
-    spec.onAnswer = [this](const JsonNode& envelope, const QString& text) { onProfile(envelope, text); };
-    runRoutine(this, std::move(spec));
+    req.style = FailureStyle::KioskPanel;
+    req.overlay = true;
+    req.onFailureText = [this](const QString& text) { showConnectionMessage(text); };
+    req.onAnswer = [this](const JsonNode& envelope, const QString& text) { onProfile(envelope, text); };
+    runRoutine(this, std::move(req));
 }
 
 void RA10_Info::showConnectionMessage(const QString& text) {

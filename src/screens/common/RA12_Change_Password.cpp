@@ -50,12 +50,12 @@ void RA12_Change_Password::GetchangeUserPassword(const QString& school_id, const
     form.AddField(QStringLiteral("user_id"), user_id);
     form.AddField(QStringLiteral("user_password"), user_password);
     form.AddField(QStringLiteral("new_user_password"), new_user_password);
-    RoutineSpec spec{Endpoint::ChangePassword};
-    spec.form = form;
-    spec.style = FailureStyle::Silent;
-    spec.overlay = true;
-    spec.onAnswer = [this](const JsonNode& envelope, const QString& text) { onAnswer(envelope, text); };
-    runRoutine(this, std::move(spec));
+    RoutineSpec req{Endpoint::ChangePassword};
+    req.form = form;
+    req.style = FailureStyle::Silent;
+    req.overlay = true;
+    req.onAnswer = [this](const JsonNode& envelope, const QString& text) { onAnswer(envelope, text); };
+    runRoutine(this, std::move(req));
 }
 
 void RA12_Change_Password::onAnswer(const JsonNode& envelope, const QString& text) {

@@ -90,11 +90,11 @@ void RA2_Login::Upload() {
     form.AddField(QStringLiteral("user_password"), password);
     form.AddField(QStringLiteral("school_id"), user_info::school_id);
 
-    RoutineSpec spec{Endpoint::Login};
-    spec.form = form;
-    spec.style = FailureStyle::HostAwareDialog;
-    spec.overlay = false;
-    spec.onAnswer = [this, account, password](const JsonNode& envelope, const QString& text) {
+    RoutineSpec req{Endpoint::Login};
+    req.form = form;
+    req.style = FailureStyle::HostAwareDialog;
+    req.overlay = false;
+    req.onAnswer = [this, account, password](const JsonNode& envelope, const QString& text) {
         date = text;
         if (!envelope["success"].asBool()) {
             QString reason = envelope["reason"].asText();
@@ -105,7 +105,7 @@ void RA2_Login::Upload() {
         if (!resultPresent(envelope)) return;
         loggedIn(envelope["result"], account, password);
     };
-    runRoutine(this, std::move(spec));
+    runRoutine(this, std::move(req));
 }
 
 void RA2_Login::loggedIn(const JsonNode& result, const QString& account, const QString& password) {

@@ -60,12 +60,12 @@ void RA3_Main::GetUserGems(const QString& user_id, const QString& school_id) {
     CatForm form(QStringLiteral("msg"));
     form.AddField(QStringLiteral("user_id"), user_id);
     form.AddField(QStringLiteral("school_id"), school_id);
-    RoutineSpec spec{Endpoint::UserGems};
-    spec.form = form;
-    spec.style = FailureStyle::PlainDialog;
-    spec.overlay = true;
-    spec.onAnswer = [this](const JsonNode& envelope, const QString& text) { onGems(envelope, text); };
-    runRoutine(this, std::move(spec));
+    RoutineSpec req{Endpoint::UserGems};
+    req.form = form;
+    req.style = FailureStyle::PlainDialog;
+    req.overlay = true;
+    req.onAnswer = [this](const JsonNode& envelope, const QString& text) { onGems(envelope, text); };
+    runRoutine(this, std::move(req));
 }
 
 void RA3_Main::onGems(const JsonNode& envelope, const QString& text) {

@@ -26,12 +26,12 @@ void RAA1_Main::opening() {
 void RAA1_Main::GetGemsBySchool(const QString& school_id) {
     CatForm form(QStringLiteral("msg"));
     form.AddField(QStringLiteral("school_id"), school_id);
-    RoutineSpec spec{Endpoint::SchoolGems};
-    spec.form = form;
-    spec.style = FailureStyle::PlainDialog;
-    spec.overlay = true;
-    spec.onAnswer = [this](const JsonNode& envelope, const QString& text) { onGems(envelope, text); };
-    runRoutine(this, std::move(spec));
+    RoutineSpec req{Endpoint::SchoolGems};
+    req.form = form;
+    req.style = FailureStyle::PlainDialog;
+    req.overlay = true;
+    req.onAnswer = [this](const JsonNode& envelope, const QString& text) { onGems(envelope, text); };
+    runRoutine(this, std::move(req));
 }
 
 void RAA1_Main::onGems(const JsonNode& envelope, const QString& text) {
