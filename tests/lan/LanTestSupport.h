@@ -99,8 +99,33 @@ inline int randomInt(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(generator);
 }
 
-// Below the ephemeral range, so no outgoing connection holds it.
-inline int randomPort() { return randomInt(20000, 32000); }
+// True when nobody holds port or port + 1 on any local address: a wildcard bind fails
+// while any 127.0.0.x holds the port, so a search over the whole prefix sees only ours.
+inline bool portPairUnused(int port) {
+    for (int p : {port, port + 1}) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(static_cast<uint16_t>(p));
+        any.sin_addr.s_addr = htonl(INADDR_ANY);
+        const bool free = ::bind(fd, reinterpret_cast<const sockaddr *>(&any), sizeof any) == 0;
+        ::close(fd);
+        if (!free)
+            return false;
+    }
+    return true;
+}
+
+// Below the ephemeral range, so no outgoing connection holds it; and unused by the other
+// tests running beside this one.
+inline int randomPort() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int p = randomInt(20000, 32000);
+        if (portPairUnused(p))
+            return p;
+    }
+    return randomInt(20000, 32000);
+}
 inline std::string randomLoopback() { return "127.0.0." + std::to_string(randomInt(2, 250)); }
 
 inline sockaddr_in loopback(const std::string &ip, int port) {

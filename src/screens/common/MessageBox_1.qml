@@ -17,7 +17,9 @@ Item {
         id: card
         anchors.centerIn: parent
         width: 860
-        height: Math.max(540, text.implicitHeight + 480)
+        // Without its button (a countdown that cannot be dismissed) the card closes up.
+        height: closeBtn.visible ? Math.max(540, text.implicitHeight + 480)
+                                 : Math.max(400, text.implicitHeight + 300)
 
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -48,6 +50,7 @@ Item {
             text: "-"
         }
         SgButton {
+            id: closeBtn
             objectName: "close_btn"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
