@@ -2,6 +2,7 @@
 
 #include "Navigator.h"
 #include "Records.h"
+#include "SettingsStore.h"
 #include "UiRect.h"
 
 #include <QDebug>
@@ -45,3 +46,13 @@ QString ScreenOpening::homeScreen() {
 }
 
 void ScreenOpening::openHome() { Navigator::open(homeScreen()); }
+
+void ScreenOpening::logout() {
+    camera_settings::stopCamera();
+    SettingsStore& store = SettingsStore::instance();
+    if (store.HasKey(QStringLiteral("Keeplogin"))) {
+        store.SetInt(QStringLiteral("Keeplogin"), 0);
+        store.Save();
+    }
+    Navigator::open(QStringLiteral("RA2_Login"));
+}

@@ -28,4 +28,6 @@ public:
     // Home by identity: the student home above 2, else the staff home.
     static QString homeScreen();
     static void openHome();
+    // Stops the camera, switches remember-me off when it was ever set, opens the login screen.
+    static void logout();
 };

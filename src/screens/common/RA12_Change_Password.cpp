@@ -7,7 +7,6 @@
 #include "Records.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
-#include "SettingsStore.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -79,13 +78,7 @@ void RA12_Change_Password::onAnswer(const JsonNode& envelope, const QString& tex
 }
 
 void RA12_Change_Password::logout_Fun() {
-    camera_settings::stopCamera();
-    SettingsStore& store = SettingsStore::instance();
-    if (store.HasKey(QStringLiteral("Keeplogin"))) {
-        store.SetInt(QStringLiteral("Keeplogin"), 0);
-        store.Save();
-    }
-    Navigator::open(QStringLiteral("RA2_Login"));
+    ScreenOpening::logout();
 }
 
 void RA12_Change_Password::Back_btn() { Navigator::open(QStringLiteral("RA10_Info")); }

@@ -20,9 +20,22 @@ UiElement RA3_Main::activeCanvas(const ScreenScript* screen) {
     return screen->find(ScreenOpening::isTall() ? QStringLiteral("Canvas_9_16") : QStringLiteral("Canvas_3_4"));
 }
 
-QString RA3_Main::refusalText(const JsonNode& envelope) {
-    return Language::text(envelope["reason"].asText() == QLatin1String("No Data Available") ? QStringLiteral("msg02")
-                                                                                          : QStringLiteral("msg03"));
+bool RA3_Main::storeGemAnswer(const JsonNode& envelope, JsonNode& kinds) {
+    if (!envelope["success"].asBool()) {
+        const bool noData = envelope["reason"].asText() == QLatin1String("No Data Available");
+        MessageBox::open_Message(Language::text(noData ? QStringLiteral("msg02") : QStringLiteral("msg03")));
+        return false;
+    }
+    if (!resultPresent(envelope)) {
+        MessageBox::open_Message(Language::text(QStringLiteral("msg02")));
+        return false;
+    }
+    kinds = envelope["result"]["gem_name"];
+    std::array<QString, 5> names;
+    for (std::size_t i = 0; i < 5; ++i) names[i] = kinds[int(i)]["name_en"].asText();
+    storeGemKinds(names);
+    for (std::size_t i = 0; i < 5; ++i) user_info::gem_info[i] = kinds[int(i)]["info"].asText();
+    return true;
 }
 
 void RA3_Main::showProfilePicture(const UiElement& img) {
@@ -70,22 +83,9 @@ void RA3_Main::GetUserGems(const QString& user_id, const QString& school_id) {
 
 void RA3_Main::onGems(const JsonNode& envelope, const QString& text) {
     date = text;
-    if (!envelope["success"].asBool()) {
-        MessageBox::open_Message(refusalText(envelope));
-        return;
-    }
-    if (!resultPresent(envelope)) {
-        MessageBox::open_Message(Language::text(QStringLiteral("msg02")));
-        return;
-    }
-    const JsonNode kinds = envelope["result"]["gem_name"];
-    std::array<QString, 5> names;
-    for (std::size_t i = 0; i < 5; ++i) names[i] = kinds[int(i)]["name_en"].asText();
-    storeGemKinds(names);
-    for (std::size_t i = 0; i < 5; ++i) {
-        user_info::gem_num[i] = kinds[int(i)]["num"].asText();
-        user_info::gem_info[i] = kinds[int(i)]["info"].asText();
-    }
+    JsonNode kinds;
+    if (!storeGemAnswer(envelope, kinds)) return;
+    for (std::size_t i = 0; i < 5; ++i) user_info::gem_num[i] = kinds[int(i)]["num"].asText();
     const UiElement canvas = activeCanvas(this);
     for (std::size_t i = 0; i < 5; ++i)
         gemElement(canvas, i).find(QStringLiteral("Gem_Name")).setText(user_info::gem_name_s[i]);

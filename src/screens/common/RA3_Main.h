@@ -21,8 +21,9 @@ public:
 
     // The variant the screen shows; both carry the same element names.
     static UiElement activeCanvas(const ScreenScript* screen);
-    // "msg02" for "No Data Available", else "msg03"; shared with the staff home.
-    static QString refusalText(const JsonNode& envelope);
+    // Both homes' gem answer: on a refusal or an empty result shows "msg02"/"msg03" and returns
+    // false; otherwise stores the kinds' keys, pictures and descriptions and returns them.
+    static bool storeGemAnswer(const JsonNode& envelope, JsonNode& kinds);
     // Gender "1" and "2" have pictures; anything else keeps the laid-out one.
     static void showProfilePicture(const UiElement& img);
 

@@ -3,7 +3,6 @@
 #include "Navigator.h"
 #include "Records.h"
 #include "ScreenOpening.h"
-#include "SettingsStore.h"
 #include "UiRect.h"
 
 void Top_meun::start() {
@@ -47,11 +46,5 @@ void Top_meun::GoToReward_btn() { leaveFor(QStringLiteral("RAA2_Select_Reward"))
 void Top_meun::GoToMyPlan_btn() { leaveFor(QStringLiteral("RA15_My_Plan")); }
 
 void Top_meun::logout_btn() {
-    camera_settings::stopCamera();
-    SettingsStore& store = SettingsStore::instance();
-    if (store.HasKey(QStringLiteral("Keeplogin"))) {
-        store.SetInt(QStringLiteral("Keeplogin"), 0);
-        store.Save();
-    }
-    Navigator::open(QStringLiteral("RA2_Login"));
+    ScreenOpening::logout();
 }

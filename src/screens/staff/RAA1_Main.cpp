@@ -1,8 +1,6 @@
 #include "RAA1_Main.h"
 
 #include "JsonNode.h"
-#include "Language.h"
-#include "MessageBox.h"
 #include "Navigator.h"
 #include "RA3_Main.h"
 #include "Records.h"
@@ -36,22 +34,9 @@ void RAA1_Main::GetGemsBySchool(const QString& school_id) {
 
 void RAA1_Main::onGems(const JsonNode& envelope, const QString& text) {
     date = text;
-    if (!envelope["success"].asBool()) {
-        MessageBox::open_Message(RA3_Main::refusalText(envelope));
-        return;
-    }
-    if (!resultPresent(envelope)) {
-        MessageBox::open_Message(Language::text(QStringLiteral("msg02")));
-        return;
-    }
-    const JsonNode kinds = envelope["result"]["gem_name"];
-    std::array<QString, 5> names;
-    for (std::size_t i = 0; i < 5; ++i) names[i] = kinds[int(i)]["name_en"].asText();
-    storeGemKinds(names);
-    for (std::size_t i = 0; i < 5; ++i) {
-        user_info::gem_num[i] = QStringLiteral("0");
-        user_info::gem_info[i] = kinds[int(i)]["info"].asText();
-    }
+    JsonNode kinds;
+    if (!RA3_Main::storeGemAnswer(envelope, kinds)) return; // staff hold no gems of their own
+    user_info::gem_num.fill(QStringLiteral("0"));
     const UiElement canvas = RA3_Main::activeCanvas(this);
     for (std::size_t i = 0; i < 5; ++i)
         canvas.find(QStringLiteral("Gem_") + QString::number(i + 1) + QStringLiteral("/Gem_Name"))
