@@ -18,7 +18,9 @@ Reply api::taskTypes(Ctx& c, const Fields& f) {
         "SELECT g.name_tc FROM gem_kinds g WHERE g.school_id = ?1 AND EXISTS "
         "(SELECT 1 FROM tasks t WHERE t.school_id = g.school_id AND t.tag = g.name_tc) ORDER BY g.idx",
         {u.school});
-    if (rows.isEmpty()) return fail(QStringLiteral("No tasks available")).as(u.id);
+    // No missions means no tags, which is no fault: a refusal would put "try again" over the
+    // mission list's own "no mission" message.
+    if (rows.isEmpty()) return okWith({}).as(u.id);
     QJsonArray types;
     for (const Row& r : rows) types.append(r[0].toString());
     return ok(QJsonObject{{"type", types}}).as(u.id);

@@ -21,7 +21,9 @@ Reply api::productTypes(Ctx& c, const Fields& f) {
     QJsonArray types;
     for (const Row& r : c.db.select("SELECT name FROM product_types WHERE school_id = ?1 ORDER BY ord", {u.school}))
         types.append(r[0].toString());
-    if (types.isEmpty()) return fail(QStringLiteral("No Items Available")).as(u.id);
+    // An empty shop is no fault: a refusal would say "try again" and hold back the list request
+    // that reports "No Items Available".
+    if (types.isEmpty()) return okWith({}).as(u.id);
     return ok(QJsonObject{{"product_type", types}}).as(u.id);
 }
 

@@ -1,0 +1,49 @@
+// A school with no missions and no products yet: the tag and type lists are empty, not refused,
+// and only the lists themselves report their fixed "nothing here" reasons.
+#include "Db.h"
+#include "ServerFixture.h"
+
+#include <QDir>
+
+class TestServerEmpty : public QObject {
+    Q_OBJECT
+    ServerFixture s;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(s.start());
+        Db db(QDir(s.dir.path()).filePath(QStringLiteral("schoolgems.sqlite")));
+        db.exec("DELETE FROM task_levels; DELETE FROM tasks; DELETE FROM purchases; DELETE FROM products;"
+                "DELETE FROM product_types;");
+    }
+
+    void emptyLists_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("mission tags") << QByteArray("/api/tasks/getTaskType") << "" << "" << true << "";
+        QTest::newRow("missions") << QByteArray("/api/tasks") << "mission_tag" << "All" << false << "No tasks available";
+        QTest::newRow("product types") << QByteArray("/api/shop/getProductType") << "" << "" << true << "";
+        QTest::newRow("products") << QByteArray("/api/shop") << "type" << "coupon" << false << "No Items Available";
+        QTest::newRow("products of no type") << QByteArray("/api/shop") << "type" << "" << false << "No Items Available";
+    }
+    void emptyLists() {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, success);
+        QFETCH(QString, reason);
+        CatForm f = s.form({{"user_id", "30001"}});
+        if (!field.isEmpty()) f.AddField(field, value);
+        const JsonNode a = s.call(path.constData(), f);
+        QVERIFY(!a.isMissing());
+        QCOMPARE(a["success"].asBool(), success);
+        QVERIFY(!resultPresent(a));
+        if (!success) QCOMPARE(a["reason"].asText(), reason);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerEmpty)
+#include "test_server_empty.moc"
