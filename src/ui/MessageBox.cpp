@@ -60,7 +60,9 @@ void Data_MessageBox::open_Data_Loading() {
 }
 
 QCoro::Task<> Data_MessageBox::close_Data_Loading(double time) {
+    // The overlay of the screen that asked: if that screen goes meanwhile, the handle turns
+    // null and the next screen's overlay is left alone.
+    const UiElement overlay = MessageBox;
     co_await QCoro::sleepFor(std::chrono::milliseconds(qRound64(time * 1000)));
-    // The overlay may have gone with its screen meanwhile; the handle is then null.
-    if (MessageBox) MessageBox.setVisible(false);
+    if (overlay) overlay.setVisible(false);
 }

@@ -52,6 +52,7 @@ void ScreenOpening::logout() {
     SettingsStore& store = SettingsStore::instance();
     if (store.HasKey(QStringLiteral("Keeplogin"))) {
         store.SetInt(QStringLiteral("Keeplogin"), 0);
+        // Written through at once: an app killed right after a logout must not log in by itself.
         store.Save();
     }
     Navigator::open(QStringLiteral("RA2_Login"));

@@ -23,17 +23,24 @@ class TestDialogs : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void twoDialogsStackAndCloseTopFirst();
     void copiedDialogShowsDashWithoutText();
     void dialogCoversItsScreen();
     void overlayOpenedTwiceClosedOnce();
+    void closeFromAClosedScreenLeavesTheNextOverlay();
     void routineHostServesOnlyTheOpenScreen();
 
 private:
     std::unique_ptr<TestShell> shell;
 };
+
+void TestDialogs::initTestCase() {
+    ScreenRegistry::add<ScreenScript>(QStringLiteral("T_Next"),
+                                      QUrl(QStringLiteral("qrc:/Schoolgems/Screens/common/Shell_Preview.qml")));
+}
 
 void TestDialogs::init() {
     shell = std::make_unique<TestShell>();
@@ -97,6 +104,19 @@ void TestDialogs::overlayOpenedTwiceClosedOnce() {
     Data_MessageBox::open_Data_Loading();
     QCOMPARE(Data_MessageBox::MessageBox, first);
     QVERIFY(first.isShown());
+}
+
+void TestDialogs::closeFromAClosedScreenLeavesTheNextOverlay() {
+    Data_MessageBox::open_Data_Loading();
+    const UiElement old = Data_MessageBox::MessageBox;
+    QCoro::Task<> staleClose = Data_MessageBox::close_Data_Loading(0.2);
+    QVERIFY(shell->open(QStringLiteral("T_Next")));
+    QVERIFY(old.isNull());
+    Data_MessageBox::open_Data_Loading();
+    const UiElement fresh = Data_MessageBox::MessageBox;
+    QVERIFY(fresh.isShown());
+    QCoro::waitFor(std::move(staleClose));
+    QVERIFY(fresh.isShown());
 }
 
 void TestDialogs::routineHostServesOnlyTheOpenScreen() {
