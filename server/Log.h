@@ -6,4 +6,6 @@
 namespace serverlog {
 void setEnabled(bool on);
 void line(const QString& text);
+// Control characters as \xNN, so one call always writes one line.
+QString escaped(const QString& text);
 } // namespace serverlog

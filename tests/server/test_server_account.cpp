@@ -8,6 +8,13 @@ class TestServerAccount : public QObject {
 private slots:
     void initTestCase() { QVERIFY(s.start()); }
 
+    // An account name typed with line breaks must not forge a log line of its own.
+    void logLinesStayOneLine() {
+        QCOMPARE(serverlog::escaped(QStringLiteral("student01\n2026 login ok\r\x01")),
+                 QStringLiteral("student01\\x0a2026 login ok\\x0d\\x01"));
+        QCOMPARE(serverlog::escaped(QString::fromUtf8("陳 tab\there")), QString::fromUtf8("陳 tab\\x09here"));
+    }
+
     void login_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
