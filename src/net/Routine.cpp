@@ -117,6 +117,7 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
             text = *plain;
         }
         qInfo().noquote() << path << text;
+        if (req.onText) req.onText(text);
         const std::optional<JsonNode> envelope = JsonNode::parseObject(text);
         if (!envelope) {
             qInfo().noquote() << path << "answer is not a JSON object";

@@ -52,6 +52,8 @@ struct RoutineSpec {
     std::function<void(const JsonNode& envelope, const QString& text)> onAnswer{};
     // Called when the routine ends with an unreadable answer (nothing changed); optional.
     std::function<void()> onUnreadable{};
+    // The answer text (decrypted when sealed) before it is parsed; only while the owner lives.
+    std::function<void(const QString& text)> onText{};
 };
 
 // Runs one routine for `owner`. The returned task may be ignored (fire and forget) or awaited.

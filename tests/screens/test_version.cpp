@@ -163,7 +163,7 @@ private slots:
             QSKIP("this machine's resolver answered otherwise");
         QCOMPARE(dialogTexts(t), dialog.isEmpty() ? QStringList() : QStringList{dialog});
         QCOMPARE(App_Info::loginlock, lockAfter);
-        if (setup == "plain" && answer.startsWith('{')) QCOMPARE(Check::date, answer);
+        if (setup == "plain") QCOMPARE(Check::date, answer); // kept even when it is not JSON
         if (toLogin) {
             QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
         } else {

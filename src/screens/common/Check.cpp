@@ -43,8 +43,9 @@ QCoro::Task<> Check::CheckVersion(QObject* owner, bool gotobool) {
     req.form = form;
     req.style = FailureStyle::HostAwareDialog;
     req.overlay = false;
-    req.onAnswer = [owner, gotobool](const JsonNode& envelope, const QString& text) {
-        date = text;
+    // Kept even when it is not JSON: it is what support staff want to see.
+    req.onText = [](const QString& text) { date = text; };
+    req.onAnswer = [owner, gotobool](const JsonNode& envelope, const QString&) {
         const JsonNode version = envelope["result"]["version"];
         const QString server = version.asText();
         if (version.isNull() || server.isEmpty() || server == QLatin1String("false")) {
