@@ -46,11 +46,7 @@ QString daysAgo(int days, int minuteOfDay) {
 
 void addRecord(Db& db, const QString& user, const QString& title, const QString& at, const Gems& g,
                const QString& message, const QVariant& taskId, const QVariant& level, const QString& by) {
-    db.run("UPDATE users SET g0 = g0 + ?2, g1 = g1 + ?3, g2 = g2 + ?4, g3 = g3 + ?5, g4 = g4 + ?6 WHERE id = ?1",
-           {user, g[0], g[1], g[2], g[3], g[4]});
-    db.run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "
-           "source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'seed')",
-           {user, title, at, g[0], g[1], g[2], g[3], g[4], message, taskId, level, by});
+    awardGemsAt(db, at, user, g, title, message, QStringLiteral("seed"), taskId, level, by);
 }
 
 void seedPeople(Db& db, const QString& school, const QStringList& hashes) {

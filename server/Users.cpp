@@ -91,11 +91,17 @@ QJsonArray gemsJson(const Gems& g) {
     return a;
 }
 
-void awardGems(Db& db, const QString& studentId, const Gems& g, const QString& title, const QString& message,
-               const QString& source, const QVariant& taskId, const QVariant& level, const QVariant& awardedBy) {
+void awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& g, const QString& title,
+                 const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
+                 const QVariant& awardedBy) {
     db.run("UPDATE users SET g0 = g0 + ?2, g1 = g1 + ?3, g2 = g2 + ?4, g3 = g3 + ?5, g4 = g4 + ?6 WHERE id = ?1",
            {studentId, g[0], g[1], g[2], g[3], g[4]});
     db.run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "
            "source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
-           {studentId, title, nowText(), g[0], g[1], g[2], g[3], g[4], message, taskId, level, awardedBy, source});
+           {studentId, title, at, g[0], g[1], g[2], g[3], g[4], message, taskId, level, awardedBy, source});
+}
+
+void awardGems(Db& db, const QString& studentId, const Gems& g, const QString& title, const QString& message,
+               const QString& source, const QVariant& taskId, const QVariant& level, const QVariant& awardedBy) {
+    awardGemsAt(db, nowText(), studentId, g, title, message, source, taskId, level, awardedBy);
 }

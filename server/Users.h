@@ -44,3 +44,7 @@ QJsonArray gemsJson(const Gems& g);
 void awardGems(Db& db, const QString& studentId, const Gems& gems, const QString& title, const QString& message,
                const QString& source, const QVariant& taskId = {}, const QVariant& level = {},
                const QVariant& awardedBy = {});
+// The same with the record's time given, for seeded history.
+void awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& gems, const QString& title,
+                 const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
+                 const QVariant& awardedBy);

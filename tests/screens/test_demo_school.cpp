@@ -64,12 +64,7 @@ private slots:
     void initTestCase() {
         QVERIFY(dataDir.isValid());
         QVERIFY(server.start());
-        DeploymentSettings d = Deployment::compiledIn();
-        d.server_base_plain = QStringLiteral("http://127.0.0.1:%1").arg(server.server->httpPort());
-        d.server_base_secured = QStringLiteral("https://127.0.0.1:%1").arg(server.server->httpsPort());
-        d.web_base = d.server_base_secured;
-        d.ca_certificates = server.server->caFile();
-        Deployment::install(d);
+        Deployment::install(server.clientSettings());
         SettingsStore::setDataDir(dataDir.path());
         CameraPermission::install(&camera);
         RA1_SplashScreen::delay = 50ms;

@@ -6,7 +6,7 @@
 #include "CameraPermission.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
-#include "Server.h"
+#include "../server/ServerFixture.h"
 
 #include "DeploymentSettings.h"
 #include "Language.h"
@@ -28,38 +28,22 @@ public:
 
 class TestLoginServer : public QObject {
     Q_OBJECT
-    QTemporaryDir serverDir;
+    ServerFixture school;
     QTemporaryDir dataDir;
-    std::unique_ptr<SchoolServer> server;
     NoCamera camera;
 
 private slots:
     void initTestCase() {
-        QVERIFY(serverDir.isValid() && dataDir.isValid());
-        serverlog::setEnabled(false);
-        ServerOptions o;
-        o.httpPort = 0;
-        o.httpsPort = 0;
-        o.dataDir = serverDir.path();
-        o.settings = Deployment::compiledIn();
-        o.seedDemo = true;
-        server = std::make_unique<SchoolServer>(o);
-        const auto error = server->start();
-        QVERIFY2(!error, error ? qPrintable(*error) : "");
-
-        DeploymentSettings d = Deployment::compiledIn();
-        d.server_base_plain = QStringLiteral("http://127.0.0.1:%1").arg(server->httpPort());
-        d.server_base_secured = QStringLiteral("https://127.0.0.1:%1").arg(server->httpsPort());
-        d.web_base = d.server_base_secured;
-        d.ca_certificates = server->caFile();
-        Deployment::install(d);
+        QVERIFY(dataDir.isValid());
+        QVERIFY(school.start());
+        Deployment::install(school.clientSettings());
         SettingsStore::setDataDir(dataDir.path());
         CameraPermission::install(&camera);
         RA1_SplashScreen::delay = 50ms;
         { TestShell warm; }
         registerStandIns({QStringLiteral("RA3_Main"), QStringLiteral("RAA1_Main")});
     }
-    void cleanupTestCase() { server.reset(); }
+    void cleanupTestCase() { school.server.reset(); }
 
     void startUpAndLogIn_data() {
         QTest::addColumn<QString>("account");

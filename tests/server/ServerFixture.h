@@ -41,6 +41,16 @@ public:
 
     QString school() const { return Deployment::current().school_id; }
 
+    // App settings that point at this server and trust its CA.
+    DeploymentSettings clientSettings() const {
+        DeploymentSettings d = Deployment::compiledIn();
+        d.server_base_plain = QStringLiteral("http://127.0.0.1:%1").arg(server->httpPort());
+        d.server_base_secured = QStringLiteral("https://127.0.0.1:%1").arg(server->httpsPort());
+        d.web_base = d.server_base_secured;
+        d.ca_certificates = server->caFile();
+        return d;
+    }
+
     HttpAnswer send(const char* path, const FormBody* body, bool secure) const {
         const std::string url = (secure ? "https://127.0.0.1:" + std::to_string(server->httpsPort())
                                         : "http://127.0.0.1:" + std::to_string(server->httpPort()));
