@@ -5,16 +5,16 @@
 #include "Templates.h"
 #include "UiRoutineHost.h"
 #include "common/Shell_Preview.h"
-#include "common/RA3_Main.h"
-#include "common/Gem_Bar.h"
-#include "common/Gem_info.h"
-#include "common/RA10_Info.h"
-#include "common/RA12_Change_Password.h"
-#include "staff/RAA1_Main.h"
+#include "home/RA3_Main.h"
+#include "account/Gem_Bar.h"
+#include "account/Gem_info.h"
+#include "account/RA10_Info.h"
+#include "account/RA12_Change_Password.h"
+#include "home/RAA1_Main.h"
 #include "staff/RAA2_Select_Reward.h"
 #include "common/Check.h"
-#include "common/RA1_SplashScreen.h"
-#include "common/RA2_Login.h"
+#include "account/RA1_SplashScreen.h"
+#include "account/RA2_Login.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -27,25 +27,41 @@ QUrl qml(const char* path) {
 }
 } // namespace
 
-// Adding a screen: put RA5_Mission.qml (the design, root element `Background`) and
-// RA5_Mission.h/.cpp (a ScreenScript) into common/, student/ or staff/ (the build picks them up
-// by folder), and add one line below. Row templates take one Templates::add line, with
+// Adding a screen: put RA5_Mission.qml (the design, root element `Background`),
+// RA5_Mission.h/.cpp (a ScreenScript) and its own row templates into the folder of its
+// subsystem (account/, home/, missions/, shop/ or staff/; common/ only for what several use).
+// The build picks them up by folder; add one line below. Row templates take one Templates::add line, with
 // the factory of their row script when they have one.
 void Screens::registerAll() {
+    // Shared by several subsystems.
     Templates::add(QStringLiteral("MessageBox 1"), qml("common/MessageBox_1.qml"), [] { return new MessageBox; });
     Templates::add(QStringLiteral("MessageBox"), qml("common/MessageBox.qml"), [] { return new MessageBox; });
     Templates::add(QStringLiteral("Data_Loading"), qml("common/Data_Loading.qml"));
-
     ScreenRegistry::add<Shell_Preview>(QStringLiteral("Shell_Preview"), qml("common/Shell_Preview.qml"));
-    ScreenRegistry::add<RA3_Main>(QStringLiteral("RA3_Main"), qml("common/RA3_Main.qml"));
-    ScreenRegistry::add<RA10_Info>(QStringLiteral("RA10_Info"), qml("common/RA10_Info.qml"));
-    Templates::add(QStringLiteral("Gem_Bar"), qml("common/Gem_Bar.qml"), [] { return new Gem_Bar; });
-    Templates::add(QStringLiteral("Gem_info"), qml("common/Gem_info.qml"), [] { return new Gem_info; });
-    ScreenRegistry::add<RA12_Change_Password>(QStringLiteral("RA12_Change_Password"), qml("common/RA12_Change_Password.qml"));
-    ScreenRegistry::add<RAA1_Main>(QStringLiteral("RAA1_Main"), qml("staff/RAA1_Main.qml"));
+
+    // Account: splash, login, profile, password.
+    ScreenRegistry::add<RA1_SplashScreen>(QStringLiteral("RA1_SplashScreen"), qml("account/RA1_SplashScreen.qml"));
+    ScreenRegistry::add<RA2_Login>(QStringLiteral("RA2_Login"), qml("account/RA2_Login.qml"));
+    ScreenRegistry::add<RA10_Info>(QStringLiteral("RA10_Info"), qml("account/RA10_Info.qml"));
+    Templates::add(QStringLiteral("Gem_Bar"), qml("account/Gem_Bar.qml"), [] { return new Gem_Bar; });
+    Templates::add(QStringLiteral("Gem_info"), qml("account/Gem_info.qml"), [] { return new Gem_info; });
+    ScreenRegistry::add<RA12_Change_Password>(QStringLiteral("RA12_Change_Password"), qml("account/RA12_Change_Password.qml"));
+
+    // Home: both homes.
+    ScreenRegistry::add<RA3_Main>(QStringLiteral("RA3_Main"), qml("home/RA3_Main.qml"));
+    ScreenRegistry::add<RAA1_Main>(QStringLiteral("RAA1_Main"), qml("home/RAA1_Main.qml"));
+
+    // Missions: list, details, web pages.
+
+    // Missions: plans and reward records.
+
+    // Shop: catalogue, buy page, gifts.
+
+    // Shop: rankings and their filter.
+
+    // Staff: reward choice, QR reward, kiosk.
     ScreenRegistry::add<RAA2_Select_Reward>(QStringLiteral("RAA2_Select_Reward"), qml("staff/RAA2_Select_Reward.qml"));
-    ScreenRegistry::add<RA1_SplashScreen>(QStringLiteral("RA1_SplashScreen"), qml("common/RA1_SplashScreen.qml"));
-    ScreenRegistry::add<RA2_Login>(QStringLiteral("RA2_Login"), qml("common/RA2_Login.qml"));
+
     Check::install();
 
     static UiRoutineHost host;
