@@ -44,6 +44,7 @@ struct Ctx {
     const DeploymentSettings& settings;
     QString appVersion;
     bool secure = false; // the request came over HTTPS
+    QString idempotencyKey; // the request's Idempotency-Key header, "" when it has none
 };
 
 using Handler = Reply (*)(Ctx&, const Fields&);

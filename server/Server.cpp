@@ -80,7 +80,8 @@ void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, 
         return sendText(res, 400, "Bad request\n", "text/plain");
     }
     try {
-        Ctx c{*db, o.settings, o.appVersion, secure};
+        Ctx c{*db, o.settings, o.appVersion, secure, {}};
+        c.idempotencyKey = QString::fromStdString(req.get_header_value("Idempotency-Key"));
         const Reply r = e.handler(c, Fields(*form));
         logRequest(req.path, secure, r.userId, r.outcome);
         answer(res, r, e.answer);
@@ -101,7 +102,7 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
     const Endpoint* e = endpointByTarget(target);
     Reply r;
     try {
-        Ctx c{*db, o.settings, o.appVersion, secure};
+        Ctx c{*db, o.settings, o.appVersion, secure, {}};
         if (!e) r = fail(QStringLiteral("Unknown operation"));
         else if (e->scheme == Scheme::Secured && !secure) r = fail(QStringLiteral("This operation needs HTTPS"));
         else r = e->handler(c, f);

@@ -110,6 +110,13 @@ QCoro::Task<TransportResult> Transport::post(QUrl url, FormBody body, QObject* o
     return finish(nam_->post(req, body.body), owner);
 }
 
+QCoro::Task<TransportResult> Transport::post(QUrl url, FormBody body, QObject* owner, const RequestHeaders& headers) {
+    QNetworkRequest req = makeRequest(url);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType);
+    for (const auto& [name, value] : headers) req.setRawHeader(name, value);
+    return finish(nam_->post(req, body.body), owner);
+}
+
 QCoro::Task<TransportResult> Transport::get(QUrl url, QObject* owner) {
     return finish(nam_->get(makeRequest(url)), owner);
 }

@@ -5,6 +5,8 @@
 #include "CatForm.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -14,6 +16,8 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+
+using RequestHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct TransportResult {
     enum class Outcome {
@@ -45,6 +49,8 @@ public:
     // When `owner` is destroyed before the answer, the request is aborted and the result is
     // Cancelled, so nothing stays pending on a screen that has gone.
     QCoro::Task<TransportResult> post(QUrl url, FormBody body, QObject* owner = nullptr);
+    // The same POST with extra request headers (name, value); no other request carries them.
+    QCoro::Task<TransportResult> post(QUrl url, FormBody body, QObject* owner, const RequestHeaders& headers);
     QCoro::Task<TransportResult> get(QUrl url, QObject* owner = nullptr);
     // Pictures: a GET whose body is taken as bytes.
     QCoro::Task<TransportResult> download(QUrl url, QObject* owner = nullptr) { return get(std::move(url), owner); }

@@ -12,6 +12,9 @@
 #include "account/RA12_Change_Password.h"
 #include "home/RAA1_Main.h"
 #include "staff/RAA2_Select_Reward.h"
+#include "shop/Pay_Gem.h"
+#include "shop/RA13_Shop.h"
+#include "shop/Shop_Item.h"
 #include "common/Check.h"
 #include "account/RA1_SplashScreen.h"
 #include "account/RA2_Login.h"
@@ -56,6 +59,10 @@ void Screens::registerAll() {
     // Missions: plans and reward records.
 
     // Shop: catalogue, buy page, gifts.
+    ScreenRegistry::add<RA13_Shop>(QStringLiteral("RA13_Shop"), qml("shop/RA13_Shop.qml"));
+    Templates::add(QStringLiteral("Shop_Item"), qml("shop/Shop_Item.qml"), [] { return new Shop_Item; });
+    Templates::add(QStringLiteral("Pay_Gem"), qml("shop/Pay_Gem.qml"), [] { return new Pay_Gem; });
+    Templates::add(QStringLiteral("Shop_GiftFrame"), qml("shop/Shop_GiftFrame.qml"));
 
     // Shop: rankings and their filter.
 

@@ -1,6 +1,8 @@
 // Product list and purchases: the allocation is checked against the price and each balance.
 #include "ServerFixture.h"
 
+#include <algorithm>
+
 namespace {
 struct Product {
     QString id, name, status;
@@ -33,6 +35,23 @@ class TestServerShop : public QObject {
                                                    {"product_id", productId},
                                                    {"type", "coupon"},
                                                    {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
+    }
+    // The purchase over plain HTTP with an Idempotency-Key header; missing on any failure.
+    JsonNode buyWithKey(const QString& user, const QString& productId, const QList<int>& alloc, const QByteArray& key) {
+        QStringList parts;
+        for (int n : alloc) parts.append(QString::number(n));
+        const FormBody body = s.form({{"user_id", user},
+                                      {"product_id", productId},
+                                      {"type", "coupon"},
+                                      {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}})
+                                  .form(true);
+        httplib::Client c("http://127.0.0.1:" + std::to_string(s.server->httpPort()));
+        const httplib::Headers headers{{"Idempotency-Key", key.toStdString()}};
+        auto r = c.Post("/api/shop/buyItem", headers, body.body.constData(), std::size_t(body.body.size()),
+                        body.contentType.constData());
+        if (!r || r->status != 200) return {};
+        const auto plain = CatEncrypt::try_decrypt(QString::fromStdString(r->body));
+        return plain ? JsonNode::parseObject(*plain).value_or(JsonNode()) : JsonNode();
     }
     // Spreads `total` over the kinds the student holds, first kind first.
     static QList<int> spread(const QList<int>& balance, int total) {
@@ -140,6 +159,57 @@ private slots:
         QVERIFY(!a["reason_en"].asText().isEmpty());
         QCOMPARE(s.gems(user), before);
         QCOMPARE(byName(QStringLiteral("30002"), product).stock, p.stock);
+    }
+
+    // A purchase sent again with its key (its answer was lost) buys once and answers the same.
+    void repeatedKey_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("sameAllocation");
+        QTest::addColumn<int>("purchases"); // how many of the two went through
+        QTest::addColumn<QString>("secondReason");
+        QTest::newRow("same key, same purchase") << "30024" << QByteArray("k-1") << QByteArray("k-1") << true << 1 << "";
+        QTest::newRow("two keys") << "30025" << QByteArray("k-1") << QByteArray("k-2") << true << 2 << "";
+        QTest::newRow("same key, other allocation")
+            << "30026" << QByteArray("k-3") << QByteArray("k-3") << false << 1
+            << "This purchase key belongs to another purchase";
+        QTest::newRow("key too long") << "30027" << QByteArray("k-4") << QByteArray(200, 'x') << true << 1
+                                      << "The purchase key is not readable";
+    }
+    void repeatedKey() {
+        QFETCH(QString, user);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, sameAllocation);
+        QFETCH(int, purchases);
+        QFETCH(QString, secondReason);
+        const Product p = byName(user, QStringLiteral("Gem pencil"));
+        const QList<int> before = s.gems(user);
+        int held = 0;
+        for (int n : before) held += n;
+        QVERIFY2(held >= 2 * p.price, "the demo student can afford two");
+        const QList<int> alloc = spread(before, p.price);
+        const JsonNode a = buyWithKey(user, p.id, alloc, first);
+        QCOMPARE(a["success"].asBool(), true);
+        QList<int> left = before;
+        for (int i = 0; i < 5; ++i) left[i] -= alloc[i];
+        QList<int> next = first == second ? alloc : spread(left, p.price);
+        if (!sameAllocation) next = alloc[0] == p.price ? QList<int>{0, p.price, 0, 0, 0} : QList<int>{p.price, 0, 0, 0, 0};
+        const JsonNode b = buyWithKey(user, p.id, next, second);
+        QVERIFY(!b.isMissing());
+        if (!secondReason.isEmpty()) {
+            QCOMPARE(b["success"].asBool(), false);
+            QCOMPARE(b["reason_en"].asText(), secondReason);
+        } else {
+            QCOMPARE(b["success"].asBool(), true);
+            if (purchases == 1) QCOMPARE(b.toJson(), a.toJson());
+        }
+        const QList<int> after = s.gems(user);
+        int spent = 0;
+        for (int i = 0; i < 5; ++i) spent += before[i] - after[i];
+        QCOMPARE(spent, purchases * p.price);
+        QCOMPARE(byName(user, p.name).stock, p.stock - purchases);
     }
 };
 
