@@ -12,7 +12,9 @@
 #include "account/RA12_Change_Password.h"
 #include "home/RAA1_Main.h"
 #include "staff/RAA2_Select_Reward.h"
+#include "shop/Gift.h"
 #include "shop/Pay_Gem.h"
+#include "shop/RA6_Gift.h"
 #include "shop/RA13_Shop.h"
 #include "shop/Shop_Item.h"
 #include "common/Check.h"
@@ -63,6 +65,8 @@ void Screens::registerAll() {
     Templates::add(QStringLiteral("Shop_Item"), qml("shop/Shop_Item.qml"), [] { return new Shop_Item; });
     Templates::add(QStringLiteral("Pay_Gem"), qml("shop/Pay_Gem.qml"), [] { return new Pay_Gem; });
     Templates::add(QStringLiteral("Shop_GiftFrame"), qml("shop/Shop_GiftFrame.qml"));
+    ScreenRegistry::add<RA6_Gift>(QStringLiteral("RA6_Gift"), qml("shop/RA6_Gift.qml"));
+    Templates::add(QStringLiteral("Gift"), qml("shop/Gift.qml"), [] { return new Gift; });
 
     // Shop: rankings and their filter.
 
