@@ -1,4 +1,5 @@
 // Product list and purchases: the allocation is checked against the price and each balance.
+#include "Db.h"
 #include "ServerFixture.h"
 
 #include <algorithm>
@@ -159,6 +160,39 @@ private slots:
         QVERIFY(!a["reason_en"].asText().isEmpty());
         QCOMPARE(s.gems(user), before);
         QCOMPARE(byName(QStringLiteral("30002"), product).stock, p.stock);
+    }
+
+    // The school changes a product between the list the student saw and the purchase: the
+    // purchase made for the listed product is refused with a reason and nothing changes.
+    void changedSinceListed_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("change"); // SQL on the product ?1
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("price raised") << "30031" << "UPDATE products SET price = price + 2 WHERE id = ?1" << "Too few stars";
+        QTest::newRow("price lowered") << "30032" << "UPDATE products SET price = price - 1 WHERE id = ?1" << "Too many stars";
+        QTest::newRow("bought out") << "30033" << "UPDATE products SET stock = 0 WHERE id = ?1" << "This product is sold out";
+    }
+    void changedSinceListed() {
+        QFETCH(QString, user);
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        const Product p = byName(user, QStringLiteral("Gem pencil"));
+        QVERIFY(!p.id.isEmpty() && p.stock > 0 && p.price > 1);
+        const QList<int> before = s.gems(user);
+        const QList<int> alloc = spread(before, p.price);
+        {
+            Db school(s.dir.filePath(QStringLiteral("schoolgems.sqlite")));
+            QCOMPARE(school.run(change.toUtf8().constData(), {p.id}), 1);
+        }
+        const Product now = byName(user, p.name);
+        const JsonNode a = buy(user, p.id, alloc);
+        QCOMPARE(a["success"].asBool(), false);
+        QCOMPARE(a["reason_en"].asText(), reason);
+        QCOMPARE(s.gems(user), before);
+        QCOMPARE(byName(user, p.name).stock, now.stock);
+        Db school(s.dir.filePath(QStringLiteral("schoolgems.sqlite")));
+        QCOMPARE(school.one("SELECT count(*) FROM purchases WHERE user_id = ?1", {user}).value(0).toInt(), 0);
+        school.run("UPDATE products SET price = ?2, stock = ?3 WHERE id = ?1", {p.id, p.price, p.stock});
     }
 
     // A purchase sent again with its key (its answer was lost) buys once and answers the same.
