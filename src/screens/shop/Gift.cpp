@@ -1,10 +1,7 @@
 #include "Gift.h"
 
+#include "AppLog.h"
 #include "ShopPicture.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcShop)
 
 QString Gift::numText(const QString& num, const QString& before, const QString& after) {
     bool ok = false;
@@ -21,7 +18,7 @@ void Gift::start() {
     img_bg.setVisible(false);
     if (!img_url.isEmpty()) {
         img_bg.setVisible(true);
-        qCDebug(lcShop) << "DownloadImage";
+        qCDebug(lcScreens) << "DownloadImage";
         ShopPicture::download(ShopPicture::address(img_url), img_bg.find(QStringLiteral("Mask/img")), this);
         img_bg.find(QStringLiteral("Title_Text")).setText(title);
         img_bg.find(QStringLiteral("Num_Text")).setText(numText(num, {}, QStringLiteral("份")));

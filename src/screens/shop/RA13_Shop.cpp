@@ -1,19 +1,16 @@
 #include "RA13_Shop.h"
 
+#include "AppLog.h"
 #include "JsonNode.h"
 #include "Language.h"
 #include "MessageBox.h"
 #include "Records.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
-#include "ShopList.h"
 #include "Shop_Item.h"
+#include "ShopList.h"
 #include "Templates.h"
 #include "UiRect.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcShop, "schoolgems.ui.shop")
 
 QString RA13_Shop::pendingKey;
 QString RA13_Shop::pendingPurchase;
@@ -103,7 +100,7 @@ void RA13_Shop::onList(const JsonNode& envelope) {
 }
 
 void RA13_Shop::buildRow(const JsonNode& product, int a) {
-    qCDebug(lcShop) << "row" << a;
+    qCDebug(lcScreens) << "row" << a;
     const UiElement row = Templates::instantiate(Shop_Item, List);
     auto* item = row.script<::Shop_Item>();
     if (!item) return;
@@ -126,7 +123,7 @@ void RA13_Shop::OnValueChange() {
     if (index == shownIndex_) return; // the same option again is no change
     shownIndex_ = index;
     gift_tag = DropDown.property("currentText").toString();
-    qCDebug(lcShop).noquote() << "OnValueChange :" << gift_tag;
+    qCDebug(lcScreens).noquote() << "OnValueChange :" << gift_tag;
     Data_MessageBox::open_Data_Loading();
     Getshop_tag(user_info::school_id, user_info::user_id);
     GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);

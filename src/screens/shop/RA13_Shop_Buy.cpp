@@ -1,6 +1,7 @@
 // The buy page of the shop: allocation rows, the checks, the confirm pop-up and the purchase.
 #include "RA13_Shop.h"
 
+#include "AppLog.h"
 #include "JsonNode.h"
 #include "Language.h"
 #include "MessageBox.h"
@@ -11,13 +12,10 @@
 #include "Templates.h"
 #include "UiRect.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QUuid>
 
 #include <memory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcShop)
 
 namespace {
 constexpr double kPayRowStep = 118; // allocation rows, top to bottom
@@ -156,7 +154,7 @@ QCoro::Task<> RA13_Shop::purchase(QString school_id, QString user_id, QString pr
     const QPointer<RA13_Shop> self(this);
     const Allocation sent = allocation();
     const QString text = allocationText(sent);
-    qCDebug(lcShop).noquote() << "gem_num" << text;
+    qCDebug(lcScreens).noquote() << "gem_num" << text;
     if (UiRect* r = List.rect()) r->setOffsetMax(QPointF(r->offsetMax().x(), 0));
     CatForm form(QStringLiteral("msg"));
     form.AddField(QStringLiteral("school_id"), school_id);
@@ -189,7 +187,7 @@ void RA13_Shop::onPurchase(const JsonNode& envelope, const Allocation& sent) {
         return;
     }
     if (!resultPresent(envelope)) return;
-    qCDebug(lcShop).noquote() << envelope["result"]["message"].asText();
+    qCDebug(lcScreens).noquote() << envelope["result"]["message"].asText();
     GetShopDecorationList(user_info::school_id, user_info::user_id, type);
     MessageBox::open_Message(envelope["result"]["message_en"].asText());
     // Lowered by what was sent, even if another product's page replaced the rows meanwhile.

@@ -1,5 +1,6 @@
 #include "RA6_Gift.h"
 
+#include "AppLog.h"
 #include "Gift.h"
 #include "JsonNode.h"
 #include "Language.h"
@@ -9,10 +10,6 @@
 #include "ScreenOpening.h"
 #include "ShopList.h"
 #include "Templates.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcShop)
 
 void RA6_Gift::opening() {
     MessageBox = find(QStringLiteral("MessageBox"));
@@ -103,7 +100,7 @@ void RA6_Gift::OnValueChange() {
     if (index == shownIndex_) return; // the same option again is no change
     shownIndex_ = index;
     gift_tag = DropDown.property("currentText").toString();
-    qCDebug(lcShop).noquote() << "OnValueChange :" << gift_tag;
+    qCDebug(lcScreens).noquote() << "OnValueChange :" << gift_tag;
     Data_MessageBox::open_Data_Loading();
     GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);
 }

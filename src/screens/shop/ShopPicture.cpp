@@ -1,17 +1,15 @@
 #include "ShopPicture.h"
 
+#include "AppLog.h"
 #include "Endpoints.h"
 #include "Templates.h"
 #include "Transport.h"
 
 #include <QHash>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
-
-Q_LOGGING_CATEGORY(lcShopPicture, "schoolgems.ui.picture")
 
 namespace {
 const QString kProvider = QStringLiteral("sgdownload");
@@ -78,21 +76,21 @@ QUrl ShopPicture::keep(const QImage& image) {
 
 QCoro::Task<bool> ShopPicture::download(QUrl url, UiElement img, QObject* owner) {
     const QPointer<QObject> alive(owner);
-    qCDebug(lcShopPicture) << "DownloadImage" << url.toString();
+    qCDebug(lcScreens) << "DownloadImage" << url.toString();
     if (!url.isValid() || url.isEmpty()) co_return false;
     const TransportResult r = co_await Transport::instance()->download(url, owner);
     if (!alive || r.outcome == TransportResult::Outcome::Cancelled) co_return false;
     if (!r.ok()) {
-        qCDebug(lcShopPicture).noquote() << "picture failed:" << r.errorText;
+        qCDebug(lcScreens).noquote() << "picture failed:" << r.errorText;
         co_return false;
     }
     if (r.body.size() > kMaxBytes) {
-        qCDebug(lcShopPicture) << "picture too large:" << r.body.size();
+        qCDebug(lcScreens) << "picture too large:" << r.body.size();
         co_return false;
     }
     const QImage image = QImage::fromData(r.body);
     if (image.isNull() || !img) {
-        qCDebug(lcShopPicture) << "answer is not a picture";
+        qCDebug(lcScreens) << "answer is not a picture";
         co_return false;
     }
     img.setProperty("fillMode", 2); // Image.PreserveAspectCrop: the picture covers the element
