@@ -12,5 +12,19 @@ QList<TourStop> Tour::plan(bool student) {
     stops << TourStop{{}, {QStringLiteral("click:GoToChange_Password_btn")}, QStringLiteral("RA12_Change_Password"),
                       QStringLiteral("dialog")};
     if (!student) stops << TourStop{home, {QStringLiteral("call:GoToReward_btn")}, QStringLiteral("RAA2_Select_Reward"), {}};
+    // Shop: the catalogue from the home's gift button, the first product's buy page with two gem
+    // kinds allocated and its confirm pop-up (never confirmed), the type list, then the gifts.
+    const QString shop = QStringLiteral("RA13_Shop");
+    stops << TourStop{home, {QStringLiteral("call:GoToGift_btn")}, shop, {}};
+    if (student) {
+        stops << TourStop{{},
+                          {QStringLiteral("click:Shop_Item/buttonImg"), QStringLiteral("click:Pay_Gem_0/Add_Button"),
+                           QStringLiteral("click:Pay_Gem_0/Add_Button"), QStringLiteral("click:Pay_Gem_1/Add_Button")},
+                          shop, QStringLiteral("buy")};
+        stops << TourStop{{}, {QStringLiteral("click:Buy_btn")}, shop, QStringLiteral("confirm")};
+    }
+    stops << TourStop{{}, {QStringLiteral("call:Cancel_btn"), QStringLiteral("call:Close_btn"), QStringLiteral("popup:DropDown")},
+                      shop, QStringLiteral("types")};
+    stops << TourStop{QStringLiteral("RA6_Gift"), {}, QStringLiteral("RA6_Gift"), {}};
     return stops;
 }

@@ -9,7 +9,7 @@ Item {
     Rect.anchorMin: Qt.point(0, 1)
     Rect.anchorMax: Qt.point(1, 1)
     Rect.pivot: Qt.point(0.5, 1)
-    Rect.sizeDelta: Qt.point(0, 104)
+    Rect.sizeDelta: Qt.point(0, 92)
 
     Rectangle {
         anchors.fill: parent
@@ -22,8 +22,8 @@ Item {
         objectName: "Gem_img"
         x: Style.space2
         anchors.verticalCenter: parent.verticalCenter
-        width: 76
-        height: 76
+        width: 68
+        height: 68
         picture: "Images/Gem/gem_7"
     }
     SgText {
@@ -46,9 +46,9 @@ Item {
         anchors.right: field.left
         anchors.rightMargin: Style.space2
         anchors.verticalCenter: parent.verticalCenter
-        width: 84
-        height: 84
-        radius: 42
+        width: 76
+        height: 76
+        radius: 38
         color: minusArea.pressed ? Style.primaryDark : Style.primary
         Accessible.role: Accessible.Button
         Accessible.name: "One fewer 減少"
@@ -61,7 +61,7 @@ Item {
         anchors.rightMargin: Style.space2
         anchors.verticalCenter: parent.verticalCenter
         width: 190
-        height: 84
+        height: 76
         radius: Style.radiusSmall
         color: Style.surface
         border.width: input.activeFocus ? 4 : 2
@@ -94,9 +94,9 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: Style.space2
         anchors.verticalCenter: parent.verticalCenter
-        width: 84
-        height: 84
-        radius: 42
+        width: 76
+        height: 76
+        radius: 38
         color: plusArea.pressed ? Style.primaryDark : Style.primary
         Accessible.role: Accessible.Button
         Accessible.name: "One more 增加"

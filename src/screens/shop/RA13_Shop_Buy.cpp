@@ -18,7 +18,7 @@
 #include <memory>
 
 namespace {
-constexpr double kPayRowStep = 118; // allocation rows, top to bottom
+constexpr double kPayRowStep = 104; // allocation rows, top to bottom
 const QString kFrame = QStringLiteral("Shop_GiftFrame");
 } // namespace
 

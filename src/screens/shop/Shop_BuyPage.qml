@@ -28,7 +28,7 @@ Item {
             objectName: "Background"
             anchors.centerIn: parent
             width: 960
-            height: 1230
+            height: 1170
 
             Shop_GiftFrame {
                 objectName: "Buy_Page_Gift_Icon"
@@ -44,10 +44,10 @@ Item {
             Rectangle {
                 objectName: "Price"
                 x: 40
-                y: 400
+                y: 396
                 width: 880
-                height: 96
-                radius: 48
+                height: 84
+                radius: 42
                 color: Style.primarySoft
                 Picture {
                     id: priceGem
@@ -88,8 +88,8 @@ Item {
                 Rect.anchorMin: Qt.point(0, 1)
                 Rect.anchorMax: Qt.point(1, 1)
                 Rect.pivot: Qt.point(0.5, 1)
-                Rect.anchoredPosition: Qt.point(0, -520)
-                Rect.sizeDelta: Qt.point(-80, 590)
+                Rect.anchoredPosition: Qt.point(0, -496)
+                Rect.sizeDelta: Qt.point(-80, 508)
             }
             SgButton {
                 objectName: "Buy_btn"
@@ -97,7 +97,7 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: Style.space3
                 width: 880
-                height: 120
+                height: 110
                 kind: "accent"
                 text: "Redeem  換領"
                 Accessible.role: Accessible.Button
@@ -153,8 +153,10 @@ Item {
                 height: 300
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignTop
-                font.pixelSize: Style.textBody
-                color: Style.inkMuted
+                font.pixelSize: Style.textHeading
+                font.weight: Font.DemiBold
+                color: Style.ink
+                lineHeight: 1.3
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
                 elide: Text.ElideRight

@@ -49,6 +49,14 @@ ComboBox {
     }
     popup: Popup {
         y: box.height + 6
+        // The list opens in the window's overlay, outside the scaled design canvas: take on the
+        // canvas's scale so it matches the box it drops from.
+        transformOrigin: Popup.TopLeft
+        onAboutToShow: {
+            const a = box.mapToItem(null, 0, 0)
+            const b = box.mapToItem(null, 100, 0)
+            scale = (b.x - a.x) / 100
+        }
         width: box.width
         implicitHeight: Math.min(contentItem.implicitHeight, 700)
         padding: 4
