@@ -288,6 +288,34 @@ private slots:
         QVERIFY(sent[2].idempotencyKey != sent[0].idempotencyKey);
     }
 
+    // A long name is cut inside every box that shows it: the row, the buy page, the pop-up copy.
+    void longNameStaysInItsBox_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("tall") << QSize(540, 960);
+        QTest::newRow("wide") << QSize(768, 1024);
+    }
+    void longNameStaysInItsBox() {
+        QFETCH(QSize, window);
+        Env env;
+        QVERIFY(env.ok());
+        haveGems({"5", "6", "0", "0", "0"});
+        const QString name = QStringLiteral("Extraordinarily magnificent rainbow-coloured mechanical pencil with "
+                                            "twelve interchangeable leads and a matching sharpener case");
+        TestShell t(window);
+        QVERIFY(openBuyPage(env, t, 2, name));
+        allocate(t, {2, 0, 0, 0, 0});
+        shopOf(t)->Buy_btn();
+        const QList<UiElement> texts{rows(t).first().find("Title_Text"), t.find("Buy_Page_Gift_Icon/img_bg/Title_Text"),
+                                     t.find("Buy_Page/ConfirmPopUp/LabelUse/img_bg/Title_Text")};
+        for (const UiElement& text : texts) {
+            QCOMPARE(text.text(), name);
+            QVERIFY(text.property("truncated").toBool());
+            QVERIFY(text.item()->height() + 1 >= text.property("contentHeight").toReal());
+            QVERIFY(text.item()->width() + 1 >= text.property("contentWidth").toReal());
+        }
+        QVERIFY(!t.savePng(QStringLiteral("shop_confirm_long_name_") + (window.width() == 540 ? "tall" : "wide")).isEmpty());
+    }
+
     void pictures() {
         Env env;
         QVERIFY(env.ok());
