@@ -1,4 +1,5 @@
 // The server binary: free ports printed, settings for the app written, the demo seeded only once.
+#include "Seed.h"
 #include "ServerFixture.h"
 
 #include <QProcess>
@@ -36,7 +37,23 @@ int stop(Running& r) {
     return r.p->exitStatus() == QProcess::NormalExit ? r.p->exitCode() : -1;
 }
 
-int studentCount(int httpPort) {
+httplib::Headers sessionOf(httplib::SSLClient& c, const char* account) {
+    CatForm f(QStringLiteral("msg"));
+    f.AddField(QStringLiteral("user_name"), QString::fromLatin1(account));
+    f.AddField(QStringLiteral("user_password"), QString::fromLatin1(kDemoPassword));
+    f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
+    const FormBody b = f.form(true);
+    auto res = c.Post("/api/login", b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
+    if (!res) return {};
+    const std::string cookie = res->get_header_value("Set-Cookie");
+    return {{"Cookie", cookie.substr(0, cookie.find(';'))}};
+}
+
+int studentCount(int httpsPort, const QString& ca) {
+    httplib::SSLClient c("127.0.0.1", httpsPort);
+    c.set_ca_cert_path(ca.toLocal8Bit().constData());
+    c.enable_server_certificate_verification(true);
+    const httplib::Headers session = sessionOf(c, "teacher01");
     CatForm f(QStringLiteral("msg"));
     f.AddField(QStringLiteral("user_id"), QStringLiteral("20001"));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
@@ -44,8 +61,7 @@ int studentCount(int httpPort) {
     f.AddField(QStringLiteral("class"), QString());
     f.AddField(QStringLiteral("count"), 500);
     const FormBody b = f.form(true);
-    httplib::Client c("127.0.0.1", httpPort);
-    auto res = c.Post("/api/rankings/getTotalRankAllStudents", b.body.constData(), std::size_t(b.body.size()),
+    auto res = c.Post("/api/rankings/getTotalRankAllStudents", session, b.body.constData(), std::size_t(b.body.size()),
                       b.contentType.constData());
     if (!res || res->status != 200) return -1;
     const auto plain = CatEncrypt::try_decrypt(QString::fromStdString(res->body));
@@ -69,12 +85,13 @@ private slots:
             Running r = launch(dir.path());
             QVERIFY2(r.http > 0 && r.https > 0, "the server prints the ports it bound");
             QVERIFY(r.http != 8080 && r.https != 8443);
-            QCOMPARE(studentCount(r.http), 60);
             DeploymentSettings cfg;
             QCOMPARE(Deployment::load(r.clientConfig, cfg), std::nullopt);
-            QCOMPARE(cfg.server_base_plain, QStringLiteral("http://127.0.0.1:%1").arg(r.http));
+            QCOMPARE(studentCount(r.https, cfg.ca_certificates), 60);
+            QCOMPARE(cfg.server_base_plain, QStringLiteral("https://127.0.0.1:%1").arg(r.https));
             QCOMPARE(cfg.server_base_secured, QStringLiteral("https://127.0.0.1:%1").arg(r.https));
             QCOMPARE(cfg.payload_iv, Deployment::current().payload_iv);
+            QVERIFY(cfg.relay_endpoint.startsWith(QStringLiteral("https://127.0.0.1:%1/").arg(r.https)));
             QVERIFY(QFile::exists(cfg.ca_certificates));
             QCOMPARE(stop(r), 0);
         }
