@@ -27,9 +27,9 @@ QString Sessions::randomToken() {
     return QString::fromLatin1(b.toHex());
 }
 
-QString Sessions::csrfFor(const QString& token) {
+QString Sessions::csrfFor(const QString& token, const QString& userId) {
     static const QByteArray key = randomToken().toLatin1(); // new at every start, like the sessions
-    const QByteArray data = "csrf:" + token.toLatin1();
+    const QByteArray data = "csrf:" + token.toLatin1() + ':' + userId.toUtf8();
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),

@@ -38,8 +38,9 @@ public:
     static QByteArray setCookie(const QString& token);
     static QString cookieValue(const std::string& header, const char* name);
     static QString randomToken(); // 64 hex digits
-    // The form token bound to a cookie's token: a keyed hash, so a page can check it without state.
-    static QString csrfFor(const QString& token);
+    // The form token bound to a cookie's token and the user a page was made for: a keyed hash,
+    // so a page can check it without state.
+    static QString csrfFor(const QString& token, const QString& userId = {});
 
 private:
     mutable std::mutex mutex_;

@@ -34,10 +34,12 @@ const Rule* ruleFor(const QList<Rule>& list, const std::string& path) {
     return nullptr;
 }
 
+// A POST's own fields are not read yet here: its user is bound by the form token instead.
 bool allowed(const Rule& r, const std::optional<Session>& s, const httplib::Request& req, const QString& school) {
     if (!s || s->school != school) return false;
     if (!r.userParam) return true;
-    return !s->isStudent() && web::param(req, r.userParam) == s->userId;
+    if (s->isStudent()) return false;
+    return (req.method == "POST" && !req.has_param(r.userParam)) || web::param(req, r.userParam) == s->userId;
 }
 
 // Only back to a guarded page of this server: never to another site.
@@ -91,14 +93,16 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rul
 
 } // namespace
 
-QString web::formToken(const httplib::Request& req) {
+QString web::formToken(const httplib::Request& req, const QString& userId) {
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
-    return QStringLiteral("<input type=\"hidden\" name=\"csrf\" value=\"%1\">").arg(Sessions::csrfFor(token));
+    return QStringLiteral("<input type=\"hidden\" name=\"csrf\" value=\"%1\">").arg(Sessions::csrfFor(token, userId));
 }
 
-bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res) {
+// The guard let only a live session through; a token for this cookie and user can only come
+// from a page the guard served to that same user.
+bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId) {
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
-    if (!token.isEmpty() && param(req, "csrf") == Sessions::csrfFor(token)) return false;
+    if (!token.isEmpty() && param(req, "csrf") == Sessions::csrfFor(token, userId)) return false;
     send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
     return true;
 }
