@@ -8,6 +8,7 @@
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
 #include "ScreenOpening.h"
+#include "AppSignIn.h"
 #include "ServerFixture.h"
 #include "TaskWait.h"
 #include "Transport.h"
@@ -35,13 +36,13 @@ class TestAppSession : public QObject {
     NoCamera camera;
 
     QUrl web() const { return QUrl(Deployment::current().web_base + QStringLiteral("/Plan/index.php")); }
-    // The student's gems asked for by the app's own client, as the home screen does.
-    bool gemsAnswered(const QString& userId) {
+    // A request for the user sent by the app's own client, as the home screens send theirs.
+    bool gemsAnswered(const QString& userId, const QString& path = QStringLiteral("/api/userProfile/UserGems")) {
         CatForm f(QStringLiteral("msg"));
         f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
         f.AddField(QStringLiteral("user_id"), userId);
-        const auto r = awaitTask(Transport::instance()->post(
-            QUrl(Deployment::current().server_base_secured + QStringLiteral("/api/userProfile/UserGems")), f.form(true)));
+        const auto r = awaitTask(
+            Transport::instance()->post(QUrl(Deployment::current().server_base_secured + path), f.form(true)));
         if (!r || !r->ok()) return false;
         const auto plain = CatEncrypt::try_decrypt(r->text());
         return plain && JsonNode::parseObject(*plain).value_or(JsonNode())["success"].asBool();
@@ -89,6 +90,22 @@ private slots:
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
         QVERIFY(Transport::instance()->cookiesFor(web()).isEmpty());
         QVERIFY(!gemsAnswered(QStringLiteral("30001")));
+    }
+
+    // The helper screen tests use instead of the login screen.
+    void signInHelperLeavesTheCookieInTheAppsJar() {
+        appSignOut();
+        const auto refused = appSignIn(QStringLiteral("teacher01"), QStringLiteral("wrong"));
+        QVERIFY(refused && !(*refused)["success"].asBool());
+        QVERIFY(Transport::instance()->cookiesFor(web()).isEmpty());
+
+        const auto answer = appSignIn(QStringLiteral("teacher01"));
+        QVERIFY(answer && (*answer)["success"].asBool());
+        QCOMPARE(user_info::user_ac, QStringLiteral("teacher01"));
+        QVERIFY(!user_info::isStudent());
+        QVERIFY(gemsAnswered(user_info::user_id, QStringLiteral("/api/school/schoolGems")));
+        appSignOut();
+        QVERIFY(!gemsAnswered(user_info::user_id, QStringLiteral("/api/school/schoolGems")));
     }
 };
 
