@@ -1,6 +1,7 @@
 // Who may ask for what: forged requests against the demo school are refused and change nothing,
 // the same requests with the right session go through, and the login brake holds.
 #include "Db.h"
+#include "Endpoints.h"
 #include "Password.h"
 #include "Seed.h"
 #include "ServerFixture.h"
@@ -259,6 +260,49 @@ private slots:
         QVERIFY(forged);
         QCOMPARE(forged->status, 403);
         QVERIFY(forged->get_header_value("Set-Cookie").empty());
+    }
+
+    // Every path the server serves has a rule: without a session, or with another user's, only
+    // the version check and the login answer; a student's own session opens no staff operation.
+    void everyPathNeedsItsSession_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("served");
+        for (const Endpoint& e : endpoints()) {
+            const bool open = e.access.need == Access::Need::Nothing;
+            const bool staff = e.access.need == Access::Need::StaffUser;
+            const bool member = e.access.need == Access::Need::SchoolMember;
+            QTest::addRow("%s, no cookie", e.path) << e.path << "none" << open;
+            QTest::addRow("%s, another student", e.path) << e.path << "30002" << (open || member);
+            QTest::addRow("%s, the student named", e.path) << e.path << "30001" << !staff;
+        }
+    }
+    void everyPathNeedsItsSession() {
+        QFETCH(QString, path);
+        QFETCH(QString, who);
+        QFETCH(bool, served);
+        const Endpoint* e = nullptr;
+        for (const Endpoint& x : endpoints())
+            if (path == QLatin1String(x.path)) e = &x;
+        QVERIFY(e);
+        if (e->access.need == Access::Need::Nothing)
+            QVERIFY2(path == QLatin1String("/api/version/getVersion") || path == QLatin1String("/api/login"),
+                     "only the version check and the login are open");
+        const QString cookie = who == QLatin1String("none") ? QString() : s.sessionCookie(who);
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("school_id"), s.school());
+        f.AddField(QString::fromLatin1(e->access.field ? e->access.field : "user_id"), QStringLiteral("30001"));
+        FormBody body = f.form(true);
+        if (e->body == Body::Open) {
+            const QByteArray json = "{\"school_id\":\"" + s.school().toLatin1() + "\",\"grade\":\"4\"}";
+            body.body = "msg=" + QUrl::toPercentEncoding(QString::fromLatin1(json));
+        }
+        const HttpAnswer a = s.sendAs(e->path, e->body == Body::None ? nullptr : &body, true, cookie);
+        const JsonNode env = ServerFixture::envelope(a, e->answer == Answer::Sealed);
+        QVERIFY2(!env.isMissing(), "every refusal is the usual envelope");
+        if (served) return; // what the operation then makes of these fields is its own tests' business
+        QCOMPARE(env["success"].asBool(), false);
+        QVERIFY(!env["reason"].asText().isEmpty());
     }
 };
 
