@@ -55,7 +55,9 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
     res.set_header("Set-Cookie", std::string(kSignInCookie) + "=" + token.toStdString() +
                                      "; Max-Age=1800; Path=" + kSignInPath + "; Secure; HttpOnly; SameSite=Strict");
     const QString body =
-        QStringLiteral("<section><p class=\"err\" id=\"error\">%1</p>"
+        QStringLiteral("<style>#signin-form input:not([type=hidden]){display:block;width:100%;max-width:20em;"
+                       "box-sizing:border-box;margin-top:4px}</style>"
+                       "<section><p class=\"err\" id=\"error\">%1</p>"
                        "<form method=\"post\" action=\"%2\" id=\"signin-form\">"
                        "<input type=\"hidden\" name=\"csrf\" value=\"%3\"><input type=\"hidden\" name=\"next\" value=\"%4\">"
                        "<label>Account 帳戶 <input name=\"user_name\" id=\"user_name\" autocomplete=\"username\"></label>"
