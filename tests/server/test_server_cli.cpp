@@ -13,11 +13,13 @@ struct Running {
     QString clientConfig;
 };
 
-Running launch(const QString& data) {
+// `plain`: with a plain HTTP listener as well.
+Running launch(const QString& data, bool plain = true) {
     Running r;
     r.p = std::make_unique<QProcess>();
-    r.p->start(QStringLiteral(SG_SERVER_BINARY),
-               {"--data", data, "--http-port", "0", "--https-port", "0", "--seed", "demo", "--quiet"});
+    QStringList args{"--data", data, "--https-port", "0", "--seed", "demo", "--quiet"};
+    if (plain) args << "--http-port" << "0";
+    r.p->start(QStringLiteral(SG_SERVER_BINARY), args);
     while (r.p->waitForReadyRead(30000) || r.p->state() == QProcess::Running) {
         while (r.p->canReadLine()) {
             const QString line = QString::fromUtf8(r.p->readLine()).trimmed();
@@ -25,7 +27,7 @@ Running launch(const QString& data) {
             if (line.startsWith(QLatin1String("HTTPS_PORT="))) r.https = line.mid(11).toInt();
             if (line.startsWith(QLatin1String("CLIENT_CONFIG="))) r.clientConfig = line.mid(14);
         }
-        if (r.http && r.https && !r.clientConfig.isEmpty()) break;
+        if (r.https && !r.clientConfig.isEmpty()) break; // the ports come before the settings
         if (r.p->state() != QProcess::Running) break;
     }
     return r;
@@ -82,8 +84,10 @@ private slots:
 
     void startTwiceKeepsOneDemoSchool() {
         for (int round = 0; round < 2; ++round) {
-            Running r = launch(dir.path());
-            QVERIFY2(r.http > 0 && r.https > 0, "the server prints the ports it bound");
+            // The second start has no plain listener, as when no --http-port is given.
+            Running r = launch(dir.path(), round == 0);
+            QVERIFY2(r.https > 0, "the server prints the ports it bound");
+            QCOMPARE(r.http > 0, round == 0);
             QVERIFY(r.http != 8080 && r.https != 8443);
             DeploymentSettings cfg;
             QCOMPARE(Deployment::load(r.clientConfig, cfg), std::nullopt);
