@@ -50,21 +50,23 @@ std::string safeNext(const QList<Rule>& list, const QString& next) {
     return n;
 }
 
-void signInPage(httplib::Response& res, int status, const QString& next, const QString& message) {
+// `asError`: the message says what went wrong, rather than only asking to sign in.
+void signInPage(httplib::Response& res, int status, const QString& next, const QString& message, bool asError = true) {
     const QString token = Sessions::randomToken();
     res.set_header("Set-Cookie", std::string(kSignInCookie) + "=" + token.toStdString() +
                                      "; Max-Age=1800; Path=" + kSignInPath + "; Secure; HttpOnly; SameSite=Strict");
     const QString body =
         QStringLiteral("<style>#signin-form input:not([type=hidden]){display:block;width:100%;max-width:20em;"
                        "box-sizing:border-box;margin-top:4px}</style>"
-                       "<section><p class=\"err\" id=\"error\">%1</p>"
+                       "<section><p class=\"%5\" id=\"error\">%1</p>"
                        "<form method=\"post\" action=\"%2\" id=\"signin-form\">"
                        "<input type=\"hidden\" name=\"csrf\" value=\"%3\"><input type=\"hidden\" name=\"next\" value=\"%4\">"
                        "<label>Account 帳戶 <input name=\"user_name\" id=\"user_name\" autocomplete=\"username\"></label>"
                        "<label>Password 密碼 <input type=\"password\" name=\"user_password\" id=\"user_password\" "
                        "autocomplete=\"current-password\"></label>"
                        "<button type=\"submit\" id=\"signin\">Sign in 登入</button></form></section>")
-            .arg(html::esc(message), QLatin1String(kSignInPath), Sessions::csrfFor(token), html::esc(next));
+            .arg(html::esc(message), QLatin1String(kSignInPath), Sessions::csrfFor(token), html::esc(next),
+                 asError ? QStringLiteral("err") : QStringLiteral("note"));
     web::send(res, status, html::page(QStringLiteral("Sign in 登入"), body));
 }
 
@@ -121,7 +123,7 @@ void web::guardPages(httplib::Server& s, Db& db, Sessions& sessions, LoginThrott
         serverlog::line(QStringLiteral("https %1 refused: no session for this page").arg(QString::fromStdString(req.path)));
         const QString why = session ? QStringLiteral("Please sign in as the staff member this page is for. 請以此頁的教職員身分登入。")
                                     : QStringLiteral("Please sign in. 請登入。");
-        if (req.method == "GET") signInPage(res, 401, QString::fromStdString(req.target), why);
+        if (req.method == "GET") signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value());
         else send(res, 403, html::errorPage(why));
         return httplib::Server::HandlerResponse::Handled;
     });
