@@ -3,6 +3,8 @@
 #include "DeploymentSettings.h"
 
 #include <QCoreApplication>
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QMap>
 #include <QNetworkAccessManager>
@@ -51,7 +53,7 @@ QSslConfiguration sslConfigurationFor(const QString& caPath) {
     if (!caPath.isEmpty()) {
         const QList<QSslCertificate> cas = QSslCertificate::fromPath(caPath, QSsl::Pem);
         if (cas.isEmpty())
-            qWarning().noquote() << "no CA certificates could be read from" << caPath;
+            qCWarning(lcNet).noquote() << "no CA certificates could be read from" << caPath;
         else
             conf.addCaCertificates(cas);
     }
