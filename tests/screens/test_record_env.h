@@ -72,4 +72,16 @@ inline double templateHeight(const QString& name, TestShell& t) {
     return h;
 }
 
+// The texts of the open message dialogs, oldest first.
+inline void collectDialogs(QQuickItem* item, QStringList& out) {
+    if (!item || !item->isVisible()) return;
+    if (auto* box = UiElement(item).script<MessageBox>()) out << box->message;
+    for (QQuickItem* c : item->childItems()) collectDialogs(c, out);
+}
+inline QStringList dialogTexts(TestShell& t) {
+    QStringList out;
+    collectDialogs(t.navigator().currentRoot().item(), out);
+    return out;
+}
+
 } // namespace record_test
