@@ -34,10 +34,11 @@ Item {
         anchors.top: ring.bottom
         anchors.topMargin: 6
         anchors.horizontalCenter: parent.horizontalCenter
-        width: parent.width + 20
+        // Wider than the ring: the two steps' captions sit side by side with room between.
+        width: parent.width + 60
         horizontalAlignment: Text.AlignHCenter
         text: tick.caption
-        font.pixelSize: 24
+        font.pixelSize: 22
         color: Style.inkMuted
         wrapMode: Text.NoWrap
         elide: Text.ElideRight

@@ -22,6 +22,8 @@ void Record_Gem::start() {
         text.setText(num + QLatin1Char(' ') + gem + QStringLiteral(" star"));
         return;
     }
-    find(QStringLiteral("Gem_Image")).setPicture(user_info::gem_dict.value(key).gem_img);
+    // Before the home screen's gem kinds have arrived the design's picture stays.
+    if (user_info::gem_dict.contains(key))
+        find(QStringLiteral("Gem_Image")).setPicture(user_info::gem_dict.value(key).gem_img);
     text.setText(num + QLatin1Char(' ') + key + QStringLiteral(" star"));
 }
