@@ -2,7 +2,7 @@
 
 #include "JsonNode.h"
 #include "MessageBox.h"
-#include "RecordLog.h"
+#include "AppLog.h"
 #include "Records.h"
 #include "Routine.h"
 
@@ -88,7 +88,7 @@ void MyPlan::ADD_Planning(const QString& user_id, const QString& school_id, cons
     req.style = FailureStyle::HostAwareDialog;
     req.onAnswer = [this, plan_text](const JsonNode& envelope, const QString& text) {
         date = text;
-        qCDebug(lcRecords).noquote() << text;
+        qCDebug(lcScreens).noquote() << text;
         if (!envelope["success"].asBool()) return;
         MessageBox::open_Message(envelope["result"]["message"].toJson());
         plan = plan_text;
@@ -118,7 +118,7 @@ void MyPlan::Complete_Planning(const QString& user_id, const QString& school_id,
     req.style = FailureStyle::HostAwareDialog;
     req.onAnswer = [this, complete](const JsonNode& envelope, const QString& text) {
         date = text;
-        qCDebug(lcRecords).noquote() << text;
+        qCDebug(lcScreens).noquote() << text;
         if (!envelope["success"].asBool()) return;
         MessageBox::open_Message(envelope["result"]["message"].toJson());
         MyPlan_InputField.setInteractable(false);

@@ -2,7 +2,7 @@
 
 #include "JsonNode.h"
 #include "Language.h"
-#include "RecordLog.h"
+#include "AppLog.h"
 #include "Record_msgbox.h"
 #include "Records.h"
 #include "Routine.h"
@@ -124,7 +124,7 @@ void RA11_Record::GetUserRewardRecordingList(const QString& user_id, const QStri
 
 void RA11_Record::onFirstPage(const JsonNode& envelope, const QString& text, const QStringList& query) {
     date = text;
-    qCDebug(lcRecords).noquote() << text;
+    qCDebug(lcScreens).noquote() << text;
     ++pagesHandled_;
     if (envelope["success"].asBool()) {
         page_user_id = query[0];
@@ -185,7 +185,7 @@ void RA11_Record::GetUserRewardRecordingListNewPages() {
 
 void RA11_Record::onNextPage(const JsonNode& envelope, const QString& text) {
     date = text;
-    qCDebug(lcRecords).noquote() << text;
+    qCDebug(lcScreens).noquote() << text;
     ++pagesHandled_;
     if (!envelope["success"].asBool()) {
         showStatus(envelope["reason"].asText() == QLatin1String("No Data Available") ? QStringLiteral("msg04")
@@ -258,7 +258,7 @@ void RA11_Record::buildRecord(const JsonNode& record, bool withBox) {
     d.my_own_height = float(space - 50);
     d.my_height_pos = Box_Location;
     Box_Location -= float(space);
-    qCDebug(lcRecords).noquote() << "total_gem :" << total_gem;
+    qCDebug(lcScreens).noquote() << "total_gem :" << total_gem;
     setHeight(List, 40 - Box_Location);
     if (withBox) {
         if (script) script->SetUp();

@@ -2,7 +2,7 @@
 
 #include "JsonNode.h"
 #include "MyPlan.h"
-#include "RecordLog.h"
+#include "AppLog.h"
 #include "Records.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
@@ -34,7 +34,7 @@ void RA15_My_Plan::GetPlanning(const QString& user_id, const QString& school_id)
 
 void RA15_My_Plan::onPlanning(const JsonNode& envelope, const QString& text) {
     date = text;
-    qCDebug(lcRecords).noquote() << text;
+    qCDebug(lcScreens).noquote() << text;
     if (envelope["success"].asBool()) {
         if (resultPresent(envelope)) makeRows(envelope["result"]["message"]);
         return;

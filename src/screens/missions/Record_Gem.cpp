@@ -1,6 +1,6 @@
 #include "Record_Gem.h"
 
-#include "RecordLog.h"
+#include "AppLog.h"
 #include "Records.h"
 
 QString Record_Gem::keyOf(const QString& gem) {
@@ -15,7 +15,7 @@ QString Record_Gem::keyOf(const QString& gem) {
 
 void Record_Gem::start() {
     if (gem.isNull()) return;
-    qCDebug(lcRecords).noquote() << "gem =" << gem;
+    qCDebug(lcScreens).noquote() << "gem =" << gem;
     const QString key = keyOf(gem);
     const UiElement text = find(QStringLiteral("Gem_Text"));
     if (key.isEmpty()) {
