@@ -1,7 +1,7 @@
 // The reward record list with 10,000 records over 100 pages, offscreen, through the screen's
 // own code and designs against the loopback server: how many boxes exist once every page is in,
 // what each further record costs in memory, and how long one scroll step that moves the window
-// takes. The three figures are printed at the end.
+// takes. The three figures are printed at the end; the scroll benchmark runs once.
 
 #include "LoopbackServer.h"
 #include "TestShell.h"
@@ -97,20 +97,13 @@ struct Loaded {
         screen = qobject_cast<RA11_Record*>(shell->navigator().currentScript());
         if (!screen) return;
         // Pages are asked one after another, each right after the last answer.
-        std::size_t afterPageZero = 0;
         for (int p = 0; p < kPages; ++p) {
             if (!QTest::qWaitFor([&] { return server->requests(kPath).size() == p + 1; }, 20000)) return;
             if (p + 1 < kPages) server->answerPlain(kPath, pageAnswer(p + 1));
-            if (p == 0) {
-                if (!QTest::qWaitFor([&] { return !screen->mylock && screen->pagesHandled() == 1; }, 20000)) return;
-                afterPageZero = heapInUse();
-            }
         }
         if (!QTest::qWaitFor([&] { return screen->pagesHandled() == kPages; }, 30000)) return;
         QTest::qWait(300);
-        const std::size_t end = heapInUse();
         figures.records = int(screen->pagelist.size());
-        figures.bytesPerRecord = double(end - afterPageZero) / double(figures.records - kPerPage);
         int boxes = 0;
         for (const UiElement& c : shell->find(QStringLiteral("List")).children())
             boxes += c.name() == QLatin1String("Record_msgbox");
@@ -132,11 +125,11 @@ Loaded& loaded() {
 // Scrolls record by record down the list and back up; every step moves the window by one.
 void BM_ScrollStep(benchmark::State& st) {
     Loaded& l = loaded();
-    if (!l.ok) {
+    RA11_Record* s = l.screen;
+    if (!l.ok || s->pagelist.size() != kPages * kPerPage) { // a repetition finds the records let go
         st.SkipWithError("the record list did not load");
         return;
     }
-    RA11_Record* s = l.screen;
     const int first = 10, last = int(s->pagelist.size()) - kPerPage - 10;
     int k = first, dir = 1;
     std::vector<double> samples;
@@ -157,6 +150,11 @@ void BM_ScrollStep(benchmark::State& st) {
         }
     }
     std::sort(samples.begin(), samples.end());
+    // What the loaded records hold: the heap given back when the list lets them go. (The heap's
+    // growth while pages arrive also counts the window's frames and caches, which vary.)
+    const std::size_t held = heapInUse();
+    { QList<RewardItemData>().swap(s->pagelist); }
+    figures.bytesPerRecord = double(held - heapInUse()) / double(figures.records);
     if (!samples.empty()) figures.stepMedianMs = samples[samples.size() / 2];
     st.counters["median_ms"] = figures.stepMedianMs;
     st.counters["boxes"] = figures.boxes;
