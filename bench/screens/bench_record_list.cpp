@@ -16,6 +16,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +79,20 @@ struct Loaded {
     std::unique_ptr<TestShell> shell;
     RA11_Record* screen = nullptr;
     bool ok = false;
+    // Every box seen under the list, and page 0's boxes, which must all live to the end.
+    QSet<QQuickItem*> seen;
+    QList<QPointer<QQuickItem>> pageZeroBoxes;
+
+    void noteBoxes() {
+        for (const UiElement& c : shell->find(QStringLiteral("List")).children())
+            if (c.name() == QLatin1String("Record_msgbox")) seen.insert(c.item());
+    }
+    // Distinct boxes seen, plus any of page 0's that were destroyed (a new one may reuse its address).
+    int boxesCreated() const {
+        int gone = 0;
+        for (const auto& b : pageZeroBoxes) gone += b.isNull();
+        return int(seen.size()) + gone;
+    }
 
     Loaded() {
         if (Language::Language_Dictionary.isEmpty()) RA0_Language::open();
@@ -100,14 +117,17 @@ struct Loaded {
         for (int p = 0; p < kPages; ++p) {
             if (!QTest::qWaitFor([&] { return server->requests(kPath).size() == p + 1; }, 20000)) return;
             if (p + 1 < kPages) server->answerPlain(kPath, pageAnswer(p + 1));
+            if (p == 0) {
+                if (!QTest::qWaitFor([&] { return !screen->mylock && screen->pagesHandled() == 1; }, 20000)) return;
+                noteBoxes();
+                for (QQuickItem* b : std::as_const(seen)) pageZeroBoxes.append(b);
+            }
         }
         if (!QTest::qWaitFor([&] { return screen->pagesHandled() == kPages; }, 30000)) return;
         QTest::qWait(300);
         figures.records = int(screen->pagelist.size());
-        int boxes = 0;
-        for (const UiElement& c : shell->find(QStringLiteral("List")).children())
-            boxes += c.name() == QLatin1String("Record_msgbox");
-        figures.boxes = boxes;
+        noteBoxes();
+        figures.boxes = boxesCreated();
         // Every page arrived once and in order: record n carries its own number.
         bool inOrder = figures.records == kPages * kPerPage;
         for (int n = 0; inOrder && n < figures.records; ++n)
@@ -149,6 +169,8 @@ void BM_ScrollStep(benchmark::State& st) {
             return;
         }
     }
+    l.noteBoxes();
+    figures.boxes = l.boxesCreated();
     std::sort(samples.begin(), samples.end());
     // What the loaded records hold: the heap given back when the list lets them go. (The heap's
     // growth while pages arrive also counts the window's frames and caches, which vary.)
