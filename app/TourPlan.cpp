@@ -12,5 +12,13 @@ QList<TourStop> Tour::plan(bool student) {
     stops << TourStop{{}, {QStringLiteral("click:GoToChange_Password_btn")}, QStringLiteral("RA12_Change_Password"),
                       QStringLiteral("dialog")};
     if (!student) stops << TourStop{home, {QStringLiteral("call:GoToReward_btn")}, QStringLiteral("RAA2_Select_Reward"), {}};
+    // Plans and reward records: the record list once its later pages have come in.
+    if (student) {
+        stops << TourStop{home, {QStringLiteral("call:GoToMyPlan_btn")}, QStringLiteral("RA15_My_Plan"), {}};
+        stops << TourStop{{}, {QStringLiteral("click:MyPlan_Button_1")}, QStringLiteral("RA15_My_Plan"),
+                          QStringLiteral("writing")};
+    }
+    stops << TourStop{home, {QStringLiteral("call:GoToRecord_btn"), QStringLiteral("wait:2500")},
+                      QStringLiteral("RA11_Record"), {}};
     return stops;
 }
