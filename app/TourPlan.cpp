@@ -12,6 +12,14 @@ QList<TourStop> Tour::plan(bool student) {
     stops << TourStop{{}, {QStringLiteral("click:GoToChange_Password_btn")}, QStringLiteral("RA12_Change_Password"),
                       QStringLiteral("dialog")};
     if (!student) stops << TourStop{home, {QStringLiteral("call:GoToReward_btn")}, QStringLiteral("RAA2_Select_Reward"), {}};
+    // Plans and reward records: the record list once its later pages have come in.
+    if (student) {
+        stops << TourStop{home, {QStringLiteral("call:GoToMyPlan_btn")}, QStringLiteral("RA15_My_Plan"), {}};
+        stops << TourStop{{}, {QStringLiteral("click:MyPlan_Button_1")}, QStringLiteral("RA15_My_Plan"),
+                          QStringLiteral("writing")};
+    }
+    stops << TourStop{home, {QStringLiteral("call:GoToRecord_btn"), QStringLiteral("wait:2500")},
+                      QStringLiteral("RA11_Record"), {}};
     // Shop: the catalogue from the home's gift button, the first product's buy page with two gem
     // kinds allocated and its confirm pop-up (never confirmed), the type list, then the gifts.
     const QString shop = QStringLiteral("RA13_Shop");

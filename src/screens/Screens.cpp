@@ -20,6 +20,11 @@
 #include "common/Check.h"
 #include "account/RA1_SplashScreen.h"
 #include "account/RA2_Login.h"
+#include "missions/MyPlan.h"
+#include "missions/RA11_Record.h"
+#include "missions/RA15_My_Plan.h"
+#include "missions/Record_Gem.h"
+#include "missions/Record_msgbox.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -59,6 +64,11 @@ void Screens::registerAll() {
     // Missions: list, details, web pages.
 
     // Missions: plans and reward records.
+    ScreenRegistry::add<RA15_My_Plan>(QStringLiteral("RA15_My_Plan"), qml("missions/RA15_My_Plan.qml"));
+    Templates::add(QStringLiteral("MyPlan"), qml("missions/MyPlan_Line.qml"), [] { return new MyPlan; });
+    ScreenRegistry::add<RA11_Record>(QStringLiteral("RA11_Record"), qml("missions/RA11_Record.qml"));
+    Templates::add(QStringLiteral("Record_msgbox"), qml("missions/Record_msgbox.qml"), [] { return new Record_msgbox; });
+    Templates::add(QStringLiteral("Record_Gem"), qml("missions/Record_Gem.qml"), [] { return new Record_Gem; });
 
     // Shop: catalogue, buy page, gifts.
     ScreenRegistry::add<RA13_Shop>(QStringLiteral("RA13_Shop"), qml("shop/RA13_Shop.qml"));

@@ -37,7 +37,8 @@ class TestServerShop : public QObject {
                                                    {"type", "coupon"},
                                                    {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
     }
-    // The purchase over plain HTTP with an Idempotency-Key header; missing on any failure.
+    // The purchase over HTTPS in the student's session, with an Idempotency-Key header; missing
+    // on any failure.
     JsonNode buyWithKey(const QString& user, const QString& productId, const QList<int>& alloc, const QByteArray& key) {
         QStringList parts;
         for (int n : alloc) parts.append(QString::number(n));
@@ -46,8 +47,11 @@ class TestServerShop : public QObject {
                                       {"type", "coupon"},
                                       {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}})
                                   .form(true);
-        httplib::Client c("http://127.0.0.1:" + std::to_string(s.server->httpPort()));
-        const httplib::Headers headers{{"Idempotency-Key", key.toStdString()}};
+        httplib::Client c("https://127.0.0.1:" + std::to_string(s.server->httpsPort()));
+        c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+        c.enable_server_certificate_verification(true);
+        const httplib::Headers headers{{"Idempotency-Key", key.toStdString()},
+                                       {"Cookie", s.sessionCookie(user).toStdString()}};
         auto r = c.Post("/api/shop/buyItem", headers, body.body.constData(), std::size_t(body.body.size()),
                         body.contentType.constData());
         if (!r || r->status != 200) return {};
