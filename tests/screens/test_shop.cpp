@@ -132,6 +132,7 @@ private slots:
         QCOMPARE(row.find("buttonImg").picture() == QLatin1String("Images/Shop/soldout"), soldOut);
         QCOMPARE(row.find("buttonImg").interactable(), !soldOut);
         QVERIFY(row.find("image_box").isShown());
+        if (soldOut || !button) QVERIFY(!t.savePng(QStringLiteral("shop_row_") + (soldOut ? "sold_out" : "staff")).isEmpty());
         if (soldOut) {
             row.script<Shop_Item>()->Buy_Detailed_btn();
             QVERIFY(!t.find("Buy_Page").isShown());
