@@ -5,26 +5,140 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
-#include <memory>
+#include <array>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 const unsigned char* bytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+unsigned char* ubytes(char* p) { return reinterpret_cast<unsigned char*>(p); }
 
-// Strict Base64 that skips white space: anything else outside the alphabet is an error.
-QByteArray decodeBase64(const QByteArray& text) {
-    QByteArray compact;
-    compact.reserve(text.size());
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        compact.append(c);
-    }
-    if (compact.isEmpty()) throw CipherError("empty cipher text");
-    auto r = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
-    if (!r) throw CipherError("cipher text is not Base64");
-    return *r;
+// Plain text is taken in pieces that are whole AES blocks and whole Base64 groups, so each
+// piece's cipher encodes without carrying bytes over; the buffers stay in the L1 cache.
+constexpr int kPlainPiece = 48 * 64;              // 3072 bytes
+constexpr int kTextPiece = kPlainPiece / 3 * 4;   // 4096 Base64 characters
+
+CipherCtx newCtx(bool encrypt, const QByteArray& key, const QByteArray& iv) {
+    if (key.size() < 32 || iv.size() != 16) throw CipherError("bad key or IV length");
+    CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const int ok = ctx ? (encrypt ? EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytes(key), bytes(iv))
+                                  : EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytes(key), bytes(iv)))
+                       : 0;
+    if (ok != 1) throw CipherError(encrypt ? "encryption failed" : "decryption failed");
+    return ctx;
 }
+
+// Base64 alphabet value, or one of the markers below.
+constexpr unsigned char kSkip = 0x40, kPad = 0x41, kBad = 0xff;
+constexpr std::array<unsigned char, 256> makeTable() {
+    std::array<unsigned char, 256> t{};
+    for (auto& v : t) v = kBad;
+    const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(abc[i])] = static_cast<unsigned char>(i);
+    t[' '] = t['\n'] = t['\r'] = t['\t'] = kSkip;
+    t['='] = kPad;
+    return t;
+}
+constexpr std::array<unsigned char, 256> kTable = makeTable();
 } // namespace
+
+struct SealStream::State {
+    CipherCtx ctx{nullptr, EVP_CIPHER_CTX_free};
+    unsigned char raw[kPlainPiece + 32];
+    int carry = 0; // cipher bytes at the front of raw not yet encoded (less than 3)
+    char text[kTextPiece + 64];
+
+    // Encodes the whole groups of raw[0, total) and keeps the rest for next time.
+    void encodeOut(int total, bool last, CipherSink out) {
+        const int whole = last ? total : total / 3 * 3;
+        if (whole > 0) {
+            const int n = EVP_EncodeBlock(ubytes(text), raw, whole);
+            out.put(out.ctx, text, std::size_t(n));
+        }
+        carry = total - whole;
+        std::memmove(raw, raw + whole, std::size_t(carry));
+    }
+};
+
+SealStream::SealStream(const QByteArray& key, const QByteArray& iv) : s_(new State) { s_->ctx = newCtx(true, key, iv); }
+SealStream::~SealStream() = default;
+
+void SealStream::update(const char* data, std::size_t n, CipherSink out) {
+    while (n > 0) {
+        const int piece = int(n < kPlainPiece ? n : kPlainPiece);
+        int len = 0;
+        if (EVP_EncryptUpdate(s_->ctx.get(), s_->raw + s_->carry, &len, reinterpret_cast<const unsigned char*>(data), piece) != 1)
+            throw CipherError("encryption failed");
+        s_->encodeOut(s_->carry + len, false, out);
+        data += piece;
+        n -= std::size_t(piece);
+    }
+}
+
+void SealStream::finish(CipherSink out) {
+    int len = 0;
+    if (EVP_EncryptFinal_ex(s_->ctx.get(), s_->raw + s_->carry, &len) != 1) throw CipherError("encryption failed");
+    s_->encodeOut(s_->carry + len, true, out);
+}
+
+struct UnsealStream::State {
+    CipherCtx ctx{nullptr, EVP_CIPHER_CTX_free};
+    char text[kTextPiece + 4]; // Base64 characters with white space taken out
+    int fill = 0;
+    int pads = 0;          // '=' seen; after the first only '=' and white space may follow
+    bool any = false;      // a Base64 character was seen
+    unsigned char raw[kPlainPiece + 4];
+    char plain[kPlainPiece + 32];
+
+    void flush(CipherSink out) {
+        if (fill == 0) return;
+        const int n = EVP_DecodeBlock(raw, ubytes(text), fill);
+        if (n < 0) throw CipherError("cipher text is not Base64");
+        int len = 0;
+        if (EVP_DecryptUpdate(ctx.get(), ubytes(plain), &len, raw, n - pads) != 1) throw CipherError("decryption failed");
+        fill = 0;
+        if (len > 0) out.put(out.ctx, plain, std::size_t(len));
+    }
+
+    template <class Ch> void take(const Ch* p, std::size_t n, CipherSink out) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto u = static_cast<std::make_unsigned_t<Ch>>(p[i]);
+            const unsigned char v = u < 0x80 ? kTable[u] : kBad;
+            if (v < 64) {
+                if (pads) throw CipherError("cipher text is not Base64");
+                text[fill++] = char(u);
+                any = true;
+                if (fill == kTextPiece) flush(out);
+            } else if (v == kPad) {
+                if (++pads > 2) throw CipherError("cipher text is not Base64");
+                // Padding decodes as zero bits; flush() drops those bytes.
+                text[fill++] = 'A';
+            } else if (v != kSkip) {
+                throw CipherError("cipher text is not Base64");
+            }
+        }
+    }
+};
+
+UnsealStream::UnsealStream(const QByteArray& key, const QByteArray& iv) : s_(new State) { s_->ctx = newCtx(false, key, iv); }
+UnsealStream::~UnsealStream() = default;
+
+void UnsealStream::update(const char* text, std::size_t n, CipherSink out) { s_->take(text, n, out); }
+void UnsealStream::update(const char16_t* text, std::size_t n, CipherSink out) { s_->take(text, n, out); }
+
+void UnsealStream::finish(CipherSink out) {
+    State& s = *s_;
+    if (!s.any) throw CipherError("empty cipher text");
+    if (s.fill % 4 != 0) throw CipherError("cipher text is not Base64");
+    const int decoded = s.fill / 4 * 3 - s.pads;
+    // Earlier flushes were whole pieces of kPlainPiece bytes, a multiple of 16.
+    if (decoded % 16 != 0) throw CipherError("cipher text is not whole blocks");
+    s.flush(out);
+    int len = 0;
+    if (EVP_DecryptFinal_ex(s.ctx.get(), ubytes(s.plain), &len) != 1) throw CipherError("bad padding");
+    if (len > 0) out.put(out.ctx, s.plain, std::size_t(len));
+}
 
 QByteArray CatEncrypt::deriveKey(const QByteArray& passphrase) {
     QByteArray key(SHA256_DIGEST_LENGTH, '\0');
@@ -33,48 +147,52 @@ QByteArray CatEncrypt::deriveKey(const QByteArray& passphrase) {
 }
 
 QByteArray CatEncrypt::encryptBytes(const QByteArray& plain, const QByteArray& key, const QByteArray& iv) {
-    if (key.size() < 32 || iv.size() != 16) throw CipherError("bad key or IV length");
-    CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    QByteArray out(plain.size() + 16, '\0');
-    int len = 0, total = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytes(key), bytes(iv)) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, bytes(plain),
-                          int(plain.size())) != 1)
-        throw CipherError("encryption failed");
-    total = len;
-    if (EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + total, &len) != 1)
-        throw CipherError("encryption failed");
-    out.resize(total + len);
-    return out.toBase64();
+    SealStream seal(key, iv);
+    QByteArray out(qsizetype(SealStream::sealedSize(std::size_t(plain.size()))), Qt::Uninitialized);
+    char* at = out.data();
+    auto put = [&at](const char* d, std::size_t n) {
+        std::memcpy(at, d, n);
+        at += n;
+    };
+    seal.update(plain.constData(), std::size_t(plain.size()), CipherSink::of(put));
+    seal.finish(CipherSink::of(put));
+    return out;
 }
 
 QByteArray CatEncrypt::decryptBytes(const QByteArray& base64, const QByteArray& key, const QByteArray& iv) {
-    if (key.size() < 32 || iv.size() != 16) throw CipherError("bad key or IV length");
-    const QByteArray raw = decodeBase64(base64);
-    if (raw.isEmpty() || raw.size() % 16 != 0) throw CipherError("cipher text is not whole blocks");
-    CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    QByteArray out(raw.size() + 16, '\0');
-    int len = 0, total = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytes(key), bytes(iv)) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, bytes(raw),
-                          int(raw.size())) != 1)
-        throw CipherError("decryption failed");
-    total = len;
-    if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + total, &len) != 1)
-        throw CipherError("bad padding");
-    out.resize(total + len);
+    UnsealStream unseal(key, iv);
+    QByteArray out;
+    out.reserve(base64.size() / 4 * 3);
+    auto put = [&out](const char* d, std::size_t n) { out.append(d, qsizetype(n)); };
+    unseal.update(base64.constData(), std::size_t(base64.size()), CipherSink::of(put));
+    unseal.finish(CipherSink::of(put));
     return out;
 }
 
 QString CatEncrypt::EncryptString(const QString& plainText, const QByteArray& key, const QByteArray& iv) {
-    return QString::fromLatin1(encryptBytes(plainText.toUtf8(), key.left(32), iv));
+    const QByteArray utf8 = plainText.toUtf8();
+    SealStream seal(key.left(32), iv);
+    // Base64 is ASCII: widen each piece straight into the answer, with no Latin-1 copy between.
+    QString out(qsizetype(SealStream::sealedSize(std::size_t(utf8.size()))), Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(out.data());
+    auto put = [&at](const char* d, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) at[i] = char16_t(static_cast<unsigned char>(d[i]));
+        at += n;
+    };
+    seal.update(utf8.constData(), std::size_t(utf8.size()), CipherSink::of(put));
+    seal.finish(CipherSink::of(put));
+    return out;
 }
 
 QString CatEncrypt::DecryptString(const QString& cipherText, const QByteArray& key, const QByteArray& iv) {
-    // Characters outside ASCII cannot be Base64; catch them before toLatin1 folds them.
-    for (QChar c : cipherText)
-        if (c.unicode() > 0x7f) throw CipherError("cipher text is not Base64");
-    return QString::fromUtf8(decryptBytes(cipherText.toLatin1(), key.left(32), iv));
+    // Read the UTF-16 text directly: a character outside ASCII is refused, never folded.
+    UnsealStream unseal(key.left(32), iv);
+    QByteArray plain;
+    plain.reserve(cipherText.size() / 4 * 3);
+    auto put = [&plain](const char* d, std::size_t n) { plain.append(d, qsizetype(n)); };
+    unseal.update(reinterpret_cast<const char16_t*>(cipherText.utf16()), std::size_t(cipherText.size()), CipherSink::of(put));
+    unseal.finish(CipherSink::of(put));
+    return QString::fromUtf8(plain);
 }
 
 QString CatEncrypt::cat_encrypt(const QString& msg) {

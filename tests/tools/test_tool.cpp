@@ -1,6 +1,9 @@
 // schoolgems-tool as support staff use it: a separate process, stdin in, stdout out.
 
+#include "PeerTools.h"
+
 #include <QJsonDocument>
+#include <QCryptographicHash>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,7 +32,20 @@ Run tool(const QStringList& args, const QByteArray& input = {}) {
 
 class ToolTest : public QObject {
     Q_OBJECT
+    QByteArray keyHex, ivHex;
+    QString openssl;
+
 private slots:
+    void initTestCase() {
+        QFile f(QStringLiteral(SG_DEPLOYMENT_FILE));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        keyHex = QCryptographicHash::hash(o.value("payload_passphrase").toString().toUtf8(), QCryptographicHash::Sha256).toHex();
+        ivHex = o.value("payload_iv").toString().toLatin1();
+        openssl = QStandardPaths::findExecutable("openssl");
+        QVERIFY(!openssl.isEmpty());
+    }
+
     void sealUnsealRoundTrip_data() {
         QTest::addColumn<QByteArray>("plain");
         QTest::newRow("json") << QByteArray("{\"user_id\":\"17\"}");
@@ -57,6 +73,46 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(r.err.count('\n'), 1);
+    }
+
+    // The tool reads and writes in 256 KiB chunks and encodes in 3072-byte pieces: sizes on
+    // either side of both, checked against the openssl command in both directions.
+    void chunkBoundaries_data() {
+        QTest::addColumn<int>("size");
+        for (int n : {1, 3071, 3072, 3073, 6144, 262143, 262144, 262145, 262160, 524289})
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+    void chunkBoundaries() {
+        QFETCH(int, size);
+        QByteArray plain(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i) plain[i] = char((i * 131 + i / 7) & 0xff); // all byte values, not UTF-8
+        const Run sealed = tool({"seal"}, plain);
+        QCOMPARE(sealed.code, 0);
+        const PeerResult theirs = runPeer(openssl, opensslArgs(false, keyHex, ivHex, true), plain);
+        QCOMPARE(theirs.exitCode, 0);
+        QCOMPARE(sealed.out, theirs.out.trimmed() + '\n');
+        QCOMPARE(tool({"unseal"}, sealed.out).out, plain);
+        // openssl's 64-column lines, and ours broken at uneven places with every kind of white space.
+        const PeerResult wrapped = runPeer(openssl, opensslArgs(false, keyHex, ivHex, false), plain);
+        QCOMPARE(tool({"unseal"}, wrapped.out).out, plain);
+        QByteArray broken;
+        const char* ws[] = {"\n", "\r\n", " ", "\t", "\n\n"};
+        for (qsizetype i = 0, k = 0; i < sealed.out.size(); ++k) {
+            const qsizetype step = 1 + (k * 37) % 4099;
+            broken += sealed.out.mid(i, step) + ws[k % 5];
+            i += step;
+        }
+        QCOMPARE(tool({"unseal"}, broken).out, plain);
+    }
+
+    void unsealRefusesLateBadCharacter() {
+        // A fault past the first chunk is still an error, not a silent success.
+        const QByteArray plain(600 * 1024, 'p');
+        QByteArray sealed = tool({"seal"}, plain).out;
+        sealed[sealed.size() - 10] = '*';
+        const Run r = tool({"unseal"}, sealed);
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains("not Base64"));
     }
 
     void formMatchesApp() {

@@ -1,0 +1,24 @@
+#pragma once
+// One run of a command as a shell script would run it: stdin from a file, stdout discarded.
+
+#include <string>
+#include <vector>
+
+struct ProcessRun {
+    bool ok = false;
+    double seconds = 0;
+    double peakMiB = 0; // the child's peak resident memory
+};
+
+ProcessRun runProcess(const std::vector<std::string>& argv, const std::string& stdinPath);
+
+// A temporary file holding `bytes`; removed when the object goes.
+class TempInput {
+public:
+    explicit TempInput(const std::string& bytes);
+    ~TempInput();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
