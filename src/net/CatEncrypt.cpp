@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -82,40 +83,81 @@ void SealStream::finish(CipherSink out) {
     s_->encodeOut(s_->carry + len, true, out);
 }
 
+// Decoding is done here rather than by EVP_DecodeBlock, which reads '=' anywhere as zero
+// bits and drops trailing characters such as '-': validation, white space and decoding then
+// share one pass. Whole groups of four alphabet characters take the fast path.
 struct UnsealStream::State {
     CipherCtx ctx{nullptr, EVP_CIPHER_CTX_free};
-    char text[kTextPiece + 4]; // Base64 characters with white space taken out
+    unsigned char raw[kPlainPiece + 4]; // decoded, not yet decrypted
     int fill = 0;
-    int pads = 0;          // '=' seen; after the first only '=' and white space may follow
-    bool any = false;      // a Base64 character was seen
-    unsigned char raw[kPlainPiece + 4];
+    unsigned char quad[4]; // a group cut by white space or a piece boundary
+    int inQuad = 0;
+    int pads = 0; // '=' seen; after the first only '=' and white space may follow
+    std::size_t decoded = 0;
     char plain[kPlainPiece + 32];
 
-    void flush(CipherSink out) {
-        if (fill == 0) return;
-        const int n = EVP_DecodeBlock(raw, ubytes(text), fill);
-        if (n < 0) throw CipherError("cipher text is not Base64");
-        int len = 0;
-        if (EVP_DecryptUpdate(ctx.get(), ubytes(plain), &len, raw, n - pads) != 1) throw CipherError("decryption failed");
+    static unsigned char value(unsigned u) { return u < 0x80 ? kTable[u] : kBad; }
+    static unsigned char valueOf(char c) { return kTable[static_cast<unsigned char>(c)]; }
+    static unsigned char valueOf(char16_t c) { return value(c); }
+
+    // Whole groups of alphabet characters, straight into raw; stops at anything else.
+    // Locals keep the loop in registers (stores through unsigned char* alias everything).
+    template <class Ch> std::size_t fastGroups(const Ch* p, std::size_t n, CipherSink out) {
+        std::size_t i = 0;
+        for (;;) {
+            const std::size_t room = std::size_t(kPlainPiece - fill) / 3;
+            const std::size_t groups = std::min(room, (n - i) / 4);
+            unsigned char* w = raw + fill;
+            std::size_t g = 0;
+            for (; g < groups; ++g, i += 4, w += 3) {
+                const unsigned a = valueOf(p[i]), b = valueOf(p[i + 1]), c = valueOf(p[i + 2]), d = valueOf(p[i + 3]);
+                if ((a | b | c | d) & 0xc0) break;
+                const unsigned v = a << 18 | b << 12 | c << 6 | d;
+                w[0] = static_cast<unsigned char>(v >> 16);
+                w[1] = static_cast<unsigned char>(v >> 8);
+                w[2] = static_cast<unsigned char>(v);
+            }
+            fill += int(g * 3);
+            if (fill == kPlainPiece) flush(0, out);
+            if (g < groups || groups == 0) return i;
+        }
+    }
+
+    void put3(unsigned a, unsigned b, unsigned c, unsigned d, CipherSink out) {
+        const unsigned v = a << 18 | b << 12 | c << 6 | d;
+        raw[fill] = static_cast<unsigned char>(v >> 16);
+        raw[fill + 1] = static_cast<unsigned char>(v >> 8);
+        raw[fill + 2] = static_cast<unsigned char>(v);
+        fill += 3;
+        if (fill == kPlainPiece && pads == 0) flush(0, out); // a padded group waits for finish()
+    }
+
+    void flush(int drop, CipherSink out) {
+        const int n = fill - drop;
         fill = 0;
+        decoded += std::size_t(n);
+        if (n <= 0) return;
+        int len = 0;
+        if (EVP_DecryptUpdate(ctx.get(), ubytes(plain), &len, raw, n) != 1) throw CipherError("decryption failed");
         if (len > 0) out.put(out.ctx, plain, std::size_t(len));
     }
 
     template <class Ch> void take(const Ch* p, std::size_t n, CipherSink out) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto u = static_cast<std::make_unsigned_t<Ch>>(p[i]);
-            const unsigned char v = u < 0x80 ? kTable[u] : kBad;
-            if (v < 64) {
-                if (pads) throw CipherError("cipher text is not Base64");
-                text[fill++] = char(u);
-                any = true;
-                if (fill == kTextPiece) flush(out);
-            } else if (v == kPad) {
-                if (++pads > 2) throw CipherError("cipher text is not Base64");
-                // Padding decodes as zero bits; flush() drops those bytes.
-                text[fill++] = 'A';
-            } else if (v != kSkip) {
-                throw CipherError("cipher text is not Base64");
+        std::size_t i = 0;
+        while (i < n) {
+            if (inQuad == 0 && pads == 0) {
+                i += fastGroups(p + i, n - i, out);
+                if (i == n) break;
+            }
+            // One character at a time until the group is whole again.
+            const unsigned char v = value(unsigned(std::make_unsigned_t<Ch>(p[i++])));
+            if (v == kSkip) continue;
+            if (v == kBad || (v < 64 && pads)) throw CipherError("cipher text is not Base64");
+            if (v == kPad && ++pads > 2) throw CipherError("cipher text is not Base64");
+            quad[inQuad++] = v < 64 ? v : 0; // padding decodes as zero bits, dropped at the end
+            if (inQuad == 4) {
+                put3(quad[0], quad[1], quad[2], quad[3], out);
+                inQuad = 0;
             }
         }
     }
@@ -129,12 +171,13 @@ void UnsealStream::update(const char16_t* text, std::size_t n, CipherSink out) {
 
 void UnsealStream::finish(CipherSink out) {
     State& s = *s_;
-    if (!s.any) throw CipherError("empty cipher text");
-    if (s.fill % 4 != 0) throw CipherError("cipher text is not Base64");
-    const int decoded = s.fill / 4 * 3 - s.pads;
-    // Earlier flushes were whole pieces of kPlainPiece bytes, a multiple of 16.
-    if (decoded % 16 != 0) throw CipherError("cipher text is not whole blocks");
-    s.flush(out);
+    if (s.inQuad != 0) throw CipherError("cipher text is not Base64");
+    // Padding can only stand in the last group, which put3 left in raw (a piece ends on a
+    // group boundary, and a padded group is never followed by another).
+    const std::size_t total = s.decoded + std::size_t(s.fill - s.pads);
+    if (total == 0 && s.pads == 0) throw CipherError("empty cipher text");
+    if (total % 16 != 0 || total == 0) throw CipherError("cipher text is not whole blocks");
+    s.flush(s.pads, out);
     int len = 0;
     if (EVP_DecryptFinal_ex(s.ctx.get(), ubytes(s.plain), &len) != 1) throw CipherError("bad padding");
     if (len > 0) out.put(out.ctx, s.plain, std::size_t(len));
