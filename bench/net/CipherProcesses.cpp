@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,12 +26,25 @@ ProcessRun runProcess(const std::vector<std::string>& argv, const std::string& s
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) return r;
     int status = 0;
-    rusage ru{};
-    if (wait4(pid, &status, 0, &ru) != pid) return r;
+    if (waitpid(pid, &status, 0) != pid) return r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    r.peakMiB = double(ru.ru_maxrss) / 1024.0;
     return r;
+}
+
+// ru_maxrss from wait4 starts from the spawning process's own peak, which here holds the
+// benchmark's inputs; /usr/bin/time is small, so the figure it reports is the command's.
+double peakMiB(const std::vector<std::string>& argv, const std::string& stdinPath) {
+    TempInput report("");
+    std::vector<std::string> wrapped{"/usr/bin/time", "-f", "%M", "-o", report.path()};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    if (!runProcess(wrapped, stdinPath).ok) return -1;
+    FILE* f = std::fopen(report.path().c_str(), "r");
+    if (!f) return -1;
+    double kb = -1;
+    if (std::fscanf(f, "%lf", &kb) != 1) kb = -1;
+    std::fclose(f);
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
 TempInput::TempInput(const std::string& bytes) {

@@ -7,10 +7,11 @@
 struct ProcessRun {
     bool ok = false;
     double seconds = 0;
-    double peakMiB = 0; // the child's peak resident memory
 };
 
 ProcessRun runProcess(const std::vector<std::string>& argv, const std::string& stdinPath);
+// The command's peak resident memory in MiB, from one more run; -1 if it could not be read.
+double peakMiB(const std::vector<std::string>& argv, const std::string& stdinPath);
 
 // A temporary file holding `bytes`; removed when the object goes.
 class TempInput {

@@ -112,7 +112,6 @@ void runCommand(benchmark::State& st, bool tool, bool unseal) {
         argv = {"openssl", "enc", "-aes-256-cbc", "-K", hex(key()), "-iv", hex(iv()), "-base64", "-A"};
         if (unseal) argv.push_back("-d");
     }
-    double peak = 0;
     for (auto _ : st) {
         const ProcessRun r = runProcess(argv, file.path());
         if (!r.ok) {
@@ -120,9 +119,8 @@ void runCommand(benchmark::State& st, bool tool, bool unseal) {
             break;
         }
         st.SetIterationTime(r.seconds);
-        peak = std::max(peak, r.peakMiB);
     }
-    st.counters["peak_MiB"] = peak;
+    st.counters["peak_MiB"] = peakMiB(argv, file.path());
     st.SetBytesProcessed(st.iterations() * n);
 }
 void BM_ToolSeal(benchmark::State& st) { runCommand(st, true, false); }
