@@ -1,6 +1,7 @@
 #include "AppShell.h"
 
 #include "Navigator.h"
+#include "Pictures.h"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -17,6 +18,7 @@ void DesignCanvas::fit() {
     const double w = window_->width() > 0 ? window_->width() : 1;
     setSize(QSizeF(kWidth, kWidth * window_->height() / w));
     setScale(w / kWidth);
+    Pictures::setPixelScale(w / kWidth * window_->devicePixelRatio());
 }
 
 AppShell::AppShell(QSize windowSize)
