@@ -28,6 +28,23 @@ Run tool(const QStringList& args, const QByteArray& input = {}) {
     r.err = p.readAllStandardError();
     return r;
 }
+// The same with stdin from a file, where every read but the last fills the tool's whole chunk,
+// so the chunk edges fall at exact input offsets instead of wherever the pipe cuts.
+Run toolFromFile(const QStringList& args, const QByteArray& input) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("in")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(input) != input.size()) return {};
+    f.close();
+    QProcess p;
+    p.setStandardInputFile(f.fileName());
+    p.start(QStringLiteral(SG_TOOL), args);
+    Run r;
+    if (!p.waitForStarted() || !p.waitForFinished(30000)) return r;
+    r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
 } // namespace
 
 class ToolTest : public QObject {
@@ -76,10 +93,11 @@ private slots:
     }
 
     // The tool reads and writes in 256 KiB chunks and encodes in 3072-byte pieces: sizes on
-    // either side of both, checked against the openssl command in both directions.
+    // either side of both, checked against the openssl command in both directions. 196591,
+    // 196607 and 196608 bytes seal to Base64 just under, exactly at and just over one chunk.
     void chunkBoundaries_data() {
         QTest::addColumn<int>("size");
-        for (int n : {1, 3071, 3072, 3073, 6144, 262143, 262144, 262145, 262160, 524289})
+        for (int n : {1, 3071, 3072, 3073, 6144, 196591, 196607, 196608, 262143, 262144, 262145, 262160, 524289})
             QTest::newRow(qPrintable(QString::number(n))) << n;
     }
     void chunkBoundaries() {
@@ -103,6 +121,11 @@ private slots:
             i += step;
         }
         QCOMPARE(tool({"unseal"}, broken).out, plain);
+        // Whole chunks from a file; the white space moved by one so its place in a chunk differs.
+        QCOMPARE(toolFromFile({"seal"}, plain).out, sealed.out);
+        QCOMPARE(toolFromFile({"unseal"}, sealed.out).out, plain);
+        QCOMPARE(toolFromFile({"unseal"}, broken).out, plain);
+        QCOMPARE(toolFromFile({"unseal"}, " " + broken).out, plain);
     }
 
     void unsealRefusesLateBadCharacter() {
