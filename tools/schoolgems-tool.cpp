@@ -3,21 +3,15 @@
 #include "CatEncrypt.h"
 #include "CatForm.h"
 #include "DeploymentSettings.h"
+#include "StdinStream.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
-#include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <string>
-
-#include <unistd.h>
 
 namespace {
-constexpr std::size_t kChunk = 256 * 1024;
-
 int usage() {
     std::fputs("usage: schoolgems-tool [--config FILE] seal | unseal | form [--json] [--int NAME=N]... [NAME=VALUE]...\n"
                "  seal    plain text on stdin, cipher text on stdout\n"
@@ -31,58 +25,6 @@ int usage() {
 void writeStdout(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
     std::fflush(stdout);
-}
-
-// Writes everything or reports failure (a closed pipe, a full disk).
-bool writeAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= std::size_t(w);
-    }
-    return true;
-}
-
-// Output collects here and goes out in large writes. Nothing is written before kChunk bytes
-// are held, so a short answer that fails its checks leaves no partial text behind.
-struct Out {
-    std::string buf;
-    bool failed = false;
-    Out() { buf.reserve(2 * kChunk); }
-    void operator()(const char* d, std::size_t n) {
-        buf.append(d, n);
-        if (buf.size() >= kChunk) flush();
-    }
-    void flush() {
-        if (!failed && !writeAll(STDOUT_FILENO, buf.data(), buf.size())) failed = true;
-        buf.clear();
-    }
-};
-
-// Reads stdin in chunks, so memory stays the same whatever the input's size.
-template <class Stream> int streamStdin(Stream& stream, bool newlineAtEnd) {
-    std::unique_ptr<char[]> in(new char[kChunk]);
-    Out out;
-    for (;;) {
-        const ssize_t r = ::read(STDIN_FILENO, in.get(), kChunk);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            std::fputs("schoolgems-tool: cannot read stdin\n", stderr);
-            return 1;
-        }
-        if (r == 0) break;
-        stream.update(in.get(), std::size_t(r), CipherSink::of(out));
-    }
-    stream.finish(CipherSink::of(out));
-    if (newlineAtEnd) out("\n", 1);
-    out.flush();
-    if (out.failed) {
-        std::fputs("schoolgems-tool: cannot write stdout\n", stderr);
-        return 1;
-    }
-    return 0;
 }
 
 int form(const QStringList& args) {
@@ -143,11 +85,11 @@ int main(int argc, char** argv) {
         const auto& d = Deployment::current();
         if (cmd == QLatin1String("seal")) {
             SealStream seal(CatEncrypt::deriveKey(d.payload_passphrase), d.payload_iv);
-            return streamStdin(seal, true);
+            return tool::streamStdin(seal, true);
         }
         if (cmd == QLatin1String("unseal")) {
             UnsealStream unseal(CatEncrypt::deriveKey(d.payload_passphrase), d.payload_iv);
-            return streamStdin(unseal, false);
+            return tool::streamStdin(unseal, false);
         }
         if (cmd == QLatin1String("form")) return form(args);
     } catch (const CipherError& e) {

@@ -78,6 +78,18 @@ private slots:
         QCOMPARE(back.out, plain);
     }
 
+    // The Qt-free front seals with the compiled-in settings; the full tool reads the same file.
+    void frontMatchesFullTool() {
+        const QByteArray plain = QString::fromUtf8("{\"name\":\"陳\"}").toUtf8();
+        const Run front = tool({"seal"}, plain);
+        const Run full = tool({"--config", QStringLiteral(SG_DEPLOYMENT_FILE), "seal"}, plain);
+        QCOMPARE(front.code, 0);
+        QCOMPARE(full.code, 0);
+        QCOMPARE(front.out, full.out);
+        QCOMPARE(tool({"--config", QStringLiteral(SG_DEPLOYMENT_FILE), "unseal"}, front.out).out, plain);
+        QCOMPARE(tool({}).code, 2); // usage, from the full tool
+    }
+
     void unsealBadInput_data() {
         QTest::addColumn<QByteArray>("input");
         QTest::newRow("plain json") << QByteArray("{\"success\":false}");
