@@ -10,10 +10,12 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr long KB = 1024, MB = 1024 * 1024;
@@ -112,6 +114,7 @@ void runCommand(benchmark::State& st, bool tool, bool unseal) {
         argv = {"openssl", "enc", "-aes-256-cbc", "-K", hex(key()), "-iv", hex(iv()), "-base64", "-A"};
         if (unseal) argv.push_back("-d");
     }
+    std::vector<double> runs;
     for (auto _ : st) {
         const ProcessRun r = runProcess(argv, file.path());
         if (!r.ok) {
@@ -119,6 +122,12 @@ void runCommand(benchmark::State& st, bool tool, bool unseal) {
             break;
         }
         st.SetIterationTime(r.seconds);
+        runs.push_back(r.seconds);
+    }
+    // The machine is shared: the median of the runs is the figure the ratios use.
+    if (!runs.empty()) {
+        std::sort(runs.begin(), runs.end());
+        st.counters["median_ms"] = runs[runs.size() / 2] * 1e3;
     }
     st.counters["peak_MiB"] = peakMiB(argv, file.path());
     st.SetBytesProcessed(st.iterations() * n);
@@ -141,20 +150,26 @@ void printRatios(const RatioReporter& r) {
             if (both(std::string("BM_Project") + op, std::string("BM_Floor") + op, n))
                 std::printf("  %-6s %-6s %.2fx\n", op, sizeName(n).c_str(),
                             t(std::string("BM_Floor") + op, n) / t(std::string("BM_Project") + op, n));
-    std::printf("\nWhole process, schoolgems-tool against openssl enc (throughput share; 1.00x = same):\n");
+    // Whole processes by the median run; each line is one figure of the table with its target.
+    auto median = [&](const std::string& name, long n) { return r.counters.at(name + "/" + std::to_string(n)).at("median_ms"); };
+    auto peak = [&](const std::string& name, long n) { return r.counters.at(name + "/" + std::to_string(n)).at("peak_MiB"); };
+    std::printf("\nWhole process, schoolgems-tool against openssl enc -aes-256-cbc -base64 -A, median runs\n"
+                "(throughput share, 1.00x = same; target >= 0.90x, peak memory flat in the input size):\n");
     for (const char* op : {"Seal", "Unseal"}) {
         const std::string tool = std::string("BM_Tool") + op, ossl = std::string("BM_Openssl") + op;
         if (!both(tool, ossl, 0)) continue;
-        const double ts = t(tool, 0), os = t(ossl, 0);
-        std::printf("  %-6s start-up (empty input): tool %.2f ms, openssl %.2f ms\n", op, ts * 1e3, os * 1e3);
+        const double ts = median(tool, 0), os = median(ossl, 0);
+        std::printf("  %-6s start-up (empty input): tool %.2f ms, openssl %.2f ms\n", op, ts, os);
         for (long n : {MB, 50 * MB}) {
             if (!both(tool, ossl, n)) continue;
-            const double tw = t(tool, n), ow = t(ossl, n);
-            const auto& tc = r.counters.at(tool + "/" + std::to_string(n));
-            const auto& oc = r.counters.at(ossl + "/" + std::to_string(n));
-            std::printf("  %-6s %-6s whole %.2fx, without start-up %.2fx; peak memory %.1f MiB vs %.1f MiB\n", op,
-                        sizeName(n).c_str(), ow / tw, (ow - os) / (tw - ts), tc.at("peak_MiB"), oc.at("peak_MiB"));
+            const double tw = median(tool, n), ow = median(ossl, n);
+            std::printf("  %-6s %-6s %.2fx  (tool %.2f ms, openssl %.2f ms; without start-up %.2fx)%s\n", op,
+                        sizeName(n).c_str(), ow / tw, tw, ow, (ow - os) / (tw - ts), ow / tw >= 0.9 ? "" : "  below 0.90x");
         }
+        if (both(tool, ossl, MB) && both(tool, ossl, 50 * MB))
+            std::printf("  %-6s peak memory 1 MB -> 50 MB: tool %.1f -> %.1f MiB (%.2fx), openssl %.1f -> %.1f MiB\n", op,
+                        peak(tool, MB), peak(tool, 50 * MB), peak(tool, 50 * MB) / peak(tool, MB), peak(ossl, MB),
+                        peak(ossl, 50 * MB));
     }
 }
 } // namespace
@@ -165,14 +180,14 @@ BENCHMARK(BM_ProjectUnseal)->Arg(KB)->Arg(64 * KB)->Arg(MB);
 BENCHMARK(BM_FloorUnseal)->Arg(KB)->Arg(64 * KB)->Arg(MB);
 BENCHMARK(BM_AppSealString)->Arg(KB)->Arg(MB);
 BENCHMARK(BM_AppUnsealString)->Arg(KB)->Arg(MB);
-BENCHMARK(BM_ToolSeal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(40);
-BENCHMARK(BM_OpensslSeal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(40);
-BENCHMARK(BM_ToolSeal)->Arg(50 * MB)->UseManualTime()->Iterations(4);
-BENCHMARK(BM_OpensslSeal)->Arg(50 * MB)->UseManualTime()->Iterations(4);
-BENCHMARK(BM_ToolUnseal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(40);
-BENCHMARK(BM_OpensslUnseal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(40);
-BENCHMARK(BM_ToolUnseal)->Arg(50 * MB)->UseManualTime()->Iterations(4);
-BENCHMARK(BM_OpensslUnseal)->Arg(50 * MB)->UseManualTime()->Iterations(4);
+BENCHMARK(BM_ToolSeal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_OpensslSeal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_ToolSeal)->Arg(50 * MB)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_OpensslSeal)->Arg(50 * MB)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ToolUnseal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_OpensslUnseal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_ToolUnseal)->Arg(50 * MB)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_OpensslUnseal)->Arg(50 * MB)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
