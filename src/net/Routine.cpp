@@ -4,6 +4,8 @@
 #include "Language.h"
 #include "Transport.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 
 #include <exception>
@@ -36,14 +38,14 @@ void reportFailure(QObject* owner, const RoutineSpec& req, const TransportResult
         if (RoutineUi* ui = RoutineUi::current())
             ui->showMessage(owner, text);
         else
-            qInfo().noquote() << "message:" << text;
+            qCDebug(lcNet).noquote() << "message:" << text;
         return;
     case FailureStyle::ScreenPanel:
     case FailureStyle::KioskPanel:
         if (req.onFailureText)
             req.onFailureText(text);
         else
-            qInfo().noquote() << "message:" << text;
+            qCDebug(lcNet).noquote() << "message:" << text;
         return;
     }
 }
@@ -78,7 +80,7 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
 
     const std::optional<FormBody> body = bodyFor(info, req);
     if (!body) {
-        qWarning().noquote() << path << ": routine started without the body its endpoint needs";
+        qCWarning(lcNet).noquote() << path << ": routine started without the body its endpoint needs";
         co_return;
     }
     if (overlay)
@@ -102,7 +104,7 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
 
     try {
         if (r.failed()) {
-            qInfo().noquote() << path << "failed:" << r.errorText;
+            qCInfo(lcNet).noquote() << path << "failed:" << r.errorText;
             reportFailure(owner, req, r);
             co_return;
         }
@@ -110,23 +112,23 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
         if (info.answer == AnswerKind::Sealed) {
             std::optional<QString> plain = CatEncrypt::try_decrypt(text);
             if (!plain) {
-                qInfo().noquote() << path << "answer could not be decrypted:" << text.left(200);
+                qCDebug(lcNet).noquote() << path << "answer could not be decrypted:" << text.left(200);
                 endUnreadable(req);
                 co_return;
             }
             text = *plain;
         }
-        qInfo().noquote() << path << text;
+        qCDebug(lcNet).noquote() << path << text;
         if (req.onText) req.onText(text);
         const std::optional<JsonNode> envelope = JsonNode::parseObject(text);
         if (!envelope) {
-            qInfo().noquote() << path << "answer is not a JSON object";
+            qCInfo(lcNet).noquote() << path << "answer is not a JSON object";
             endUnreadable(req);
             co_return;
         }
         if (req.onAnswer) req.onAnswer(*envelope, text);
     } catch (const std::exception& e) {
         // A fire-and-forget task would swallow it silently; say where it came from.
-        qWarning().noquote() << path << "routine ended with an error:" << e.what();
+        qCWarning(lcNet).noquote() << path << "routine ended with an error:" << e.what();
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The app's only HTTP client. TLS is always verified; the deployment may add trusted CAs.
-// No time-out: a request waits as long as the platform keeps the connection.
+// No time-out: a request waits as long as the platform keeps the connection. Cookies the server
+// sets (its sign-in session) live in one jar in memory only, never on disk, until logout.
 
 #include "CatForm.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QNetworkCookie>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -12,6 +15,7 @@
 #include <QCoro/QCoroTask>
 
 class QNetworkAccessManager;
+class SessionCookieJar;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -49,9 +53,16 @@ public:
     // Pictures: a GET whose body is taken as bytes.
     QCoro::Task<TransportResult> download(QUrl url, QObject* owner = nullptr) { return get(std::move(url), owner); }
 
+    // The cookies a request to `url` would carry, for handing to a web panel before it loads
+    // a page of the server (its own cookie store is apart from this one).
+    QList<QNetworkCookie> cookiesFor(const QUrl& url) const;
+    // Forgets every cookie: the logout, and the logout after a password change.
+    void clearCookies();
+
 private:
     QNetworkRequest makeRequest(const QUrl& url) const;
     QCoro::Task<TransportResult> finish(QNetworkReply* reply, QObject* owner);
 
     QNetworkAccessManager* nam_;
+    SessionCookieJar* jar_;
 };

@@ -18,6 +18,7 @@ struct DeploymentSettings {
     QString app_code;
     QString school_id;
     QString ca_certificates; // absolute path of extra trusted CAs, or empty
+    QString language = QStringLiteral("En"); // UI language: "En" or "Ch_Zh"
 };
 
 class Deployment {
@@ -35,5 +36,6 @@ public:
 
     // Looks for "--config FILE" in the arguments; installs it or the compiled-in settings.
     // Returns an error line for the caller to print before stopping.
+    // Also takes "--language En|Ch_Zh", which overrides the settings' language.
     static std::optional<QString> installFromArguments(const QStringList& args);
 };

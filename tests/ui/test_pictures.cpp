@@ -1,6 +1,7 @@
 // Pictures are drawn at the pixel size they take on screen: never blurred by an upscale, never
 // drawn at many times the pixels they fill.
 
+#include "AppShell.h"
 #include "Pictures.h"
 #include "TestShell.h"
 
@@ -42,12 +43,13 @@ private slots:
         QTest::newRow("540 wide") << QSize(540, 960);
         QTest::newRow("1080 wide") << QSize(1080, 1920);
         QTest::newRow("768 wide") << QSize(768, 1024);
+        QTest::newRow("landscape, centred") << QSize(1280, 720);
     }
     void drawnAtScreenSize() {
         QFETCH(QSize, window);
         TestShell t(window);
         QVERIFY(t.open(QStringLiteral("Shell_Preview")));
-        const double scale = window.width() / 1080.0;
+        const double scale = DesignCanvas::placement(QSizeF(window)).scale;
         int checked = 0;
         QList<QQuickItem*> items{t.window().contentItem()};
         for (qsizetype i = 0; i < items.size(); ++i) items.append(items[i]->childItems());
