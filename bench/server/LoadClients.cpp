@@ -21,7 +21,7 @@ double percentile(std::vector<float>& v, double q) {
 }
 } // namespace
 
-LoadResult runLoad(int port, const LoadRequest& request, int clients, double seconds) {
+LoadResult runLoad(int port, const LoadRequest& request, int clients, double seconds, const std::string& caFile) {
     std::vector<std::vector<float>> latencies(static_cast<std::size_t>(clients));
     std::atomic<long> failures{0};
     std::atomic<bool> go{false};
@@ -30,7 +30,13 @@ LoadResult runLoad(int port, const LoadRequest& request, int clients, double sec
     std::vector<std::thread> threads;
     for (int t = 0; t < clients; ++t)
         threads.emplace_back([&, t] {
-            httplib::Client c("127.0.0.1", port);
+            httplib::Client c(caFile.empty() ? "http://127.0.0.1:" + std::to_string(port) : "https://127.0.0.1:" + std::to_string(port));
+            if (!caFile.empty()) {
+                c.set_ca_cert_path(caFile.c_str());
+                c.enable_server_certificate_verification(true);
+            }
+            httplib::Headers headers;
+            if (!request.cookie.empty()) headers.emplace("Cookie", request.cookie);
             c.set_keep_alive(true);
             c.set_tcp_nodelay(true); // the client never delays its own request
             c.set_read_timeout(10, 0);
@@ -40,8 +46,8 @@ LoadResult runLoad(int port, const LoadRequest& request, int clients, double sec
             int checked = 0;
             while (Clock::now() < end) {
                 const auto t0 = Clock::now();
-                auto r = request.body.empty() ? c.Get(request.path.c_str())
-                                              : c.Post(request.path.c_str(), request.body, request.contentType.c_str());
+                auto r = request.body.empty() ? c.Get(request.path.c_str(), headers)
+                                              : c.Post(request.path.c_str(), headers, request.body, request.contentType.c_str());
                 const auto t1 = Clock::now();
                 const bool ok = r && r->status == 200 && (checked >= 3 || !request.check || request.check(r->body));
                 ++checked;

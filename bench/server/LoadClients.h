@@ -3,6 +3,7 @@
 // request as soon as the last answer is in, until the time is up.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 struct LoadRequest {
@@ -11,6 +12,7 @@ struct LoadRequest {
     std::string contentType; // for POST
     // Whether an answer body is what the endpoint should give; checked on the first answers.
     std::function<bool(const std::string&)> check;
+    std::string cookie; // sent as the Cookie header when not empty
 };
 
 struct LoadResult {
@@ -21,4 +23,5 @@ struct LoadResult {
     double perSecond() const { return seconds > 0 ? double(requests) / seconds : 0; }
 };
 
-LoadResult runLoad(int port, const LoadRequest& request, int clients, double seconds);
+// Over HTTPS, verifying the server against `caFile`, when that is not empty; plain otherwise.
+LoadResult runLoad(int port, const LoadRequest& request, int clients, double seconds, const std::string& caFile = {});

@@ -1,6 +1,7 @@
-// The reference server under closed-loop keep-alive load on loopback, beside a bare
-// cpp-httplib "hello" server in the same run: once with the library's defaults and once with
-// TCP_NODELAY, so a server-side socket delay shows as the gap between the two.
+// The reference server under closed-loop keep-alive load on loopback over HTTPS (its API has
+// no plain listener), beside a bare cpp-httplib HTTPS "hello" server with the same certificate
+// in the same run: once with the library's defaults and once with TCP_NODELAY, so a
+// server-side socket delay shows as the gap between the two.
 // Flags: --clients=N (1..256, default 32), --seconds=S (0.2..10, default 2) per target.
 
 #include "CatEncrypt.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -35,10 +37,10 @@ bool sealedSuccess(const std::string& body) {
 }
 
 struct Hello {
-    httplib::Server http;
+    httplib::SSLServer http;
     std::thread thread;
     int port = 0;
-    explicit Hello(bool nodelay) {
+    Hello(bool nodelay, const std::string& cert, const std::string& key) : http(cert.c_str(), key.c_str()) {
         http.set_tcp_nodelay(nodelay);
         http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         port = http.bind_to_any_port("127.0.0.1");
@@ -51,9 +53,9 @@ struct Hello {
     }
 };
 
-void measure(benchmark::State& st, const std::string& name, int port, const LoadRequest& req) {
+void measure(benchmark::State& st, const std::string& name, int port, const LoadRequest& req, const std::string& ca) {
     for (auto _ : st) {
-        const LoadResult r = runLoad(port, req, gClients, gSeconds);
+        const LoadResult r = runLoad(port, req, gClients, gSeconds, ca);
         st.SetIterationTime(r.seconds);
         gResults[name] = r;
         st.counters["req_per_s"] = r.perSecond();
@@ -80,7 +82,6 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     ServerOptions o;
-    o.httpPort = 0;
     o.httpsPort = 0;
     o.dataDir = dir.path();
     o.settings = Deployment::compiledIn();
@@ -96,10 +97,14 @@ int main(int argc, char** argv) {
     login.AddField(QStringLiteral("user_name"), QStringLiteral("student01"));
     login.AddField(QStringLiteral("user_password"), QStringLiteral("gems-demo"));
     const FormBody loginBody = login.form(true);
-    LoadRequest loginReq{"/api/login", loginBody.body.toStdString(), loginBody.contentType.toStdString(), sealedSuccess};
+    LoadRequest loginReq{"/api/login", loginBody.body.toStdString(), loginBody.contentType.toStdString(), sealedSuccess, {}};
 
-    // The read endpoint needs the student's id, from one login.
-    httplib::Client c("127.0.0.1", server.httpPort());
+    // The read endpoint needs the student's id and session, from one login.
+    const std::string ca = server.caFile().toStdString();
+    const std::string base = "https://127.0.0.1:" + std::to_string(server.httpsPort());
+    httplib::Client c(base);
+    c.set_ca_cert_path(ca.c_str());
+    c.enable_server_certificate_verification(true);
     auto answer = c.Post("/api/login", loginReq.body, loginReq.contentType.c_str());
     const auto plain = answer ? CatEncrypt::try_decrypt(QString::fromStdString(answer->body)) : std::nullopt;
     const auto lo = plain ? JsonNode::parseObject(*plain) : std::nullopt;
@@ -111,14 +116,22 @@ int main(int argc, char** argv) {
     profile.AddField(QStringLiteral("school_id"), school);
     profile.AddField(QStringLiteral("user_id"), (*lo)["result"]["user_id"].asText());
     const FormBody profileBody = profile.form(true);
-    LoadRequest readReq{"/api/userProfile", profileBody.body.toStdString(), profileBody.contentType.toStdString(), sealedSuccess};
+    LoadRequest readReq{"/api/userProfile", profileBody.body.toStdString(), profileBody.contentType.toStdString(), sealedSuccess, {}};
+    const std::string setCookie = answer->get_header_value("Set-Cookie");
+    readReq.cookie = setCookie.substr(0, setCookie.find(';'));
 
-    Hello bare(false), bareNodelay(true);
-    LoadRequest helloReq{"/hello", {}, {}, [](const std::string& b) { return b == "hello"; }};
+    const std::string cert = QDir(dir.path()).filePath(QStringLiteral("server.pem")).toStdString();
+    const std::string key = QDir(dir.path()).filePath(QStringLiteral("server.key")).toStdString();
+    Hello bare(false, cert, key), bareNodelay(true, cert, key);
+    if (!bare.http.is_valid() || !bareNodelay.http.is_valid()) {
+        std::fprintf(stderr, "the bare server cannot load the certificate\n");
+        return 1;
+    }
+    LoadRequest helloReq{"/hello", {}, {}, [](const std::string& b) { return b == "hello"; }, {}};
     std::printf("%d keep-alive clients, %.1f s per target\n", gClients, gSeconds);
-    const int sp = server.httpPort();
-    auto reg = [](const char* name, int port, LoadRequest req) {
-        benchmark::RegisterBenchmark(name, [=](benchmark::State& st) { measure(st, name, port, req); })
+    const int sp = server.httpsPort();
+    auto reg = [&ca](const char* name, int port, LoadRequest req) {
+        benchmark::RegisterBenchmark(name, [=](benchmark::State& st) { measure(st, name, port, req, ca); })
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
