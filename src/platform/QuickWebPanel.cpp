@@ -49,6 +49,9 @@ WebEngineView {
 } // namespace
 
 QuickWebPanel::QuickWebPanel(QObject* owner) : WebPanel(owner) {
+    // A process that skipped the start-up call still gets the engine's settings before its
+    // first view (they are read when the engine starts).
+    prepareProcess();
     if (!WebPanelCerts::trustDeploymentCas(Deployment::current().ca_certificates) &&
         !Deployment::current().ca_certificates.isEmpty())
         qCWarning(lcPlatform) << "no CA certificates could be read for the web panel";
