@@ -81,7 +81,7 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: Style.space2
         y: 40
-        width: 210
+        width: 240
         height: 96
         kind: "accent"
         text: "Redeem  兌換"

@@ -49,6 +49,14 @@ ComboBox {
         background: Rectangle { color: highlighted ? Style.primarySoft : Style.surface }
     }
     popup: Popup {
+        // The list opens on the window's top layer, outside the scaled canvas: it takes the
+        // canvas's scale so it matches the box it belongs to.
+        transformOrigin: Popup.TopLeft
+        onAboutToShow: {
+            const a = box.mapToItem(null, 0, 0)
+            const b = box.mapToItem(null, box.width, 0)
+            scale = box.width > 0 ? (b.x - a.x) / box.width : 1
+        }
         y: box.height + Style.space1
         width: box.width
         implicitHeight: Math.min(contentItem.implicitHeight + 2 * padding, 800)

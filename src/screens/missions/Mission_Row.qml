@@ -22,20 +22,18 @@ Item {
         Picture {
             objectName: "Tyep"
             x: Style.space3
-            y: Style.space3
-            width: 300
-            height: 68
-            fillMode: Image.Stretch
+            y: Style.space3 - 6
+            width: 80
+            height: 80
             picture: "Images/Mission/label_1"
             SgText {
                 objectName: "Text"
-                anchors.fill: parent
-                anchors.leftMargin: 24
-                anchors.rightMargin: 24
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: Style.textCaption
+                x: parent.width + Style.space1
+                width: 420
+                height: parent.height
+                font.pixelSize: Style.textLabel
                 font.weight: Font.Bold
-                color: Style.inkOnPrimary
+                color: Style.primary
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
                 text: ""
@@ -117,6 +115,7 @@ Item {
             color: Style.primarySoft
 
             Row {
+                id: rewardBox
                 objectName: "Reward_Box"
                 x: Style.space3
                 anchors.verticalCenter: parent.verticalCenter
@@ -153,6 +152,19 @@ Item {
                         }
                     }
                 }
+            }
+            // A levelled mission shows no gems here; its levels do, on the details.
+            SgText {
+                visible: !rewardBox.children[0].visible
+                x: Style.space3
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 2 * Style.space3 - 260
+                text: "Rewards by level  按等級獎勵"
+                font.pixelSize: Style.textCaption
+                font.weight: Font.DemiBold
+                color: Style.primary
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
             }
             SgButton {
                 objectName: "Details_btn"

@@ -40,20 +40,18 @@ Item {
                         Picture {
                             objectName: "Tyep"
                             x: Style.space3
-                            y: Style.space3
-                            width: 300
-                            height: 68
-                            fillMode: Image.Stretch
+                            y: Style.space3 - 6
+                            width: 80
+                            height: 80
                             picture: "Images/Mission/label_1"
                             SgText {
                                 objectName: "Text"
-                                anchors.fill: parent
-                                anchors.leftMargin: 24
-                                anchors.rightMargin: 24
-                                horizontalAlignment: Text.AlignHCenter
-                                font.pixelSize: Style.textCaption
+                                x: parent.width + Style.space1
+                                width: 420
+                                height: parent.height
+                                font.pixelSize: Style.textLabel
                                 font.weight: Font.Bold
-                                color: Style.inkOnPrimary
+                                color: Style.primary
                                 wrapMode: Text.NoWrap
                                 elide: Text.ElideRight
                                 text: ""
@@ -169,7 +167,7 @@ Item {
                     objectName: "BatchReward_btn"
                     width: (parent.width - 2 * parent.spacing) * 0.44
                     kind: "accent"
-                    text: "Batch Reward  批量獎勵"
+                    text: "Batch  批量獎勵"
                     onClicked: script.BatchReward()
                 }
                 SgButton {

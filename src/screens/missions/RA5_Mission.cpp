@@ -23,6 +23,15 @@ QStringList texts(const JsonNode& array) {
     return out;
 }
 
+// The first element below `e` that shows text.
+UiElement textBelow(const UiElement& e) {
+    for (const UiElement& c : e.children()) {
+        if (c.property("text").isValid()) return c;
+        if (UiElement t = textBelow(c)) return t;
+    }
+    return {};
+}
+
 QList<level> levelsOf(const JsonNode& list) {
     QList<level> out;
     for (int k = 0; k < list.count(); ++k) {
@@ -76,11 +85,7 @@ void RA5_Mission::setListTop() {
 
 void RA5_Mission::showText(const QString& text) {
     MessageBox.setVisible(true);
-    for (const UiElement& c : MessageBox.children())
-        if (c.property("text").isValid()) {
-            c.setText(text);
-            break;
-        }
+    textBelow(MessageBox).setText(text);
 }
 
 void RA5_Mission::showMessage(const QString& key) { showText(Language::text(key)); }
