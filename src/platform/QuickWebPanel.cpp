@@ -36,6 +36,9 @@ import QtWebEngine
 WebEngineView {
     property QtObject bridge
     visible: false
+    // The view sits on the design canvas (1080 units wide); pages are laid out as on a phone
+    // about 430 CSS pixels wide.
+    zoomFactor: Math.max(1, width / 430)
     // A profile of its own, in memory only: every panel starts with an empty cache and no
     // cookies but the ones handed to it.
     profile: WebEngineProfile { offTheRecord: true; httpCacheType: WebEngineProfile.MemoryHttpCache }
