@@ -12,6 +12,39 @@ Item {
     Rect.pivot: Qt.point(0.5, 1)
     Rect.sizeDelta: Qt.point(0, 580)
 
+    // A reward slot, kept lean: a list builds hundreds of them.
+    component Slot: Rectangle {
+        property alias imageName: image.objectName
+        property alias textName: label.objectName
+        visible: false
+        width: row.slotWidth
+        height: 96
+        radius: 48
+        color: "#FFFFFF"
+        Image {
+            id: image
+            x: 8
+            y: 20
+            width: 56
+            height: 56
+            sourceSize: Qt.size(112, 112)
+            fillMode: Image.PreserveAspectFit
+        }
+        Text {
+            id: label
+            x: 66
+            width: row.slotWidth - 72
+            height: 96
+            font.family: "Noto Sans"
+            font.pixelSize: row.slotText
+            font.weight: Font.Bold
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 18
+            verticalAlignment: Text.AlignVCenter
+            color: "#1E2A32"
+        }
+    }
+
     Card {
         objectName: "Mission_Bg_1"
         x: Style.space4
@@ -121,37 +154,13 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 height: 96
                 spacing: Style.space1
-                Repeater {
-                    model: 7
-                    Rectangle {
-                        objectName: "Reward_gem_" + (index + 1)
-                        visible: false
-                        width: row.slotWidth
-                        height: 96
-                        radius: 48
-                        color: Style.surface
-                        Picture {
-                            objectName: "Reward_gem_" + (index + 1) + "_Image"
-                            x: row.slotWidth < 140 ? 8 : 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: row.slotWidth < 140 ? 48 : 60
-                            height: width
-                            picture: ""
-                        }
-                        SgText {
-                            objectName: "Reward_gem_" + (index + 1) + "_Text"
-                            x: row.slotWidth < 140 ? 60 : 80
-                            width: parent.width - x - (row.slotWidth < 140 ? 6 : 12)
-                            height: parent.height
-                            font.pixelSize: row.slotText
-                            font.weight: Font.Bold
-                            fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 18
-                            wrapMode: Text.NoWrap
-                            text: ""
-                        }
-                    }
-                }
+                Slot { objectName: "Reward_gem_1"; imageName: "Reward_gem_1_Image"; textName: "Reward_gem_1_Text" }
+                Slot { objectName: "Reward_gem_2"; imageName: "Reward_gem_2_Image"; textName: "Reward_gem_2_Text" }
+                Slot { objectName: "Reward_gem_3"; imageName: "Reward_gem_3_Image"; textName: "Reward_gem_3_Text" }
+                Slot { objectName: "Reward_gem_4"; imageName: "Reward_gem_4_Image"; textName: "Reward_gem_4_Text" }
+                Slot { objectName: "Reward_gem_5"; imageName: "Reward_gem_5_Image"; textName: "Reward_gem_5_Text" }
+                Slot { objectName: "Reward_gem_6"; imageName: "Reward_gem_6_Image"; textName: "Reward_gem_6_Text" }
+                Slot { objectName: "Reward_gem_7"; imageName: "Reward_gem_7_Image"; textName: "Reward_gem_7_Text" }
             }
             // A levelled mission shows no gems here; its levels do, on the details.
             SgText {

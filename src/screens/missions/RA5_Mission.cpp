@@ -134,12 +134,12 @@ void RA5_Mission::GetUserProfileInformation(const QString& user_id, const QStrin
         if (asked == tasksAsked_) showText(text);
     };
     req.onAnswer = [this, asked](const JsonNode& envelope, const QString& text) {
-        if (asked == tasksAsked_) onTasks(envelope, text);
+        if (asked == tasksAsked_) showTasks(envelope, text);
     };
     runRoutine(this, std::move(req));
 }
 
-void RA5_Mission::onTasks(const JsonNode& envelope, const QString& text) {
+void RA5_Mission::showTasks(const JsonNode& envelope, const QString& text) {
     date = text;
     qCDebug(lcScreens).noquote() << "RA5_Mission:" << text;
     removeRows(); // what an older answer may have left
@@ -158,6 +158,8 @@ void RA5_Mission::onTasks(const JsonNode& envelope, const QString& text) {
     double sum = 0;
     const JsonNode tasks = envelope["result"]["task"];
     for (int i = 0; i < tasks.count(); ++i) buildRow(tasks[i], i, sum);
+    // Once, not per row: every row follows the list's height, so resizing per row costs n².
+    if (UiRect* l = List.rect()) l->setSizeDelta(QPointF(l->sizeDelta().x(), sum));
 }
 
 void RA5_Mission::buildRow(const JsonNode& task, qint32 i, double& heightSum) {
@@ -196,7 +198,6 @@ void RA5_Mission::buildRow(const JsonNode& task, qint32 i, double& heightSum) {
     row->close_time = task["close_time"].asText();
 
     heightSum += height;
-    if (UiRect* l = List.rect()) l->setSizeDelta(QPointF(l->sizeDelta().x(), heightSum));
 }
 
 void RA5_Mission::OnValueChange() {

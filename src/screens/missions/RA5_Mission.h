@@ -33,6 +33,8 @@ public:
     // The template for a task's reward_max: by the number of kinds above 0.
     static QString templateFor(const JsonNode& reward_max);
     static bool levelled(const JsonNode& reward_max);
+    // What a tasks answer does to the screen: rows, dictionary, message panel.
+    void showTasks(const JsonNode& envelope, const QString& text);
 
 public slots:
     void OnValueChange();
@@ -43,7 +45,6 @@ public slots:
 
 private:
     void onTags(const JsonNode& envelope);
-    void onTasks(const JsonNode& envelope, const QString& text);
     void buildRow(const JsonNode& task, qint32 i, double& heightSum);
     void removeRows();
     void showMessage(const QString& key);
