@@ -4,6 +4,6 @@ import Schoolgems.Ui
 // A mission row for five rewarded gem kinds.
 Mission_Row {
     objectName: "Mission_Line_3"
-    slotWidth: 124
+    slotWidth: 116
     slotText: Style.textCaption
 }
