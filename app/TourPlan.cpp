@@ -12,6 +12,22 @@ QList<TourStop> Tour::plan(bool student) {
     stops << TourStop{{}, {QStringLiteral("click:GoToChange_Password_btn")}, QStringLiteral("RA12_Change_Password"),
                       QStringLiteral("dialog")};
     if (!student) stops << TourStop{home, {QStringLiteral("call:GoToReward_btn")}, QStringLiteral("RAA2_Select_Reward"), {}};
+    // Missions: the list, a tag chosen, the drop-down open, the first mission's details and
+    // (staff) the reward pages of its first level and of the whole mission; then the plan.
+    stops << TourStop{home, {QStringLiteral("call:GoToMission_btn")}, QStringLiteral("RA5_Mission"), {}};
+    stops << TourStop{{}, {QStringLiteral("call:nextTag")}, QStringLiteral("RA5_Mission"), QStringLiteral("tag")};
+    stops << TourStop{{}, {QStringLiteral("popup:DropDown"), QStringLiteral("wait:300")}, QStringLiteral("RA5_Mission"),
+                      QStringLiteral("dropdown")};
+    stops << TourStop{QStringLiteral("RA5_Mission"), {QStringLiteral("click:List/Details_btn")},
+                      QStringLiteral("RA5_1_Mission_Details"), {}};
+    if (!student) {
+        stops << TourStop{{}, {QStringLiteral("click:Date_List/Redeem_Button"), QStringLiteral("wait:3000")},
+                          QStringLiteral("RA5_2_Mission_Reward"), {}};
+        stops << TourStop{QStringLiteral("RA5_1_Mission_Details"),
+                          {QStringLiteral("click:BatchReward_btn"), QStringLiteral("wait:3000")},
+                          QStringLiteral("RA5_3_Mission_Batch_Reward"), {}};
+    }
+    stops << TourStop{home, {QStringLiteral("call:GoToPlan_btn"), QStringLiteral("wait:3000")}, QStringLiteral("RA4_Plan"), {}};
     // Plans and reward records: the record list once its later pages have come in.
     if (student) {
         stops << TourStop{home, {QStringLiteral("call:GoToMyPlan_btn")}, QStringLiteral("RA15_My_Plan"), {}};

@@ -5,6 +5,7 @@
 #include "AppShell.h"
 #include "DeploymentSettings.h"
 #include "Navigator.h"
+#include "QuickWebPanel.h"
 #include "Records.h"
 #include "Screens.h"
 #include "SettingsStore.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtWebView/QtWebView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
     if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (offscreen && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
 
+    // The web view's engine must be set up before the application object exists.
+    QuickWebPanel::prepareProcess();
+    QtWebView::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("schoolgems"));
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));

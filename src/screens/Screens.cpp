@@ -25,6 +25,13 @@
 #include "missions/RA15_My_Plan.h"
 #include "missions/Record_Gem.h"
 #include "missions/Record_msgbox.h"
+#include "missions/Level_Gem.h"
+#include "missions/Mission.h"
+#include "missions/RA4_Plan.h"
+#include "missions/RA5_1_Mission_Details.h"
+#include "missions/RA5_2_Mission_Reward.h"
+#include "missions/RA5_3_Mission_Batch_Reward.h"
+#include "missions/RA5_Mission.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -62,6 +69,16 @@ void Screens::registerAll() {
     ScreenRegistry::add<RAA1_Main>(QStringLiteral("RAA1_Main"), qml("home/RAA1_Main.qml"));
 
     // Missions: list, details, web pages.
+    ScreenRegistry::add<RA5_Mission>(QStringLiteral("RA5_Mission"), qml("missions/RA5_Mission.qml"));
+    for (const char* line : {"Mission_Line_1", "Mission_Line_2", "Mission_Line_3"})
+        Templates::add(QLatin1String(line), qml((std::string("missions/") + line + ".qml").c_str()), [] { return new Mission; });
+    ScreenRegistry::add<RA5_1_Mission_Details>(QStringLiteral("RA5_1_Mission_Details"), qml("missions/RA5_1_Mission_Details.qml"));
+    Templates::add(QStringLiteral("Level_Gem_Line_1"), qml("missions/Level_Gem_Line_1.qml"), [] { return new Level_Gem; });
+    Templates::add(QStringLiteral("Level_Gem_Line_2"), qml("missions/Level_Gem_Line_2.qml"), [] { return new Level_Gem; });
+    ScreenRegistry::add<RA4_Plan>(QStringLiteral("RA4_Plan"), qml("missions/RA4_Plan.qml"));
+    ScreenRegistry::add<RA5_2_Mission_Reward>(QStringLiteral("RA5_2_Mission_Reward"), qml("missions/RA5_2_Mission_Reward.qml"));
+    ScreenRegistry::add<RA5_3_Mission_Batch_Reward>(QStringLiteral("RA5_3_Mission_Batch_Reward"),
+                                                    qml("missions/RA5_3_Mission_Batch_Reward.qml"));
 
     // Missions: plans and reward records.
     ScreenRegistry::add<RA15_My_Plan>(QStringLiteral("RA15_My_Plan"), qml("missions/RA15_My_Plan.qml"));

@@ -1,0 +1,132 @@
+// Building the mission list from one answer of 20, 200 and 2,000 tasks (rows placed, the
+// dictionary refilled, every row's display step run), and re-filtering a full list down to one
+// tag's fifth. Runs offscreen on the real screen and row designs.
+
+#include "TestShell.h"
+
+#include "DeploymentSettings.h"
+#include "JsonNode.h"
+#include "Language.h"
+#include "Mission.h"
+#include "RA5_Mission.h"
+#include "Records.h"
+#include "ScreenOpening.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace {
+const char16_t* kTags[] = {u"責任", u"禮儀", u"學業", u"活動", u"健康"};
+
+JsonNode answer(int n, int onlyTag = -1) {
+    QJsonArray tasks;
+    for (int i = 0; i < n; ++i) {
+        const int tag = onlyTag >= 0 ? onlyTag : i % 5;
+        QJsonArray max, min;
+        for (int k = 0; k < 5; ++k) {
+            max.append(k <= i % 5 ? 1 + k : 0);
+            min.append(0);
+        }
+        tasks.append(QJsonObject{{"task_id", QString::number(i)},
+                                 {"repeat_mission", i % 3 ? "" : "Every week"},
+                                 {"tag", QString::fromUtf16(kTags[tag])},
+                                 {"name", QStringLiteral("Mission number %1 with a name of some length").arg(i)},
+                                 {"info", QStringLiteral("What to do for mission %1, told in a sentence or two.").arg(i)},
+                                 {"complete", false},
+                                 {"open_time", "2026-09-01"},
+                                 {"close_time", "2027-06-30"},
+                                 {"reward_min", min},
+                                 {"reward_max", max},
+                                 {"mission_level", QJsonArray{}}});
+    }
+    const QJsonObject env{{"success", true}, {"result", QJsonObject{{"task", tasks}}}};
+    return *JsonNode::parseObject(QString::fromUtf8(QJsonDocument(env).toJson(QJsonDocument::Compact)));
+}
+
+// Runs what is queued: the rows' display steps and the removal of the old rows.
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+struct Screen {
+    TestShell shell;
+    RA5_Mission* list = nullptr;
+    Screen() {
+        if (shell.open(QStringLiteral("RA5_Mission")))
+            list = qobject_cast<RA5_Mission*>(shell.navigator().currentScript());
+        settle();
+    }
+};
+
+Screen& screen() {
+    static Screen s;
+    return s;
+}
+
+void timeBuild(benchmark::State& st, const JsonNode& before, const JsonNode& after) {
+    Screen& s = screen();
+    if (!s.list) {
+        st.SkipWithError("the mission list did not open");
+        return;
+    }
+    for (auto _ : st) {
+        s.list->showTasks(before, {});
+        settle();
+        QElapsedTimer t;
+        t.start();
+        s.list->showTasks(after, {});
+        settle();
+        // Every row has run its display step, whether or not the event loop got to it.
+        for (const UiElement& row : s.list->List.children())
+            if (auto* m = row.script<Mission>()) m->startOnce();
+        st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    }
+    st.counters["rows"] = double(user_info::mission_dict.size());
+}
+
+void BM_BuildList(benchmark::State& st) {
+    const int n = int(st.range(0));
+    timeBuild(st, answer(0), answer(n));
+}
+
+void BM_Refilter(benchmark::State& st) {
+    const int n = int(st.range(0));
+    timeBuild(st, answer(n), answer(n / 5, 4));
+}
+
+// Five repetitions each; the median is among the aggregates printed.
+BENCHMARK(BM_BuildList)->Arg(20)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Refilter)->Arg(20)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    // Nothing listens on this loopback port: the screen's own requests fail at once.
+    DeploymentSettings d = Deployment::compiledIn();
+    d.server_base_plain = d.server_base_secured = d.web_base = QStringLiteral("http://127.0.0.1:9");
+    Deployment::install(d);
+    RA0_Language::open();
+    ScreenOpening::versionCheck = [](QObject*) {};
+    user_info::user_id = QStringLiteral("bench");
+    user_info::school_id = QStringLiteral("bench-school");
+    user_info::identity = QStringLiteral("3");
+    storeGemKinds({"Responsibility", "Etiquette", "Academics", "Co-curriculars", "Health"});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

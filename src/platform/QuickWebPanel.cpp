@@ -1,0 +1,193 @@
+#include "QuickWebPanel.h"
+
+#include "DeploymentSettings.h"
+#include "WebPanelCerts.h"
+
+#include "AppLog.h"
+#include <QNetworkCookie>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#ifndef Q_OS_ANDROID
+#include <QWebEngineCertificateError>
+#include <QWebEngineCookieStore>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
+#endif
+
+#include <unistd.h>
+
+namespace {
+#ifdef Q_OS_ANDROID
+const char* kViewQml = R"(
+import QtQuick
+import QtWebView
+WebView {
+    property QtObject bridge
+    visible: false
+    onLoadingChanged: function(r) {
+        if (r.status === WebView.LoadSucceededStatus) bridge.loaded(r.url, true)
+        else if (r.status === WebView.LoadFailedStatus) bridge.loaded(r.url, false)
+    }
+})";
+#else
+const char* kViewQml = R"(
+import QtQuick
+import QtWebEngine
+WebEngineView {
+    property QtObject bridge
+    visible: false
+    // The view sits on the design canvas (1080 units wide); pages are laid out as on a phone
+    // about 430 CSS pixels wide.
+    zoomFactor: Math.max(1, width / 430)
+    // A profile of its own, in memory only: every panel starts with an empty cache and no
+    // cookies but the ones handed to it.
+    profile: WebEngineProfile { offTheRecord: true; httpCacheType: WebEngineProfile.MemoryHttpCache }
+    onCertificateError: function(error) { error.defer(); bridge.checkCertificate(error) }
+    onLoadingChanged: function(r) {
+        if (r.status === WebEngineView.LoadSucceededStatus) bridge.loaded(r.url, true)
+        else if (r.status === WebEngineView.LoadFailedStatus) bridge.loaded(r.url, false)
+    }
+})";
+#endif
+} // namespace
+
+QuickWebPanel::QuickWebPanel(QObject* owner) : WebPanel(owner) {
+    // A process that skipped the start-up call still gets the engine's settings before its
+    // first view (they are read when the engine starts).
+    prepareProcess();
+    if (!WebPanelCerts::trustDeploymentCas(Deployment::current().ca_certificates) &&
+        !Deployment::current().ca_certificates.isEmpty())
+        qCWarning(lcPlatform) << "no CA certificates could be read for the web panel";
+}
+
+QuickWebPanel::~QuickWebPanel() {
+    // The view belongs to the screen's items; the panel takes it along when it goes first.
+    if (view_) view_->deleteLater();
+}
+
+void QuickWebPanel::prepareProcess() {
+#ifndef Q_OS_ANDROID
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+}
+
+void QuickWebPanel::attach(QQuickItem* host) {
+    WebPanel::attach(host);
+    if (view_ || !host) return;
+    QQmlEngine* engine = qmlEngine(host);
+    if (!engine) {
+        qCWarning(lcPlatform) << "web panel: the host element has no QML engine";
+        return;
+    }
+    QQmlComponent component(engine);
+    component.setData(kViewQml, QUrl(QStringLiteral("qrc:/schoolgems/WebPanelView.qml")));
+    QObject* made = component.beginCreate(engine->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(made);
+    if (!item) {
+        qCWarning(lcPlatform).noquote() << "web panel could not be made:" << component.errorString();
+        delete made;
+        return;
+    }
+    item->setProperty("bridge", QVariant::fromValue<QObject*>(this));
+    item->setObjectName(QStringLiteral("webView"));
+    item->setParentItem(host);
+    item->setParent(host); // dies with the host, like the rest of the screen
+    component.completeCreate();
+    view_ = item;
+    for (const Cookie& c : std::as_const(cookies_)) pushCookie(c);
+    place();
+}
+
+void QuickWebPanel::follow(QQuickItem* item) {
+    WebPanel::follow(item);
+    for (const auto& c : std::as_const(followConns_)) disconnect(c);
+    followConns_.clear();
+    if (item) {
+        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                            &QQuickItem::heightChanged})
+            followConns_ << connect(item, signal, this, &QuickWebPanel::place);
+        if (host_ && item != host_) {
+            followConns_ << connect(host_, &QQuickItem::xChanged, this, &QuickWebPanel::place);
+            followConns_ << connect(host_, &QQuickItem::yChanged, this, &QuickWebPanel::place);
+        }
+    }
+    place();
+}
+
+void QuickWebPanel::place() {
+    if (!view_ || !host_) return;
+    QQuickItem* target = followed_ ? followed_.data() : host_.data();
+    const QRectF r = target == host_ ? QRectF(0, 0, host_->width(), host_->height())
+                                     : target->mapRectToItem(host_, QRectF(0, 0, target->width(), target->height()));
+    view_->setPosition(r.topLeft());
+    view_->setSize(r.size());
+}
+
+void QuickWebPanel::clearCache() {
+    WebPanel::clearCache();
+    // Nothing to do on the view: its profile is new and in memory, so its cache is empty.
+    // (Clearing the engine's cache while a load starts would hold that load back.)
+}
+
+void QuickWebPanel::setCookie(const QUrl& url, const QString& name, const QString& value) {
+    WebPanel::setCookie(url, name, value);
+    if (view_) pushCookie(cookies_.last());
+}
+
+void QuickWebPanel::pushCookie(const Cookie& c) {
+#ifndef Q_OS_ANDROID
+    auto* profile = view_->property("profile").value<QQuickWebEngineProfile*>();
+    if (!profile) return;
+    QNetworkCookie cookie(c.name.toUtf8(), c.value.toUtf8());
+    cookie.setDomain(c.url.host());
+    cookie.setPath(QStringLiteral("/"));
+    cookie.setSecure(c.url.scheme() == QLatin1String("https"));
+    cookie.setHttpOnly(true);
+    profile->cookieStore()->setCookie(cookie, c.url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery));
+#else
+    QMetaObject::invokeMethod(view_, "setCookie", Q_ARG(QString, c.url.host()), Q_ARG(QString, c.name),
+                              Q_ARG(QString, c.value));
+#endif
+}
+
+void QuickWebPanel::load(const QUrl& url) {
+    WebPanel::load(url);
+    if (view_) view_->setProperty("url", url);
+}
+
+void QuickWebPanel::show() {
+    WebPanel::show();
+    if (view_) view_->setVisible(true);
+}
+
+void QuickWebPanel::hide() {
+    WebPanel::hide();
+    if (view_) view_->setVisible(false);
+}
+
+QString QuickWebPanel::title() const { return view_ ? view_->property("title").toString() : QString(); }
+
+void QuickWebPanel::loaded(const QUrl& url, bool ok) {
+    qCDebug(lcPlatform) << "loaded" << ok << url.path(); emit loadFinished(url, ok); }
+
+void QuickWebPanel::checkCertificate(const QVariant& error) {
+#ifndef Q_OS_ANDROID
+    if (error.metaType() != QMetaType::fromType<QWebEngineCertificateError>()) {
+        qCWarning(lcPlatform) << "web panel: certificate error of an unknown kind";
+        return; // deferred and never accepted: the page does not load
+    }
+    QWebEngineCertificateError e(*static_cast<const QWebEngineCertificateError*>(error.constData()));
+    const QString why = WebPanelCerts::verifyChain(e.certificateChain(), e.url().host());
+    qCDebug(lcPlatform) << "certificate error" << e.type() << e.description() << "chain" << e.certificateChain().size();
+    if (why.isEmpty()) {
+        e.acceptCertificate();
+        return;
+    }
+    qCWarning(lcPlatform).noquote() << "page refused, certificate:" << why;
+    e.rejectCertificate();
+    emit certificateRefused(e.url(), why);
+#else
+    Q_UNUSED(error);
+#endif
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The platform's web view behind WebPanel. On the desktop it is Qt WebEngine's view, whose
+// certificate errors are decided here against the deployment's CAs (never switched off); on
+// Android it is the system web view, which trusts the deployment CA through the app's network
+// security configuration.
+
+#include "WebPanel.h"
+
+#include <QMetaObject>
+#include <QVariant>
+
+class QuickWebPanel : public WebPanel {
+    Q_OBJECT
+
+public:
+    explicit QuickWebPanel(QObject* owner);
+    ~QuickWebPanel() override;
+
+    void attach(QQuickItem* host) override;
+    void follow(QQuickItem* item) override;
+    void clearCache() override;
+    void setCookie(const QUrl& url, const QString& name, const QString& value) override;
+    void load(const QUrl& url) override;
+    void show() override;
+    void hide() override;
+    QString title() const override;
+
+    // Called by the view's design.
+    Q_INVOKABLE void checkCertificate(const QVariant& error);
+    Q_INVOKABLE void loaded(const QUrl& url, bool ok);
+
+    // Before the QGuiApplication: the engine's sandbox cannot run as root, and only then is
+    // it switched off.
+    static void prepareProcess();
+
+private:
+    void place();
+    void pushCookie(const Cookie& c);
+
+    QPointer<QQuickItem> view_;
+    QList<QMetaObject::Connection> followConns_;
+};

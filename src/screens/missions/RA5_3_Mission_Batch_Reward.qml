@@ -1,0 +1,5 @@
+import QtQuick
+import Schoolgems.Screens
+
+// The batch reward page of one mission.
+Mission_WebPage { title: "Batch Reward  批量獎勵" }
