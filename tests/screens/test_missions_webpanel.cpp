@@ -91,7 +91,9 @@ private slots:
         panel.attach(host);
         panel.follow(host->findChild<QQuickItem*>(QStringLiteral("area")));
         panel.setBackKeyHandling(false);
-        panel.setCookie(QUrl(server.clientSettings().web_base), QStringLiteral("sg_session"), QStringLiteral("abc"));
+        // The plan page wants a member of the school signed in: a demo student's session.
+        const QString token = server.server->openSessionFor(QStringLiteral("30001"));
+        panel.setCookie(QUrl(server.clientSettings().web_base), QStringLiteral("sg_session"), token);
         panel.clearCache();
         const QUrl url = webPageUrl(QStringLiteral("/Plan/index.php"), {{QStringLiteral("id"), server.school()}});
         panel.load(url);

@@ -31,6 +31,7 @@ Item {
             }
             Mission_DropDown {
                 objectName: "DropDown"
+                Accessible.name: "Tag 類別"
                 x: 300
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x - Style.space4

@@ -3,12 +3,14 @@
 #include "Language.h"
 #include "Reachability.h"
 #include "ScreenOpening.h"
+#include "Transport.h"
 #include "WebPanel.h"
 
 #include "AppLog.h"
 
 #include <QDebug>
 #include <QKeyEvent>
+#include <QNetworkCookie>
 #include <QQuickWindow>
 
 namespace {
@@ -44,6 +46,9 @@ void WebPageScreen::openPage(const QUrl& url) {
     webView->setBackKeyHandling(false);
     qCDebug(lcScreens).noquote() << screenName() << "page" << url.toString();
     webView->clearCache();
+    // The staff pages know the user by the session the login opened, not by the address.
+    for (const QNetworkCookie& c : Transport::instance()->cookiesFor(url))
+        webView->setCookie(url, QString::fromUtf8(c.name()), QString::fromUtf8(c.value()));
     webView->load(url);
     webView->show();
 }
