@@ -15,6 +15,11 @@
 #include "common/Check.h"
 #include "account/RA1_SplashScreen.h"
 #include "account/RA2_Login.h"
+#include "shop/RA7_Select_Ranking.h"
+#include "shop/RA8_Ranking_A.h"
+#include "shop/RA9_Ranking_B.h"
+#include "shop/Rank_A_Box.h"
+#include "shop/Rank_B_Box.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -58,6 +63,11 @@ void Screens::registerAll() {
     // Shop: catalogue, buy page, gifts.
 
     // Shop: rankings and their filter.
+    ScreenRegistry::add<RA7_Select_Ranking>(QStringLiteral("RA7_Select_Ranking"), qml("shop/RA7_Select_Ranking.qml"));
+    ScreenRegistry::add<RA8_Ranking_A>(QStringLiteral("RA8_Ranking_A"), qml("shop/RA8_Ranking_A.qml"));
+    ScreenRegistry::add<RA9_Ranking_B>(QStringLiteral("RA9_Ranking_B"), qml("shop/RA9_Ranking_B.qml"));
+    Templates::add(QStringLiteral("Rank_A_Box"), qml("shop/Rank_A_Box.qml"), [] { return new Rank_A_Box; });
+    Templates::add(QStringLiteral("Rank_B_Box"), qml("shop/Rank_B_Box.qml"), [] { return new Rank_B_Box; });
 
     // Staff: reward choice, QR reward, kiosk.
     ScreenRegistry::add<RAA2_Select_Reward>(QStringLiteral("RAA2_Select_Reward"), qml("staff/RAA2_Select_Reward.qml"));
