@@ -89,13 +89,18 @@ void RA8_Ranking_A::request(Load load, const QString& user_id, const QString& sc
     req.onFailureText = [this](const QString& text) {
         MessageBox.setText(text);
         MessageBox.setVisible(true);
+        finishRanking();
     };
+    req.onUnreadable = [this] { finishRanking(); };
     req.onText = [this](const QString& text) {
         clearRows();
         date = text;
-        qCDebug(lcRanking).noquote() << "gem ranking" << text;
+        qCDebug(lcScreens).noquote() << "gem ranking" << text;
     };
-    req.onAnswer = [this, load, gem_type](const JsonNode& envelope, const QString&) { onAnswer(load, gem_type, envelope); };
+    req.onAnswer = [this, load, gem_type](const JsonNode& envelope, const QString&) {
+        onAnswer(load, gem_type, envelope);
+        finishRanking();
+    };
     runRoutine(this, std::move(req));
 }
 
@@ -110,11 +115,11 @@ void RA8_Ranking_A::onAnswer(Load load, const QString& gem_type, const JsonNode&
         return;
     }
     const JsonNode result = envelope["result"];
-    if (load == Load::Reload) qCDebug(lcRanking) << "identity" << user_info::identity;
+    if (load == Load::Reload) qCDebug(lcScreens) << "identity" << user_info::identity;
     if (user_info::isStudent()) {
-        if (load == Load::Reload) qCDebug(lcRanking) << "hi s";
+        if (load == Load::Reload) qCDebug(lcScreens) << "hi s";
         fillOwnRank(load, gem_type, result["user"]);
-        if (load == Load::Reload) qCDebug(lcRanking) << "hi t";
+        if (load == Load::Reload) qCDebug(lcScreens) << "hi t";
     }
     const JsonNode students = result["student"];
     buildRows(load, gem_type, students);
@@ -152,7 +157,7 @@ void RA8_Ranking_A::buildRows(Load load, const QString& gem_type, const JsonNode
     if (!students.isArray()) return;
     for (int i = 0; i < students.count(); ++i) {
         const JsonNode s = students[i];
-        if (load == Load::Reload) qCDebug(lcRanking).noquote() << s.toJson();
+        if (load == Load::Reload) qCDebug(lcScreens).noquote() << s.toJson();
         hidePanel();
         const UiElement row = Templates::instantiate(Rank_A_Box, List);
         auto* script = row.script<::Rank_A_Box>();

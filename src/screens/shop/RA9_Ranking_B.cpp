@@ -42,13 +42,18 @@ void RA9_Ranking_B::GetUserRewardRecordingList(const QString& user_id, const QSt
     req.onFailureText = [this](const QString& text) {
         MessageBox.setText(text);
         MessageBox.setVisible(true);
+        finishRanking();
     };
+    req.onUnreadable = [this] { finishRanking(); };
     req.onText = [this](const QString& text) {
         clearRows();
         date = text;
-        qCDebug(lcRanking).noquote() << "overall ranking" << text;
+        qCDebug(lcScreens).noquote() << "overall ranking" << text;
     };
-    req.onAnswer = [this](const JsonNode& envelope, const QString&) { onAnswer(envelope); };
+    req.onAnswer = [this](const JsonNode& envelope, const QString&) {
+        onAnswer(envelope);
+        finishRanking();
+    };
     runRoutine(this, std::move(req));
 }
 

@@ -11,7 +11,7 @@ QString Rank_A_Box::gemKey(const QString& name) {
                                                       {QStringLiteral("健康"), QStringLiteral("H")}};
     for (const auto& [chinese, key] : keys)
         if (chinese == name) return key;
-    qCDebug(lcRanking) << "default";
+    qCDebug(lcScreens) << "default";
     return {};
 }
 

@@ -9,7 +9,6 @@
 
 #include <QPointer>
 
-Q_LOGGING_CATEGORY(lcRanking, "schoolgems.ui.rankings")
 
 namespace {
 QStringList optionsOf(const UiElement& dropdown) { return dropdown.property("options").toStringList(); }
@@ -74,7 +73,7 @@ void Ranking_Filter::GetschoolGrades() {
     };
     req.onText = [this](const QString& text) {
         date = text;
-        qCDebug(lcRanking).noquote() << "grades" << text;
+        qCDebug(lcScreens).noquote() << "grades" << text;
     };
     req.onAnswer = [this](const JsonNode& envelope, const QString&) { onGrades(envelope); };
     runRoutine(this, std::move(req));
@@ -116,18 +115,18 @@ void Ranking_Filter::classValueChanged(int v) {
 }
 
 void Ranking_Filter::OnGradesValueChange(int v) {
-    qCDebug(lcRanking).noquote() << "OnGradesValueChange" << grades_ids.value(v);
+    qCDebug(lcScreens).noquote() << "OnGradesValueChange" << grades_ids.value(v);
     Class_Dropdown.setProperty("value", 0);
     Class_Dropdown.setProperty("caption", Language::text(QStringLiteral("all")));
     grades_num = v > 0 ? grades_ids.value(v) : QString();
-    qCDebug(lcRanking).noquote() << "GetschoolClass" << v << grades_num;
+    qCDebug(lcScreens).noquote() << "GetschoolClass" << v << grades_num;
     GetschoolClass(grades_num);
 }
 
 void Ranking_Filter::OnClassValueChange(int v) {
-    qCDebug(lcRanking).noquote() << "OnClassValueChange" << class_ids.value(v);
+    qCDebug(lcScreens).noquote() << "OnClassValueChange" << class_ids.value(v);
     class_num = v > 0 ? class_ids.value(v) : QString();
-    qCDebug(lcRanking).noquote() << "GetschoolClass" << v << class_num;
+    qCDebug(lcScreens).noquote() << "GetschoolClass" << v << class_num;
 }
 
 void Ranking_Filter::GetschoolClass(const QString& grade) {
@@ -148,7 +147,7 @@ void Ranking_Filter::GetschoolClass(const QString& grade) {
     req.onText = [this, request](const QString& text) {
         if (request != classRequest_) return;
         date = text;
-        qCDebug(lcRanking).noquote() << "classes" << text;
+        qCDebug(lcScreens).noquote() << "classes" << text;
     };
     req.onAnswer = [this, request](const JsonNode& envelope, const QString&) {
         if (request == classRequest_) onClasses(envelope);

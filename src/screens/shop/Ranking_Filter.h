@@ -4,13 +4,12 @@
 
 #include "ScreenScript.h"
 
-#include <QLoggingCategory>
+#include "AppLog.h"
 #include <QString>
 #include <QStringList>
 
 class JsonNode;
 
-Q_DECLARE_LOGGING_CATEGORY(lcRanking)
 
 class Ranking_Filter : public ScreenScript {
     Q_OBJECT
@@ -27,6 +26,8 @@ public:
     QString grades_num;
     QString class_num;
     QString gem_name;
+    // Ranking requests that have ended, in any outcome; tests and the tour wait on it.
+    int rankingsDone = 0;
 
     void GetschoolGrades();
     void GetschoolClass(const QString& grade);
@@ -35,6 +36,9 @@ public:
     static QString studentLine(const JsonNode& r, const QString& name);
     // Places 1 to 3 show their medal and no text; any other place shows its number on the plain one.
     static void showPlace(const UiElement& picture, const UiElement& rankText, const QString& prefix);
+
+signals:
+    void rankingDone();
 
 public slots:
     void OnGradesValueChange(int v);
@@ -52,6 +56,10 @@ protected:
     void clearRows();
     // Staff hold no place: hide the own-rank row and give the list its room.
     void hideOwnRank(const QString& boxName, double top);
+    void finishRanking() {
+        ++rankingsDone;
+        emit rankingDone();
+    }
 
 private:
     void onGrades(const JsonNode& envelope);
