@@ -58,8 +58,9 @@ inline bool tap(TestShell& t, const UiElement& element) {
 inline bool choose(TestShell& t, const QString& dropdown, int index) {
     const UiElement d = t.find(dropdown);
     if (!tap(t, d)) return false;
-    const UiElement option = d.find(QStringLiteral("Option_%1").arg(index));
-    return QTest::qWaitFor([&] { return option.isShown(); }, 2000) && tap(t, option);
+    // The list makes its option rows only once it is open, so look them up after the tap.
+    const QString name = QStringLiteral("Option_%1").arg(index);
+    return QTest::qWaitFor([&] { return d.find(name).isShown(); }, 2000) && tap(t, d.find(name));
 }
 inline QStringList options(TestShell& t, const QString& dropdown) {
     return t.find(dropdown).property("options").toStringList();

@@ -70,12 +70,17 @@ void Ranking_Filter::GetschoolGrades() {
     req.onFailureText = [this](const QString& text) {
         MessageBox.setText(text);
         MessageBox.setVisible(true);
+        ++gradeAnswers;
     };
     req.onText = [this](const QString& text) {
         date = text;
         qCDebug(lcScreens).noquote() << "grades" << text;
     };
-    req.onAnswer = [this](const JsonNode& envelope, const QString&) { onGrades(envelope); };
+    req.onUnreadable = [this] { ++gradeAnswers; };
+    req.onAnswer = [this](const JsonNode& envelope, const QString&) {
+        onGrades(envelope);
+        ++gradeAnswers;
+    };
     runRoutine(this, std::move(req));
 }
 
@@ -140,11 +145,13 @@ void Ranking_Filter::GetschoolClass(const QString& grade) {
     // Only the answer to the latest grade choice may fill the class list: an earlier one that
     // arrives late belongs to a grade no longer chosen.
     req.onFailureText = [this, request](const QString& text) {
+        ++classAnswers;
         if (request != classRequest_) return;
         MessageBox.setText(text);
         MessageBox.setVisible(true);
     };
     req.onText = [this, request](const QString& text) {
+        ++classAnswers;
         if (request != classRequest_) return;
         date = text;
         qCDebug(lcScreens).noquote() << "classes" << text;

@@ -28,6 +28,9 @@ public:
     QString gem_name;
     // Ranking requests that have ended, in any outcome; tests and the tour wait on it.
     int rankingsDone = 0;
+    // Grade requests ended in any outcome, and class answers received, stale ones included.
+    int gradeAnswers = 0;
+    int classAnswers = 0;
 
     void GetschoolGrades();
     void GetschoolClass(const QString& grade);
