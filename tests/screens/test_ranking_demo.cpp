@@ -151,6 +151,8 @@ private slots:
         QFETCH(QString, home);
         TestShell t;
         QVERIFY(logIn(t, account, home));
+        // The home fills the gem tables the ranking's buttons and rows are labelled from.
+        QTRY_COMPARE(user_info::gem_dict.size(), 5);
 
         QVERIFY(t.open(QStringLiteral("RA8_Ranking_A")));
         QVERIFY(rankingsDone(t, 1));

@@ -38,6 +38,9 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         text: button.label
         color: button.textColor
+        // The pressed colours are near white on the yellow background: an outline keeps them legible.
+        style: button.textColor.hslLightness > 0.6 ? Text.Outline : Text.Normal
+        styleColor: "#9a6a00"
         font.pixelSize: Style.textCaption
         font.weight: Font.DemiBold
         wrapMode: Text.NoWrap
