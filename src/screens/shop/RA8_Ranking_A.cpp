@@ -104,6 +104,12 @@ void RA8_Ranking_A::request(Load load, const QString& user_id, const QString& sc
     runRoutine(this, std::move(req));
 }
 
+void RA8_Ranking_A::showAnswer(const QString& text) {
+    clearRows();
+    date = text;
+    if (const auto envelope = JsonNode::parse(text)) onAnswer(Load::First, gem_name, *envelope);
+}
+
 void RA8_Ranking_A::onAnswer(Load load, const QString& gem_type, const JsonNode& envelope) {
     if (!envelope["success"].asBool()) {
         const bool noData = envelope["reason"].asText() == QLatin1String("No Data Available");
@@ -155,6 +161,7 @@ void RA8_Ranking_A::fillOwnRank(Load load, const QString& gem_type, const JsonNo
 
 void RA8_Ranking_A::buildRows(Load load, const QString& gem_type, const JsonNode& students) {
     if (!students.isArray()) return;
+    int last = -1;
     for (int i = 0; i < students.count(); ++i) {
         const JsonNode s = students[i];
         if (load == Load::Reload) qCDebug(lcScreens).noquote() << s.toJson();
@@ -170,6 +177,9 @@ void RA8_Ranking_A::buildRows(Load load, const QString& gem_type, const JsonNode
         script->rank_name = studentLine(s, s["name_en"].asText());
         script->gem_num = s["gem_num"].asText();
         script->gem = gem_type;
-        if (UiRect* r = List.rect()) r->setSizeDelta(QPointF(r->sizeDelta().x(), 160 + 120 * i));
+        last = i;
     }
+    // The height the list has after its last row, set once: every change of the list's size
+    // moves all its rows again, so setting it per row would cost rows squared.
+    if (UiRect* r = List.rect(); r && last >= 0) r->setSizeDelta(QPointF(r->sizeDelta().x(), 160 + 120 * last));
 }

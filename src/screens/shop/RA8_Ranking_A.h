@@ -16,6 +16,8 @@ public:
     void GetRankingOfAllStudentsAndUserByGemName(const QString& user_id, const QString& school_id,
                                                  const QString& gem_type, const QString& grade,
                                                  const QString& class_num);
+    // What the first load does with an answer once it is decrypted: replace the rows with it.
+    void showAnswer(const QString& text);
 
 public slots:
     void Gem_1_btn() { chooseGem(1); }

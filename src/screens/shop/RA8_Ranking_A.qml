@@ -61,6 +61,8 @@ Item {
             id: myRank
             objectName: "MyRank_A_Box"
             mine: true
+            nameText: "-"
+            countText: "-"
             x: 62
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 112

@@ -57,6 +57,12 @@ void RA9_Ranking_B::GetUserRewardRecordingList(const QString& user_id, const QSt
     runRoutine(this, std::move(req));
 }
 
+void RA9_Ranking_B::showAnswer(const QString& text) {
+    clearRows();
+    date = text;
+    if (const auto envelope = JsonNode::parse(text)) onAnswer(*envelope);
+}
+
 void RA9_Ranking_B::onAnswer(const JsonNode& envelope) {
     if (!envelope["success"].asBool()) {
         showPanel(envelope["reason"].asText() == QLatin1String("No Data Available") ? QStringLiteral("msg02")
@@ -72,6 +78,7 @@ void RA9_Ranking_B::onAnswer(const JsonNode& envelope) {
     if (user_info::isStudent()) fillOwnRank(result["user"]);
     Data_MessageBox::open_Data_Loading();
     const JsonNode students = result["student"];
+    int last = -1;
     for (int i = 0; students.isArray() && i < students.count(); ++i) {
         const JsonNode s = students[i];
         const UiElement row = Templates::instantiate(Rank_B_Box, List);
@@ -84,8 +91,10 @@ void RA9_Ranking_B::onAnswer(const JsonNode& envelope) {
         script->rank = s["ranking"].asText();
         script->rank_name = studentLine(s, s["name_en"].asText());
         script->gem_num = s["gem_num"].asText();
-        if (UiRect* r = List.rect()) r->setSizeDelta(QPointF(r->sizeDelta().x(), 180 + 140 * i));
+        last = i;
     }
+    // Set once after the last row: each change of the list's size moves all its rows again.
+    if (UiRect* r = List.rect(); r && last >= 0) r->setSizeDelta(QPointF(r->sizeDelta().x(), 180 + 140 * last));
     Data_MessageBox::close_Data_Loading(0.2); // not awaited: the rows are in already
     if (!students.isArray() || students.count() == 0) showPanel(QStringLiteral("msg02"));
 }

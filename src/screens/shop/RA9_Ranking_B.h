@@ -14,6 +14,8 @@ public:
     void opening() override;
     void GetUserRewardRecordingList(const QString& user_id, const QString& school_id, const QString& grade,
                                     const QString& class_num);
+    // What the ranking routine does with an answer once it is decrypted: replace the rows with it.
+    void showAnswer(const QString& text);
 
 public slots:
     void Fliter_btn();

@@ -82,6 +82,8 @@ Item {
             id: myRank
             objectName: "MyRank_B_Box"
             mine: true
+            nameText: "-"
+            countText: "-"
             showGem: false
             x: 62
             anchors.bottom: parent.bottom

@@ -6,8 +6,8 @@ import Schoolgems.Screens
 Ranking_Row {
     objectName: "Rank_B_Box"
     showGem: false
-    Rect.anchorMin: Qt.point(0, 1)
-    Rect.anchorMax: Qt.point(1, 1)
-    Rect.pivot: Qt.point(0.5, 0.5)
-    Rect.sizeDelta: Qt.point(-16, 124)
+    Rect.anchorMin: "0,1"
+    Rect.anchorMax: "1,1"
+    Rect.pivot: "0.5,0.5"
+    Rect.sizeDelta: "-16,124"
 }

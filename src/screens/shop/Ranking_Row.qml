@@ -2,14 +2,17 @@ import QtQuick
 import Schoolgems.Ui
 
 // The look of one ranking line: the place medal (the row's own picture) with the place on it,
-// the student line, and the count with the gem picture.
+// the student line, and the count with the gem picture. Lists hold thousands of these, so the
+// row keeps off script bindings that make strings: each one feeds the script heap's collector.
 Item {
     id: row
     property url source: ""
     property bool mine: false
     property bool showGem: true
+    // Design-time texts; list rows start empty so that each text is laid out once.
+    property alias nameText: nameText.text
+    property alias countText: countText.text
     Accessible.role: Accessible.ListItem
-    Accessible.name: rankText.text + " " + nameText.text + " " + countText.text
 
     Card {
         anchors.fill: parent
@@ -23,14 +26,17 @@ Item {
         height: width
         source: row.source
         fillMode: Image.PreserveAspectFit
-        sourceSize: Qt.size(width * 2, height * 2)
+        sourceSize.width: 192
+        sourceSize.height: 192
         smooth: true
         SgText {
             id: rankText
             objectName: "Rank_Text"
             anchors.centerIn: parent
             text: ""
-            font.pixelSize: text.length > 2 ? Style.textCaption : Style.textLabel
+            // Long places shrink to fit the medal.
+            scale: Math.min(1, (parent.width - 28) / Math.max(1, implicitWidth))
+            font.pixelSize: Style.textLabel
             font.weight: Font.Bold
             wrapMode: Text.NoWrap
             color: Style.ink
@@ -44,7 +50,7 @@ Item {
         anchors.right: gemBox.left
         anchors.rightMargin: Style.space1
         anchors.verticalCenter: parent.verticalCenter
-        text: "-"
+        text: ""
         font.pixelSize: Style.textLabel
         font.weight: row.mine ? Font.DemiBold : Font.Normal
         wrapMode: Text.NoWrap
@@ -69,7 +75,8 @@ Item {
             width: 52
             height: 52
             fillMode: Image.PreserveAspectFit
-            sourceSize: Qt.size(104, 104)
+            sourceSize.width: 104
+            sourceSize.height: 104
             source: ""
         }
         SgText {
@@ -78,7 +85,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
-            text: "-"
+            text: ""
             font.pixelSize: Style.textLabel
             font.weight: Font.Bold
             wrapMode: Text.NoWrap
