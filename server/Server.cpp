@@ -2,10 +2,13 @@
 
 #include "CatEncrypt.h"
 #include "Db.h"
+#include "Api.h"
 #include "Endpoints.h"
 #include "Log.h"
 #include "Schema.h"
 #include "Seed.h"
+#include "Sessions.h"
+#include "Users.h"
 #include "Tls.h"
 #include "Web.h"
 
@@ -22,6 +25,8 @@
 struct SchoolServer::Impl {
     ServerOptions o;
     std::unique_ptr<Db> db;
+    Sessions sessions;
+    LoginThrottle throttle{sessions};
     std::unique_ptr<httplib::Server> http;
     std::unique_ptr<httplib::SSLServer> https;
     std::thread httpThread, httpsThread;
@@ -31,6 +36,7 @@ struct SchoolServer::Impl {
     void serveApi(httplib::Server& s, bool secure);
     void handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure);
     void relay(const httplib::Request& req, httplib::Response& res, bool secure);
+    Reply dispatch(const Endpoint& e, const httplib::Request& req, const Fields& f, bool secure, QByteArray& setCookie);
     std::optional<QString> writeClientConfig();
 };
 
@@ -69,8 +75,24 @@ void logRequest(const std::string& path, bool secure, const QString& user, const
 }
 } // namespace
 
+// The one way into a handler: the endpoint's session rule first, then the handler itself.
+Reply SchoolServer::Impl::dispatch(const Endpoint& e, const httplib::Request& req, const Fields& f, bool secure,
+                                   QByteArray& setCookie) {
+    // The cookie is Secure, so only a request over HTTPS can carry a session.
+    const std::optional<Session> session =
+        secure ? sessions.fromCookieHeader(req.get_header_value("Cookie")) : std::nullopt;
+    if (auto refusal = checkAccess(e.access, session ? &*session : nullptr, f, o.settings.school_id)) return *refusal;
+    Ctx c{*db,       o.settings, o.appVersion, secure, &sessions, &throttle, session ? &*session : nullptr, {},
+          QString::fromStdString(req.get_header_value("Idempotency-Key"))};
+    Reply r = e.handler(c, f);
+    setCookie = c.setCookie;
+    return r;
+}
+
 void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure) {
-    if (e.scheme == Scheme::Secured && !secure) {
+    // Over plain HTTP only the version check is served; everything else needs TLS.
+    const bool plainAllowed = e.handler == &api::version;
+    if (!secure && (e.scheme == Scheme::Secured || !plainAllowed)) {
         logRequest(req.path, secure, {}, QStringLiteral("refused: needs https"));
         return sendText(res, 403, "This address is served over HTTPS only\n", "text/plain");
     }
@@ -80,9 +102,10 @@ void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, 
         return sendText(res, 400, "Bad request\n", "text/plain");
     }
     try {
-        Ctx c{*db, o.settings, o.appVersion, secure};
-        const Reply r = e.handler(c, Fields(*form));
+        QByteArray cookie;
+        const Reply r = dispatch(e, req, Fields(*form), secure, cookie);
         logRequest(req.path, secure, r.userId, r.outcome);
+        if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
         answer(res, r, e.answer);
     } catch (const std::exception& ex) {
         logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
@@ -100,16 +123,18 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
     const QString target = f.text("phptarget");
     const Endpoint* e = endpointByTarget(target);
     Reply r;
+    QByteArray cookie;
     try {
-        Ctx c{*db, o.settings, o.appVersion, secure};
         if (!e) r = fail(QStringLiteral("Unknown operation"));
-        else if (e->scheme == Scheme::Secured && !secure) r = fail(QStringLiteral("This operation needs HTTPS"));
-        else r = e->handler(c, f);
+        else if (!secure && (e->scheme == Scheme::Secured || e->handler != &api::version))
+            r = fail(QStringLiteral("This operation needs HTTPS"));
+        else r = dispatch(*e, req, f, secure, cookie);
     } catch (const std::exception& ex) {
         logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
         return sendText(res, 500, "Server error\n", "text/plain");
     }
     logRequest(req.path + " -> " + target.toStdString(), secure, r.userId, r.outcome);
+    if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
     answer(res, r, Answer::Sealed);
 }
 
@@ -123,14 +148,17 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     if (!relayPath.isEmpty())
         s.Post(relayPath.toStdString(),
                [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
+    if (!secure) return;
+    web::guardPages(s, *db, sessions, throttle, o.settings);
     serveWeb(s, *db, o.settings, secure);
 }
 
 std::optional<QString> SchoolServer::Impl::writeClientConfig() {
     // The app's own settings, pointed at the ports actually bound and at our CA.
     const QString host = o.bind == QLatin1String("0.0.0.0") ? QStringLiteral("127.0.0.1") : o.bind;
-    const QString plain = QStringLiteral("http://%1:%2").arg(host).arg(httpPort);
+    // Every call goes over TLS: both bases and the relay name the HTTPS listener.
     const QString secured = QStringLiteral("https://%1:%2").arg(host).arg(httpsPort);
+    const QString plain = secured;
     const QJsonObject cfg{{"server_base_plain", plain},
                           {"server_base_secured", secured},
                           {"web_base", secured},
@@ -170,10 +198,10 @@ std::optional<QString> SchoolServer::start() {
     if (cert.isEmpty()) {
         if (auto err = ensureCertificates(o.dataDir, cert, key, d->ca)) return err;
     }
-    d->http = std::make_unique<httplib::Server>();
+    if (o.httpPort >= 0) d->http = std::make_unique<httplib::Server>();
     d->https = std::make_unique<httplib::SSLServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
     if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
-    d->serveApi(*d->http, false);
+    if (d->http) d->serveApi(*d->http, false);
     d->serveApi(*d->https, true);
 
     auto bindOne = [&](httplib::Server& s, int port, int& bound) -> bool {
@@ -182,13 +210,13 @@ std::optional<QString> SchoolServer::start() {
         else bound = s.bind_to_port(host, port) ? port : -1;
         return bound > 0;
     };
-    if (!bindOne(*d->http, o.httpPort, d->httpPort))
+    if (d->http && !bindOne(*d->http, o.httpPort, d->httpPort))
         return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpPort);
     if (!bindOne(*d->https, o.httpsPort, d->httpsPort))
         return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpsPort);
     d->clientConfig = dir.filePath(QStringLiteral("client.json"));
     if (auto err = d->writeClientConfig()) return err;
-    d->httpThread = std::thread([this] { d->http->listen_after_bind(); });
+    if (d->http) d->httpThread = std::thread([this] { d->http->listen_after_bind(); });
     d->httpsThread = std::thread([this] { d->https->listen_after_bind(); });
     return std::nullopt;
 }
@@ -208,3 +236,11 @@ int SchoolServer::httpPort() const { return d->httpPort; }
 int SchoolServer::httpsPort() const { return d->httpsPort; }
 QString SchoolServer::caFile() const { return d->ca; }
 QString SchoolServer::clientConfigFile() const { return d->clientConfig; }
+
+Sessions& SchoolServer::sessions() { return d->sessions; }
+
+QString SchoolServer::openSessionFor(const QString& userId) {
+    if (!d->db) return {};
+    const auto u = findUser(*d->db, d->o.settings.school_id, userId);
+    return u ? d->sessions.open(*u) : QString();
+}

@@ -92,8 +92,10 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
     TransportResult r;
     if (info.body == BodyKind::None)
         r = co_await transport->get(url, owner);
-    else
+    else if (req.headers.isEmpty())
         r = co_await transport->post(url, *body, owner);
+    else
+        r = co_await transport->post(url, *body, owner, req.headers);
     if (!alive || r.outcome == TransportResult::Outcome::Cancelled) co_return;
 
     if (overlay)

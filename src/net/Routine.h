@@ -7,7 +7,10 @@
 #include "Endpoints.h"
 #include "JsonNode.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
@@ -54,6 +57,8 @@ struct RoutineSpec {
     std::function<void()> onUnreadable{};
     // The answer text (decrypted when sealed) before it is parsed; only while the owner lives.
     std::function<void(const QString& text)> onText{};
+    // Extra headers for a POST (the purchase's idempotency key); the body stays as it is.
+    QList<QPair<QByteArray, QByteArray>> headers{};
 };
 
 // Runs one routine for `owner`. The returned task may be ignored (fire and forget) or awaited.

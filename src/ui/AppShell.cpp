@@ -1,6 +1,7 @@
 #include "AppShell.h"
 
 #include "Navigator.h"
+#include "Pictures.h"
 
 #include <QColor>
 #include <QQmlEngine>
@@ -28,6 +29,7 @@ void DesignCanvas::fit() {
     setSize(p.size);
     setScale(p.scale);
     setPosition(p.offset);
+    Pictures::setPixelScale(p.scale * window_->devicePixelRatio());
 }
 
 AppShell::AppShell(QSize windowSize)

@@ -33,6 +33,12 @@ const ScreenRegistry::Entry* ScreenRegistry::find(const QString& name) {
     return it == screens().constEnd() ? nullptr : &*it;
 }
 
+QStringList ScreenRegistry::names() {
+    QStringList out = screens().keys();
+    out.sort();
+    return out;
+}
+
 Navigator::Navigator(QQmlEngine* engine, QQuickItem* stage, QObject* parent)
     : QObject(parent), engine_(engine), stage_(stage) {
     theNavigator() = this;
