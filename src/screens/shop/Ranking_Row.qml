@@ -14,9 +14,20 @@ Item {
     property alias countText: countText.text
     Accessible.role: Accessible.ListItem
 
-    Card {
+    // The card look, drawn here rather than with Card: one element fewer per row.
+    Rectangle {
         anchors.fill: parent
+        anchors.topMargin: 6
+        anchors.bottomMargin: -10
+        radius: Style.radiusCard + 4
+        color: Style.shadow
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: Style.radiusCard
         color: row.mine ? Style.accentSoft : Style.surface
+        border.color: Style.divider
+        border.width: 2
     }
     Image {
         anchors.left: parent.left
