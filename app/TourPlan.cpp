@@ -50,5 +50,11 @@ QList<TourStop> Tour::plan(bool student) {
     stops << TourStop{{}, {QStringLiteral("call:Cancel_btn"), QStringLiteral("call:Close_btn"), QStringLiteral("popup:DropDown")},
                       shop, QStringLiteral("types")};
     stops << TourStop{QStringLiteral("RA6_Gift"), {}, QStringLiteral("RA6_Gift"), {}};
+    // Rankings: the choice, the gem ranking with its grade filter open, the overall ranking.
+    stops << TourStop{home, {QStringLiteral("call:GoToRanking_btn")}, QStringLiteral("RA7_Select_Ranking"), {}};
+    stops << TourStop{{}, {QStringLiteral("call:Ranking_A_btn")}, QStringLiteral("RA8_Ranking_A"), {}};
+    stops << TourStop{{}, {QStringLiteral("click:Grades_Dropdown")}, QStringLiteral("RA8_Ranking_A"), QStringLiteral("filter")};
+    stops << TourStop{{}, {QStringLiteral("call:Back_btn"), QStringLiteral("wait:300"), QStringLiteral("call:Ranking_B_btn")},
+                      QStringLiteral("RA9_Ranking_B"), {}};
     return stops;
 }

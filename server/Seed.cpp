@@ -4,6 +4,7 @@
 #include "Password.h"
 #include "Protocol.h"
 #include "SeedCatalogue.h"
+#include "SeedStandings.h"
 #include "Users.h"
 
 #include <QDateTime>
@@ -196,6 +197,7 @@ void seedDemoSchool(Db& db, const QString& school) {
     seedMissions(db, school);
     seedRecords(db);
     seedShop(db, school);
+    seedStandings(db, school);
     seedPlans(db, school);
     seedRecentDuties(db);
     db.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('demo_seeded', ?1)", {nowText()});

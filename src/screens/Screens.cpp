@@ -32,6 +32,11 @@
 #include "missions/RA5_2_Mission_Reward.h"
 #include "missions/RA5_3_Mission_Batch_Reward.h"
 #include "missions/RA5_Mission.h"
+#include "shop/RA7_Select_Ranking.h"
+#include "shop/RA8_Ranking_A.h"
+#include "shop/RA9_Ranking_B.h"
+#include "shop/Rank_A_Box.h"
+#include "shop/Rank_B_Box.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -96,6 +101,11 @@ void Screens::registerAll() {
     Templates::add(QStringLiteral("Gift"), qml("shop/Gift.qml"), [] { return new Gift; });
 
     // Shop: rankings and their filter.
+    ScreenRegistry::add<RA7_Select_Ranking>(QStringLiteral("RA7_Select_Ranking"), qml("shop/RA7_Select_Ranking.qml"));
+    ScreenRegistry::add<RA8_Ranking_A>(QStringLiteral("RA8_Ranking_A"), qml("shop/RA8_Ranking_A.qml"));
+    ScreenRegistry::add<RA9_Ranking_B>(QStringLiteral("RA9_Ranking_B"), qml("shop/RA9_Ranking_B.qml"));
+    Templates::add(QStringLiteral("Rank_A_Box"), qml("shop/Rank_A_Box.qml"), [] { return new Rank_A_Box; });
+    Templates::add(QStringLiteral("Rank_B_Box"), qml("shop/Rank_B_Box.qml"), [] { return new Rank_B_Box; });
 
     // Staff: reward choice, QR reward, kiosk.
     ScreenRegistry::add<RAA2_Select_Reward>(QStringLiteral("RAA2_Select_Reward"), qml("staff/RAA2_Select_Reward.qml"));

@@ -1,0 +1,106 @@
+// A ranking answer of 50, 500 and 5,000 students built into rows on both ranking screens, from
+// the answer text to rows that show their texts and pictures. Medians over repetitions.
+// Runs offscreen; the screens' own requests go to a closed loopback port and fail at once.
+
+#include "LoopbackServer.h"
+#include "TestShell.h"
+
+#include "DeploymentSettings.h"
+#include "Language.h"
+#include "RA8_Ranking_A.h"
+#include "RA9_Ranking_B.h"
+#include "Records.h"
+#include "ScreenOpening.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+TestShell* shell = nullptr;
+
+QString answer(int n) {
+    QJsonArray list;
+    for (int i = 0; i < n; ++i)
+        list.append(QJsonObject{{"ranking", QString::number(i + 1)},
+                                {"name_en", QStringLiteral("Student %1").arg(i + 1)},
+                                {"class", QStringLiteral("%1%2").arg(4 + i % 3).arg(QChar(u'A' + i % 2))},
+                                {"class_num", QString::number(1 + i % 30)},
+                                {"gem_num", QString::number(10000 - i)}});
+    const QJsonObject user{{"name_en", "Student 7"}, {"class", "4A"}, {"class_num", "7"},
+                           {"ranking", "7"}, {"gem_num", "9993"}};
+    const QJsonObject envelope{{"success", true}, {"result", QJsonObject{{"user", user}, {"student", list}}}};
+    return QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+}
+
+// Opens `screen` once and waits until its own (failing) requests are over.
+template <class Screen>
+Screen* open(const QString& screen) {
+    if (shell->navigator().currentName() != screen && !shell->open(screen)) return nullptr;
+    auto* s = qobject_cast<Screen*>(shell->navigator().currentScript());
+    if (!s || !QTest::qWaitFor([&] { return s->rankingsDone >= 1 && s->gradeAnswers >= 1; }, 10000)) return nullptr;
+    return s;
+}
+
+template <class Screen>
+void buildRows(benchmark::State& st, const char* screen) {
+    const int n = int(st.range(0));
+    Screen* s = open<Screen>(QString::fromLatin1(screen));
+    if (!s) {
+        st.SkipWithError("the screen did not open");
+        return;
+    }
+    const QString text = answer(n);
+    for (auto _ : st) {
+        s->showAnswer(text);
+        // The rows fill their texts once active; the old rows go with the deferred deletes.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (s->List.children().size() != n) st.SkipWithError("not every row was built");
+    st.counters["rows"] = n;
+}
+
+void BM_GemRankingRows(benchmark::State& st) { buildRows<RA8_Ranking_A>(st, "RA8_Ranking_A"); }
+void BM_OverallRankingRows(benchmark::State& st) { buildRows<RA9_Ranking_B>(st, "RA9_Ranking_B"); }
+} // namespace
+
+BENCHMARK(BM_GemRankingRows)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OverallRankingRows)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toLocal8Bit());
+    qputenv("QT_QUICK_BACKEND", qEnvironmentVariable("QT_QUICK_BACKEND", QStringLiteral("software")).toLocal8Bit());
+    QGuiApplication app(argc, argv);
+    DeploymentSettings settings = Deployment::compiledIn();
+    const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort());
+    settings.server_base_plain = nowhere;
+    settings.server_base_secured = nowhere;
+    settings.web_base = nowhere;
+    Deployment::install(settings);
+    ScreenOpening::versionCheck = [](QObject*) {};
+    if (Language::Language_Dictionary.isEmpty()) RA0_Language::open();
+    user_info::user_id = QStringLiteral("u-7");
+    user_info::school_id = QStringLiteral("bench-school");
+    user_info::identity = QStringLiteral("3");
+    const QStringList keys{"R", "E", "A", "C", "H"};
+    for (int i = 0; i < 5; ++i) {
+        user_info::gem_name[std::size_t(i)] = keys[i];
+        user_info::gem_dict.insert(keys[i], gem_settings(QStringLiteral("Images/Gem/gem_%1").arg(i + 1),
+                                                         QStringLiteral("Images/Mission/label_%1").arg(i + 1)));
+    }
+    auto window = std::make_unique<TestShell>(QSize(540, 960));
+    shell = window.get();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "RA9_Ranking_B.h"
+
+#include "JsonNode.h"
+#include "MessageBox.h"
+#include "Navigator.h"
+#include "Rank_B_Box.h"
+#include "Records.h"
+#include "Routine.h"
+#include "ScreenOpening.h"
+#include "Templates.h"
+#include "UiRect.h"
+
+void RA9_Ranking_B::opening() {
+    findFilterElements();
+    ScreenOpening::checkVersion(this);
+    ScreenOpening::applyTallScreenOffsets(this);
+    if (!ScreenOpening::requireSignedIn()) return;
+    GetschoolGrades();
+    GetUserRewardRecordingList(user_info::user_id, user_info::school_id, QString(), QString());
+    if (!user_info::isStudent()) hideOwnRank(QStringLiteral("MyRank_B_Box"), -730);
+}
+
+void RA9_Ranking_B::Fliter_btn() {
+    GetUserRewardRecordingList(user_info::user_id, user_info::school_id, grades_num, class_num);
+}
+
+void RA9_Ranking_B::Back_btn() { Navigator::open(QStringLiteral("RA7_Select_Ranking")); }
+void RA9_Ranking_B::Home_btn() { ScreenOpening::openHome(); }
+
+void RA9_Ranking_B::GetUserRewardRecordingList(const QString& user_id, const QString& school_id,
+                                               const QString& grade, const QString& class_num) {
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("user_id"), user_id);
+    form.AddField(QStringLiteral("school_id"), school_id);
+    form.AddField(QStringLiteral("grade"), grade);
+    form.AddField(QStringLiteral("class"), class_num);
+    form.AddField(QStringLiteral("count"), qint32(kCount));
+    RoutineSpec req{Endpoint::TotalRanking};
+    req.form = form;
+    req.style = FailureStyle::ScreenPanel;
+    req.overlay = true;
+    req.onFailureText = [this](const QString& text) {
+        MessageBox.setText(text);
+        MessageBox.setVisible(true);
+        finishRanking();
+    };
+    req.onUnreadable = [this] { finishRanking(); };
+    req.onText = [this](const QString& text) {
+        clearRows();
+        date = text;
+        qCDebug(lcScreens).noquote() << "overall ranking" << text;
+    };
+    req.onAnswer = [this](const JsonNode& envelope, const QString&) {
+        onAnswer(envelope);
+        finishRanking();
+    };
+    runRoutine(this, std::move(req));
+}
+
+void RA9_Ranking_B::showAnswer(const QString& text) {
+    clearRows();
+    date = text;
+    if (const auto envelope = JsonNode::parse(text)) onAnswer(*envelope);
+}
+
+void RA9_Ranking_B::onAnswer(const JsonNode& envelope) {
+    if (!envelope["success"].asBool()) {
+        showPanel(envelope["reason"].asText() == QLatin1String("No Data Available") ? QStringLiteral("msg02")
+                                                                                    : QStringLiteral("msg03"));
+        return;
+    }
+    if (!resultPresent(envelope)) {
+        showPanel(QStringLiteral("msg02"));
+        return;
+    }
+    hidePanel();
+    const JsonNode result = envelope["result"];
+    if (user_info::isStudent()) fillOwnRank(result["user"]);
+    Data_MessageBox::open_Data_Loading();
+    const JsonNode students = result["student"];
+    int last = -1;
+    for (int i = 0; students.isArray() && i < students.count(); ++i) {
+        const JsonNode s = students[i];
+        const UiElement row = Templates::instantiate(Rank_B_Box, List);
+        auto* script = row.script<::Rank_B_Box>();
+        if (!script) continue;
+        if (UiRect* r = row.rect()) {
+            r->setScale(QVector3D(1, 1, 1));
+            r->setAnchoredPosition(QPointF(0, -70 - 140 * i));
+        }
+        script->rank = s["ranking"].asText();
+        script->rank_name = studentLine(s, s["name_en"].asText());
+        script->gem_num = s["gem_num"].asText();
+        last = i;
+    }
+    // Set once after the last row: each change of the list's size moves all its rows again.
+    if (UiRect* r = List.rect(); r && last >= 0) r->setSizeDelta(QPointF(r->sizeDelta().x(), 180 + 140 * last));
+    Data_MessageBox::close_Data_Loading(0.2); // not awaited: the rows are in already
+    if (!students.isArray() || students.count() == 0) showPanel(QStringLiteral("msg02"));
+}
+
+void RA9_Ranking_B::fillOwnRank(const JsonNode& user) {
+    const UiElement box = find(QStringLiteral("MyRank_B_Box"));
+    box.find(QStringLiteral("Name")).setText(studentLine(user, user["name_en"].asText()));
+    const UiElement rankText = box.find(QStringLiteral("Rank_Text"));
+    rankText.setText(user["ranking"].asText());
+    box.find(QStringLiteral("Gem_Box/Gem_Num_Text")).setText(user["gem_num"].asText());
+    showPlace(box, rankText, QStringLiteral("Images/ranking/ranking"));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// What both ranking screens share: the message panel, the list area and the grade and class
+// filter. A choice in a drop-down is only recorded; the screen's buttons send it.
+
+#include "ScreenScript.h"
+
+#include "AppLog.h"
+#include <QString>
+#include <QStringList>
+
+class JsonNode;
+
+
+class Ranking_Filter : public ScreenScript {
+    Q_OBJECT
+
+public:
+    QString date;
+    UiElement MessageBox; // the screen's own message panel, not the dialog
+    UiElement List;
+    UiElement Rank_List;
+    UiElement Grades_Dropdown;
+    QStringList grades_ids;
+    UiElement Class_Dropdown;
+    QStringList class_ids;
+    QString grades_num;
+    QString class_num;
+    QString gem_name;
+    // Ranking requests that have ended, in any outcome; tests and the tour wait on it.
+    int rankingsDone = 0;
+    // Grade requests ended in any outcome, and class answers received, stale ones included.
+    int gradeAnswers = 0;
+    int classAnswers = 0;
+
+    void GetschoolGrades();
+    void GetschoolClass(const QString& grade);
+
+    // The student line of a ranking record: "name class (number)".
+    static QString studentLine(const JsonNode& r, const QString& name);
+    // Places 1 to 3 show their medal and no text; any other place shows its number on the plain one.
+    static void showPlace(const UiElement& picture, const UiElement& rankText, const QString& prefix);
+
+signals:
+    void rankingDone();
+
+public slots:
+    void OnGradesValueChange(int v);
+    void OnClassValueChange(int v);
+    // The drop-downs report every value change here; only attached handlers act on it.
+    void gradesValueChanged(int v);
+    void classValueChanged(int v);
+
+protected:
+    // Finds the named elements the filter and the lists use.
+    void findFilterElements();
+    void showPanel(const QString& key);
+    void hidePanel();
+    // Removes the rows of the last answer and takes the list back to its top.
+    void clearRows();
+    // Staff hold no place: hide the own-rank row and give the list its room.
+    void hideOwnRank(const QString& boxName, double top);
+    void finishRanking() {
+        ++rankingsDone;
+        emit rankingDone();
+    }
+
+private:
+    void onGrades(const JsonNode& envelope);
+    void onClasses(const JsonNode& envelope);
+    static void resetOptions(const UiElement& dropdown, QStringList& ids);
+
+    bool gradesAttached_ = false;
+    bool classAttached_ = false;
+    int classRequest_ = 0; // the latest class request; older answers are dropped
+};

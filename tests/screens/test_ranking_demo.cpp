@@ -1,0 +1,189 @@
+// Both rankings against the reference server with its demo school, through the real login:
+// the own place a student sees and the rows agree with the server's own order, for the whole
+// school and for the student's own class; staff see the rows and no own place.
+
+#include "test_login_support.h"
+
+#include "../server/ServerFixture.h"
+
+#include "CameraPermission.h"
+#include "RA1_SplashScreen.h"
+#include "RA2_Login.h"
+#include "Ranking_Filter.h"
+
+#include "DeploymentSettings.h"
+#include "Records.h"
+#include "SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+class NoCamera : public CameraPermission {
+public:
+    QCoro::Task<bool> request() override { co_return false; }
+};
+
+Ranking_Filter* script(TestShell& t) { return qobject_cast<Ranking_Filter*>(t.navigator().currentScript()); }
+
+bool rankingsDone(TestShell& t, int n) {
+    return QTest::qWaitFor(
+        [&] {
+            const Ranking_Filter* s = script(t);
+            return s && s->rankingsDone >= n && s->gradeAnswers >= 1 && !Data_MessageBox::MessageBox.isShown();
+        },
+        15000);
+}
+
+// The place as the own-rank row shows it: a medal picture for 1 to 3, else the number.
+QString shownPlace(const UiElement& box) {
+    const QString picture = box.picture();
+    const QString digit = picture.right(1);
+    return digit == QLatin1String("4") ? box.find(QStringLiteral("Rank_Text")).text() : digit;
+}
+
+bool choose(TestShell& t, const QString& dropdown, int index) {
+    const UiElement d = t.find(dropdown);
+    if (!tap(t, d)) return false;
+    const QString name = QStringLiteral("Option_%1").arg(index);
+    return QTest::qWaitFor([&] { return d.find(name).isShown(); }, 2000) && tap(t, d.find(name));
+}
+
+QStringList shownNames(TestShell& t) {
+    QStringList out;
+    for (const UiElement& row : t.find(QStringLiteral("List")).children())
+        out.append(row.find(QStringLiteral("Name")).text());
+    return out;
+}
+} // namespace
+
+class TestRankingDemo : public QObject {
+    Q_OBJECT
+    ServerFixture server;
+    QTemporaryDir dataDir;
+    NoCamera camera;
+
+    bool logIn(TestShell& t, const QString& account, const QString& home) {
+        if (!t.open(QStringLiteral("RA1_SplashScreen")) || !t.waitFor(QStringLiteral("RA2_Login"))) return false;
+        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
+        if (!login) return false;
+        login->username_InputField.setText(account);
+        login->password_InputField.setText(QStringLiteral("gems-demo"));
+        return tap(t, login->login_Button) && t.waitFor(home);
+    }
+    // The server's own answer to the same question the screen asked.
+    JsonNode serverRanking(const QString& gemType, const QString& grade, const QString& cls) const {
+        CatForm f = server.form({{"user_id", user_info::user_id}});
+        if (!gemType.isEmpty()) {
+            f.AddField(QStringLiteral("gem_type"), gemType);
+            f.AddField(QStringLiteral("grade"), grade);
+            f.AddField(QStringLiteral("class"), cls);
+            return server.call("/api/rankings/gemRankingAllStudents", f, true);
+        }
+        f.AddField(QStringLiteral("grade"), grade);
+        f.AddField(QStringLiteral("class"), cls);
+        f.AddField(QStringLiteral("count"), 50);
+        return server.call("/api/rankings/getTotalRankAllStudents", f);
+    }
+    // The rows and, for a student, the own place agree with the server's list.
+    void compare(TestShell& t, const QString& box, const JsonNode& answer) {
+        QVERIFY(answer["success"].asBool());
+        const JsonNode list = answer["result"]["student"];
+        QStringList names;
+        for (int i = 0; i < list.count(); ++i)
+            names.append(list[i]["name_en"].asText() + QLatin1Char(' ') + list[i]["class"].asText() + QStringLiteral(" (") +
+                         list[i]["class_num"].asText() + QLatin1Char(')'));
+        QVERIFY(!names.isEmpty());
+        QTRY_COMPARE(shownNames(t), names);
+        if (!user_info::isStudent()) {
+            QVERIFY(!t.find(box).isShown());
+            return;
+        }
+        const QString me = user_info::name_en + QLatin1Char(' ') + user_info::user_class + QStringLiteral(" (") +
+                           user_info::class_num + QLatin1Char(')');
+        const int at = names.indexOf(me);
+        QVERIFY2(at >= 0, qPrintable(me + " is in the list"));
+        const UiElement mine = t.find(box);
+        QVERIFY(mine.isShown());
+        QCOMPARE(mine.find(QStringLiteral("Name")).text(), me);
+        QCOMPARE(shownPlace(mine), list[at]["ranking"].asText());
+        QCOMPARE(mine.find(QStringLiteral("Gem_Box/Gem_Num_Text")).text(), list[at]["gem_num"].asText());
+    }
+    // Chooses the grade and class of the signed-in student in the filter.
+    void chooseOwnClass(TestShell& t, QString& grade, QString& cls) {
+        Ranking_Filter* s = script(t);
+        for (int g = 1; g < s->grades_ids.size(); ++g) {
+            const int answers = s->classAnswers;
+            QVERIFY(choose(t, QStringLiteral("Grades_Dropdown"), g));
+            QTRY_COMPARE(s->classAnswers, answers + 1);
+            const QStringList options = t.find(QStringLiteral("Class_Dropdown")).property("options").toStringList();
+            const int c = options.indexOf(user_info::user_class);
+            if (c <= 0) continue;
+            QVERIFY(choose(t, QStringLiteral("Class_Dropdown"), c));
+            grade = s->grades_num;
+            cls = s->class_num;
+            QVERIFY(!grade.isEmpty() && !cls.isEmpty());
+            return;
+        }
+        QFAIL("the student's class is in the filter");
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dataDir.isValid());
+        QVERIFY(server.start());
+        Deployment::install(server.clientSettings());
+        SettingsStore::setDataDir(dataDir.path());
+        CameraPermission::install(&camera);
+        RA1_SplashScreen::delay = 50ms;
+    }
+
+    void bothRankingsForSchoolAndClass_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("student") << "student17" << "RA3_Main";
+        QTest::newRow("staff") << "teacher01" << "RAA1_Main";
+    }
+    void bothRankingsForSchoolAndClass() {
+        QFETCH(QString, account);
+        QFETCH(QString, home);
+        TestShell t;
+        QVERIFY(logIn(t, account, home));
+        // The home fills the gem tables the ranking's buttons and rows are labelled from.
+        QTRY_COMPARE(user_info::gem_dict.size(), 5);
+
+        QVERIFY(t.open(QStringLiteral("RA8_Ranking_A")));
+        QVERIFY(rankingsDone(t, 1));
+        compare(t, QStringLiteral("MyRank_A_Box"), serverRanking(QStringLiteral("責任"), {}, {}));
+        if (QTest::currentTestFailed()) return;
+        t.savePng(QStringLiteral("demo_ranking_a_") + account);
+        if (user_info::isStudent()) {
+            QString grade, cls;
+            chooseOwnClass(t, grade, cls);
+            if (QTest::currentTestFailed()) return;
+            QVERIFY(tap(t, t.find(QStringLiteral("Gem_3"))));
+            QVERIFY(rankingsDone(t, 2));
+            compare(t, QStringLiteral("MyRank_A_Box"), serverRanking(QStringLiteral("學業"), grade, cls));
+            if (QTest::currentTestFailed()) return;
+        }
+
+        QVERIFY(t.open(QStringLiteral("RA9_Ranking_B")));
+        QVERIFY(rankingsDone(t, 1));
+        compare(t, QStringLiteral("MyRank_B_Box"), serverRanking({}, {}, {}));
+        if (QTest::currentTestFailed()) return;
+        t.savePng(QStringLiteral("demo_ranking_b_") + account);
+        if (user_info::isStudent()) {
+            QString grade, cls;
+            chooseOwnClass(t, grade, cls);
+            if (QTest::currentTestFailed()) return;
+            QVERIFY(tap(t, t.find(QStringLiteral("Fliter_btn"))));
+            QVERIFY(rankingsDone(t, 2));
+            compare(t, QStringLiteral("MyRank_B_Box"), serverRanking({}, grade, cls));
+        }
+    }
+};
+
+QTEST_MAIN(TestRankingDemo)
+#include "test_ranking_demo.moc"

@@ -1,0 +1,97 @@
+#pragma once
+// What the ranking screen tests share: canned answers, the request paths, taps, choices in
+// the drop-downs and reads of the rows a screen built.
+
+#include "test_home_env.h"
+
+#include "Ranking_Filter.h"
+#include "UiRect.h"
+
+#include <QQuickWindow>
+
+namespace ranking_test {
+using namespace home_test;
+
+inline const QString kGemPath = QStringLiteral("/api/rankings/gemRankingAllStudents");
+inline const QString kTotalPath = QStringLiteral("/api/rankings/getTotalRankAllStudents");
+inline const QString kGradesPath = QStringLiteral("/api/school/schoolGrades");
+inline const QString kClassPath = QStringLiteral("/api/school/schoolClassList");
+inline const QSize kTall(540, 960), kWide(768, 1024);
+
+inline QJsonObject person(const QString& rank, const QString& name, const QString& cls, const QString& num,
+                          const QString& count) {
+    QJsonObject o{{"ranking", rank}, {"class", cls}, {"class_num", num}, {"gem_num", count}};
+    if (!name.isNull()) o.insert("name_en", name);
+    return o;
+}
+inline QJsonArray students(int n) {
+    QJsonArray a;
+    for (int i = 0; i < n; ++i)
+        a.append(person(QString::number(i + 1), QStringLiteral("Student %1").arg(i + 1), QStringLiteral("5A"),
+                        QString::number(i + 1), QString::number(40 - i)));
+    return a;
+}
+inline QString ranking(const QJsonValue& user, const QJsonArray& list) {
+    QJsonObject r{{"student", list}};
+    if (!user.isUndefined()) r.insert("user", user);
+    return envelope(true, r);
+}
+inline QString grades(const QList<QPair<QString, QString>>& g) {
+    QJsonArray a;
+    for (const auto& [name, id] : g) a.append(QJsonObject{{"grade_name_en", name}, {"grade_id", id}});
+    return envelope(true, QJsonObject{{"grade", a}});
+}
+inline QString classes(const QList<QPair<QString, QString>>& c) {
+    QJsonArray a;
+    for (const auto& [name, code] : c) a.append(QJsonObject{{"classroom_name", name}, {"classroom_code", code}});
+    return envelope(true, QJsonObject{{"classroom", a}});
+}
+
+inline bool tap(TestShell& t, const UiElement& element) {
+    QQuickItem* item = element.item();
+    if (!item || !element.isShown()) return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&t.window(), Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+// Opens the drop-down and taps option `index`, as a finger would.
+inline bool choose(TestShell& t, const QString& dropdown, int index) {
+    const UiElement d = t.find(dropdown);
+    if (!tap(t, d)) return false;
+    // The list makes its option rows only once it is open, so look them up after the tap.
+    const QString name = QStringLiteral("Option_%1").arg(index);
+    return QTest::qWaitFor([&] { return d.find(name).isShown(); }, 2000) && tap(t, d.find(name));
+}
+inline QStringList options(TestShell& t, const QString& dropdown) {
+    return t.find(dropdown).property("options").toStringList();
+}
+
+// The rows under `List`, in the order built.
+inline QList<UiElement> rows(TestShell& t) {
+    QList<UiElement> out;
+    for (const UiElement& c : t.find(QStringLiteral("List")).children())
+        if (c.name().startsWith(QLatin1String("Rank_"))) out.append(c);
+    return out;
+}
+inline double listHeight(TestShell& t) { return t.find(QStringLiteral("List")).rect()->sizeDelta().y(); }
+inline QString panel(TestShell& t) {
+    const UiElement p = t.find(QStringLiteral("MessageBox"));
+    return p.isShown() ? p.text() : QString();
+}
+inline Ranking_Filter* script(TestShell& t) { return qobject_cast<Ranking_Filter*>(t.navigator().currentScript()); }
+// Until `n` ranking requests of the open screen have ended and the overlay is gone.
+inline bool rankingsDone(TestShell& t, int n) {
+    return QTest::qWaitFor(
+        [&] {
+            const Ranking_Filter* s = script(t);
+            const UiElement overlay = Data_MessageBox::MessageBox;
+            return s && s->rankingsDone >= n && (!overlay || !overlay.isShown());
+        },
+        10000);
+}
+
+// The JSON the class request carried in clear.
+inline QJsonObject classForm(const RecordedRequest& r) {
+    return QJsonDocument::fromJson(r.msg.toUtf8()).object();
+}
+} // namespace ranking_test
