@@ -3,6 +3,7 @@
 
 #include "AppLog.h"
 #include "AppShell.h"
+#include "CameraFeed.h"
 #include "DeploymentSettings.h"
 #include "Navigator.h"
 #include "QuickWebPanel.h"
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
         SettingsStore::setDataDir(dir);
     else if (tour)
         SettingsStore::setDataDir(tourData.path());
+
+    // A media file that stands in for the camera of every scanning screen (tests, demos).
+    if (const QString file = argAfter(args, QStringLiteral("--camera-file")); !file.isEmpty())
+        CameraSources::useMediaFile(file);
 
     QList<QSize> sizes;
     for (const QString& s : allAfter(args, QStringLiteral("--size"))) {

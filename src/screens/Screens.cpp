@@ -17,6 +17,11 @@
 #include "shop/RA6_Gift.h"
 #include "shop/RA13_Shop.h"
 #include "shop/Shop_Item.h"
+#include "staff/Kiosk_QR_ShowStarRegion.h"
+#include "staff/RAA3_Reward_QR.h"
+#include "staff/RAA5_Kiosk_Setup.h"
+#include "staff/RAA6_Kiosk_QR.h"
+#include "staff/scan_QRCode.h"
 #include "common/Check.h"
 #include "account/RA1_SplashScreen.h"
 #include "account/RA2_Login.h"
@@ -109,6 +114,13 @@ void Screens::registerAll() {
 
     // Staff: reward choice, QR reward, kiosk.
     ScreenRegistry::add<RAA2_Select_Reward>(QStringLiteral("RAA2_Select_Reward"), qml("staff/RAA2_Select_Reward.qml"));
+    ScreenRegistry::add<RAA3_Reward_QR>(QStringLiteral("RAA3_Reward_QR"), qml("staff/RAA3_Reward_QR.qml"));
+    ScreenRegistry::add<RAA5_Kiosk_Setup>(QStringLiteral("RAA5_Kiosk_Setup"), qml("staff/RAA5_Kiosk_Setup.qml"));
+    ScreenRegistry::add<RAA6_Kiosk_QR>(QStringLiteral("RAA6_Kiosk_QR"), qml("staff/RAA6_Kiosk_QR.qml"));
+    Templates::add(QStringLiteral("Kiosk_QR_Gem_Label"), qml("staff/Kiosk_QR_Gem_Label.qml"),
+                   [] { return new Kiosk_QR_Gem_Label; });
+    // The stand-alone scanner, for whatever screen wants to carry one.
+    Templates::add(QStringLiteral("scan_QRCode"), qml("staff/scan_QRCode.qml"), [] { return new scan_QRCode; });
 
     Check::install();
 

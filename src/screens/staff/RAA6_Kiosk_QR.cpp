@@ -1,0 +1,163 @@
+#include "RAA6_Kiosk_QR.h"
+
+#include "CameraPermission.h"
+#include "Kiosk_QR_ShowStarRegion.h"
+#include "Navigator.h"
+#include "Records.h"
+#include "Routine.h"
+#include "ScanCamera.h"
+#include "ScreenOpening.h"
+#include "UiRect.h"
+
+#include <QGuiApplication>
+
+QString RAA6_Kiosk_QR::info;
+QList<qint32> RAA6_Kiosk_QR::gemCounts;
+QString RAA6_Kiosk_QR::passCode;
+QString RAA6_Kiosk_QR::kioskId;
+const QString RAA6_Kiosk_QR::kNoCamera =
+    QStringLiteral("The camera cannot be found, please allow it to access your camera permissions.");
+const QString RAA6_Kiosk_QR::kNoCameraOnResume =
+    QStringLiteral("Can't find the camera, please allow it to access your camera permissions.");
+
+namespace {
+QCoro::Task<> askForCamera() { co_await CameraPermission::current().request(); }
+
+// Tall: the canvas itself; wide: the canvas width and a 9:16 height, overflowing the screen.
+void sizeCameraFrame(const UiElement& frame) {
+    if (UiRect* r = frame.rect()) {
+        const int w = 1080;
+        r->setSizeDelta(QPointF(w, ScreenOpening::isTall() ? 1920 : w * 16 / 9));
+    }
+}
+} // namespace
+
+void RAA6_Kiosk_QR::opening() {
+    cameraTexture = find(QStringLiteral("cameraTexture"));
+    FeedbackPanel = find(QStringLiteral("FeedbackPanel"));
+    QuitPanel = find(QStringLiteral("QuitPanel"));
+    Second3 = find(QStringLiteral("Second3"));
+    passcode = find(QStringLiteral("passcode"));
+    WrongPasscodeLabel = find(QStringLiteral("WrongPasscodeLabel"));
+    bottomShowInfo = find(QStringLiteral("bottomShowInfo"));
+    FailMessage = find(QStringLiteral("FailMessage"));
+    bottomShow = find(QStringLiteral("bottomShow")).script<Kiosk_QR_ShowStarRegion>();
+    countdown_.setInterval(1000);
+    connect(&countdown_, &QTimer::timeout, this, &RAA6_Kiosk_QR::countdownStep);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState s) { OnApplicationPause(s != Qt::ApplicationActive); });
+
+    ScreenOpening::checkVersion(this);
+    sizeCameraFrame(find(QStringLiteral("CameraFrame")));
+    askForCamera();
+    if (!ScreenOpening::requireSignedIn()) return;
+    bottomShowInfo.setText(info);
+
+    if (bottomShow) {
+        bottomShow->startOnce();
+        bottomShow->Gem.clear();
+        bottomShow->GemName.clear();
+        bottomShow->GemCount.clear();
+        for (int i = 0; i < int(gemCounts.size()) && i < 5; ++i) {
+            if (gemCounts[i] <= 0) continue;
+            const QString key = user_info::gem_name[std::size_t(i)];
+            bottomShow->Gem.append(user_info::gem_dict.value(key).gem_img);
+            bottomShow->GemCount.append(gemCounts[i]);
+            bottomShow->GemName.append(key);
+        }
+        bottomShow->SetItUpAfterSetParameters();
+    }
+
+    barcodeReader = new ScanCamera(QrDecoder::Formats::Scanning, QSize(1920, 1080), this);
+    connect(barcodeReader, &ScanCamera::tick, this, &RAA6_Kiosk_QR::DecodeQR);
+    connect(barcodeReader, &ScanCamera::decoded, this, [this](const QString& text) {
+        // A read that finishes after the kiosk paused (exit panel, an answer on its way) is dropped.
+        if (paused) return;
+        paused = true;
+        CallAPI(text);
+    });
+    barcodeReader->start(cameraTexture, kNoCamera);
+}
+
+void RAA6_Kiosk_QR::DecodeQR() {
+    if (paused || !barcodeReader) return;
+    barcodeReader->readOnce();
+}
+
+void RAA6_Kiosk_QR::CallAPI(const QString& scannedCode) {
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("teacher_user_id"), user_info::user_id);
+    form.AddField(QStringLiteral("student_id"), scannedCode);
+    form.AddField(QStringLiteral("school_id"), user_info::school_id);
+    form.AddField(QStringLiteral("kiosk_id"), kioskId);
+    form.AddField(QStringLiteral("lang"), QStringLiteral("en"));
+    RoutineSpec req{Endpoint::ScanKiosk};
+    req.form = form;
+    req.style = FailureStyle::KioskPanel;
+    req.overlay = false;
+    req.onFailureText = [this](const QString& text) { showFeedback(false, text); };
+    req.onAnswer = [this](const JsonNode& envelope, const QString&) {
+        if (envelope[QStringLiteral("success")].asBool()) showFeedback(true, {});
+        else showFeedback(false, envelope[QStringLiteral("msg")].asText());
+    };
+    runRoutine(this, std::move(req));
+}
+
+void RAA6_Kiosk_QR::showFeedback(bool success, const QString& failText) {
+    FailMessage.setVisible(!success);
+    if (!success) FailMessage.setText(failText);
+    find(QStringLiteral("FeedbackPanel/BG/Icon")).setPicture(success ? SuccessSprite : FailSprite);
+    ThreeSeconds();
+    FeedbackPanel.setVisible(true);
+    FeedbackPanel.setAsLastSibling();
+    if (QuitPanel.isShown()) QuitPanel.setAsLastSibling();
+}
+
+void RAA6_Kiosk_QR::ThreeSeconds() {
+    secondsLeft_ = 3;
+    Second3.setText(QStringLiteral("Back in 3s..."));
+    countdown_.start();
+}
+
+void RAA6_Kiosk_QR::countdownStep() {
+    --secondsLeft_;
+    if (secondsLeft_ >= 0) {
+        Second3.setText(QStringLiteral("Back in %1s...").arg(secondsLeft_));
+        return;
+    }
+    clickOK();
+}
+
+void RAA6_Kiosk_QR::clickOK() {
+    paused = false;
+    FeedbackPanel.setVisible(false);
+    countdown_.stop();
+}
+
+void RAA6_Kiosk_QR::Back_btn() {
+    paused = true;
+    QuitPanel.setVisible(true);
+    QuitPanel.setAsLastSibling();
+    WrongPasscodeLabel.setVisible(false);
+    passcode.setText(QString());
+}
+
+void RAA6_Kiosk_QR::ClickCancel() {
+    QuitPanel.setVisible(false);
+    paused = false;
+}
+
+void RAA6_Kiosk_QR::ClickConfirm() {
+    if (passcode.text() != passCode) {
+        WrongPasscodeLabel.setVisible(true);
+        return;
+    }
+    camera_settings::stopCamera();
+    Navigator::open(QStringLiteral("RAA5_Kiosk_Setup"));
+}
+
+void RAA6_Kiosk_QR::OnApplicationPause(bool pause) {
+    if (pause == appAway_) return;
+    appAway_ = pause;
+    if (barcodeReader) barcodeReader->appPaused(pause, kNoCameraOnResume);
+}

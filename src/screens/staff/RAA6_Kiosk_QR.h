@@ -1,0 +1,64 @@
+#pragma once
+// The kiosk: a live camera feed that reads students' codes one after another and sends each as
+// a scan of the kiosk; a four-second feedback panel after each answer; leaving takes the pass
+// code given at setup.
+
+#include "ScreenScript.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QTimer>
+
+class Kiosk_QR_ShowStarRegion;
+class ScanCamera;
+
+class RAA6_Kiosk_QR : public ScreenScript {
+    Q_OBJECT
+
+public:
+    // The kiosk state the setup hands over; lives until the process ends.
+    static QString info;
+    static QList<qint32> gemCounts;
+    static QString passCode;
+    static QString kioskId;
+
+    UiElement cameraTexture;
+    ScanCamera* barcodeReader = nullptr; // the decoder with its camera feed
+    Kiosk_QR_ShowStarRegion* bottomShow = nullptr;
+    UiElement FeedbackPanel;
+    UiElement QuitPanel;
+    QString SuccessSprite = QStringLiteral("Images/Kiosk/success");
+    QString FailSprite = QStringLiteral("Images/Kiosk/fail");
+    UiElement Second3;
+    UiElement passcode;
+    UiElement WrongPasscodeLabel;
+    UiElement bottomShowInfo;
+    UiElement FailMessage;
+    bool paused = false;
+
+    void opening() override;
+    bool countdownRunning() const { return countdown_.isActive(); }
+
+    static const QString kNoCamera;
+    static const QString kNoCameraOnResume;
+
+public slots:
+    void DecodeQR();
+    void clickOK();
+    void Back_btn();
+    void ClickCancel();
+    void ClickConfirm();
+    // The app went to the background (true) or came back (false).
+    void OnApplicationPause(bool pause);
+
+private:
+    void CallAPI(const QString& scannedCode);
+    void ThreeSeconds();
+    void showFeedback(bool success, const QString& failText);
+    void countdownStep();
+
+    QTimer countdown_;
+    int secondsLeft_ = 0;
+    bool appAway_ = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The camera feed start and the pause/resume rule the scanning screens share: first camera,
+// a new feed into the camera frame, the preview size asked once the first image is in, and
+// the decode schedule (at once, then every 0.5 s). Reading results arrive as `decoded`.
+
+#include "CameraFeed.h"
+#include "QrDecoder.h"
+#include "UiElement.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+
+#include "CameraView.h"
+
+class ScanCamera : public QObject {
+    Q_OBJECT
+
+public:
+    ScanCamera(QrDecoder::Formats formats, QSize resolution, QObject* parent);
+    ~ScanCamera() override;
+
+    // `frame` is the element the picture fills. False, with the "MessageBox" dialog showing
+    // `noCameraText`, when there is no camera.
+    bool start(const UiElement& frame, const QString& noCameraText);
+    // The app was sent away (true) or brought back (false).
+    void appPaused(bool paused, const QString& noCameraText);
+
+    // Hands the newest frame of a running feed to the decoder; false when nothing was read.
+    bool readOnce();
+    CameraFeed* feed() const { return feed_; }
+    QrDecoder* decoder() const { return decoder_; }
+    CameraView* view() const { return view_; }
+
+    static void showCameraNotice(const QString& text);
+
+signals:
+    void tick();                       // the decode schedule
+    void decoded(const QString& text); // a code was read
+
+private:
+    void startFeed();
+
+    QrDecoder* decoder_;
+    QSize resolution_;
+    UiElement frame_;
+    QPointer<CameraFeed> feed_;
+    QPointer<CameraView> view_;
+    QTimer schedule_;
+};
