@@ -10,7 +10,7 @@ Item {
     property bool numeric: false
     property int labelWidth: 300
     signal edited()
-    implicitHeight: 104
+    implicitHeight: 100
     Accessible.name: field.label
 
     SgText {
@@ -22,7 +22,7 @@ Item {
         color: Style.inkMuted
         font.pixelSize: Style.textCaption
         font.weight: Font.DemiBold
-        wrapMode: Text.WordWrap
+        wrapMode: Text.NoWrap
         fontSizeMode: Text.Fit
         minimumPixelSize: 20
         height: parent.height
@@ -32,7 +32,7 @@ Item {
         anchors.leftMargin: Style.space1
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        height: 96
+        height: 92
         radius: Style.radiusSmall
         color: Style.page
         border.width: input.activeFocus ? 4 : 2

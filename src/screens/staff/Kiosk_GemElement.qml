@@ -6,7 +6,7 @@ Rectangle {
     id: gem
     property int index: 0
     property var screenScript
-    height: 104
+    height: 92
     radius: Style.radiusSmall
     color: index % 2 ? Style.surface : Style.accentSoft
 

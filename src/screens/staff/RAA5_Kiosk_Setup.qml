@@ -26,7 +26,7 @@ Item {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: Style.space3
-                spacing: 14
+                spacing: 10
 
                 SgText {
                     text: "Gems for each scan  每次掃描的寶石"
@@ -46,11 +46,11 @@ Item {
                 Kiosk_Field { objectName: "info"; width: form.width; label: "Description 描述" }
                 Row {
                     spacing: Style.space1
-                    Kiosk_Field { objectName: "day"; width: (form.width - 2 * Style.space1) / 3; labelWidth: 110
+                    Kiosk_Field { objectName: "day"; width: (form.width - 2 * Style.space1) / 3; labelWidth: 150
                                   label: "Days 日"; numeric: true; text: "0"; onEdited: script.ChangedValueTime(0) }
-                    Kiosk_Field { objectName: "hr"; width: (form.width - 2 * Style.space1) / 3; labelWidth: 110
+                    Kiosk_Field { objectName: "hr"; width: (form.width - 2 * Style.space1) / 3; labelWidth: 150
                                   label: "Hours 時"; numeric: true; text: "0"; onEdited: script.ChangedValueTime(1) }
-                    Kiosk_Field { objectName: "min"; width: (form.width - 2 * Style.space1) / 3; labelWidth: 110
+                    Kiosk_Field { objectName: "min"; width: (form.width - 2 * Style.space1) / 3; labelWidth: 150
                                   label: "Mins 分"; numeric: true; text: "0"; onEdited: script.ChangedValueTime(2) }
                 }
                 Kiosk_Field { objectName: "password"; width: form.width; label: "Pass code 密碼"; secret: true }
