@@ -43,6 +43,8 @@ void RAA6_Kiosk_QR::opening() {
     FailMessage = find(QStringLiteral("FailMessage"));
     bottomShow = find(QStringLiteral("bottomShow")).script<Kiosk_QR_ShowStarRegion>();
     countdown_.setInterval(1000);
+    countdown_.setObjectName(QStringLiteral("countdown"));
+    countdown_.setParent(this); // findable by tests, which step it instead of waiting
     connect(&countdown_, &QTimer::timeout, this, &RAA6_Kiosk_QR::countdownStep);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState s) { OnApplicationPause(s != Qt::ApplicationActive); });
