@@ -19,6 +19,7 @@
 #include "shop/Shop_Item.h"
 #include "staff/Kiosk_QR_ShowStarRegion.h"
 #include "staff/RAA3_Reward_QR.h"
+#include "staff/RAA4_Reward_Batch.h"
 #include "staff/RAA5_Kiosk_Setup.h"
 #include "staff/RAA6_Kiosk_QR.h"
 #include "staff/scan_QRCode.h"
@@ -115,6 +116,7 @@ void Screens::registerAll() {
     // Staff: reward choice, QR reward, kiosk.
     ScreenRegistry::add<RAA2_Select_Reward>(QStringLiteral("RAA2_Select_Reward"), qml("staff/RAA2_Select_Reward.qml"));
     ScreenRegistry::add<RAA3_Reward_QR>(QStringLiteral("RAA3_Reward_QR"), qml("staff/RAA3_Reward_QR.qml"));
+    ScreenRegistry::add<RAA4_Reward_Batch>(QStringLiteral("RAA4_Reward_Batch"), qml("staff/RAA4_Reward_Batch.qml"));
     ScreenRegistry::add<RAA5_Kiosk_Setup>(QStringLiteral("RAA5_Kiosk_Setup"), qml("staff/RAA5_Kiosk_Setup.qml"));
     ScreenRegistry::add<RAA6_Kiosk_QR>(QStringLiteral("RAA6_Kiosk_QR"), qml("staff/RAA6_Kiosk_QR.qml"));
     Templates::add(QStringLiteral("Kiosk_QR_Gem_Label"), qml("staff/Kiosk_QR_Gem_Label.qml"),
