@@ -1,0 +1,115 @@
+// A kiosk against the reference server in this process: a teacher signs in, sets a kiosk up,
+// and two generated student cards are shown in turn through the camera path; each student's
+// gems go up by the allocation once, and the teacher leaves with the pass code.
+
+#include "test_login_support.h"
+
+#include "../server/ServerFixture.h"
+
+#include "CameraFeed.h"
+#include "CameraPermission.h"
+#include "RA1_SplashScreen.h"
+#include "RA2_Login.h"
+#include "RAA5_Kiosk_Setup.h"
+#include "RAA6_Kiosk_QR.h"
+#include "ScanMedia.h"
+
+#include "DeploymentSettings.h"
+#include "Records.h"
+#include "SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+class Granted : public CameraPermission {
+public:
+    QCoro::Task<bool> request() override { co_return true; }
+};
+} // namespace
+
+class TestKioskServer : public QObject {
+    Q_OBJECT
+    ServerFixture server;
+    QTemporaryDir dataDir;
+    QTemporaryDir media;
+    Granted camera;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dataDir.isValid() && media.isValid());
+        QVERIFY(server.start());
+        Deployment::install(server.clientSettings());
+        SettingsStore::setDataDir(dataDir.path());
+        CameraPermission::install(&camera);
+        RA1_SplashScreen::delay = 50ms;
+    }
+
+    void teacherRunsAKioskForTwoStudents() {
+        // Card A, then nobody for five seconds (the feedback panel's four among them), then card B.
+        const QImage a = scanmedia::frame(scanmedia::codeImage(scanmedia::Kind::QR, "30005", 420), 5, 21);
+        const QImage b = scanmedia::frame(scanmedia::codeImage(scanmedia::Kind::Code128, "student06", 900), -3, 22);
+        QList<QImage> frames{a, a};
+        for (int i = 0; i < 10; ++i) frames << scanmedia::blankFrame(100 + i);
+        frames << b << b << scanmedia::blankFrame(200) << scanmedia::blankFrame(201);
+        const QString clip = scanmedia::clip(frames, 2, media.path(), QStringLiteral("two_cards"));
+        QVERIFY(!clip.isEmpty());
+
+        const QList<int> beforeA = server.gems(QStringLiteral("30005"));
+        const QList<int> beforeB = server.gems(QStringLiteral("30006"));
+        QCOMPARE(beforeA.size(), 5);
+
+        TestShell t;
+        QVERIFY(t.open(QStringLiteral("RA1_SplashScreen")) && t.waitFor(QStringLiteral("RA2_Login")));
+        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
+        login->username_InputField.setText(QStringLiteral("teacher01"));
+        login->password_InputField.setText(QStringLiteral("gems-demo"));
+        QVERIFY(tap(t, login->login_Button) && t.waitFor(QStringLiteral("RAA1_Main")));
+
+        QVERIFY(t.open(QStringLiteral("RAA5_Kiosk_Setup")));
+        auto* setup = qobject_cast<RAA5_Kiosk_Setup*>(t.navigator().currentScript());
+        QVERIFY(setup);
+        setup->ClickAdd(0);
+        setup->ClickAdd(0);
+        setup->ClickAdd(2);
+        setup->min.setText(QStringLiteral("30"));
+        setup->ChangedValueTime(2);
+        setup->info.setText(QStringLiteral("Library kiosk"));
+        setup->password.setText(QStringLiteral("2468"));
+        CameraSources::useMediaFile(clip);
+        setup->Submit();
+        QVERIFY(t.waitFor(QStringLiteral("RAA6_Kiosk_QR")));
+        auto* kiosk = qobject_cast<RAA6_Kiosk_QR*>(t.navigator().currentScript());
+        QVERIFY(!RAA6_Kiosk_QR::kioskId.isEmpty());
+
+        const QList<int> alloc{2, 0, 1, 0, 0};
+        auto plus = [&](const QList<int>& before) {
+            QList<int> out = before;
+            for (int i = 0; i < 5; ++i) out[i] += alloc[i];
+            return out;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(server.gems(QStringLiteral("30005")), plus(beforeA), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(kiosk->FeedbackPanel.isShown(), 5000);
+        QVERIFY(!kiosk->FailMessage.isShown());
+        QTRY_COMPARE_WITH_TIMEOUT(server.gems(QStringLiteral("30006")), plus(beforeB), 20000);
+        // Once the last card is gone and its panel closed, nothing more was awarded.
+        QTRY_VERIFY_WITH_TIMEOUT(!kiosk->FeedbackPanel.isShown(), 10000);
+        QCOMPARE(server.gems(QStringLiteral("30005")), plus(beforeA));
+        QCOMPARE(server.gems(QStringLiteral("30006")), plus(beforeB));
+
+        kiosk->Back_btn();
+        kiosk->passcode.setText(QStringLiteral("2468 "));
+        kiosk->ClickConfirm();
+        QVERIFY(kiosk->WrongPasscodeLabel.isShown());
+        kiosk->passcode.setText(QStringLiteral("2468"));
+        kiosk->ClickConfirm();
+        QVERIFY(t.waitFor(QStringLiteral("RAA5_Kiosk_Setup")));
+        QVERIFY(!camera_settings::device);
+        CameraSources::useMediaFile({});
+    }
+};
+
+QTEST_MAIN(TestKioskServer)
+#include "test_kiosk_server.moc"
