@@ -123,6 +123,13 @@ private:
             const UiElement field = element(arg.section(QLatin1Char('='), 0, 0));
             if (!field) return QStringLiteral("no field ") + arg.section(QLatin1Char('='), 0, 0);
             field.setText(arg.section(QLatin1Char('='), 1));
+        } else if (verb == QLatin1String("enter")) {
+            // Typed, then the editing ended, as leaving the field does.
+            const UiElement field = element(arg.section(QLatin1Char('='), 0, 0));
+            if (!field) return QStringLiteral("no field ") + arg.section(QLatin1Char('='), 0, 0);
+            field.setText(arg.section(QLatin1Char('='), 1));
+            if (field.item()->metaObject()->indexOfSignal("edited()") >= 0)
+                QMetaObject::invokeMethod(field.item(), "edited");
         } else if (verb == QLatin1String("wait")) {
             pause(arg.toInt());
         } else {

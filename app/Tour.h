@@ -9,7 +9,8 @@
 
 struct TourStop {
     QString open;        // a screen to open through the navigator first; empty: stay
-    QStringList actions; // "call:Slot", "click:Path", "popup:Path", "type:Path=Text", "wait:ms"
+    QStringList actions; // "call:Slot", "click:Path", "popup:Path", "type:Path=Text",
+                         // "enter:Path=Text" (typed, then editing ended), "wait:ms"
     QString screen;      // the screen the stop must end on
     QString stop;        // the inner stop's name; empty for the screen as it opens
 };

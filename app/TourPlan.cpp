@@ -1,5 +1,35 @@
 #include "Tour.h"
 
+#include "CameraFeed.h"
+
+namespace {
+// QR reward, batch reward, kiosk setup and kiosk. With --camera-file (scripts/demo-card makes
+// one whose card appears after a few seconds) the scanning screens also read it.
+void staffScanning(QList<TourStop>& stops) {
+    const QString choice = QStringLiteral("RAA2_Select_Reward");
+    const bool card = !CameraSources::mediaFile().isEmpty();
+    stops << TourStop{choice, {QStringLiteral("call:Reward_A_btn")}, QStringLiteral("RAA3_Reward_QR"), {}};
+    if (card)
+        stops << TourStop{{}, {QStringLiteral("wait:4500")}, QStringLiteral("RAA4_Reward_Batch"), QStringLiteral("scanned")};
+    // The page loads in the web view, which the tour's settling does not watch.
+    stops << TourStop{choice, {QStringLiteral("call:Reward_B_btn"), QStringLiteral("wait:2500")},
+                      QStringLiteral("RAA4_Reward_Batch"), {}};
+    stops << TourStop{choice, {QStringLiteral("call:Reward_C_btn")}, QStringLiteral("RAA5_Kiosk_Setup"), {}};
+    stops << TourStop{{},
+                      {QStringLiteral("click:GemElement_0/add"), QStringLiteral("click:GemElement_0/add"),
+                       QStringLiteral("click:GemElement_2/add"), QStringLiteral("type:info=Library corner 圖書館"),
+                       QStringLiteral("enter:hr=1"), QStringLiteral("enter:min=30"), QStringLiteral("type:password=2468")},
+                      QStringLiteral("RAA5_Kiosk_Setup"), QStringLiteral("filled")};
+    stops << TourStop{{}, {QStringLiteral("click:Submit")}, QStringLiteral("RAA6_Kiosk_QR"), {}};
+    if (card)
+        stops << TourStop{{}, {QStringLiteral("wait:4500")}, QStringLiteral("RAA6_Kiosk_QR"), QStringLiteral("feedback")};
+    stops << TourStop{{}, {QStringLiteral("call:Back_btn"), QStringLiteral("type:passcode=1357"), QStringLiteral("call:ClickConfirm")},
+                      QStringLiteral("RAA6_Kiosk_QR"), QStringLiteral("wrong pass code")};
+    stops << TourStop{{}, {QStringLiteral("type:passcode=2468"), QStringLiteral("call:ClickConfirm")},
+                      QStringLiteral("RAA5_Kiosk_Setup"), QStringLiteral("left")};
+}
+} // namespace
+
 // Screens are reached the way a user reaches them where that is one tap (the home's buttons,
 // the menu); inner stops are the first row opened, a drop-down open, a dialog.
 QList<TourStop> Tour::plan(bool student) {
@@ -56,5 +86,6 @@ QList<TourStop> Tour::plan(bool student) {
     stops << TourStop{{}, {QStringLiteral("click:Grades_Dropdown")}, QStringLiteral("RA8_Ranking_A"), QStringLiteral("filter")};
     stops << TourStop{{}, {QStringLiteral("call:Back_btn"), QStringLiteral("wait:300"), QStringLiteral("call:Ranking_B_btn")},
                       QStringLiteral("RA9_Ranking_B"), {}};
+    if (!student) staffScanning(stops);
     return stops;
 }

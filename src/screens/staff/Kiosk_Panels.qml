@@ -28,7 +28,19 @@ Item {
                 height: 320
                 picture: "Images/Kiosk/success"
             }
+            // In the failure text's place after an award.
             SgText {
+                visible: !failMessage.visible
+                anchors.top: parent.top
+                anchors.topMargin: 470
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Gems awarded!  已頒發寶石"
+                color: Style.success
+                font.pixelSize: Style.textHeading
+                font.weight: Font.DemiBold
+            }
+            SgText {
+                id: failMessage
                 objectName: "FailMessage"
                 anchors.top: parent.top
                 anchors.topMargin: 440

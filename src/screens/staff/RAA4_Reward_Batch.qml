@@ -16,7 +16,7 @@ Item {
         Item {
             objectName: "myUITransform"
             anchors.fill: parent
-            anchors.topMargin: 300
+            anchors.topMargin: 150 // the top bar's lower edge once the tall offsets are in
             anchors.bottomMargin: 200
         }
         Item {
