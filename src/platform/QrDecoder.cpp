@@ -1,13 +1,10 @@
 #include "QrDecoder.h"
 
 #include <QImage>
-#include <QLoggingCategory>
 #include <QVideoFrameFormat>
 
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
-
-Q_LOGGING_CATEGORY(lcScan, "schoolgems.scan")
 
 namespace {
 ZXing::DecodeHints hintsFor(QrDecoder::Formats formats) {
@@ -15,7 +12,9 @@ ZXing::DecodeHints hintsFor(QrDecoder::Formats formats) {
     if (formats == QrDecoder::Formats::Scanning)
         h.setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::Code93 |
                      ZXing::BarcodeFormat::Code39);
-    h.setTryHarder(true);
+    // A live feed is read again every half second, so one quick pass per frame beats a
+    // thorough one: the thorough pass costs about three times as long on an empty frame.
+    h.setTryHarder(false);
     h.setTryRotate(true);
     h.setTryDownscale(true);
     h.setMaxNumberOfSymbols(1);
