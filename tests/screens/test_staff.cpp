@@ -6,6 +6,7 @@
 #include "Pictures.h"
 #include "RAA1_Main.h"
 #include "UiRect.h"
+#include "WebPanel.h"
 
 using namespace home_test;
 
@@ -25,6 +26,8 @@ private slots:
         countVersionChecks();
         registerStandIns({"RA2_Login", "RA3_Main", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking",
                           "RA11_Record", "RAA3_Reward_QR", "RAA4_Reward_Batch", "RAA5_Kiosk_Setup"});
+        // The reward page is a real screen now; its web panel stays without a view here.
+        WebPanel::installMaker([](QObject* owner) { return new WebPanel(owner); });
     }
     void init() { signIn(QStringLiteral("2")); }
 

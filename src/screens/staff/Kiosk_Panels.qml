@@ -10,6 +10,7 @@ Item {
 
     Item {
         objectName: "FeedbackPanel"
+        Accessible.name: "Scan result 掃描結果"
         anchors.fill: parent
         visible: false
         Rectangle { anchors.fill: parent; color: Style.scrim }
@@ -80,6 +81,7 @@ Item {
 
     Item {
         objectName: "QuitPanel"
+        Accessible.name: "Leave the kiosk 離開寶石站"
         anchors.fill: parent
         visible: false
         Rectangle { anchors.fill: parent; color: Style.scrim }
