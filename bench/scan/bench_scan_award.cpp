@@ -7,6 +7,8 @@
 #include "../../tests/server/ServerFixture.h"
 
 #include "CameraFeed.h"
+#include "RA1_SplashScreen.h"
+#include "RA2_Login.h"
 #include "RAA6_Kiosk_QR.h"
 #include "Records.h"
 #include "ScanMedia.h"
@@ -16,6 +18,7 @@
 #include "SettingsStore.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,11 +112,25 @@ int main(int argc, char** argv) {
     SettingsStore::setDataDir(data.path());
     CommitWatch watch(server.dir.filePath(QStringLiteral("schoolgems.sqlite")));
 
-    // A teacher of the demo school with a kiosk of its own, as the setup screen leaves them.
-    user_info::user_id = QStringLiteral("20001");
-    user_info::school_id = server.school();
-    user_info::identity = QStringLiteral("1");
-    storeGemKinds({"Responsibility", "Etiquette", "Academics", "Co-curriculars", "Health"});
+    // A teacher of the demo school signed in through the login screen (the server wants the
+    // session it hands out), with a kiosk of its own, as the setup screen leaves them.
+    RA1_SplashScreen::delay = std::chrono::milliseconds(50);
+    {
+        TestShell t;
+        if (!t.open(QStringLiteral("RA1_SplashScreen")) || !t.waitFor(QStringLiteral("RA2_Login"))) return 1;
+        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
+        if (!login) return 1;
+        login->username_InputField.setText(QStringLiteral("teacher01"));
+        login->password_InputField.setText(QStringLiteral("gems-demo"));
+        QQuickItem* button = login->login_Button.item();
+        if (!button) return 1;
+        QTest::mouseClick(&t.window(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        if (!t.waitFor(QStringLiteral("RAA1_Main"))) {
+            std::fprintf(stderr, "the teacher could not sign in\n");
+            return 1;
+        }
+    }
     {
         CatForm f(QStringLiteral("msg"));
         f.AddField(QStringLiteral("user_id"), user_info::user_id);
