@@ -6,6 +6,7 @@
 #include "Navigator.h"
 #include "Reachability.h"
 #include "Records.h"
+#include "Transport.h"
 #include "ScreenOpening.h"
 #include "WebPanel.h"
 
@@ -44,6 +45,10 @@ void RAA4_Reward_Batch::opening() {
     // Cleared once the address holds it: Back then leads to the reward choice, not the scanner.
     Reward_settings::reward_id.clear();
     webView->clearCache();
+    // The page is the server's and wants the sign-in session the app already holds.
+    if (Transport* transport = Transport::instance())
+        for (const QNetworkCookie& c : transport->cookiesFor(url))
+            webView->setCookie(url, QString::fromUtf8(c.name()), QString::fromUtf8(c.value()));
     webView->load(url);
     webView->show();
     followMenu();
