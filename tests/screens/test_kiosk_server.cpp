@@ -10,9 +10,11 @@
 #include "CameraPermission.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
+#include "RAA4_Reward_Batch.h"
 #include "RAA5_Kiosk_Setup.h"
 #include "RAA6_Kiosk_QR.h"
 #include "ScanMedia.h"
+#include "WebPanel.h"
 
 #include "DeploymentSettings.h"
 #include "Records.h"
@@ -108,6 +110,16 @@ private slots:
         QVERIFY(t.waitFor(QStringLiteral("RAA5_Kiosk_Setup")));
         QVERIFY(!camera_settings::device);
         CameraSources::useMediaFile({});
+
+        // The reward page gets the sign-in session the server handed the app.
+        WebPanel::installMaker([](QObject* owner) { return new WebPanel(owner); });
+        QVERIFY(t.open(QStringLiteral("RAA4_Reward_Batch")));
+        auto* page = qobject_cast<RAA4_Reward_Batch*>(t.navigator().currentScript());
+        QVERIFY(page && page->webView);
+        QStringList names;
+        for (const WebPanel::Cookie& c : page->webView->cookies()) names << c.name;
+        QVERIFY2(names.contains(QStringLiteral("sg_session")), qPrintable(names.join(',')));
+        WebPanel::installMaker({});
     }
 };
 

@@ -4,16 +4,28 @@
 
 #include "test_kiosk_env.h"
 
+#include "CameraPermission.h"
 #include "Endpoints.h"
 #include "RAA3_Reward_QR.h"
 #include "RAA4_Reward_Batch.h"
 #include "Reachability.h"
 #include "ScanMedia.h"
+#include "Templates.h"
 #include "Top_meun.h"
+#include "scan_QRCode.h"
 #include "WebPanel.h"
+
+#include <QSignalSpy>
 
 using namespace kiosk_test;
 using scanmedia::Kind;
+
+namespace {
+class Granted : public CameraPermission {
+public:
+    QCoro::Task<bool> request() override { co_return true; }
+};
+} // namespace
 
 class TestRewardQr : public QObject {
     Q_OBJECT
@@ -165,6 +177,30 @@ private slots:
         t.find(QStringLiteral("Top_meun")).script<Top_meun>()->GoToMain_btn();
         QVERIFY(!camera_settings::device);
         QTRY_COMPARE(t.navigator().currentName(), QStringLiteral("RAA1_Main"));
+    }
+
+    // The stand-alone scanner reads formats beyond the scanning screens' and stops its camera
+    // at the first code.
+    void standaloneScannerStopsAtTheFirstCode() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        CameraSources::useMediaFile(cardClip(Kind::EAN13, "4006381333931", 700));
+        TestShell t;
+        QVERIFY(t.open("RAA2_Select_Reward"));
+        const UiElement e = Templates::instantiate(QStringLiteral("scan_QRCode"), t.find(QStringLiteral("Background")));
+        auto* scanner = e.script<scan_QRCode>();
+        QVERIFY(scanner);
+        QSignalSpy reads(scanner, &scan_QRCode::codeRead);
+        Granted granted;
+        CameraPermission::install(&granted);
+        scanner->startOnce();
+        QVERIFY(reads.wait(15000));
+        QCOMPARE(reads.first().first().toString(), QStringLiteral("4006381333931"));
+        QCOMPARE(scanner->lastText, QStringLiteral("4006381333931"));
+        QVERIFY(scanner->stopped());
+        QTest::qWait(1200); // the schedule would have read it twice more
+        QCOMPARE(reads.size(), 1);
+        CameraPermission::install(nullptr);
     }
 
     void noCameraShowsTheDialog() {
