@@ -8,7 +8,6 @@ Item {
     Rectangle {
         objectName: "Background"
         color: "#10181C"
-        clip: true
         Rect.anchorMin: Qt.point(0, 0)
         Rect.anchorMax: Qt.point(1, 1)
         Rect.sizeDelta: Qt.point(0, 0)
