@@ -1,6 +1,7 @@
 // Product types, the product list and the purchase.
 #include "Api.h"
 #include "Db.h"
+#include "Limits.h"
 #include "Users.h"
 
 namespace {
@@ -63,11 +64,11 @@ Reply api::buyItem(Ctx& c, const Fields& f) {
     const User& u = std::get<User>(who);
     const auto alloc = parseAllocation(f.text("gem_num"), QLatin1Char('{'), QLatin1Char('}'));
     if (!alloc) return refuse(QStringLiteral("The star allocation is not readable"), QStringLiteral("無法讀取寶石分配"), u.id);
-    qint64 sum = 0;
-    for (qint64 n : *alloc) {
+    for (qint64 n : *alloc)
         if (n < 0) return refuse(QStringLiteral("Allocated stars cannot be negative"), QStringLiteral("分配的寶石不可為負數"), u.id);
-        sum += n;
-    }
+    if (!limits::allocationInRange(*alloc))
+        return refuse(QStringLiteral("Too many stars of one kind"), QStringLiteral("單一類寶石數量過多"), u.id);
+    const qint64 sum = limits::total(*alloc).value_or(-1); // in range entries cannot overflow
 
     Db::Transaction tx(c.db); // balances are read and lowered under one lock
     const Row p = c.db.one("SELECT id, name, price, stock, once FROM products WHERE id = ?1 AND school_id = ?2",

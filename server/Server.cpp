@@ -3,6 +3,8 @@
 #include "CatEncrypt.h"
 #include "Db.h"
 #include "Endpoints.h"
+#include "Limits.h"
+#include "Listener.h"
 #include "Log.h"
 #include "Schema.h"
 #include "Seed.h"
@@ -16,14 +18,17 @@
 #include <QUrl>
 
 #include <httplib.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <thread>
 
 struct SchoolServer::Impl {
     ServerOptions o;
     std::unique_ptr<Db> db;
-    std::unique_ptr<httplib::Server> http;
-    std::unique_ptr<httplib::SSLServer> https;
+    std::unique_ptr<RoutedServer> http;
+    std::unique_ptr<RoutedSslServer> https;
+    std::unique_ptr<Listener> httpListener, httpsListener;
     std::thread httpThread, httpsThread;
     int httpPort = 0, httpsPort = 0;
     QString ca, clientConfig;
@@ -170,11 +175,13 @@ std::optional<QString> SchoolServer::start() {
     if (cert.isEmpty()) {
         if (auto err = ensureCertificates(o.dataDir, cert, key, d->ca)) return err;
     }
-    d->http = std::make_unique<httplib::Server>();
-    d->https = std::make_unique<httplib::SSLServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
+    d->http = std::make_unique<RoutedServer>();
+    d->https = std::make_unique<RoutedSslServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
     if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
     d->serveApi(*d->http, false);
     d->serveApi(*d->https, true);
+    Listener::limitBodies(*d->http, limits::kMaxBodyBytes);
+    Listener::limitBodies(*d->https, limits::kMaxBodyBytes);
 
     auto bindOne = [&](httplib::Server& s, int port, int& bound) -> bool {
         const std::string host = o.bind.toStdString();
@@ -188,15 +195,26 @@ std::optional<QString> SchoolServer::start() {
         return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpsPort);
     d->clientConfig = dir.filePath(QStringLiteral("client.json"));
     if (auto err = d->writeClientConfig()) return err;
-    d->httpThread = std::thread([this] { d->http->listen_after_bind(); });
-    d->httpsThread = std::thread([this] { d->https->listen_after_bind(); });
+    // A client that goes away mid-answer must not end the process (TLS writes cannot say so).
+    std::signal(SIGPIPE, SIG_IGN);
+    d->httpListener = std::make_unique<Listener>(Listener::processOf(*d->http), d->http->listenSocket(), nullptr, o.limits);
+    d->httpsListener =
+        std::make_unique<Listener>(Listener::processOf(*d->https), d->https->listenSocket(), d->https->ssl_context(), o.limits);
+    d->httpThread = std::thread([this] { d->httpListener->run(); });
+    d->httpsThread = std::thread([this] { d->httpsListener->run(); });
     return std::nullopt;
 }
 
 void SchoolServer::stop() {
-    if (d->http) d->http->stop();
-    if (d->https) d->https->stop();
+    if (d->httpListener) d->httpListener->stop();
+    if (d->httpsListener) d->httpsListener->stop();
     wait();
+    if (!d->httpListener && !d->httpsListener) return;
+    // The listening sockets are ours to close: the library never ran its own loop on them.
+    for (socket_t fd : {d->http ? d->http->listenSocket() : -1, d->https ? d->https->listenSocket() : -1})
+        if (fd >= 0) ::close(fd);
+    d->httpListener.reset();
+    d->httpsListener.reset();
 }
 
 void SchoolServer::wait() {

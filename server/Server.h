@@ -2,6 +2,7 @@
 // schoolgems-server: an HTTP and an HTTPS listener over one SQLite store in a data folder.
 
 #include "DeploymentSettings.h"
+#include "Listener.h"
 
 #include <QString>
 
@@ -17,6 +18,7 @@ struct ServerOptions {
     DeploymentSettings settings;
     bool seedDemo = false;
     QString appVersion = QStringLiteral(SCHOOLGEMS_VERSION);
+    ListenerLimits limits = ListenerLimits::defaults();
 };
 
 class SchoolServer {
