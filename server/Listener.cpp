@@ -74,9 +74,15 @@ public:
         return waitFor(fd_, POLLOUT, Clock::now() + std::chrono::milliseconds(limits_.writeTimeoutMs), stopping_);
     }
 
+    // A read ran out of time: the library answers 400, but the connection must end.
+    bool timedOut() const { return timedOut_; }
+
     ssize_t read(char* ptr, size_t size) override {
         for (;;) {
-            if (!pending() && !waitFor(fd_, POLLIN, deadline_, stopping_)) return -1;
+            if (!pending() && !waitFor(fd_, POLLIN, deadline_, stopping_)) {
+                timedOut_ = true;
+                return -1;
+            }
             if (!ssl_) {
                 const ssize_t n = ::recv(fd_, ptr, size, 0);
                 if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -109,6 +115,7 @@ private:
     const ListenerLimits& limits_;
     const std::atomic<bool>& stopping_;
     Clock::time_point deadline_ = Clock::now();
+    bool timedOut_ = false;
 };
 
 void setTimeout(int fd, int option, int ms) {
@@ -184,7 +191,7 @@ void Listener::Impl::serve(int fd) {
         closeAfterAnswer = false;
         bool closed = false;
         const bool ok = process(conn, left == 1, closed);
-        if (!ok || closed || closeAfterAnswer) break;
+        if (!ok || closed || closeAfterAnswer || conn.timedOut()) break;
     }
     if (ssl) {
         SSL_shutdown(ssl);

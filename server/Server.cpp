@@ -180,8 +180,12 @@ std::optional<QString> SchoolServer::start() {
     if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
     d->serveApi(*d->http, false);
     d->serveApi(*d->https, true);
-    Listener::limitBodies(*d->http, limits::kMaxBodyBytes);
-    Listener::limitBodies(*d->https, limits::kMaxBodyBytes);
+    for (httplib::Server* s : {static_cast<httplib::Server*>(d->http.get()), static_cast<httplib::Server*>(d->https.get())}) {
+        Listener::limitBodies(*s, limits::kMaxBodyBytes);
+        // Only the answers' Keep-Alive header reads these; the listener applies them.
+        s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));
+        s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
+    }
 
     auto bindOne = [&](httplib::Server& s, int port, int& bound) -> bool {
         const std::string host = o.bind.toStdString();
