@@ -69,7 +69,8 @@ void endUnreadable(const RoutineSpec& req) {
 RoutineUi* RoutineUi::current() { return installedUi(); }
 void RoutineUi::install(RoutineUi* ui) { installedUi() = ui; }
 
-QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
+namespace {
+QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
     // Every resumption checks this before touching the owner, the UI or a callback.
     const QPointer<QObject> alive(owner);
     const EndpointInfo& info = endpointInfo(req.endpoint);
@@ -101,6 +102,11 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
         }
 
     try {
+        if (r.outcome == TransportResult::Outcome::TooLarge) {
+            qInfo().noquote() << path << "answer refused:" << r.errorText;
+            endUnreadable(req);
+            co_return;
+        }
         if (r.failed()) {
             qInfo().noquote() << path << "failed:" << r.errorText;
             reportFailure(owner, req, r);
@@ -129,4 +135,12 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
         // A fire-and-forget task would swallow it silently; say where it came from.
         qWarning().noquote() << path << "routine ended with an error:" << e.what();
     }
+}
+} // namespace
+
+QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
+    const QPointer<QObject> alive(owner);
+    std::function<void()> settled = std::move(req.onSettled);
+    co_await runSteps(owner, std::move(req));
+    if (alive && settled) settled();
 }

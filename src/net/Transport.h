@@ -1,6 +1,7 @@
 #pragma once
 // The app's only HTTP client. TLS is always verified; the deployment may add trusted CAs.
-// No time-out: a request waits as long as the platform keeps the connection.
+// Every request ends: after the deployment's transfer timeout it fails like a lost connection,
+// and an answer over its size cap is cut off before it is held whole.
 
 #include "CatForm.h"
 
@@ -22,6 +23,7 @@ struct TransportResult {
         HostNotFound, // the host name did not resolve
         OtherFailure, // any other transport failure (refused, TLS, cut short ...)
         Cancelled,    // aborted because its owner went away, or the client shut down
+        TooLarge,     // the answer outgrew its cap and was dropped unread
     };
     Outcome outcome = Outcome::OtherFailure;
     int httpStatus = 0; // 0 when no HTTP answer came
@@ -29,7 +31,10 @@ struct TransportResult {
     QString errorText; // the platform's text, for the log
 
     bool ok() const { return outcome == Outcome::Body; }
-    bool failed() const { return outcome != Outcome::Body && outcome != Outcome::Cancelled; }
+    // A transport or HTTP failure; an oversized answer is an unreadable one, not a failure.
+    bool failed() const {
+        return outcome != Outcome::Body && outcome != Outcome::Cancelled && outcome != Outcome::TooLarge;
+    }
     QString text() const { return QString::fromUtf8(body); }
 };
 
@@ -42,16 +47,22 @@ public:
     // The app-wide client, made on first use and deleted as the application object goes.
     static Transport* instance();
 
+    // Largest answer a routine reads: the biggest real one (a whole school's ranking, sealed) is
+    // well under 1 MB, so 4 MiB leaves room and still parses in a blink.
+    static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
+    // Largest picture download: photos of shop items can be bigger than any API answer.
+    static constexpr qint64 kMaxDownloadBytes = 16 * 1024 * 1024;
+
     // When `owner` is destroyed before the answer, the request is aborted and the result is
     // Cancelled, so nothing stays pending on a screen that has gone.
     QCoro::Task<TransportResult> post(QUrl url, FormBody body, QObject* owner = nullptr);
     QCoro::Task<TransportResult> get(QUrl url, QObject* owner = nullptr);
     // Pictures: a GET whose body is taken as bytes.
-    QCoro::Task<TransportResult> download(QUrl url, QObject* owner = nullptr) { return get(std::move(url), owner); }
+    QCoro::Task<TransportResult> download(QUrl url, QObject* owner = nullptr);
 
 private:
     QNetworkRequest makeRequest(const QUrl& url) const;
-    QCoro::Task<TransportResult> finish(QNetworkReply* reply, QObject* owner);
+    QCoro::Task<TransportResult> finish(QNetworkReply* reply, QObject* owner, qint64 maxBytes);
 
     QNetworkAccessManager* nam_;
 };
