@@ -276,9 +276,32 @@ void Listener::stop() {
     d->cv.notify_all();
 }
 
+void Listener::skipBrotli(const httplib::Request& req) {
+    // The library compresses with Brotli at its slowest setting: seconds of CPU for a 2 MB answer,
+    // while gzip takes milliseconds. The request object is the server's own, not a constant.
+    auto& headers = const_cast<httplib::Request&>(req).headers;
+    auto range = headers.equal_range("Accept-Encoding");
+    for (auto it = range.first; it != range.second; ++it) {
+        std::string kept;
+        std::size_t start = 0;
+        const std::string& v = it->second;
+        while (start <= v.size()) {
+            std::size_t comma = v.find(',', start);
+            if (comma == std::string::npos) comma = v.size();
+            std::string token = v.substr(start, comma - start);
+            const auto first = token.find_first_not_of(' ');
+            token = first == std::string::npos ? std::string() : token.substr(first);
+            if (!token.empty() && token.rfind("br", 0) != 0) kept += (kept.empty() ? "" : ", ") + token;
+            start = comma + 1;
+        }
+        it->second = kept.empty() ? std::string("identity") : kept;
+    }
+}
+
 void Listener::limitBodies(httplib::Server& server, std::size_t maxBytes) {
     server.set_payload_max_length(maxBytes); // chunked bodies are counted as they arrive
     server.set_pre_routing_handler([maxBytes](const httplib::Request& req, httplib::Response& res) {
+        skipBrotli(req);
         const std::string declared = req.get_header_value("Content-Length");
         if (declared.empty()) return httplib::Server::HandlerResponse::Unhandled;
         char* end = nullptr;

@@ -57,6 +57,8 @@ public:
     // Installs the body cap on `server`: a declared length over the cap is refused with 413
     // before a byte of the body is read.
     static void limitBodies(httplib::Server& server, std::size_t maxBytes);
+    // Takes Brotli out of a request's accepted encodings, so big answers go out gzipped.
+    static void skipBrotli(const httplib::Request& req);
     // Warm worker threads kept for the machine's cores.
     static int warmWorkers();
 

@@ -61,6 +61,13 @@ std::optional<FormBody> bodyFor(const EndpointInfo& info, const RoutineSpec& req
     return std::nullopt;
 }
 
+// A log line per answer is useful; a line of megabytes is not, and writing it costs seconds.
+QString forTheLog(const QString& text) {
+    constexpr int kMaxLogged = 4096;
+    if (text.size() <= kMaxLogged) return text;
+    return text.left(kMaxLogged) + QStringLiteral("... (%1 characters)").arg(text.size());
+}
+
 void endUnreadable(const RoutineSpec& req) {
     if (req.onUnreadable) req.onUnreadable();
 }
@@ -122,7 +129,7 @@ QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
             }
             text = *plain;
         }
-        qInfo().noquote() << path << text;
+        qInfo().noquote() << path << forTheLog(text);
         if (req.onText) req.onText(text);
         const std::optional<JsonNode> envelope = JsonNode::parseObject(text);
         if (!envelope) {

@@ -87,6 +87,17 @@ private slots:
                                                 << "" << false;
         QTest::newRow("plain answer where sealed is expected") << "plain" << loginAnswer("\"3\"") << false << none
                                                                << "" << false;
+        // Hostile answers: unreadable ones change nothing; odd types get the screen's own texts.
+        QTest::newRow("answer over the size cap")
+            << "sealed" << QStringLiteral(R"({"success":true,"pad":"%1"})").arg(QString(4 << 20, QLatin1Char('a')))
+            << false << none << "" << false;
+        QTest::newRow("nested 100000 deep") << "sealed" << QString(100000, '[') + QString(100000, ']') << false
+                                            << none << "" << false;
+        QTest::newRow("reason an object") << "sealed" << R"({"success":false,"reason":{"x":1}})" << false
+                                          << QStringList{kContact} << "" << false;
+        QTest::newRow("success a number object") << "sealed" << R"({"success":{"x":1},"reason":1e308})" << false
+                                                 << QStringList{kContact} << "" << false;
+        QTest::newRow("no result at all") << "sealed" << R"({"success":true})" << false << none << "" << false;
         QTest::newRow("HTTP 500") << "500" << "" << false << QStringList{kAgain} << "" << false;
         QTest::newRow("no network") << "refused" << "" << false << QStringList{kAgain, kAgain} << "" << false;
         QTest::newRow("host not found") << "nohost" << "" << false << QStringList{kCheck, kCheck} << "" << false;

@@ -198,6 +198,24 @@ private slots:
         QVERIFY(!c.closedByPeer());
     }
 
+    void brotliLeftOut_data() {
+        QTest::addColumn<QString>("accepted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("what Qt sends") << "gzip, deflate, br" << "gzip, deflate";
+        QTest::newRow("br first, with weights") << "br;q=1.0, gzip;q=0.5" << "gzip;q=0.5";
+        QTest::newRow("only br") << "br" << "identity";
+        QTest::newRow("no br") << "gzip" << "gzip";
+    }
+    // Brotli at the library's setting takes seconds per megabyte; the server answers gzipped instead.
+    void brotliLeftOut() {
+        QFETCH(QString, accepted);
+        QFETCH(QString, kept);
+        httplib::Request req;
+        req.headers.emplace("Accept-Encoding", accepted.toStdString());
+        Listener::skipBrotli(req);
+        QCOMPARE(QString::fromStdString(req.get_header_value("Accept-Encoding")), kept);
+    }
+
     void workersFromCores() {
         QCOMPARE(Listener::warmWorkers(), int(std::max(4u, 2 * std::thread::hardware_concurrency())));
     }

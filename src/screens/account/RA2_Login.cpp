@@ -108,7 +108,8 @@ void RA2_Login::Upload() {
     req.onAnswer = [this, account, password](const JsonNode& envelope, const QString& text) {
         date = text;
         if (!envelope["success"].asBool()) {
-            QString reason = envelope["reason"].asText();
+            // A reason that is not text (an object, a number) is no message for a person.
+            QString reason = envelope["reason"].isString() ? envelope["reason"].asText() : QString();
             if (reason.isEmpty()) reason = QStringLiteral("Please contact the administrator if you fail to log in");
             if (RoutineUi* ui = RoutineUi::current()) ui->showMessage(this, reason);
             return;
