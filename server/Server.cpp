@@ -39,6 +39,18 @@ struct SchoolServer::Impl {
     std::optional<QString> writeClientConfig();
 };
 
+std::optional<QJsonObject> decodeFormMsg(const QString& msg, bool sealed) {
+    QString json = msg;
+    if (sealed) {
+        const auto plain = CatEncrypt::try_decrypt(msg);
+        if (!plain) return std::nullopt;
+        json = *plain;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
 namespace {
 void sendText(httplib::Response& res, int status, const QByteArray& body, const char* type) {
     res.status = status;
@@ -47,16 +59,7 @@ void sendText(httplib::Response& res, int status, const QByteArray& body, const 
 
 std::optional<QJsonObject> readForm(const httplib::Request& req, Body body) {
     if (body == Body::None) return QJsonObject{};
-    const QString msg = QString::fromStdString(req.get_param_value("msg"));
-    QString json = msg;
-    if (body == Body::Sealed) {
-        const auto plain = CatEncrypt::try_decrypt(msg);
-        if (!plain) return std::nullopt;
-        json = *plain;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (!doc.isObject()) return std::nullopt;
-    return doc.object();
+    return decodeFormMsg(QString::fromStdString(req.get_param_value("msg")), body == Body::Sealed);
 }
 
 void answer(httplib::Response& res, const Reply& r, Answer kind) {

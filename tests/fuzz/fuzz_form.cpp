@@ -1,0 +1,47 @@
+// The app's sealed form read back by the server's reader: whatever names and values go in must
+// come out the same, field for field. A difference aborts, so libFuzzer reports the input.
+#include "CatForm.h"
+#include "DeploymentSettings.h"
+#include "Protocol.h"
+
+#include <httplib.h>
+
+#include <QJsonObject>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        Deployment::install(Deployment::compiledIn());
+        return true;
+    }();
+    (void)ready;
+    // Fields are separated by NUL bytes, name and value by the first '='.
+    const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0');
+    CatForm form(QStringLiteral("msg"));
+    QJsonObject expected;
+    for (const QByteArray& p : parts.mid(0, 16)) {
+        const qsizetype eq = p.indexOf('=');
+        if (eq <= 0) continue;
+        const QString name = QString::fromUtf8(p.left(eq));
+        const QString value = QString::fromUtf8(p.mid(eq + 1));
+        if (expected.contains(name)) continue;
+        if (form.AddField(name, value)) expected.insert(name, value);
+    }
+    const FormBody body = form.form(true);
+    httplib::Params params;
+    httplib::detail::parse_query_text(body.body.toStdString(), params);
+    if (params.count("msg") != 1) {
+        std::fprintf(stderr, "the form did not read back as one msg field\n");
+        std::abort();
+    }
+    const auto fields = decodeFormMsg(QString::fromStdString(params.find("msg")->second), true);
+    if (!fields || *fields != expected) {
+        std::fprintf(stderr, "the fields did not read back as they were sent\n");
+        std::abort();
+    }
+    return 0;
+}
