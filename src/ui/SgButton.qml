@@ -28,7 +28,8 @@ Rectangle {
         font.pixelSize: Style.textLabel
         font.weight: Font.DemiBold
         wrapMode: Text.NoWrap
-        color: button.kind === "quiet" ? Style.primary
+        color: button.busy ? Style.inkMuted
+             : button.kind === "quiet" ? Style.primary
              : button.kind === "accent" ? Style.ink : Style.inkOnPrimary
     }
     BusyGem {

@@ -122,6 +122,7 @@ private slots:
         QVERIFY(login->sending());
         QVERIFY(!login->login_Button.interactable());
         QVERIFY(login->login_Button.property("busy").toBool());
+        QVERIFY(!t.savePng(QStringLiteral("login_busy")).isEmpty());
         tap(t, login->login_Button);
         login->loginOnClick(); // even a direct call sends nothing more
         QTRY_COMPARE_WITH_TIMEOUT(dialogTexts(t), QStringList{kAgain}, 10000);
