@@ -47,8 +47,8 @@ public:
     // The app-wide client, made on first use and deleted as the application object goes.
     static Transport* instance();
 
-    // Largest answer a routine reads: the biggest real one (a whole school's ranking, sealed) is
-    // well under 1 MB, so 4 MiB leaves room and still parses in a blink.
+    // Largest answer a routine reads: room for a whole school's ranking many times over (a few
+    // hundred bytes a student), and still read and parsed well within a second.
     static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
     // Largest picture download: photos of shop items can be bigger than any API answer.
     static constexpr qint64 kMaxDownloadBytes = 16 * 1024 * 1024;
