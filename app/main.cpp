@@ -1,21 +1,25 @@
 // schoolgems: the app. Wires settings, the shell and the screens together, then opens the
 // first screen.
 
+#include "AppLog.h"
 #include "AppShell.h"
 #include "DeploymentSettings.h"
 #include "Navigator.h"
 #include "Records.h"
 #include "Screens.h"
 #include "SettingsStore.h"
+#include "Tour.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 QString argAfter(const QStringList& args, const QString& name) {
@@ -28,12 +32,31 @@ bool hasArg(int argc, char** argv, const char* name) {
         if (qstrcmp(argv[i], name) == 0) return true;
     return false;
 }
+
+std::optional<QSize> parseSize(const QString& s) {
+    const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(s);
+    if (!m.hasMatch() || m.captured(1).toInt() <= 0 || m.captured(2).toInt() <= 0) return std::nullopt;
+    return QSize(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+QStringList allAfter(const QStringList& args, const QString& name) {
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == name) out << args[i + 1];
+    return out;
+}
+
+bool noDisplay() {
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 } // namespace
 
 int main(int argc, char** argv) {
     const bool selfTest = hasArg(argc, argv, "--self-test");
-    if (selfTest && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (selfTest && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    const bool tour = hasArg(argc, argv, "--tour");
+    const bool offscreen = selfTest || (tour && noDisplay());
+    if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (offscreen && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("schoolgems"));
@@ -44,20 +67,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 2;
     }
+    if (hasArg(argc, argv, "--verbose")) AppLog::setVerbose(true);
+    // A tour keeps its settings apart from the user's, so it never signs anyone in by itself.
+    QTemporaryDir tourData;
     if (const QString dir = argAfter(args, QStringLiteral("--data")); !dir.isEmpty())
         SettingsStore::setDataDir(dir);
+    else if (tour)
+        SettingsStore::setDataDir(tourData.path());
 
-    QSize size(540, 960);
-    if (const QString s = argAfter(args, QStringLiteral("--size")); !s.isEmpty()) {
-        const auto m = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(s);
-        if (!m.hasMatch() || m.captured(1).toInt() <= 0 || m.captured(2).toInt() <= 0) {
+    QList<QSize> sizes;
+    for (const QString& s : allAfter(args, QStringLiteral("--size"))) {
+        const std::optional<QSize> size = parseSize(s);
+        if (!size) {
             std::fprintf(stderr, "--size wants WIDTHxHEIGHT, e.g. 540x960\n");
             return 2;
         }
-        size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        sizes << *size;
     }
 
     Screens::registerAll();
+    if (tour) {
+        TourOptions o;
+        o.dir = argAfter(args, QStringLiteral("--tour"));
+        o.account = argAfter(args, QStringLiteral("--account"));
+        o.password = argAfter(args, QStringLiteral("--password"));
+        o.sizes = sizes.isEmpty() ? QList<QSize>{QSize(540, 960), QSize(768, 1024)} : sizes;
+        if (o.dir.isEmpty() || o.account.isEmpty() || o.password.isEmpty()) {
+            std::fprintf(stderr, "--tour DIR needs --account NAME and --password PW\n");
+            return 2;
+        }
+        return Tour::run(o);
+    }
+    const QSize size = sizes.isEmpty() ? QSize(540, 960) : sizes.last();
     AppShell shell(size);
     shell.window().setTitle(QStringLiteral("schoolgems"));
     shell.window().show();

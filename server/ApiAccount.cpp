@@ -2,6 +2,7 @@
 #include "Api.h"
 #include "Db.h"
 #include "Password.h"
+#include "Sessions.h"
 #include "Users.h"
 
 Reply api::version(Ctx& c, const Fields&) { return ok(QJsonObject{{"version", c.appVersion}}); }
@@ -11,14 +12,21 @@ Reply api::login(Ctx& c, const Fields& f) {
     const QString school = f.text("school_id");
     // One answer for an unknown account and a wrong password, so accounts cannot be probed.
     const Reply refused = fail(QStringLiteral("Incorrect account or password")).as(name);
+    const QString key = school + QLatin1Char('\n') + name;
+    if (c.throttle) {
+        if (const qint64 wait = c.throttle->waitFor(key)) return fail(LoginThrottle::refusal(wait)).as(name);
+    }
     const Row r = c.db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2", {school, name});
-    if (r.isEmpty()) {
-        Password::verify(f.text("user_password"), Password::hash(QStringLiteral("-"))); // same cost either way
+    // One key derivation either way: the time taken must not tell which accounts exist.
+    const bool good = Password::verify(f.text("user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
+    if (r.isEmpty() || !good) {
+        if (c.throttle) c.throttle->failed(key);
         return refused;
     }
-    if (!Password::verify(f.text("user_password"), r[0].toString())) return refused;
     const auto u = findUserByName(c.db, school, name);
     if (!u) return refused;
+    if (c.throttle) c.throttle->succeeded(key);
+    if (c.sessions) c.setCookie = Sessions::setCookie(c.sessions->open(*u));
     return ok(QJsonObject{{"identity", QString::number(u->identity)},
                           {"user_id", u->id},
                           {"school_id", u->school},
@@ -67,6 +75,8 @@ Reply api::changePassword(Ctx& c, const Fields& f) {
     if (next.isEmpty()) return fail(QStringLiteral("The new password cannot be empty")).as(u.id);
     if (next == now) return fail(QStringLiteral("The new password cannot be the same as the old password")).as(u.id);
     c.db.run("UPDATE users SET pw_hash = ?2 WHERE id = ?1", {u.id, Password::hash(next)});
+    // Whoever held the old password is signed out everywhere, this device included.
+    if (c.sessions) c.sessions->revokeUser(u.id);
     return ok(QJsonObject{{"message", QStringLiteral("Password changed")}}).as(u.id);
 }
 

@@ -4,6 +4,8 @@
 #include "Limits.h"
 #include "Users.h"
 
+#include <QJsonDocument>
+
 namespace {
 // The shop's own category and the "all" option of either language mean every type.
 bool allTypes(const QString& t) {
@@ -56,31 +58,39 @@ Reply api::shopList(Ctx& c, const Fields& f) {
     return ok(QJsonObject{{"product", list}}).as(u.id);
 }
 
-Reply api::buyItem(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Student);
-    if (std::holds_alternative<Reply>(who))
-        return refuse(QStringLiteral("Only a student can redeem products"), QStringLiteral("只有學生可以換領"),
-                      f.text("user_id"));
-    const User& u = std::get<User>(who);
+namespace {
+// One purchase, inside the caller's transaction; every refusal returns before anything changes.
+Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
     const auto alloc = parseAllocation(f.text("gem_num"), QLatin1Char('{'), QLatin1Char('}'));
     if (!alloc) return refuse(QStringLiteral("The star allocation is not readable"), QStringLiteral("無法讀取寶石分配"), u.id);
     for (qint64 n : *alloc)
         if (n < 0) return refuse(QStringLiteral("Allocated stars cannot be negative"), QStringLiteral("分配的寶石不可為負數"), u.id);
     if (!limits::allocationInRange(*alloc))
         return refuse(QStringLiteral("Too many stars of one kind"), QStringLiteral("單一類寶石數量過多"), u.id);
-    const qint64 sum = limits::total(*alloc).value_or(-1); // in range entries cannot overflow
 
-    Db::Transaction tx(c.db); // balances are read and lowered under one lock
     const Row p = c.db.one("SELECT id, name, price, stock, once FROM products WHERE id = ?1 AND school_id = ?2",
                            {f.text("product_id"), u.school});
     if (p.isEmpty()) return refuse(QStringLiteral("No such product"), QStringLiteral("沒有此商品"), u.id);
     const QString name = p[1].toString();
     const qint64 price = p[2].toLongLong();
+    // Stock and the once-only rule are read now, so a product bought out since the list was
+    // shown is refused here.
     if (p[3].toLongLong() <= 0) return refuse(QStringLiteral("This product is sold out"), QStringLiteral("此商品已售罄"), u.id);
     if (p[4].toLongLong() &&
         !c.db.one("SELECT 1 FROM purchases WHERE product_id = ?1 AND user_id = ?2", {p[0], u.id}).isEmpty())
         return refuse(QStringLiteral("You have already redeemed this product"), QStringLiteral("你已換領此商品"), u.id);
-    if (sum > price) return refuse(QStringLiteral("Too many stars"), QStringLiteral("太多寶石"), u.id);
+    // The sum never passes price + 1, so no allocation can overflow it. A price changed since
+    // the list was shown no longer matches the allocation and is refused like any other.
+    qint64 sum = 0;
+    bool tooMany = false;
+    for (qint64 n : *alloc) {
+        if (n > price - sum) {
+            tooMany = true;
+            break;
+        }
+        sum += n;
+    }
+    if (tooMany) return refuse(QStringLiteral("Too many stars"), QStringLiteral("太多寶石"), u.id);
     if (sum < price) return refuse(QStringLiteral("Too few stars"), QStringLiteral("不夠寶石"), u.id);
     const Row bal = c.db.one("SELECT g0, g1, g2, g3, g4 FROM users WHERE id = ?1", {u.id});
     for (int i = 0; i < 5; ++i)
@@ -94,8 +104,51 @@ Reply api::buyItem(Ctx& c, const Fields& f) {
     c.db.run("UPDATE products SET stock = stock - 1 WHERE id = ?1", {p[0]});
     c.db.run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, ?2, ?3, ?4)",
              {p[0], u.id, f.text("gem_num"), nowText()});
-    tx.commit();
     return ok(QJsonObject{{"message", QStringLiteral("成功換領 ") + name},
                           {"message_en", QStringLiteral("You have redeemed ") + name}})
         .as(u.id);
+}
+
+constexpr int kMaxKeyLength = 128;
+
+bool keyReadable(const QString& key) {
+    if (key.size() > kMaxKeyLength) return false;
+    for (QChar ch : key)
+        if (ch.unicode() < 0x21 || ch.unicode() > 0x7e) return false;
+    return true;
+}
+} // namespace
+
+Reply api::buyItem(Ctx& c, const Fields& f) {
+    auto who = requireUser(c, f, "user_id", Role::Student);
+    if (std::holds_alternative<Reply>(who))
+        return refuse(QStringLiteral("Only a student can redeem products"), QStringLiteral("只有學生可以換領"),
+                      f.text("user_id"));
+    const User& u = std::get<User>(who);
+    const QString key = c.idempotencyKey.trimmed();
+    if (!keyReadable(key))
+        return refuse(QStringLiteral("The purchase key is not readable"), QStringLiteral("無法讀取購買編號"), u.id);
+    // What the key stands for: the same key with another product or allocation is refused.
+    const QString request = f.text("product_id") + QLatin1Char('|') + f.text("gem_num");
+
+    Db::Transaction tx(c.db); // stock, balances and the key are read and written under one lock
+    if (!key.isEmpty()) {
+        const Row seen = c.db.one("SELECT request, answer, outcome FROM purchase_keys WHERE user_id = ?1 AND key = ?2",
+                                  {u.id, key});
+        if (!seen.isEmpty()) {
+            if (seen[0].toString() != request)
+                return refuse(QStringLiteral("This purchase key belongs to another purchase"),
+                              QStringLiteral("此購買編號屬於另一項購買"), u.id);
+            Reply again{QJsonDocument::fromJson(seen[1].toString().toUtf8()).object(), u.id,
+                        QStringLiteral("repeated: ") + seen[2].toString()};
+            return again;
+        }
+    }
+    const Reply r = buyOnce(c, f, u);
+    if (!key.isEmpty())
+        c.db.run("INSERT INTO purchase_keys (user_id, key, request, answer, outcome, at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                 {u.id, key, request, QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact)),
+                  r.outcome, nowText()});
+    tx.commit();
+    return r;
 }

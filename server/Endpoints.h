@@ -1,5 +1,6 @@
 #pragma once
-// The app's API in one table: path, scheme, body and answer kind, handler.
+// The app's API in one table: path, scheme, body and answer kind, handler, the session it needs.
+#include "Access.h"
 #include "Protocol.h"
 
 #include <QList>
@@ -14,6 +15,8 @@ struct Endpoint {
     Body body;
     Answer answer;
     Handler handler;
+    // Unless a line says otherwise: the signed-in user must be the request's user_id.
+    Access access = Access::user();
 };
 
 const QList<Endpoint>& endpoints();

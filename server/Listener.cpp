@@ -298,20 +298,25 @@ void Listener::skipBrotli(const httplib::Request& req) {
     }
 }
 
+httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, httplib::Response& res,
+                                                 std::size_t maxBytes) {
+    skipBrotli(req);
+    const std::string declared = req.get_header_value("Content-Length");
+    if (declared.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(declared.c_str(), &end, 10);
+    if (errno == 0 && end && *end == '\0' && n <= maxBytes) return httplib::Server::HandlerResponse::Unhandled;
+    closeAfterAnswer = true;
+    res.status = 413;
+    res.set_header("Connection", "close");
+    res.set_content("Request body too large\n", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+}
+
 void Listener::limitBodies(httplib::Server& server, std::size_t maxBytes) {
     server.set_payload_max_length(maxBytes); // chunked bodies are counted as they arrive
     server.set_pre_routing_handler([maxBytes](const httplib::Request& req, httplib::Response& res) {
-        skipBrotli(req);
-        const std::string declared = req.get_header_value("Content-Length");
-        if (declared.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long n = std::strtoull(declared.c_str(), &end, 10);
-        if (errno == 0 && end && *end == '\0' && n <= maxBytes) return httplib::Server::HandlerResponse::Unhandled;
-        closeAfterAnswer = true;
-        res.status = 413;
-        res.set_header("Connection", "close");
-        res.set_content("Request body too large\n", "text/plain");
-        return httplib::Server::HandlerResponse::Handled;
+        return screen(req, res, maxBytes);
     });
 }

@@ -56,7 +56,12 @@ public:
 
     // Installs the body cap on `server`: a declared length over the cap is refused with 413
     // before a byte of the body is read.
+    // Caps request bodies: a declared body over `maxBytes` is answered 413 before it is read, and
+    // the connection closed. Installs a pre-routing handler; a server that installs its own
+    // afterwards must call screen() first in it (there is only one such handler).
     static void limitBodies(httplib::Server& server, std::size_t maxBytes);
+    static httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res,
+                                                   std::size_t maxBytes);
     // Takes Brotli out of a request's accepted encodings, so big answers go out gzipped.
     static void skipBrotli(const httplib::Request& req);
     // Warm worker threads kept for the machine's cores.

@@ -7,10 +7,14 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
+std::atomic<quint64> derivationCount{0};
+
 QByteArray derive(const QByteArray& pw, const QByteArray& salt, int iterations) {
+    ++derivationCount;
     QByteArray out(32, '\0');
     if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
                           int(salt.size()), iterations, EVP_sha256(), int(out.size()),
@@ -41,3 +45,11 @@ bool Password::verify(const QString& password, const QString& stored) {
     const QByteArray got = derive(password.toUtf8(), salt, iterations);
     return want.size() == got.size() && CRYPTO_memcmp(want.constData(), got.constData(), std::size_t(got.size())) == 0;
 }
+
+QString Password::dummyHash() {
+    // Fixed salt and key: a lookup of an unknown account derives once, like a wrong password.
+    return QStringLiteral("pbkdf2_sha256$%1$ZHVtbXktc2FsdC0xNmJ5dA==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")
+        .arg(kIterations);
+}
+
+quint64 Password::derivations() { return derivationCount.load(); }

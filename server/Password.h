@@ -6,4 +6,8 @@ namespace Password {
 constexpr int kIterations = 100000;
 QString hash(const QString& password);
 bool verify(const QString& password, const QString& stored);
+// A stored form no password matches, at the same cost, for accounts that do not exist.
+QString dummyHash();
+// Key derivations run so far in this process.
+quint64 derivations();
 } // namespace Password

@@ -9,7 +9,10 @@
 #include <optional>
 
 class Db;
+class Sessions;
+class LoginThrottle;
 struct DeploymentSettings;
+struct Session;
 
 class Fields {
 public:
@@ -44,6 +47,11 @@ struct Ctx {
     const DeploymentSettings& settings;
     QString appVersion;
     bool secure = false; // the request came over HTTPS
+    Sessions* sessions = nullptr;
+    LoginThrottle* throttle = nullptr;
+    const Session* session = nullptr; // the caller's live session, when the request carried one
+    QByteArray setCookie;             // out: a Set-Cookie header value for the answer
+    QString idempotencyKey; // the request's Idempotency-Key header, "" when it has none
 };
 
 using Handler = Reply (*)(Ctx&, const Fields&);

@@ -160,6 +160,22 @@ void seedPlans(Db& db, const QString& school) {
                {school, QDate::currentDate().addDays(-30 + i * 14).toString(Qt::ISODate), QLatin1String(items[i][0]),
                 QString::fromUtf8(items[i][1]), QLatin1String(items[i][2])});
 }
+
+// student01's last month in detail: class duties earned and handed back, so the record screen's
+// default month runs to several pages while the gem balances (and so the rankings) stay as seeded.
+void seedRecentDuties(Db& db) {
+    const QString user = QStringLiteral("30001");
+    for (int d = 0; d < 16; ++d) {
+        const int kind = d % 5;
+        Gems plus{}, minus{};
+        plus[std::size_t(kind)] = 1 + d % 3;
+        minus[std::size_t(kind)] = -(1 + d % 3);
+        addRecord(db, user, QStringLiteral("Class duty of the day"), daysAgo(d * 2 + 1, 8 * 60 + d),
+                  plus, d % 2 ? QStringLiteral("Thank you for helping your class.") : QString(), {}, {}, QStringLiteral("20002"));
+        addRecord(db, user, QStringLiteral("Duty star handed back after a missed turn"), daysAgo(d * 2 + 1, 15 * 60 + d),
+                  minus, QStringLiteral("Talk to your class teacher to earn it again."), {}, {}, QStringLiteral("20002"));
+    }
+}
 } // namespace
 
 void seedDemoSchool(Db& db, const QString& school) {
@@ -181,6 +197,7 @@ void seedDemoSchool(Db& db, const QString& school) {
     seedRecords(db);
     seedShop(db, school);
     seedPlans(db, school);
+    seedRecentDuties(db);
     db.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('demo_seeded', ?1)", {nowText()});
     tx.commit();
 }

@@ -2,12 +2,15 @@
 
 #include "CatEncrypt.h"
 #include "Db.h"
+#include "Api.h"
 #include "Endpoints.h"
 #include "Limits.h"
 #include "Listener.h"
 #include "Log.h"
 #include "Schema.h"
 #include "Seed.h"
+#include "Sessions.h"
+#include "Users.h"
 #include "Tls.h"
 #include "Web.h"
 
@@ -26,7 +29,9 @@
 struct SchoolServer::Impl {
     ServerOptions o;
     std::unique_ptr<Db> db;
-    std::unique_ptr<RoutedServer> http;
+    Sessions sessions;
+    LoginThrottle throttle{sessions};
+    std::unique_ptr<RoutedServer> http; // none when the plain listener is switched off
     std::unique_ptr<RoutedSslServer> https;
     std::unique_ptr<Listener> httpListener, httpsListener;
     std::thread httpThread, httpsThread;
@@ -36,6 +41,7 @@ struct SchoolServer::Impl {
     void serveApi(httplib::Server& s, bool secure);
     void handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure);
     void relay(const httplib::Request& req, httplib::Response& res, bool secure);
+    Reply dispatch(const Endpoint& e, const httplib::Request& req, const Fields& f, bool secure, QByteArray& setCookie);
     std::optional<QString> writeClientConfig();
 };
 
@@ -77,8 +83,24 @@ void logRequest(const std::string& path, bool secure, const QString& user, const
 }
 } // namespace
 
+// The one way into a handler: the endpoint's session rule first, then the handler itself.
+Reply SchoolServer::Impl::dispatch(const Endpoint& e, const httplib::Request& req, const Fields& f, bool secure,
+                                   QByteArray& setCookie) {
+    // The cookie is Secure, so only a request over HTTPS can carry a session.
+    const std::optional<Session> session =
+        secure ? sessions.fromCookieHeader(req.get_header_value("Cookie")) : std::nullopt;
+    if (auto refusal = checkAccess(e.access, session ? &*session : nullptr, f, o.settings.school_id)) return *refusal;
+    Ctx c{*db,       o.settings, o.appVersion, secure, &sessions, &throttle, session ? &*session : nullptr, {},
+          QString::fromStdString(req.get_header_value("Idempotency-Key"))};
+    Reply r = e.handler(c, f);
+    setCookie = c.setCookie;
+    return r;
+}
+
 void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure) {
-    if (e.scheme == Scheme::Secured && !secure) {
+    // Over plain HTTP only the version check is served; everything else needs TLS.
+    const bool plainAllowed = e.handler == &api::version;
+    if (!secure && (e.scheme == Scheme::Secured || !plainAllowed)) {
         logRequest(req.path, secure, {}, QStringLiteral("refused: needs https"));
         return sendText(res, 403, "This address is served over HTTPS only\n", "text/plain");
     }
@@ -88,9 +110,10 @@ void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, 
         return sendText(res, 400, "Bad request\n", "text/plain");
     }
     try {
-        Ctx c{*db, o.settings, o.appVersion, secure};
-        const Reply r = e.handler(c, Fields(*form));
+        QByteArray cookie;
+        const Reply r = dispatch(e, req, Fields(*form), secure, cookie);
         logRequest(req.path, secure, r.userId, r.outcome);
+        if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
         answer(res, r, e.answer);
     } catch (const std::exception& ex) {
         logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
@@ -108,16 +131,18 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
     const QString target = f.text("phptarget");
     const Endpoint* e = endpointByTarget(target);
     Reply r;
+    QByteArray cookie;
     try {
-        Ctx c{*db, o.settings, o.appVersion, secure};
         if (!e) r = fail(QStringLiteral("Unknown operation"));
-        else if (e->scheme == Scheme::Secured && !secure) r = fail(QStringLiteral("This operation needs HTTPS"));
-        else r = e->handler(c, f);
+        else if (!secure && (e->scheme == Scheme::Secured || e->handler != &api::version))
+            r = fail(QStringLiteral("This operation needs HTTPS"));
+        else r = dispatch(*e, req, f, secure, cookie);
     } catch (const std::exception& ex) {
         logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
         return sendText(res, 500, "Server error\n", "text/plain");
     }
     logRequest(req.path + " -> " + target.toStdString(), secure, r.userId, r.outcome);
+    if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
     answer(res, r, Answer::Sealed);
 }
 
@@ -131,14 +156,17 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     if (!relayPath.isEmpty())
         s.Post(relayPath.toStdString(),
                [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
+    if (!secure) return;
+    web::guardPages(s, *db, sessions, throttle, o.settings);
     serveWeb(s, *db, o.settings, secure);
 }
 
 std::optional<QString> SchoolServer::Impl::writeClientConfig() {
     // The app's own settings, pointed at the ports actually bound and at our CA.
     const QString host = o.bind == QLatin1String("0.0.0.0") ? QStringLiteral("127.0.0.1") : o.bind;
-    const QString plain = QStringLiteral("http://%1:%2").arg(host).arg(httpPort);
+    // Every call goes over TLS: both bases and the relay name the HTTPS listener.
     const QString secured = QStringLiteral("https://%1:%2").arg(host).arg(httpsPort);
+    const QString plain = secured;
     const QJsonObject cfg{{"server_base_plain", plain},
                           {"server_base_secured", secured},
                           {"web_base", secured},
@@ -178,17 +206,19 @@ std::optional<QString> SchoolServer::start() {
     if (cert.isEmpty()) {
         if (auto err = ensureCertificates(o.dataDir, cert, key, d->ca)) return err;
     }
-    d->http = std::make_unique<RoutedServer>();
+    if (o.httpPort >= 0) d->http = std::make_unique<RoutedServer>();
     d->https = std::make_unique<RoutedSslServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
     if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
-    d->serveApi(*d->http, false);
-    d->serveApi(*d->https, true);
     for (httplib::Server* s : {static_cast<httplib::Server*>(d->http.get()), static_cast<httplib::Server*>(d->https.get())}) {
+        if (!s) continue;
+        // First: the web pages' guard takes over this handler and calls the same check.
         Listener::limitBodies(*s, limits::kMaxBodyBytes);
         // Only the answers' Keep-Alive header reads these; the listener applies them.
         s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));
         s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
     }
+    if (d->http) d->serveApi(*d->http, false);
+    d->serveApi(*d->https, true);
 
     auto bindOne = [&](httplib::Server& s, int port, int& bound) -> bool {
         const std::string host = o.bind.toStdString();
@@ -196,7 +226,7 @@ std::optional<QString> SchoolServer::start() {
         else bound = s.bind_to_port(host, port) ? port : -1;
         return bound > 0;
     };
-    if (!bindOne(*d->http, o.httpPort, d->httpPort))
+    if (d->http && !bindOne(*d->http, o.httpPort, d->httpPort))
         return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpPort);
     if (!bindOne(*d->https, o.httpsPort, d->httpsPort))
         return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpsPort);
@@ -204,10 +234,13 @@ std::optional<QString> SchoolServer::start() {
     if (auto err = d->writeClientConfig()) return err;
     // A client that goes away mid-answer must not end the process (TLS writes cannot say so).
     std::signal(SIGPIPE, SIG_IGN);
-    d->httpListener = std::make_unique<Listener>(Listener::processOf(*d->http), d->http->listenSocket(), nullptr, o.limits);
+    if (d->http) {
+        d->httpListener =
+            std::make_unique<Listener>(Listener::processOf(*d->http), d->http->listenSocket(), nullptr, o.limits);
+        d->httpThread = std::thread([this] { d->httpListener->run(); });
+    }
     d->httpsListener =
         std::make_unique<Listener>(Listener::processOf(*d->https), d->https->listenSocket(), d->https->ssl_context(), o.limits);
-    d->httpThread = std::thread([this] { d->httpListener->run(); });
     d->httpsThread = std::thread([this] { d->httpsListener->run(); });
     return std::nullopt;
 }
@@ -233,3 +266,11 @@ int SchoolServer::httpPort() const { return d->httpPort; }
 int SchoolServer::httpsPort() const { return d->httpsPort; }
 QString SchoolServer::caFile() const { return d->ca; }
 QString SchoolServer::clientConfigFile() const { return d->clientConfig; }
+
+Sessions& SchoolServer::sessions() { return d->sessions; }
+
+QString SchoolServer::openSessionFor(const QString& userId) {
+    if (!d->db) return {};
+    const auto u = findUser(*d->db, d->o.settings.school_id, userId);
+    return u ? d->sessions.open(*u) : QString();
+}

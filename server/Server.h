@@ -1,17 +1,19 @@
 #pragma once
-// schoolgems-server: an HTTP and an HTTPS listener over one SQLite store in a data folder.
+// schoolgems-server: an HTTPS listener (and, when asked, a plain HTTP one) over one SQLite store.
 
 #include "DeploymentSettings.h"
 #include "Listener.h"
 
 #include <QString>
 
+class Sessions;
+
 #include <memory>
 #include <optional>
 
 struct ServerOptions {
     QString bind = QStringLiteral("127.0.0.1");
-    int httpPort = 8080;   // 0 picks a free port
+    int httpPort = -1;     // -1: no plain listener; 0 picks a free port. It serves only the version check and the relay.
     int httpsPort = 8443;  // 0 picks a free port
     QString dataDir;
     QString certFile, keyFile; // both empty: the data folder's own CA and certificate
@@ -38,6 +40,12 @@ public:
     int httpsPort() const;
     QString caFile() const;         // the CA the HTTPS certificate chains to
     QString clientConfigFile() const; // app settings pointing at this server, with that CA
+
+    // The sign-in sessions, whose clock tests may set.
+    Sessions& sessions();
+    // A session for a user of the deployment's school without a password, for callers in this
+    // process only (tests, tools); "" for an unknown user.
+    QString openSessionFor(const QString& userId);
 
 private:
     struct Impl;

@@ -15,6 +15,11 @@ namespace web {
 QString param(const httplib::Request& req, const char* name);
 QStringList params(const httplib::Request& req, const char* name);
 void send(httplib::Response& res, int status, const QString& html);
+// The hidden form-token field every form of a page made for `userId` carries.
+QString formToken(const httplib::Request& req, const QString& userId);
+// Every POST of a page starts with this: true when the form's token was not made for this
+// session cookie and this user, and the refusal has been sent.
+bool refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId);
 
 std::optional<User> staffOf(Db& db, const QString& school, const QString& uid);
 QList<User> students(Db& db, const QString& school);

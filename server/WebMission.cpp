@@ -80,7 +80,7 @@ void page(Db& db, const QString& school, const httplib::Request& req, httplib::R
     bool okLevel = true;
     const int level = multi ? 0 : param(req, "level").toInt(&okLevel);
     if (!okLevel || level < 0 || level >= m.levels.size()) return send(res, 404, html::errorPage(QStringLiteral("Unknown mission level")));
-    QString form = QStringLiteral("<form method=\"post\" id=\"award-form\">") +
+    QString form = QStringLiteral("<form method=\"post\" id=\"award-form\">") + formToken(req, c.staff.id) +
                    hidden(req, multi ? std::initializer_list<const char*>{"sid", "tid", "uid"}
                                      : std::initializer_list<const char*>{"sid", "tid", "uid", "level"});
     if (multi) {
@@ -104,6 +104,7 @@ void page(Db& db, const QString& school, const httplib::Request& req, httplib::R
 }
 
 void award(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
+    if (refuseForgedForm(req, res, param(req, "uid"))) return;
     const auto checked = check(db, school, req);
     if (auto* err = std::get_if<QString>(&checked)) return send(res, 403, html::errorPage(*err));
     const Checked& c = std::get<Checked>(checked);

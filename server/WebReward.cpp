@@ -27,16 +27,18 @@ void page(Db& db, const QString& school, const httplib::Request& req, httplib::R
     const QList<GemKind> kinds = gemKinds(db, school);
     const QString body =
         QStringLiteral("<section><p>Staff: %1</p><form method=\"post\" id=\"award-form\">"
-                       "<input type=\"hidden\" name=\"code\" value=\"%2\">%3%4"
+                       "<input type=\"hidden\" name=\"code\" value=\"%2\">%3%4%5"
                        "<label>Title <input name=\"title\" id=\"title\" maxlength=\"80\" value=\"Reward\"></label>"
                        "<label>Message <input name=\"message\" id=\"message\" maxlength=\"200\"></label>"
                        "<button type=\"submit\" id=\"award\">Award gems</button></form></section>")
             .arg(html::esc(staff->nameEn), html::esc(staff->id), who,
-                 gemInputs(kinds, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind}, Gems{}));
+                 gemInputs(kinds, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind}, Gems{}),
+                 formToken(req, staff->id));
     send(res, 200, html::page(QStringLiteral("Reward gems 獎勵寶石"), body));
 }
 
 void award(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
+    if (refuseForgedForm(req, res, param(req, "code"))) return;
     const auto staff = staffOf(db, school, param(req, "code"));
     if (!staff) return send(res, 403, html::errorPage(QStringLiteral("This page is for the school's staff only")));
     const auto g = readGems(req, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind});

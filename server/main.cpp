@@ -16,7 +16,9 @@ int usage(const char* why) {
     if (why) std::fprintf(stderr, "schoolgems-server: %s\n", why);
     std::fputs("usage: schoolgems-server [--data DIR] [--config FILE] [--bind ADDR] [--http-port N] [--https-port N]\n"
                "                         [--cert FILE --key FILE] [--seed demo] [--app-version V] [--quiet]\n"
-               "  ports 0 pick free ports; the ports in use are printed as HTTP_PORT=n and HTTPS_PORT=n\n",
+               "  ports 0 pick free ports; the ports in use are printed as HTTPS_PORT=n (and HTTP_PORT=n)\n"
+               "  without --http-port there is no plain HTTP listener; with it, it serves only the version check\n"
+               "  and the relay's version target\n",
                stderr);
     return 2;
 }
@@ -79,8 +81,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "schoolgems-server: %s\n", qPrintable(*err));
         return 1;
     }
-    std::printf("HTTP_PORT=%d\nHTTPS_PORT=%d\nCA_FILE=%s\nCLIENT_CONFIG=%s\n", server.httpPort(), server.httpsPort(),
-                qPrintable(server.caFile()), qPrintable(server.clientConfigFile()));
+    if (server.httpPort() > 0) std::printf("HTTP_PORT=%d\n", server.httpPort());
+    std::printf("HTTPS_PORT=%d\nCA_FILE=%s\nCLIENT_CONFIG=%s\n", server.httpsPort(), qPrintable(server.caFile()),
+                qPrintable(server.clientConfigFile()));
     if (o.seedDemo)
         std::printf("DEMO_ACCOUNTS=student01..student60 teacher01..teacher05 password %s\n", kDemoPassword);
     std::fflush(stdout);

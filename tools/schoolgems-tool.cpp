@@ -3,28 +3,23 @@
 #include "CatEncrypt.h"
 #include "CatForm.h"
 #include "DeploymentSettings.h"
+#include "StdinStream.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
 #include <cstdio>
-#include <iostream>
 
 namespace {
 int usage() {
     std::fputs("usage: schoolgems-tool [--config FILE] seal | unseal | form [--json] [--int NAME=N]... [NAME=VALUE]...\n"
                "  seal    plain text on stdin, cipher text on stdout\n"
-               "  unseal  cipher text on stdin, plain text on stdout\n"
+               "  unseal  cipher text on stdin, plain text on stdout (on an error, exit status 1;\n"
+               "          plain text past the first 256 KiB may already have been written)\n"
                "  form    the sealed form body exactly as the app sends it\n",
                stderr);
     return 2;
-}
-
-QByteArray readStdin() {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) return {};
-    return in.readAll();
 }
 
 void writeStdout(const QByteArray& bytes) {
@@ -87,15 +82,14 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return usage();
     const QString cmd = args.takeFirst();
     try {
+        const auto& d = Deployment::current();
         if (cmd == QLatin1String("seal")) {
-            const QString plain = QString::fromUtf8(readStdin());
-            writeStdout(CatEncrypt::cat_encrypt(plain).toLatin1() + '\n');
-            return 0;
+            SealStream seal(CatEncrypt::deriveKey(d.payload_passphrase), d.payload_iv);
+            return tool::streamStdin(seal, true);
         }
         if (cmd == QLatin1String("unseal")) {
-            const QString plain = CatEncrypt::cat_decrypt(QString::fromUtf8(readStdin()));
-            writeStdout(plain.toUtf8());
-            return 0;
+            UnsealStream unseal(CatEncrypt::deriveKey(d.payload_passphrase), d.payload_iv);
+            return tool::streamStdin(unseal, false);
         }
         if (cmd == QLatin1String("form")) return form(args);
     } catch (const CipherError& e) {

@@ -2,16 +2,12 @@
 // The payload cipher shared with the school's server: AES-256-CBC, PKCS#7, fixed IV,
 // key = SHA-256 of the passphrase, cipher text as Base64.
 
+#include "PayloadStream.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
-
-class CipherError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class CatEncrypt {
 public:

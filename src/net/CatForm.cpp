@@ -2,6 +2,8 @@
 
 #include "CatEncrypt.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QStringEncoder>
@@ -12,7 +14,7 @@
 namespace {
 bool nameOk(const QString& name) {
     if (name.size() >= 2) return true;
-    qWarning().noquote() << "form field name too short:" << name;
+    qCWarning(lcNet).noquote() << "form field name too short:" << name;
     return false;
 }
 

@@ -5,6 +5,8 @@
 #include "Transport.h"
 
 #include <QCoreApplication>
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -59,22 +61,22 @@ QCoro::Task<> CatSend::send_post(QString phppath, CatSendItem item) {
     if (!alive || r.outcome == TransportResult::Outcome::Cancelled) co_return;
 
     if (r.failed()) {
-        qInfo().noquote() << "CatSend" << phppath << "failed:" << r.errorText;
+        qCInfo(lcNet).noquote() << "CatSend" << phppath << "failed:" << r.errorText;
         const std::optional<JsonNode> envelope = JsonNode::parseObject(QString::fromLatin1(kNetworkError));
         if (item.Fail) item.Fail(*envelope);
         co_return;
     }
     const QString text = r.text();
-    qInfo().noquote() << "d " + text;
+    qCDebug(lcNet).noquote() << "d " + text;
     const std::optional<QString> plain = CatEncrypt::try_decrypt(text);
     if (!plain) {
-        qInfo().noquote() << "CatSend" << phppath << "answer could not be decrypted";
+        qCInfo(lcNet).noquote() << "CatSend" << phppath << "answer could not be decrypted";
         co_return;
     }
-    qInfo().noquote() << *plain;
+    qCDebug(lcNet).noquote() << *plain;
     const std::optional<JsonNode> envelope = JsonNode::parseObject(*plain);
     if (!envelope) {
-        qInfo().noquote() << "CatSend" << phppath << "answer is not a JSON object";
+        qCInfo(lcNet).noquote() << "CatSend" << phppath << "answer is not a JSON object";
         co_return;
     }
     const CatSendCallback& callback = (*envelope)["success"].asBool() ? item.Success : item.Fail;

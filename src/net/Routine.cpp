@@ -4,6 +4,8 @@
 #include "Language.h"
 #include "Transport.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 
 #include <exception>
@@ -36,14 +38,14 @@ void reportFailure(QObject* owner, const RoutineSpec& req, const TransportResult
         if (RoutineUi* ui = RoutineUi::current())
             ui->showMessage(owner, text);
         else
-            qInfo().noquote() << "message:" << text;
+            qCDebug(lcNet).noquote() << "message:" << text;
         return;
     case FailureStyle::ScreenPanel:
     case FailureStyle::KioskPanel:
         if (req.onFailureText)
             req.onFailureText(text);
         else
-            qInfo().noquote() << "message:" << text;
+            qCDebug(lcNet).noquote() << "message:" << text;
         return;
     }
 }
@@ -86,7 +88,7 @@ QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
 
     const std::optional<FormBody> body = bodyFor(info, req);
     if (!body) {
-        qWarning().noquote() << path << ": routine started without the body its endpoint needs";
+        qCWarning(lcNet).noquote() << path << ": routine started without the body its endpoint needs";
         co_return;
     }
     if (overlay)
@@ -98,8 +100,10 @@ QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
     TransportResult r;
     if (info.body == BodyKind::None)
         r = co_await transport->get(url, owner);
-    else
+    else if (req.headers.isEmpty())
         r = co_await transport->post(url, *body, owner);
+    else
+        r = co_await transport->post(url, *body, owner, req.headers);
     if (!alive || r.outcome == TransportResult::Outcome::Cancelled) co_return;
 
     if (overlay)
@@ -110,12 +114,12 @@ QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
 
     try {
         if (r.outcome == TransportResult::Outcome::TooLarge) {
-            qInfo().noquote() << path << "answer refused:" << r.errorText;
+            qCInfo(lcNet).noquote() << path << "answer refused:" << r.errorText;
             endUnreadable(req);
             co_return;
         }
         if (r.failed()) {
-            qInfo().noquote() << path << "failed:" << r.errorText;
+            qCInfo(lcNet).noquote() << path << "failed:" << r.errorText;
             reportFailure(owner, req, r);
             co_return;
         }
@@ -123,24 +127,24 @@ QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
         if (info.answer == AnswerKind::Sealed) {
             std::optional<QString> plain = CatEncrypt::try_decrypt(text);
             if (!plain) {
-                qInfo().noquote() << path << "answer could not be decrypted:" << text.left(200);
+                qCDebug(lcNet).noquote() << path << "answer could not be decrypted:" << text.left(200);
                 endUnreadable(req);
                 co_return;
             }
             text = *plain;
         }
-        qInfo().noquote() << path << forTheLog(text);
+        qCDebug(lcNet).noquote() << path << forTheLog(text);
         if (req.onText) req.onText(text);
         const std::optional<JsonNode> envelope = JsonNode::parseObject(text);
         if (!envelope) {
-            qInfo().noquote() << path << "answer is not a JSON object";
+            qCInfo(lcNet).noquote() << path << "answer is not a JSON object";
             endUnreadable(req);
             co_return;
         }
         if (req.onAnswer) req.onAnswer(*envelope, text);
     } catch (const std::exception& e) {
         // A fire-and-forget task would swallow it silently; say where it came from.
-        qWarning().noquote() << path << "routine ended with an error:" << e.what();
+        qCWarning(lcNet).noquote() << path << "routine ended with an error:" << e.what();
     }
 }
 } // namespace

@@ -7,7 +7,10 @@
 #include "Endpoints.h"
 #include "JsonNode.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
@@ -56,6 +59,8 @@ struct RoutineSpec {
     std::function<void(const QString& text)> onText{};
     // Called last, however the routine ended, while the owner lives (e.g. to free a busy button).
     std::function<void()> onSettled{};
+    // Extra headers for a POST (the purchase's idempotency key); the body stays as it is.
+    QList<QPair<QByteArray, QByteArray>> headers{};
 };
 
 // Runs one routine for `owner`. The returned task may be ignored (fire and forget) or awaited.

@@ -3,9 +3,12 @@
 #include "DeploymentSettings.h"
 
 #include <QCoreApplication>
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QMap>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -51,7 +54,7 @@ QSslConfiguration sslConfigurationFor(const QString& caPath) {
     if (!caPath.isEmpty()) {
         const QList<QSslCertificate> cas = QSslCertificate::fromPath(caPath, QSsl::Pem);
         if (cas.isEmpty())
-            qWarning().noquote() << "no CA certificates could be read from" << caPath;
+            qCWarning(lcNet).noquote() << "no CA certificates could be read from" << caPath;
         else
             conf.addCaCertificates(cas);
     }
@@ -120,7 +123,21 @@ TransportResult resultOf(QNetworkReply* reply, int timeoutMs, qint64 maxBytes) {
 }
 } // namespace
 
-Transport::Transport(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this)) {}
+// QNetworkCookieJar already keeps its cookies in memory only; this adds a way to empty it.
+class SessionCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    void clear() { setAllCookies({}); }
+};
+
+Transport::Transport(QObject* parent)
+    : QObject(parent), nam_(new QNetworkAccessManager(this)), jar_(new SessionCookieJar) {
+    nam_->setCookieJar(jar_); // the manager now owns it, and lives as long as we do
+}
+
+QList<QNetworkCookie> Transport::cookiesFor(const QUrl& url) const { return jar_->cookiesForUrl(url); }
+
+void Transport::clearCookies() { jar_->clear(); }
 
 Transport::~Transport() = default;
 
@@ -148,6 +165,13 @@ QNetworkRequest Transport::makeRequest(const QUrl& url) const {
 QCoro::Task<TransportResult> Transport::post(QUrl url, FormBody body, QObject* owner) {
     QNetworkRequest req = makeRequest(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType);
+    return finish(nam_->post(req, body.body), owner, kMaxAnswerBytes);
+}
+
+QCoro::Task<TransportResult> Transport::post(QUrl url, FormBody body, QObject* owner, const RequestHeaders& headers) {
+    QNetworkRequest req = makeRequest(url);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType);
+    for (const auto& [name, value] : headers) req.setRawHeader(name, value);
     return finish(nam_->post(req, body.body), owner, kMaxAnswerBytes);
 }
 

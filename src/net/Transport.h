@@ -2,10 +2,15 @@
 // The app's only HTTP client. TLS is always verified; the deployment may add trusted CAs.
 // Every request ends: after the deployment's transfer timeout it fails like a lost connection,
 // and an answer over its size cap is cut off before it is held whole.
+// Cookies the server sets (its sign-in session) live in one jar in memory only, never on disk,
+// until logout.
 
 #include "CatForm.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QNetworkCookie>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -13,8 +18,11 @@
 #include <QCoro/QCoroTask>
 
 class QNetworkAccessManager;
+class SessionCookieJar;
 class QNetworkReply;
 class QNetworkRequest;
+
+using RequestHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct TransportResult {
     enum class Outcome {
@@ -56,13 +64,22 @@ public:
     // When `owner` is destroyed before the answer, the request is aborted and the result is
     // Cancelled, so nothing stays pending on a screen that has gone.
     QCoro::Task<TransportResult> post(QUrl url, FormBody body, QObject* owner = nullptr);
+    // The same POST with extra request headers (name, value); no other request carries them.
+    QCoro::Task<TransportResult> post(QUrl url, FormBody body, QObject* owner, const RequestHeaders& headers);
     QCoro::Task<TransportResult> get(QUrl url, QObject* owner = nullptr);
     // Pictures: a GET whose body is taken as bytes.
     QCoro::Task<TransportResult> download(QUrl url, QObject* owner = nullptr);
+
+    // The cookies a request to `url` would carry, for handing to a web panel before it loads
+    // a page of the server (its own cookie store is apart from this one).
+    QList<QNetworkCookie> cookiesFor(const QUrl& url) const;
+    // Forgets every cookie: the logout, and the logout after a password change.
+    void clearCookies();
 
 private:
     QNetworkRequest makeRequest(const QUrl& url) const;
     QCoro::Task<TransportResult> finish(QNetworkReply* reply, QObject* owner, qint64 maxBytes);
 
     QNetworkAccessManager* nam_;
+    SessionCookieJar* jar_;
 };

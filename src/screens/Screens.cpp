@@ -12,9 +12,19 @@
 #include "account/RA12_Change_Password.h"
 #include "home/RAA1_Main.h"
 #include "staff/RAA2_Select_Reward.h"
+#include "shop/Gift.h"
+#include "shop/Pay_Gem.h"
+#include "shop/RA6_Gift.h"
+#include "shop/RA13_Shop.h"
+#include "shop/Shop_Item.h"
 #include "common/Check.h"
 #include "account/RA1_SplashScreen.h"
 #include "account/RA2_Login.h"
+#include "missions/MyPlan.h"
+#include "missions/RA11_Record.h"
+#include "missions/RA15_My_Plan.h"
+#include "missions/Record_Gem.h"
+#include "missions/Record_msgbox.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -54,8 +64,19 @@ void Screens::registerAll() {
     // Missions: list, details, web pages.
 
     // Missions: plans and reward records.
+    ScreenRegistry::add<RA15_My_Plan>(QStringLiteral("RA15_My_Plan"), qml("missions/RA15_My_Plan.qml"));
+    Templates::add(QStringLiteral("MyPlan"), qml("missions/MyPlan_Line.qml"), [] { return new MyPlan; });
+    ScreenRegistry::add<RA11_Record>(QStringLiteral("RA11_Record"), qml("missions/RA11_Record.qml"));
+    Templates::add(QStringLiteral("Record_msgbox"), qml("missions/Record_msgbox.qml"), [] { return new Record_msgbox; });
+    Templates::add(QStringLiteral("Record_Gem"), qml("missions/Record_Gem.qml"), [] { return new Record_Gem; });
 
     // Shop: catalogue, buy page, gifts.
+    ScreenRegistry::add<RA13_Shop>(QStringLiteral("RA13_Shop"), qml("shop/RA13_Shop.qml"));
+    Templates::add(QStringLiteral("Shop_Item"), qml("shop/Shop_Item.qml"), [] { return new Shop_Item; });
+    Templates::add(QStringLiteral("Pay_Gem"), qml("shop/Pay_Gem.qml"), [] { return new Pay_Gem; });
+    Templates::add(QStringLiteral("Shop_GiftFrame"), qml("shop/Shop_GiftFrame.qml"));
+    ScreenRegistry::add<RA6_Gift>(QStringLiteral("RA6_Gift"), qml("shop/RA6_Gift.qml"));
+    Templates::add(QStringLiteral("Gift"), qml("shop/Gift.qml"), [] { return new Gift; });
 
     // Shop: rankings and their filter.
 

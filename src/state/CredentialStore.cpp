@@ -2,6 +2,8 @@
 
 #include "SettingsStore.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QTimer>
@@ -75,7 +77,7 @@ CredentialStore& CredentialStore::instance() {
             backend = std::make_unique<KeychainBackend>();
         else
             backend = makeEncryptedFileBackend(SettingsStore::dataDir());
-        qInfo().noquote() << "protected storage:" << backend->name();
+        qCInfo(lcState).noquote() << "protected storage:" << backend->name();
         s.reset(new CredentialStore(std::move(backend)));
     }
     return *s;

@@ -19,6 +19,8 @@ bool isAscii(const QString& s) {
     return true;
 }
 
+bool isLanguage(const QString& code) { return code == QLatin1String("En") || code == QLatin1String("Ch_Zh"); }
+
 std::optional<DeploymentSettings>& installed() {
     static std::optional<DeploymentSettings> s;
     return s;
@@ -78,6 +80,12 @@ std::optional<QString> Deployment::parse(const QByteArray& json, const QString& 
             return QStringLiteral("deployment settings: key \"transfer_timeout_seconds\" must be a number from 1 to 600");
         s.transfer_timeout_ms = int(secs * 1000);
     }
+    const QJsonValue language = o.value("language");
+    if (!language.isUndefined() && !language.isNull()) {
+        if (!isLanguage(language.toString()))
+            return QStringLiteral("deployment settings: key \"language\" must be \"En\" or \"Ch_Zh\"");
+        s.language = language.toString();
+    }
     out = s;
     return std::nullopt;
 }
@@ -104,18 +112,24 @@ const DeploymentSettings& Deployment::current() {
 void Deployment::install(const DeploymentSettings& settings) {
     installed() = settings;
     App_Info::app_code = settings.app_code;
+    App_Info::Language_code = settings.language;
     user_info::school_id = settings.school_id;
 }
 
 std::optional<QString> Deployment::installFromArguments(const QStringList& args) {
+    DeploymentSettings s;
     const qsizetype i = args.indexOf(QStringLiteral("--config"));
     if (i < 0) {
-        install(compiledIn());
-        return std::nullopt;
+        s = compiledIn();
+    } else {
+        if (i + 1 >= args.size()) return QStringLiteral("--config needs a file");
+        if (auto err = load(args.at(i + 1), s)) return err;
     }
-    if (i + 1 >= args.size()) return QStringLiteral("--config needs a file");
-    DeploymentSettings s;
-    if (auto err = load(args.at(i + 1), s)) return err;
+    if (const qsizetype l = args.indexOf(QStringLiteral("--language")); l >= 0) {
+        if (l + 1 >= args.size() || !isLanguage(args.at(l + 1)))
+            return QStringLiteral("--language wants En or Ch_Zh");
+        s.language = args.at(l + 1);
+    }
     install(s);
     return std::nullopt;
 }

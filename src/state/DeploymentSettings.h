@@ -21,6 +21,7 @@ struct DeploymentSettings {
     // How long one request may take from start to its last byte before it counts as a network
     // failure (optional key `transfer_timeout_seconds`, 1 to 600).
     int transfer_timeout_ms = 30'000;
+    QString language = QStringLiteral("En"); // UI language: "En" or "Ch_Zh"
 };
 
 class Deployment {
@@ -38,5 +39,6 @@ public:
 
     // Looks for "--config FILE" in the arguments; installs it or the compiled-in settings.
     // Returns an error line for the caller to print before stopping.
+    // Also takes "--language En|Ch_Zh", which overrides the settings' language.
     static std::optional<QString> installFromArguments(const QStringList& args);
 };

@@ -1,5 +1,7 @@
 #include "CredentialStore.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
@@ -101,7 +103,7 @@ public:
         if (!key) return std::nullopt;
         const auto plain = open(*key, name.toUtf8(), QByteArray::fromBase64(all.value(name).toString().toLatin1()));
         if (!plain) {
-            qWarning().noquote() << "protected value" << name << "could not be read; ignoring it";
+            qCWarning(lcState).noquote() << "protected value" << name << "could not be read; ignoring it";
             return std::nullopt;
         }
         return QString::fromUtf8(*plain);

@@ -2,6 +2,8 @@
 
 #include "Records.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 
 #include <utility>
@@ -19,7 +21,7 @@ QMap<QString, Language_settings> Language::Language_Dictionary;
 QString Language::text(const QString& key) {
     const auto it = Language_Dictionary.constFind(key);
     if (it == Language_Dictionary.constEnd()) {
-        qWarning().noquote() << "missing text key" << key;
+        qCWarning(lcState).noquote() << "missing text key" << key;
         return key;
     }
     return it->Language_Show(App_Info::Language_code);
@@ -74,13 +76,13 @@ const Entry kEntries[] = {
 
 bool RA0_Language::open() {
     if (!Language::Language_Dictionary.isEmpty()) {
-        qInfo().noquote() << "輸入語言-已填寫,略過";
+        qCInfo(lcState).noquote() << "輸入語言-已填寫,略過";
         return false;
     }
-    qInfo().noquote() << "輸入語言-開始";
+    qCInfo(lcState).noquote() << "輸入語言-開始";
     for (const Entry& e : kEntries)
         Language::Language_Dictionary.insert(QString::fromUtf8(e.key),
                                              Language_settings(QString::fromUtf8(e.en), QString::fromUtf8(e.ch)));
-    qInfo().noquote() << "輸入語言-已完成";
+    qCInfo(lcState).noquote() << "輸入語言-已完成";
     return true;
 }

@@ -5,6 +5,8 @@
 #include "UiRect.h"
 
 #include <QCoro/QCoroTimer>
+#include "AppLog.h"
+
 #include <QDebug>
 
 #include <chrono>
@@ -24,7 +26,7 @@ void MessageBox::open_Message(const QString& message_text) {
     const UiElement copy = Templates::instantiate(QStringLiteral("MessageBox 1"), background());
     auto* box = copy.script<::MessageBox>();
     if (!box) {
-        qWarning().noquote() << "no dialog for message:" << message_text;
+        qCDebug(lcUi).noquote() << "no dialog for message:" << message_text;
         return;
     }
     messagebox = copy;

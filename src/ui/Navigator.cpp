@@ -3,6 +3,8 @@
 #include "ElementScript.h"
 #include "Templates.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QHash>
 #include <QQmlComponent>
@@ -31,6 +33,12 @@ const ScreenRegistry::Entry* ScreenRegistry::find(const QString& name) {
     return it == screens().constEnd() ? nullptr : &*it;
 }
 
+QStringList ScreenRegistry::names() {
+    QStringList out = screens().keys();
+    out.sort();
+    return out;
+}
+
 Navigator::Navigator(QQmlEngine* engine, QQuickItem* stage, QObject* parent)
     : QObject(parent), engine_(engine), stage_(stage) {
     theNavigator() = this;
@@ -48,16 +56,16 @@ Navigator* Navigator::instance() { return theNavigator(); }
 
 bool Navigator::open(const QString& name) {
     if (Navigator* n = instance()) return n->request(name);
-    qWarning().noquote() << "no navigator to open" << name;
+    qCWarning(lcUi).noquote() << "no navigator to open" << name;
     return false;
 }
 
 bool Navigator::request(const QString& name) {
     if (!ScreenRegistry::find(name)) {
-        qWarning().noquote() << "no screen named" << name << "- staying on" << currentName_;
+        qCWarning(lcUi).noquote() << "no screen named" << name << "- staying on" << currentName_;
         return false;
     }
-    qInfo().noquote() << "open screen" << name;
+    qCInfo(lcUi).noquote() << "open screen" << name;
     const bool queued = !pending_.isEmpty();
     pending_ = name;
     if (!queued) QMetaObject::invokeMethod(this, &Navigator::switchTo, Qt::QueuedConnection);
@@ -96,7 +104,7 @@ void Navigator::switchTo() {
     QObject* object = component.beginCreate(context_);
     auto* root = qobject_cast<QQuickItem*>(object);
     if (!root) {
-        qWarning().noquote() << "screen" << name << "did not build:" << component.errorString();
+        qCWarning(lcUi).noquote() << "screen" << name << "did not build:" << component.errorString();
         delete object;
         delete script;
         delete context_;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -28,6 +29,8 @@ public:
         add(name, qml, [] { return new Script; });
     }
     static const Entry* find(const QString& name);
+    // Every registered screen, sorted by name.
+    static QStringList names();
 };
 
 class Navigator : public QObject {

@@ -1,12 +1,13 @@
 import QtQuick
 import Schoolgems.Ui
 
-// A picture from the app's resources; drawn at its on-canvas size so vectors stay sharp.
+// A picture from the app's resources, drawn at the pixel size it takes on screen so vectors
+// stay sharp; nothing is drawn before the layout has given it a size.
 Image {
     property string picture: ""
-    source: picture === "" ? "" : Pictures.source(picture)
+    source: picture === "" || width <= 0 || height <= 0 ? "" : Pictures.source(picture)
     fillMode: Image.PreserveAspectFit
-    sourceSize: Qt.size(Math.max(1, width * 2), Math.max(1, height * 2))
+    sourceSize: Qt.size(Pictures.pixelSize(width), Pictures.pixelSize(height))
     smooth: true
     mipmap: true
     asynchronous: false

@@ -3,6 +3,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
+
+#include <algorithm>
 
 namespace {
 QString key(QString path) {
@@ -12,6 +15,13 @@ QString key(QString path) {
     const QFileInfo info(path);
     const QString dir = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
     return (dir + info.completeBaseName()).toLower();
+}
+
+double gPixelScale = 1;
+
+QList<Pictures*>& instances() {
+    static QList<Pictures*> list;
+    return list;
 }
 
 const QHash<QString, QUrl>& index() {
@@ -29,3 +39,27 @@ const QHash<QString, QUrl>& index() {
 } // namespace
 
 QUrl Pictures::url(const QString& resourcePath) { return index().value(key(resourcePath)); }
+
+Pictures::Pictures(QObject* parent) : QObject(parent) {
+    instances().append(this);
+}
+
+Pictures::~Pictures() { instances().removeAll(this); }
+
+double Pictures::pixelScale() { return gPixelScale; }
+
+void Pictures::setPixelScale(double scale) {
+    if (!(scale > 0) || qFuzzyCompare(scale, gPixelScale)) return;
+    gPixelScale = scale;
+    for (Pictures* p : instances()) emit p->pixelScaleChanged();
+}
+
+int Pictures::pixelSize(double units) const {
+    const double px = std::min(units * gPixelScale, 8192.0);
+    if (!(px > 0)) return 0;
+    // Steps of 16, 24, 32, 48, 64, 96 ...: at most half a step too large, which the smooth
+    // downscale hides.
+    int step = 16;
+    while (step < px) step = (step & (step - 1)) == 0 ? step + step / 2 : step / 3 * 4;
+    return step;
+}

@@ -10,10 +10,22 @@ class Pictures : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // Device pixels per canvas unit, so pictures are drawn at the size they take on screen.
+    Q_PROPERTY(double pixelScale READ pixelScale NOTIFY pixelScaleChanged)
 
 public:
-    using QObject::QObject;
+    explicit Pictures(QObject* parent = nullptr);
+    ~Pictures() override;
     // Empty when the path names no picture.
     static QUrl url(const QString& resourcePath);
     Q_INVOKABLE QUrl source(const QString& resourcePath) const { return url(resourcePath); }
+    // The pixel size to draw a picture of `units` canvas units at: rounded up to a few steps, so
+    // a picture drawn once is found again in the image cache on the next screen and the settling
+    // sizes of a layout pass do not draw it again at each one.
+    Q_INVOKABLE int pixelSize(double units) const;
+    static double pixelScale();
+    static void setPixelScale(double scale);
+
+signals:
+    void pixelScaleChanged();
 };

@@ -3,6 +3,7 @@
 #include "Navigator.h"
 #include "Records.h"
 #include "SettingsStore.h"
+#include "Transport.h"
 #include "UiRect.h"
 
 #include <QDebug>
@@ -49,6 +50,8 @@ void ScreenOpening::openHome() { Navigator::open(homeScreen()); }
 
 void ScreenOpening::logout() {
     camera_settings::stopCamera();
+    // The server's session goes with the user: the next account starts without it.
+    Transport::instance()->clearCookies();
     SettingsStore& store = SettingsStore::instance();
     if (store.HasKey(QStringLiteral("Keeplogin"))) {
         store.SetInt(QStringLiteral("Keeplogin"), 0);

@@ -17,6 +17,9 @@ Rectangle {
     border.width: kind === "quiet" ? 3 : 0
     border.color: Style.primary
     implicitHeight: Style.buttonHeight
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: button.clicked()
 
     SgText {
         id: caption

@@ -2,6 +2,8 @@
 
 #include "ElementScript.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QHash>
 #include <QPointer>
@@ -59,12 +61,12 @@ QQmlEngine* Templates::engine() { return theEngine(); }
 UiElement Templates::instantiate(const QString& name, const UiElement& parent) {
     const auto it = table().constFind(name);
     if (it == table().constEnd() || !theEngine() || !parent) {
-        qWarning().noquote() << "cannot build template" << name;
+        qCWarning(lcUi).noquote() << "cannot build template" << name;
         return {};
     }
     QQmlComponent* c = component(name, it->qml);
     if (c->isError()) {
-        qWarning().noquote() << "template" << name << c->errorString();
+        qCWarning(lcUi).noquote() << "template" << name << c->errorString();
         return {};
     }
     auto* context = new QQmlContext(theEngine()->rootContext());
@@ -73,7 +75,7 @@ UiElement Templates::instantiate(const QString& name, const UiElement& parent) {
     QObject* object = c->beginCreate(context);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        qWarning().noquote() << "template" << name << "is not an element";
+        qCWarning(lcUi).noquote() << "template" << name << "is not an element";
         delete object;
         delete context;
         delete script;

@@ -1,5 +1,7 @@
 #include "TextFit.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QFont>
 
@@ -54,7 +56,7 @@ int QBTextSizeDetection::SingleLineSubroutine(const UiElement& Message) {
 }
 
 QSizeF QBTextSizeDetection::refineAfterFirstBrust(const TextLayoutResult& tg, const UiElement& target) {
-    qInfo().noquote() << "tgg" + QString::number(tg.lineStarts.size());
+    qCDebug(lcUi).noquote() << "tgg" + QString::number(tg.lineStarts.size());
     return refineWithFontSize(tg.fontSize, target);
 }
 
@@ -76,7 +78,7 @@ int QBTextSizeDetection::MultiLineSubroutine(const UiElement& Message) {
     int s = ownSize(Message);
     const double w = Message.property("width").toReal();
     const double h = Message.property("height").toReal();
-    qInfo().noquote() << "Text: <b>" + text + "</b> expectSizeDelta " << w << h;
+    qCDebug(lcUi).noquote() << "Text: <b>" + text + "</b> expectSizeDelta " << w << h;
     // A box without area would never end the search; no size fits it.
     while (s > 0 && w * h < double(s) * s * text.size()) --s;
     const int floor = std::max(minFit(Message), 4);

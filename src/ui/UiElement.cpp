@@ -3,6 +3,8 @@
 #include "Pictures.h"
 #include "UiRect.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 
 namespace {
@@ -29,7 +31,7 @@ QQuickItem* findPath(QQuickItem* root, const QString& path, bool shownOnly) {
 
 bool live(const QPointer<QQuickItem>& item, const char* what) {
     if (item) return true;
-    qWarning() << "element gone:" << what;
+    qCWarning(lcUi) << "element gone:" << what;
     return false;
 }
 } // namespace
@@ -60,7 +62,7 @@ void UiElement::setText(const QString& text) const { setProperty("text", text); 
 void UiElement::setPicture(const QString& resourcePath) const {
     if (!live(item_, "setPicture")) return;
     const QUrl url = Pictures::url(resourcePath);
-    if (url.isEmpty()) qWarning().noquote() << "no picture" << resourcePath;
+    if (url.isEmpty()) qCWarning(lcUi).noquote() << "no picture" << resourcePath;
     item_->setProperty("source", url);
     item_->setProperty("sgPicture", resourcePath);
 }
@@ -110,7 +112,7 @@ QVariant UiElement::property(const char* name) const {
 void UiElement::setProperty(const char* name, const QVariant& value) const {
     if (!live(item_, name)) return;
     if (item_->metaObject()->indexOfProperty(name) < 0)
-        qWarning().noquote() << item_->objectName() << "has no" << name;
+        qCWarning(lcUi).noquote() << item_->objectName() << "has no" << name;
     else
         item_->setProperty(name, value);
 }

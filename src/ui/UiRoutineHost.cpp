@@ -3,6 +3,8 @@
 #include "MessageBox.h"
 #include "Navigator.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 
 namespace {
@@ -25,5 +27,5 @@ void UiRoutineHost::showMessage(QObject* owner, const QString& text) {
     if (onScreen(owner))
         MessageBox::open_Message(text);
     else
-        qInfo().noquote() << "message for a closed screen:" << text;
+        qCDebug(lcUi).noquote() << "message for a closed screen:" << text;
 }

@@ -2,6 +2,7 @@
 // Shared by the splash, login and version tests: captured log lines, the dialogs on screen,
 // taps on named elements, and stand-ins for the screens the login leads to.
 
+#include "AppLog.h"
 #include "MessageBox.h"
 #include "Navigator.h"
 #include "ScreenScript.h"
@@ -12,15 +13,20 @@
 #include <QStringList>
 #include <QTest>
 
-// Every log line of the process while it lives, in order.
+// Every log line of the process while it lives, in order, debug lines included: the tests wait
+// on the routines' closing lines and check that no level ever carries a password.
 class LogCapture {
 public:
     LogCapture() {
         QMutexLocker lock(&mutex());
         lines().clear();
+        AppLog::setVerbose(true);
         previous() = qInstallMessageHandler(&LogCapture::handle);
     }
-    ~LogCapture() { qInstallMessageHandler(previous()); }
+    ~LogCapture() {
+        qInstallMessageHandler(previous());
+        AppLog::setVerbose(false);
+    }
     static QStringList all() {
         QMutexLocker lock(&mutex());
         return lines();

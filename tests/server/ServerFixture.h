@@ -1,6 +1,8 @@
 #pragma once
 // A demo-school server in the test's own process, on free ports and a fresh data folder, and
-// a client that packs requests with the app's own form and cipher code.
+// a client that packs requests with the app's own form and cipher code. Like the app, the client
+// speaks HTTPS and carries a session: call() and send() sign in as the user the form names (or a
+// demo student when it names none); callAs() and sendAs() take the cookie to send, if any.
 
 #include "CatEncrypt.h"
 #include "CatForm.h"
@@ -8,7 +10,10 @@
 #include "Log.h"
 #include "Server.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include <httplib.h>
@@ -20,6 +25,7 @@
 struct HttpAnswer {
     int status = 0; // 0: no answer at all
     QByteArray body;
+    QString setCookie;
 };
 
 class ServerFixture {
@@ -28,7 +34,7 @@ public:
         if (!dir.isValid()) return false;
         serverlog::setEnabled(false);
         ServerOptions o;
-        o.httpPort = 0;
+        o.httpPort = 0; // on, for the tests of what plain HTTP may still do
         o.httpsPort = 0;
         o.dataDir = dir.path();
         o.settings = Deployment::compiledIn();
@@ -45,14 +51,38 @@ public:
     // App settings that point at this server and trust its CA.
     DeploymentSettings clientSettings() const {
         DeploymentSettings d = Deployment::compiledIn();
-        d.server_base_plain = QStringLiteral("http://127.0.0.1:%1").arg(server->httpPort());
         d.server_base_secured = QStringLiteral("https://127.0.0.1:%1").arg(server->httpsPort());
+        d.server_base_plain = d.server_base_secured; // every call over TLS, as the server's own settings say
         d.web_base = d.server_base_secured;
+        d.relay_endpoint = d.server_base_secured + QUrl(d.relay_endpoint).path();
         d.ca_certificates = server->caFile();
         return d;
     }
 
-    HttpAnswer send(const char* path, const FormBody* body, bool secure) const {
+    // The user a packed form names, read back from its sealed or open `msg`.
+    static QString namedUser(const FormBody* body) {
+        if (!body) return {};
+        QByteArray raw = body->body;
+        if (!raw.startsWith("msg=")) return {};
+        raw = QByteArray::fromPercentEncoding(raw.mid(4).replace('+', ' '));
+        QString json = QString::fromUtf8(raw);
+        if (const auto plain = CatEncrypt::try_decrypt(json)) json = *plain;
+        const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+        for (const char* f : {"user_id", "teacher_user_id", "code", "uid"}) {
+            const QJsonValue v = o.value(QLatin1String(f));
+            if (v.isString()) return v.toString();
+            if (v.isDouble()) return QString::number(v.toInteger());
+        }
+        return {};
+    }
+
+    // A Cookie header value holding a fresh session of the user; "" for an unknown user.
+    QString sessionCookie(const QString& userId) const {
+        const QString token = server->openSessionFor(userId);
+        return token.isEmpty() ? QString() : QStringLiteral("sg_session=") + token;
+    }
+
+    HttpAnswer sendAs(const char* path, const FormBody* body, bool secure, const QString& cookie) const {
         const std::string url = (secure ? "https://127.0.0.1:" + std::to_string(server->httpsPort())
                                         : "http://127.0.0.1:" + std::to_string(server->httpPort()));
         auto c = std::make_unique<httplib::Client>(url);
@@ -60,16 +90,37 @@ public:
             c->set_ca_cert_path(server->caFile().toLocal8Bit().constData());
             c->enable_server_certificate_verification(true);
         }
-        auto r = body ? c->Post(path, body->body.constData(), std::size_t(body->body.size()), body->contentType.constData())
-                      : c->Get(path);
+        httplib::Headers headers;
+        if (!cookie.isEmpty()) headers.emplace("Cookie", cookie.toStdString());
+        auto r = body ? c->Post(path, headers, body->body.constData(), std::size_t(body->body.size()),
+                                body->contentType.constData())
+                      : c->Get(path, headers);
         if (!r) return {};
-        return {r->status, QByteArray::fromStdString(r->body)};
+        HttpAnswer a{r->status, QByteArray::fromStdString(r->body), {}};
+        a.setCookie = QString::fromStdString(r->get_header_value("Set-Cookie"));
+        return a;
+    }
+
+    HttpAnswer send(const char* path, const FormBody* body, bool secure) const {
+        const QString user = namedUser(body);
+        return sendAs(path, body, secure, sessionCookie(user.isEmpty() ? QStringLiteral("30001") : user));
     }
 
     // Sends the sealed form of the fields and reads the answer envelope; missing on any failure.
-    JsonNode call(const char* path, const CatForm& form, bool secure = false, bool sealedAnswer = true) const {
+    JsonNode callAs(const char* path, const CatForm& form, const QString& cookie, bool sealedAnswer = true) const {
         const FormBody body = form.form(true);
-        const HttpAnswer a = send(path, &body, secure);
+        return envelope(sendAs(path, &body, true, cookie), sealedAnswer);
+    }
+
+    // The same as the form's user. Always over HTTPS, as the app now sends every call; `secure`
+    // stays for the callers written when the plain scheme was served.
+    JsonNode call(const char* path, const CatForm& form, bool secure = true, bool sealedAnswer = true) const {
+        Q_UNUSED(secure);
+        const FormBody body = form.form(true);
+        return envelope(send(path, &body, true), sealedAnswer);
+    }
+
+    static JsonNode envelope(const HttpAnswer& a, bool sealedAnswer) {
         if (a.status != 200) return {};
         QString text = QString::fromUtf8(a.body);
         if (sealedAnswer) {
@@ -78,6 +129,17 @@ public:
             text = *plain;
         }
         return JsonNode::parseObject(text).value_or(JsonNode());
+    }
+
+    // Logs in as the app does; the answer's envelope and the Cookie header value it set ("" if none).
+    std::pair<JsonNode, QString> login(const QString& account, const QString& password) const {
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("user_name"), account);
+        f.AddField(QStringLiteral("user_password"), password);
+        f.AddField(QStringLiteral("school_id"), school());
+        const FormBody body = f.form(true);
+        const HttpAnswer a = sendAs("/api/login", &body, true, {});
+        return {envelope(a, true), a.setCookie.section(QLatin1Char(';'), 0, 0)};
     }
 
     // A form of text fields in the order given, with the school added first.

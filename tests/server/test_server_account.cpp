@@ -122,7 +122,7 @@ private slots:
 
     void undecryptableBodyIsBadRequest() {
         const FormBody plain = CatForm::openForm(QStringLiteral("msg"), QStringLiteral("{\"school_id\":\"x\"}"));
-        QCOMPARE(s.send("/api/login", &plain, false).status, 400);
+        QCOMPARE(s.send("/api/login", &plain, true).status, 400);
     }
 
     void relay_data() {
@@ -130,7 +130,7 @@ private slots:
         QTest::addColumn<bool>("success");
         QTest::newRow("version") << "getVersion" << true;
         QTest::newRow("profile") << "userProfile" << true;
-        QTest::newRow("secured over http") << "UserGems" << false;
+        QTest::newRow("secured") << "UserGems" << true;
         QTest::newRow("unknown") << "dropTables" << false;
         QTest::newRow("empty") << "" << false;
     }
@@ -142,6 +142,34 @@ private slots:
         const JsonNode a = s.call("/relay/catsend.php", f);
         QVERIFY(!a.isMissing());
         QCOMPARE(a["success"].asBool(), success);
+    }
+
+    // Plain HTTP is left only the version check, directly or through the relay.
+    void plainHttpServesOnlyTheVersion_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("version") << "getVersion" << true;
+        QTest::newRow("login") << "login" << false;
+        QTest::newRow("profile") << "userProfile" << false;
+        QTest::newRow("gems") << "UserGems" << false;
+    }
+    void plainHttpServesOnlyTheVersion() {
+        QFETCH(QString, target);
+        QFETCH(bool, success);
+        CatForm f = s.form({{"user_id", "30001"}});
+        f.AddField(QStringLiteral("phptarget"), target);
+        const FormBody body = f.form(true);
+        const HttpAnswer a = s.send("/relay/catsend.php", &body, false);
+        QCOMPARE(a.status, 200);
+        const JsonNode e = JsonNode::parseObject(CatEncrypt::try_decrypt(QString::fromUtf8(a.body)).value_or(QString()))
+                               .value_or(JsonNode());
+        QCOMPARE(e["success"].asBool(), success);
+        const FormBody direct = s.form({{"user_id", "30001"}}).form(true);
+        const QByteArray path = "/api/" + (target == QLatin1String("getVersion") ? QByteArray("version/getVersion")
+                                           : target == QLatin1String("login")    ? QByteArray("login")
+                                           : target == QLatin1String("UserGems") ? QByteArray("userProfile/UserGems")
+                                                                                 : QByteArray("userProfile"));
+        QCOMPARE(s.send(path.constData(), &direct, false).status, success ? 200 : 403);
     }
 
     void changePassword() {
@@ -186,8 +214,10 @@ private slots:
         CatForm other = s.form({{"user_id", "30051"}, {"plan_id", id}});
         other.AddField(QStringLiteral("complete"), 1);
         QCOMPARE(s.call("/api/planning/CompletePlanning", other, false, false)["success"].asBool(), false);
+        // No session can name an unknown user.
         const JsonNode unknown = s.call("/api/planning/getPlanning", s.form({{"user_id", "99999"}}), false, false);
-        QCOMPARE(unknown["reason"].asText(), QStringLiteral("Unable to get planning"));
+        QCOMPARE(unknown["success"].asBool(), false);
+        QVERIFY(!unknown["reason"].asText().isEmpty());
     }
 };
 

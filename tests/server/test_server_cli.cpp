@@ -1,4 +1,5 @@
 // The server binary: free ports printed, settings for the app written, the demo seeded only once.
+#include "Seed.h"
 #include "ServerFixture.h"
 
 #include <QProcess>
@@ -12,11 +13,13 @@ struct Running {
     QString clientConfig;
 };
 
-Running launch(const QString& data) {
+// `plain`: with a plain HTTP listener as well.
+Running launch(const QString& data, bool plain = true) {
     Running r;
     r.p = std::make_unique<QProcess>();
-    r.p->start(QStringLiteral(SG_SERVER_BINARY),
-               {"--data", data, "--http-port", "0", "--https-port", "0", "--seed", "demo", "--quiet"});
+    QStringList args{"--data", data, "--https-port", "0", "--seed", "demo", "--quiet"};
+    if (plain) args << "--http-port" << "0";
+    r.p->start(QStringLiteral(SG_SERVER_BINARY), args);
     while (r.p->waitForReadyRead(30000) || r.p->state() == QProcess::Running) {
         while (r.p->canReadLine()) {
             const QString line = QString::fromUtf8(r.p->readLine()).trimmed();
@@ -24,7 +27,7 @@ Running launch(const QString& data) {
             if (line.startsWith(QLatin1String("HTTPS_PORT="))) r.https = line.mid(11).toInt();
             if (line.startsWith(QLatin1String("CLIENT_CONFIG="))) r.clientConfig = line.mid(14);
         }
-        if (r.http && r.https && !r.clientConfig.isEmpty()) break;
+        if (r.https && !r.clientConfig.isEmpty()) break; // the ports come before the settings
         if (r.p->state() != QProcess::Running) break;
     }
     return r;
@@ -36,7 +39,23 @@ int stop(Running& r) {
     return r.p->exitStatus() == QProcess::NormalExit ? r.p->exitCode() : -1;
 }
 
-int studentCount(int httpPort) {
+httplib::Headers sessionOf(httplib::SSLClient& c, const char* account) {
+    CatForm f(QStringLiteral("msg"));
+    f.AddField(QStringLiteral("user_name"), QString::fromLatin1(account));
+    f.AddField(QStringLiteral("user_password"), QString::fromLatin1(kDemoPassword));
+    f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
+    const FormBody b = f.form(true);
+    auto res = c.Post("/api/login", b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
+    if (!res) return {};
+    const std::string cookie = res->get_header_value("Set-Cookie");
+    return {{"Cookie", cookie.substr(0, cookie.find(';'))}};
+}
+
+int studentCount(int httpsPort, const QString& ca) {
+    httplib::SSLClient c("127.0.0.1", httpsPort);
+    c.set_ca_cert_path(ca.toLocal8Bit().constData());
+    c.enable_server_certificate_verification(true);
+    const httplib::Headers session = sessionOf(c, "teacher01");
     CatForm f(QStringLiteral("msg"));
     f.AddField(QStringLiteral("user_id"), QStringLiteral("20001"));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
@@ -44,8 +63,7 @@ int studentCount(int httpPort) {
     f.AddField(QStringLiteral("class"), QString());
     f.AddField(QStringLiteral("count"), 500);
     const FormBody b = f.form(true);
-    httplib::Client c("127.0.0.1", httpPort);
-    auto res = c.Post("/api/rankings/getTotalRankAllStudents", b.body.constData(), std::size_t(b.body.size()),
+    auto res = c.Post("/api/rankings/getTotalRankAllStudents", session, b.body.constData(), std::size_t(b.body.size()),
                       b.contentType.constData());
     if (!res || res->status != 200) return -1;
     const auto plain = CatEncrypt::try_decrypt(QString::fromStdString(res->body));
@@ -66,15 +84,18 @@ private slots:
 
     void startTwiceKeepsOneDemoSchool() {
         for (int round = 0; round < 2; ++round) {
-            Running r = launch(dir.path());
-            QVERIFY2(r.http > 0 && r.https > 0, "the server prints the ports it bound");
+            // The second start has no plain listener, as when no --http-port is given.
+            Running r = launch(dir.path(), round == 0);
+            QVERIFY2(r.https > 0, "the server prints the ports it bound");
+            QCOMPARE(r.http > 0, round == 0);
             QVERIFY(r.http != 8080 && r.https != 8443);
-            QCOMPARE(studentCount(r.http), 60);
             DeploymentSettings cfg;
             QCOMPARE(Deployment::load(r.clientConfig, cfg), std::nullopt);
-            QCOMPARE(cfg.server_base_plain, QStringLiteral("http://127.0.0.1:%1").arg(r.http));
+            QCOMPARE(studentCount(r.https, cfg.ca_certificates), 60);
+            QCOMPARE(cfg.server_base_plain, QStringLiteral("https://127.0.0.1:%1").arg(r.https));
             QCOMPARE(cfg.server_base_secured, QStringLiteral("https://127.0.0.1:%1").arg(r.https));
             QCOMPARE(cfg.payload_iv, Deployment::current().payload_iv);
+            QVERIFY(cfg.relay_endpoint.startsWith(QStringLiteral("https://127.0.0.1:%1/").arg(r.https)));
             QVERIFY(QFile::exists(cfg.ca_certificates));
             QCOMPARE(stop(r), 0);
         }

@@ -1,5 +1,8 @@
 // Product list and purchases: the allocation is checked against the price and each balance.
+#include "Db.h"
 #include "ServerFixture.h"
+
+#include <algorithm>
 
 namespace {
 struct Product {
@@ -33,6 +36,27 @@ class TestServerShop : public QObject {
                                                    {"product_id", productId},
                                                    {"type", "coupon"},
                                                    {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
+    }
+    // The purchase over HTTPS in the student's session, with an Idempotency-Key header; missing
+    // on any failure.
+    JsonNode buyWithKey(const QString& user, const QString& productId, const QList<int>& alloc, const QByteArray& key) {
+        QStringList parts;
+        for (int n : alloc) parts.append(QString::number(n));
+        const FormBody body = s.form({{"user_id", user},
+                                      {"product_id", productId},
+                                      {"type", "coupon"},
+                                      {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}})
+                                  .form(true);
+        httplib::Client c("https://127.0.0.1:" + std::to_string(s.server->httpsPort()));
+        c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+        c.enable_server_certificate_verification(true);
+        const httplib::Headers headers{{"Idempotency-Key", key.toStdString()},
+                                       {"Cookie", s.sessionCookie(user).toStdString()}};
+        auto r = c.Post("/api/shop/buyItem", headers, body.body.constData(), std::size_t(body.body.size()),
+                        body.contentType.constData());
+        if (!r || r->status != 200) return {};
+        const auto plain = CatEncrypt::try_decrypt(QString::fromStdString(r->body));
+        return plain ? JsonNode::parseObject(*plain).value_or(JsonNode()) : JsonNode();
     }
     // Spreads `total` over the kinds the student holds, first kind first.
     static QList<int> spread(const QList<int>& balance, int total) {
@@ -140,6 +164,90 @@ private slots:
         QVERIFY(!a["reason_en"].asText().isEmpty());
         QCOMPARE(s.gems(user), before);
         QCOMPARE(byName(QStringLiteral("30002"), product).stock, p.stock);
+    }
+
+    // The school changes a product between the list the student saw and the purchase: the
+    // purchase made for the listed product is refused with a reason and nothing changes.
+    void changedSinceListed_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("change"); // SQL on the product ?1
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("price raised") << "30031" << "UPDATE products SET price = price + 2 WHERE id = ?1" << "Too few stars";
+        QTest::newRow("price lowered") << "30032" << "UPDATE products SET price = price - 1 WHERE id = ?1" << "Too many stars";
+        QTest::newRow("bought out") << "30033" << "UPDATE products SET stock = 0 WHERE id = ?1" << "This product is sold out";
+    }
+    void changedSinceListed() {
+        QFETCH(QString, user);
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        const Product p = byName(user, QStringLiteral("Gem pencil"));
+        QVERIFY(!p.id.isEmpty() && p.stock > 0 && p.price > 1);
+        const QList<int> before = s.gems(user);
+        const QList<int> alloc = spread(before, p.price);
+        {
+            Db school(s.dir.filePath(QStringLiteral("schoolgems.sqlite")));
+            QCOMPARE(school.run(change.toUtf8().constData(), {p.id}), 1);
+        }
+        const Product now = byName(user, p.name);
+        const JsonNode a = buy(user, p.id, alloc);
+        QCOMPARE(a["success"].asBool(), false);
+        QCOMPARE(a["reason_en"].asText(), reason);
+        QCOMPARE(s.gems(user), before);
+        QCOMPARE(byName(user, p.name).stock, now.stock);
+        Db school(s.dir.filePath(QStringLiteral("schoolgems.sqlite")));
+        QCOMPARE(school.one("SELECT count(*) FROM purchases WHERE user_id = ?1", {user}).value(0).toInt(), 0);
+        school.run("UPDATE products SET price = ?2, stock = ?3 WHERE id = ?1", {p.id, p.price, p.stock});
+    }
+
+    // A purchase sent again with its key (its answer was lost) buys once and answers the same.
+    void repeatedKey_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("sameAllocation");
+        QTest::addColumn<int>("purchases"); // how many of the two went through
+        QTest::addColumn<QString>("secondReason");
+        QTest::newRow("same key, same purchase") << "30024" << QByteArray("k-1") << QByteArray("k-1") << true << 1 << "";
+        QTest::newRow("two keys") << "30025" << QByteArray("k-1") << QByteArray("k-2") << true << 2 << "";
+        QTest::newRow("same key, other allocation")
+            << "30026" << QByteArray("k-3") << QByteArray("k-3") << false << 1
+            << "This purchase key belongs to another purchase";
+        QTest::newRow("key too long") << "30027" << QByteArray("k-4") << QByteArray(200, 'x') << true << 1
+                                      << "The purchase key is not readable";
+    }
+    void repeatedKey() {
+        QFETCH(QString, user);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, sameAllocation);
+        QFETCH(int, purchases);
+        QFETCH(QString, secondReason);
+        const Product p = byName(user, QStringLiteral("Gem pencil"));
+        const QList<int> before = s.gems(user);
+        int held = 0;
+        for (int n : before) held += n;
+        QVERIFY2(held >= 2 * p.price, "the demo student can afford two");
+        const QList<int> alloc = spread(before, p.price);
+        const JsonNode a = buyWithKey(user, p.id, alloc, first);
+        QCOMPARE(a["success"].asBool(), true);
+        QList<int> left = before;
+        for (int i = 0; i < 5; ++i) left[i] -= alloc[i];
+        QList<int> next = first == second ? alloc : spread(left, p.price);
+        if (!sameAllocation) next = alloc[0] == p.price ? QList<int>{0, p.price, 0, 0, 0} : QList<int>{p.price, 0, 0, 0, 0};
+        const JsonNode b = buyWithKey(user, p.id, next, second);
+        QVERIFY(!b.isMissing());
+        if (!secondReason.isEmpty()) {
+            QCOMPARE(b["success"].asBool(), false);
+            QCOMPARE(b["reason_en"].asText(), secondReason);
+        } else {
+            QCOMPARE(b["success"].asBool(), true);
+            if (purchases == 1) QCOMPARE(b.toJson(), a.toJson());
+        }
+        const QList<int> after = s.gems(user);
+        int spent = 0;
+        for (int i = 0; i < 5; ++i) spent += before[i] - after[i];
+        QCOMPARE(spent, purchases * p.price);
+        QCOMPARE(byName(user, p.name).stock, p.stock - purchases);
     }
 };
 

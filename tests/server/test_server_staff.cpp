@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("no such student") << "20002" << "not-a-student" << 60 << "This code names no student of the school";
         QTest::newRow("staff code") << "20002" << "20003" << 60 << "This code names no student of the school";
         QTest::newRow("other teacher") << "20004" << "30032" << 60 << "This kiosk belongs to another teacher";
-        QTest::newRow("student as teacher") << "30033" << "30032" << 60 << "This account cannot run a kiosk";
+        QTest::newRow("student as teacher") << "30033" << "30032" << 60 << "This account may not do this";
     }
     void scanRefusals() {
         QFETCH(QString, teacher);

@@ -20,6 +20,16 @@ class TestServerWeb : public QObject {
         return {};
     }
     static QString q(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
+    bool signInFormShown() { return browser.eval(QStringLiteral("document.getElementById('signin-form') !== null")).toBool(); }
+    // Opens the page, signing in as `account` first when the page asks for it.
+    bool open(const QString& url, const QString& account) {
+        if (!browser.navigate(url)) return false;
+        if (!signInFormShown()) return true;
+        return browser.evalAndWaitForLoad(QStringLiteral("document.getElementById('user_name').value='%1';"
+                                                         "document.getElementById('user_password').value='gems-demo';"
+                                                         "document.getElementById('signin').click(); true")
+                                              .arg(account));
+    }
 
 private slots:
     void initTestCase() {
@@ -30,9 +40,46 @@ private slots:
         QVERIFY2(!err, err ? qPrintable(*err) : "");
     }
 
+    // First, while the browser holds no session.
+    void withoutASessionThePageAsksToSignIn_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("reward") << "REWARD?code=20002&id=30005";
+        QTest::newRow("mission") << "/Mission/index_en.php?sid=SCHOOL&tid=1&uid=20002&level=0";
+        QTest::newRow("plan") << "/Plan/index.php?id=SCHOOL";
+    }
+    void withoutASessionThePageAsksToSignIn() {
+        QFETCH(QString, path);
+        path.replace(QLatin1String("REWARD"), rewardPage()).replace(QLatin1String("SCHOOL"), s.school());
+        QVERIFY(browser.navigate(path.startsWith(QLatin1Char('/')) ? base() + path : path));
+        QVERIFY(signInFormShown());
+        QCOMPARE(browser.eval(QStringLiteral("document.getElementById('award-form') === null")).toBool(), true);
+        QCOMPARE(browser.eval(QStringLiteral("document.querySelector('#signin-form input[name=csrf]').value.length")).toInt(), 64);
+    }
+
+    void wrongPasswordKeepsTheForm() {
+        QVERIFY(browser.navigate(rewardPage() + QStringLiteral("?code=20002")));
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
+            "document.getElementById('user_name').value='teacher02'; document.getElementById('user_password').value='nope';"
+            "document.getElementById('signin').click(); true")));
+        QVERIFY(signInFormShown());
+        QCOMPARE(browser.eval(QStringLiteral("document.getElementById('error').textContent")).toString(),
+                 QStringLiteral("Incorrect account or password"));
+    }
+
+    void formWithoutItsTokenIsRefused() {
+        const QList<int> before = s.gems(QStringLiteral("30009"));
+        QVERIFY(open(rewardPage() + QStringLiteral("?code=20002&id=30009"), QStringLiteral("teacher02")));
+        QVERIFY(!signInFormShown());
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
+            "document.querySelector('#award-form input[name=csrf]').remove(); document.getElementById('g0').value='9';"
+            "document.getElementById('award').click(); true")));
+        QVERIFY(browser.eval(QStringLiteral("document.getElementById('error').textContent")).toString().contains(QLatin1String("expired")));
+        QCOMPARE(s.gems(QStringLiteral("30009")), before);
+    }
+
     void rewardScannedStudent() {
         const QList<int> before = s.gems(QStringLiteral("30005"));
-        QVERIFY(browser.navigate(rewardPage() + QStringLiteral("?code=20002&id=30005")));
+        QVERIFY(open(rewardPage() + QStringLiteral("?code=20002&id=30005"), QStringLiteral("teacher02")));
         QVERIFY(browser.eval(QStringLiteral("document.getElementById('who').textContent")).toString().contains(QLatin1String("4A")));
         QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
             "document.getElementById('g0').value='3'; document.getElementById('g2').value='1';"
@@ -44,7 +91,7 @@ private slots:
 
     void rewardTickedStudents() {
         const QList<int> a = s.gems(QStringLiteral("30006")), b = s.gems(QStringLiteral("30007"));
-        QVERIFY(browser.navigate(rewardPage() + QStringLiteral("?code=20003")));
+        QVERIFY(open(rewardPage() + QStringLiteral("?code=20003"), QStringLiteral("teacher03")));
         QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
             "document.getElementById('s30006').checked=true; document.getElementById('s30007').checked=true;"
             "document.getElementById('g4').value='2'; document.getElementById('award').click(); true")));
@@ -57,7 +104,8 @@ private slots:
         const QString tid = taskId(QStringLiteral("Tidy desk")); // fixed reward: one Responsibility gem
         QVERIFY(!tid.isEmpty());
         const QList<int> before = s.gems(QStringLiteral("30040"));
-        QVERIFY(browser.navigate(base() + QStringLiteral("/Mission/index_en.php?sid=%1&tid=%2&uid=20002&level=0").arg(s.school(), tid)));
+        QVERIFY(open(base() + QStringLiteral("/Mission/index_en.php?sid=%1&tid=%2&uid=20002&level=0").arg(s.school(), tid),
+                     QStringLiteral("teacher02")));
         QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
             "document.getElementById('student').value='30040'; document.getElementById('award').click(); true")));
         QCOMPARE(s.gems(QStringLiteral("30040"))[0], before[0] + 1);
@@ -66,7 +114,8 @@ private slots:
     void missionToSeveralStudents() {
         const QString tid = taskId(QStringLiteral("Fruit day")); // one Health gem each
         const QList<int> a = s.gems(QStringLiteral("30041")), b = s.gems(QStringLiteral("30042"));
-        QVERIFY(browser.navigate(base() + QStringLiteral("/Mission/index_multi_en.php?sid=%1&tid=%2&uid=20004").arg(s.school(), tid)));
+        QVERIFY(open(base() + QStringLiteral("/Mission/index_multi_en.php?sid=%1&tid=%2&uid=20004").arg(s.school(), tid),
+                     QStringLiteral("teacher04")));
         QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
             "document.getElementById('s30041').checked=true; document.getElementById('s30042').checked=true;"
             "document.getElementById('award').click(); true")));
@@ -84,7 +133,7 @@ private slots:
     void onlyStaffGetAForm() {
         QFETCH(QString, path);
         path.replace(QLatin1String("REWARD"), rewardPage()).replace(QLatin1String("SCHOOL"), s.school());
-        QVERIFY(browser.navigate(path.startsWith(QLatin1Char('/')) ? base() + path : path));
+        QVERIFY(open(path.startsWith(QLatin1Char('/')) ? base() + path : path, QStringLiteral("teacher02")));
         QCOMPARE(browser.eval(QStringLiteral("document.getElementById('award-form') === null")).toBool(), true);
         QVERIFY(!browser.eval(QStringLiteral("document.getElementById('error').textContent")).toString().isEmpty());
     }
@@ -102,7 +151,7 @@ private slots:
 
     void addressValuesAreEscaped() {
         const QString evil = QStringLiteral("<img src=x id=injected>\"'&");
-        QVERIFY(browser.navigate(rewardPage() + QStringLiteral("?code=20002&id=") + q(evil)));
+        QVERIFY(open(rewardPage() + QStringLiteral("?code=20002&id=") + q(evil), QStringLiteral("teacher02")));
         QCOMPARE(browser.eval(QStringLiteral("document.getElementById('injected') === null")).toBool(), true);
         QVERIFY(browser.eval(QStringLiteral("document.getElementById('error').textContent")).toString().endsWith(evil));
         QVERIFY(browser.navigate(base() + QStringLiteral("/Plan/index.php?id=") + q(QStringLiteral("<b id=injected>x</b>"))));
@@ -110,7 +159,7 @@ private slots:
     }
 
     void schoolPlan() {
-        QVERIFY(browser.navigate(base() + QStringLiteral("/Plan/index.php?id=") + s.school()));
+        QVERIFY(open(base() + QStringLiteral("/Plan/index.php?id=") + s.school(), QStringLiteral("student01")));
         QCOMPARE(browser.eval(QStringLiteral("document.querySelectorAll('#plan tr').length")).toInt(), 9);
     }
 

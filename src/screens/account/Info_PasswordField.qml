@@ -6,6 +6,8 @@ Item {
     id: field
     property string caption: ""
     property alias text: input.text
+    Accessible.role: Accessible.EditableText
+    Accessible.name: field.caption
     height: 190
 
     SgText {

@@ -9,6 +9,8 @@ Item {
     property string placeholder: ""
     property bool secret: false
     implicitHeight: caption.height + Style.space1 + box.height
+    Accessible.role: Accessible.EditableText
+    Accessible.name: field.label
 
     SgText {
         id: caption

@@ -9,6 +9,10 @@ Item {
     property string label: ""
     signal toggled()
     implicitHeight: 84
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: toggle.label
+    Accessible.checkable: true
+    Accessible.checked: toggle.checked
 
     Rectangle {
         id: track

@@ -13,6 +13,8 @@
 #include "TextFit.h"
 #include "UiRect.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QFont>
 
@@ -124,7 +126,7 @@ void RA10_Info::showConnectionMessage(const QString& text) {
 void RA10_Info::onProfile(const JsonNode& envelope, const QString& text) {
     date = text;
     if (!envelope["success"].asBool()) {
-        qInfo().noquote() << QStringLiteral("登入失敗");
+        qCInfo(lcScreens).noquote() << QStringLiteral("登入失敗");
         return;
     }
     if (!resultPresent(envelope)) return;

@@ -8,6 +8,8 @@
 #include "Routine.h"
 #include "ScreenOpening.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QTimer>
 
@@ -59,7 +61,7 @@ void RA12_Change_Password::GetchangeUserPassword(const QString& school_id, const
 
 void RA12_Change_Password::onAnswer(const JsonNode& envelope, const QString& text) {
     date = text;
-    qInfo().noquote() << "password change answer:" << envelope.toJson();
+    qCDebug(lcScreens).noquote() << "password change answer:" << envelope.toJson();
     const bool success = envelope["success"].asBool();
     if (success && resultPresent(envelope)) {
         MessageBox::open_Message(envelope["result"]["message"].asText() + QStringLiteral("\r\n") +

@@ -4,6 +4,8 @@
 #include "Language.h"
 #include "Navigator.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QTimer>
 
@@ -13,7 +15,7 @@ namespace {
 // Not a member: the answer may come after the splash has gone, so it must not touch it.
 QCoro::Task<> askForCamera() {
     const bool granted = co_await CameraPermission::current().request();
-    qInfo().noquote() << (granted ? "webcam found" : "webcam not found");
+    qCInfo(lcScreens).noquote() << (granted ? "webcam found" : "webcam not found");
 }
 } // namespace
 

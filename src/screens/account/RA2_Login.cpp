@@ -10,6 +10,8 @@
 #include "SettingsStore.h"
 #include "SystemBrowser.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -51,7 +53,7 @@ void RA2_Login::opening() {
     if (store.HasKey(kUserAc)) {
         const QString account = store.GetString(kUserAc);
         username_InputField.setText(account);
-        qInfo().noquote() << "AC:" + account;
+        qCDebug(lcScreens).noquote() << "AC:" + account;
     }
     if (remembering()) {
         if (const std::optional<QString> pw = CredentialStore::instance().read(kUserPw)) {
@@ -71,15 +73,15 @@ void RA2_Login::loginOnClick() {
     Upload();
 }
 
-void RA2_Login::Keeplogin() { qInfo().noquote() << "Keeplogin"; }
+void RA2_Login::Keeplogin() { qCInfo(lcScreens).noquote() << "Keeplogin"; }
 
 void RA2_Login::Elearn_btn() {
     const QUrl portal(Deployment::current().elearning_portal);
     if (!portal.isValid() || portal.isRelative()) {
-        qInfo().noquote() << "no e-learning portal set";
+        qCInfo(lcScreens).noquote() << "no e-learning portal set";
         return;
     }
-    if (!SystemBrowser::current().open(portal)) qInfo().noquote() << "no browser took" << portal.toString();
+    if (!SystemBrowser::current().open(portal)) qCInfo(lcScreens).noquote() << "no browser took" << portal.toString();
 }
 
 void RA2_Login::setSending(bool on) {
@@ -123,14 +125,14 @@ void RA2_Login::Upload() {
 }
 
 void RA2_Login::loggedIn(const JsonNode& result, const QString& account, const QString& password) {
-    qInfo().noquote() << "登入成功";
+    qCInfo(lcScreens).noquote() << "登入成功";
     SettingsStore& store = SettingsStore::instance();
     store.SetString(kUserAc, account);
     const bool keep = remembering();
     store.SetInt(kKeeplogin, keep ? 1 : 0);
     CredentialStore& credentials = CredentialStore::instance();
     if (keep) {
-        if (!credentials.write(kUserPw, password)) qWarning().noquote() << "the password could not be remembered";
+        if (!credentials.write(kUserPw, password)) qCWarning(lcScreens).noquote() << "the password could not be remembered";
     } else if (credentials.has(kUserPw)) {
         credentials.remove(kUserPw);
     }
@@ -148,17 +150,17 @@ void RA2_Login::loggedIn(const JsonNode& result, const QString& account, const Q
     user_info::head_style_path = result["head_style_path"].asText();
     user_info::face_style_path = result["face_style_path"].asText();
     user_info::background_style_path = result["background_style_path"].asText();
-    qInfo().noquote() << "Identity : " + user_info::identity;
-    qInfo().noquote() << "user_id :" << user_info::user_id << "school_id :" << user_info::school_id
+    qCDebug(lcScreens).noquote() << "Identity : " + user_info::identity;
+    qCDebug(lcScreens).noquote() << "user_id :" << user_info::user_id << "school_id :" << user_info::school_id
                       << "name :" << user_info::name_en << user_info::name_tc << "class :" << user_info::user_class
                       << user_info::class_num << "gender :" << user_info::gender;
 
     if (App_Info::loginlock) {
-        qInfo().noquote() << "the app is out of date: staying on the login screen";
+        qCInfo(lcScreens).noquote() << "the app is out of date: staying on the login screen";
         return;
     }
     if (!user_info::identityIsNumber()) {
-        qInfo().noquote() << "identity is not a number: no home screen";
+        qCInfo(lcScreens).noquote() << "identity is not a number: no home screen";
         return;
     }
     ScreenOpening::openHome();

@@ -6,6 +6,8 @@
 #include "Routine.h"
 #include "ScreenOpening.h"
 
+#include "AppLog.h"
+
 #include <QDebug>
 #include <QLocale>
 #include <QRegularExpression>
@@ -54,7 +56,7 @@ QCoro::Task<> Check::CheckVersion(QObject* owner, bool gotobool) {
         }
         const std::optional<bool> older = isOlder(App_Info::Version, server);
         if (!older) {
-            qInfo().noquote() << "version not comparable:" << App_Info::Version << "/" << server;
+            qCInfo(lcScreens).noquote() << "version not comparable:" << App_Info::Version << "/" << server;
             return;
         }
         if (*older) {

@@ -11,6 +11,9 @@ Card {
     property color tint: Style.primarySoft
     property bool stacked: width < 420
     signal clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: entry.label + "  " + entry.subLabel
+    Accessible.onPressAction: entry.clicked()
     color: area.pressed ? Style.primarySoft : Style.surface
 
     Rectangle {

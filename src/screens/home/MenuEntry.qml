@@ -8,6 +8,9 @@ Rectangle {
     property string label: ""
     property string subLabel: ""
     signal clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: entry.label + "  " + entry.subLabel
+    Accessible.onPressAction: entry.clicked()
     color: area.pressed ? Style.primarySoft : "transparent"
     radius: Style.radiusSmall
 

@@ -32,6 +32,9 @@ Item {
             Rectangle {
                 id: hamburger
                 objectName: "HamburgerMeun_btn"
+                Accessible.role: Accessible.Button
+                Accessible.name: "Menu  選單"
+                Accessible.onPressAction: menu.HamburgerMeun_btn()
                 anchors.left: parent.left
                 anchors.leftMargin: Style.space3
                 anchors.verticalCenter: parent.verticalCenter
@@ -141,6 +144,9 @@ Item {
                 }
                 Rectangle {
                     objectName: "Close_btn"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Close menu  關閉選單"
+                    Accessible.onPressAction: menu.Close_btn()
                     anchors.right: parent.right
                     anchors.rightMargin: Style.space3
                     anchors.bottom: parent.bottom

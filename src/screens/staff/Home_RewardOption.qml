@@ -10,6 +10,9 @@ Card {
     property string detail: ""
     property color tint: Style.accentSoft
     signal clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: option.label + "  " + option.subLabel
+    Accessible.onPressAction: option.clicked()
     color: area.pressed ? Style.primarySoft : Style.surface
 
     Rectangle {

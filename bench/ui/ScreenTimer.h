@@ -1,0 +1,18 @@
+#pragma once
+// Times one screen opening: from the navigator's request to its screenOpened signal, and on to
+// the next frame the window puts out.
+
+#include <QString>
+
+class Navigator;
+class QQuickWindow;
+
+struct OpenTiming {
+    bool opened = false;
+    bool framed = false;
+    double openMs = 0;  // request to screenOpened
+    double frameMs = 0; // request to the first frame after screenOpened
+};
+
+// Waits at most `limitMs` for the screen to open and as long again for the frame.
+OpenTiming timeOpening(Navigator& navigator, QQuickWindow& window, const QString& name, int limitMs);

@@ -1,0 +1,75 @@
+#pragma once
+// Who is asking: sign-in sessions kept on the server behind a random cookie, and the brake on
+// guessed passwords. Both read time from one settable clock, so tests need not sleep.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+struct User;
+
+struct Session {
+    QString userId, school;
+    int identity = 0;
+    qint64 expires = 0;  // clock seconds
+    bool isStudent() const { return identity > 2; }
+};
+
+class Sessions {
+public:
+    static constexpr const char* kCookie = "sg_session";
+    static constexpr qint64 kLifetime = 12 * 3600;
+
+    using Clock = std::function<qint64()>; // seconds
+    void setClock(Clock clock);
+    qint64 now() const;
+
+    // A fresh 256-bit token for the user.
+    QString open(const User& u);
+    std::optional<Session> find(const QString& token);
+    void revokeUser(const QString& userId); // every session of the user, as at a password change
+    // The session named by a Cookie header, if it is live.
+    std::optional<Session> fromCookieHeader(const std::string& header);
+
+    static QByteArray setCookie(const QString& token);
+    static QString cookieValue(const std::string& header, const char* name);
+    static QString randomToken(); // 64 hex digits
+    // The form token bound to a cookie's token and the user a page was made for: a keyed hash,
+    // so a page can check it without state.
+    static QString csrfFor(const QString& token, const QString& userId = {});
+
+private:
+    mutable std::mutex mutex_;
+    Clock clock_;
+    QHash<QString, Session> byToken_;
+};
+
+// After kFree failed tries within kWindow, an account is shut for a delay that doubles with every
+// further failure. Keyed by school and account name whether or not the account exists.
+class LoginThrottle {
+public:
+    static constexpr int kFree = 5;
+    static constexpr qint64 kWindow = 15 * 60;
+    static constexpr qint64 kFirstDelay = 60;
+    static constexpr qint64 kMaxDelay = 3600;
+
+    explicit LoginThrottle(const Sessions& clock) : clock_(clock) {}
+    // Seconds until the account may try again; 0 when it may try now.
+    qint64 waitFor(const QString& key);
+    void failed(const QString& key);
+    void succeeded(const QString& key);
+    static QString refusal(qint64 seconds);
+
+private:
+    struct Entry {
+        QList<qint64> failures; // within the window
+    };
+    qint64 waitLocked(Entry& e, qint64 now) const;
+    const Sessions& clock_;
+    std::mutex mutex_;
+    QHash<QString, Entry> entries_;
+};

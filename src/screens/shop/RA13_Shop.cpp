@@ -1,0 +1,133 @@
+#include "RA13_Shop.h"
+
+#include "AppLog.h"
+#include "JsonNode.h"
+#include "Language.h"
+#include "MessageBox.h"
+#include "Records.h"
+#include "Routine.h"
+#include "ScreenOpening.h"
+#include "Shop_Item.h"
+#include "ShopList.h"
+#include "Templates.h"
+#include "UiRect.h"
+
+QString RA13_Shop::pendingKey;
+QString RA13_Shop::pendingPurchase;
+
+
+void RA13_Shop::opening() {
+    itemBox = find(QStringLiteral("itemBox"));
+    List = find(QStringLiteral("List"));
+    Buy_Page = find(QStringLiteral("Buy_Page"));
+    Buy_Page_Shop_Icon = Buy_Page.find(QStringLiteral("Buy_Page_Shop_Icon"));
+    Buy_Page_Gift_Icon = Buy_Page.find(QStringLiteral("Buy_Page_Gift_Icon"));
+    Gem_List = Buy_Page.find(QStringLiteral("Gem_List"));
+    BuyPageCloseBtn = Buy_Page.find(QStringLiteral("BuyPageCloseBtn"));
+    DropDown = find(QStringLiteral("DropDown"));
+    if (!ScreenOpening::requireSignedIn()) return;
+    ScreenOpening::checkVersion(this);
+    ScreenOpening::applyTallScreenOffsets(this);
+    if (UiRect* page = Buy_Page.rect())
+        if (UiRect* menu = find(QStringLiteral("Top_meun")).rect()) page->setOffsetMax(menu->offsetMax());
+    Data_MessageBox::open_Data_Loading();
+    Getshop_tag(user_info::school_id, user_info::user_id);
+    GetShopDecorationList(user_info::school_id, user_info::user_id, type);
+}
+
+void RA13_Shop::clearRows() { ShopList::clear(List); }
+
+void RA13_Shop::showItemBox(const QString& key) { ShopList::showPanel(itemBox, Language::text(key)); }
+
+void RA13_Shop::Getshop_tag(const QString& school_id, const QString& user_id) {
+    clearRows();
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("school_id"), school_id);
+    form.AddField(QStringLiteral("user_id"), user_id);
+    RoutineSpec req{Endpoint::ProductType};
+    req.form = form;
+    req.onText = [this](const QString& text) { date = text; };
+    req.onAnswer = [this](const JsonNode& envelope, const QString&) { onTypes(envelope); };
+    runRoutine(this, std::move(req));
+}
+
+void RA13_Shop::onTypes(const JsonNode& envelope) {
+    if (!envelope["success"].asBool()) {
+        showItemBox(QStringLiteral("msg03"));
+        return;
+    }
+    if (resultPresent(envelope)) {
+        itemBox.setVisible(false);
+        ShopList::fillDropDown(DropDown, Language::text(QStringLiteral("all")), envelope["result"]["product_type"]);
+        shownIndex_ = 0;
+    }
+    GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);
+}
+
+void RA13_Shop::GetShopDecorationList(const QString& school_id, const QString& user_id, const QString& type) {
+    clearRows();
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("school_id"), school_id);
+    form.AddField(QStringLiteral("user_id"), user_id);
+    form.AddField(QStringLiteral("type"), type);
+    RoutineSpec req{Endpoint::Shop};
+    req.form = form;
+    req.onText = [this](const QString& text) { date = text; };
+    req.onAnswer = [this](const JsonNode& envelope, const QString&) { onList(envelope); };
+    runRoutine(this, std::move(req));
+}
+
+void RA13_Shop::onList(const JsonNode& envelope) {
+    if (!envelope["success"].asBool()) {
+        const bool none = envelope["reason"].asText() == QLatin1String("No Items Available");
+        showItemBox(none ? QStringLiteral("Shop_msg02") : QStringLiteral("msg03"));
+        return;
+    }
+    if (!resultPresent(envelope)) return;
+    itemBox.setVisible(false);
+    const JsonNode products = envelope["result"]["product"];
+    const int count = products.isArray() ? products.count() : 0;
+    int bought = 0;
+    int a = 0;
+    for (int i = 0; i < count; ++i) {
+        if (products[i]["status"].asText() == QLatin1String("bought")) {
+            ++bought;
+            continue;
+        }
+        buildRow(products[i], a++);
+    }
+    if (bought == count) showItemBox(QStringLiteral("Shop_msg01"));
+}
+
+void RA13_Shop::buildRow(const JsonNode& product, int a) {
+    qCDebug(lcScreens) << "row" << a;
+    const UiElement row = Templates::instantiate(Shop_Item, List);
+    auto* item = row.script<::Shop_Item>();
+    if (!item) return;
+    ShopList::place(row, 480, 500, a);
+    item->title = product["name"].asText();
+    item->product_id = product["product_id"].asText();
+    item->product_path = product["product_path"].asText();
+    QStringList price;
+    for (int k = 0; k < 5; ++k) price.append(product["gem_price"][k].asText());
+    item->gem_price = price;
+    item->stock = product["stock"].asInt();
+    item->status = product["status"].asText();
+    item->master = this;
+    item->startOnce();
+    ShopList::setHeight(List, 500.0 * (a + 1));
+}
+
+void RA13_Shop::OnValueChange() {
+    const int index = DropDown.property("currentIndex").toInt();
+    if (index == shownIndex_) return; // the same option again is no change
+    shownIndex_ = index;
+    gift_tag = DropDown.property("currentText").toString();
+    qCDebug(lcScreens).noquote() << "OnValueChange :" << gift_tag;
+    Data_MessageBox::open_Data_Loading();
+    Getshop_tag(user_info::school_id, user_info::user_id);
+    GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);
+}
+
+void RA13_Shop::Back_btn() { ScreenOpening::openHome(); }
+void RA13_Shop::Home_btn() { ScreenOpening::openHome(); }

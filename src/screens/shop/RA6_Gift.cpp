@@ -1,0 +1,109 @@
+#include "RA6_Gift.h"
+
+#include "AppLog.h"
+#include "Gift.h"
+#include "JsonNode.h"
+#include "Language.h"
+#include "MessageBox.h"
+#include "Records.h"
+#include "Routine.h"
+#include "ScreenOpening.h"
+#include "ShopList.h"
+#include "Templates.h"
+
+void RA6_Gift::opening() {
+    MessageBox = find(QStringLiteral("MessageBox"));
+    List = find(QStringLiteral("List"));
+    DropDown = find(QStringLiteral("DropDown"));
+    ScreenOpening::checkVersion(this);
+    ScreenOpening::applyTallScreenOffsets(this);
+    if (!ScreenOpening::requireSignedIn()) return;
+    gift_tag = DropDown.property("currentText").toString();
+    Data_MessageBox::open_Data_Loading();
+    Getshop_tag(user_info::school_id, user_info::user_id);
+    GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);
+}
+
+QString RA6_Gift::listType(const QString& given) {
+    const QString all = Language::text(QStringLiteral("all"));
+    if (given == all || given == all + Language::text(QStringLiteral("gift"))) return QStringLiteral("All");
+    return given;
+}
+
+void RA6_Gift::showPanel(const QString& key) { ShopList::showPanel(MessageBox, Language::text(key)); }
+
+void RA6_Gift::Getshop_tag(const QString& school_id, const QString& user_id) {
+    ShopList::clear(List);
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("school_id"), school_id);
+    form.AddField(QStringLiteral("user_id"), user_id);
+    RoutineSpec req{Endpoint::ProductType};
+    req.form = form;
+    req.overlay = false; // the list request closes the overlay of the opening
+    req.onText = [this](const QString& text) { date = text; };
+    req.onAnswer = [this](const JsonNode& envelope, const QString&) {
+        if (!envelope["success"].asBool()) {
+            showPanel(QStringLiteral("msg03"));
+            return;
+        }
+        if (!resultPresent(envelope)) return;
+        MessageBox.setVisible(false);
+        const QString first = Language::text(QStringLiteral("all")) + Language::text(QStringLiteral("gift"));
+        ShopList::fillDropDown(DropDown, first, envelope["result"]["product_type"]);
+        shownIndex_ = 0;
+    };
+    runRoutine(this, std::move(req));
+}
+
+void RA6_Gift::GetShopDecorationList(const QString& school_id, const QString& user_id, const QString& type) {
+    ShopList::clear(List);
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("school_id"), school_id);
+    form.AddField(QStringLiteral("user_id"), user_id);
+    form.AddField(QStringLiteral("type"), listType(type));
+    RoutineSpec req{Endpoint::Shop};
+    req.form = form;
+    req.onText = [this](const QString& text) { date = text; };
+    req.onAnswer = [this](const JsonNode& envelope, const QString&) { onList(envelope); };
+    runRoutine(this, std::move(req));
+}
+
+void RA6_Gift::onList(const JsonNode& envelope) {
+    if (!envelope["success"].asBool()) {
+        const bool none = envelope["reason"].asText() == QLatin1String("No Items Available");
+        showPanel(none ? QStringLiteral("msg05") : QStringLiteral("msg03"));
+        return;
+    }
+    if (!resultPresent(envelope)) return;
+    MessageBox.setVisible(false);
+    const JsonNode products = envelope["result"]["product"];
+    const int count = products.isArray() ? products.count() : 0;
+    for (int i = 0; i < count; ++i) {
+        const JsonNode p = products[i];
+        const UiElement row = Templates::instantiate(Gift, List);
+        auto* gift = row.script<::Gift>();
+        if (!gift) continue;
+        ShopList::place(row, 400, 420, i);
+        gift->title = p["name"].asText();
+        gift->num = p["stock"].asText();
+        gift->img_url = p["product_path"].asText();
+        QStringList price;
+        for (int k = 0; k < 4; ++k) price.append(p["gem_price"][k].asText());
+        gift->gem_price = price;
+        gift->startOnce();
+        ShopList::setHeight(List, 420.0 * (i + 1));
+    }
+}
+
+void RA6_Gift::OnValueChange() {
+    const int index = DropDown.property("currentIndex").toInt();
+    if (index == shownIndex_) return; // the same option again is no change
+    shownIndex_ = index;
+    gift_tag = DropDown.property("currentText").toString();
+    qCDebug(lcScreens).noquote() << "OnValueChange :" << gift_tag;
+    Data_MessageBox::open_Data_Loading();
+    GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);
+}
+
+void RA6_Gift::Back_btn() { ScreenOpening::openHome(); }
+void RA6_Gift::Home_btn() { ScreenOpening::openHome(); }

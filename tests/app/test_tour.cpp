@@ -1,0 +1,195 @@
+// The screen tour run as a user would run it, against the demo school served in this process:
+// every stop reached, a picture and a dump per stop, the server's own name and counts on the
+// student home, a name for every control, and no personal data in the default log.
+
+#include "../server/ServerFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct TourResult {
+    int exitCode = -1;
+    QString log;
+    QJsonObject summary;
+};
+
+QJsonObject readJson(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// Finds the dump of the first stop on `screen` with no inner stop name.
+QJsonObject stopDump(const QString& dir, const QJsonObject& summary, const QString& screen) {
+    for (const QJsonValue& v : summary[QStringLiteral("stops")].toArray()) {
+        const QJsonObject s = v.toObject();
+        if (s[QStringLiteral("screen")].toString() == screen && s[QStringLiteral("stop")].toString().isEmpty())
+            return readJson(QDir(dir).filePath(s[QStringLiteral("json")].toString()));
+    }
+    return {};
+}
+
+QStringList shownTexts(const QJsonObject& dump, const QString& leaf) {
+    QStringList out;
+    for (const QJsonValue& v : dump[QStringLiteral("elements")].toArray()) {
+        const QJsonObject e = v.toObject();
+        if (e[QStringLiteral("shown")].toBool() && e[QStringLiteral("path")].toString().endsWith(QLatin1Char('/') + leaf))
+            out << e[QStringLiteral("text")].toString();
+    }
+    return out;
+}
+} // namespace
+
+class TestTour : public QObject {
+    Q_OBJECT
+    ServerFixture server;
+    QTemporaryDir work;
+    QString configFile;
+
+    TourResult tour(const QString& dir, const QString& account, const QStringList& extra = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_LOGGING_RULES")); // the default log is what is under test
+        env.insert(QStringLiteral("SCHOOLGEMS_CREDENTIALS"), QStringLiteral("file"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(SG_APP_BINARY),
+                QStringList{QStringLiteral("--tour"), dir, QStringLiteral("--account"), account,
+                            QStringLiteral("--password"), QStringLiteral("gems-demo"), QStringLiteral("--config"),
+                            configFile} + extra);
+        TourResult r;
+        if (!p.waitForFinished(180000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.log = QString::fromUtf8(p.readAll());
+        r.summary = readJson(QDir(dir).filePath(QStringLiteral("tour.json")));
+        return r;
+    }
+
+    // Every stop reached, with its picture and its dump on disc.
+    void checkStops(const QString& dir, const TourResult& r, int sizes) {
+        QVERIFY2(r.exitCode == 0, qPrintable(r.log.right(2000)));
+        const QJsonArray stops = r.summary[QStringLiteral("stops")].toArray();
+        QVERIFY(stops.size() >= 6 * sizes);
+        QCOMPARE(r.summary[QStringLiteral("failures")].toInt(), 0);
+        for (const QJsonValue& v : stops) {
+            const QJsonObject s = v.toObject();
+            QVERIFY2(s[QStringLiteral("reached")].toBool(), qPrintable(s[QStringLiteral("error")].toString()));
+            QImage png(QDir(dir).filePath(s[QStringLiteral("png")].toString()));
+            QVERIFY2(!png.isNull(), qPrintable(s[QStringLiteral("png")].toString()));
+            QVERIFY(!readJson(QDir(dir).filePath(s[QStringLiteral("json")].toString()))[QStringLiteral("elements")]
+                         .toArray()
+                         .isEmpty());
+        }
+        QVERIFY(QFile::exists(QDir(dir).filePath(QStringLiteral("index.html"))));
+    }
+
+    // Every control the tour saw has a name a screen reader can say.
+    void checkAccessibleNames(const QString& dir, const TourResult& r) {
+        int controls = 0;
+        for (const QJsonValue& v : r.summary[QStringLiteral("stops")].toArray()) {
+            const QJsonObject dump = readJson(QDir(dir).filePath(v.toObject()[QStringLiteral("json")].toString()));
+            for (const QJsonValue& ev : dump[QStringLiteral("elements")].toArray()) {
+                const QJsonObject e = ev.toObject();
+                if (!e[QStringLiteral("interactive")].toBool()) continue;
+                ++controls;
+                QVERIFY2(!e[QStringLiteral("accessible_name")].toString().trimmed().isEmpty(),
+                         qPrintable(dump[QStringLiteral("screen")].toString() + QLatin1Char(' ') +
+                                    e[QStringLiteral("path")].toString()));
+            }
+        }
+        QVERIFY(controls > 10);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(work.isValid());
+        QVERIFY(server.start());
+        configFile = server.server->clientConfigFile();
+        QVERIFY(QFile::exists(configFile));
+    }
+
+    void studentTour() {
+        const QString dir = work.filePath(QStringLiteral("student"));
+        const TourResult r = tour(dir, QStringLiteral("student01"));
+        checkStops(dir, r, 2);
+        QCOMPARE(r.summary[QStringLiteral("account_role")].toString(), QStringLiteral("student"));
+        QVERIFY(QDir(dir).exists(QStringLiteral("540x960")) && QDir(dir).exists(QStringLiteral("768x1024")));
+        checkAccessibleNames(dir, r);
+
+        // The home shows the server's own name and counts for this student.
+        const JsonNode login = server.call("/api/login",
+                                           server.form({{"user_name", QStringLiteral("student01")},
+                                                        {"user_password", QStringLiteral("gems-demo")}}),
+                                           true);
+        const QString userId = login["result"]["user_id"].asText();
+        const QString name = login["result"]["name"]["en"].asText();
+        QVERIFY(!userId.isEmpty() && !name.isEmpty());
+        const QJsonObject home = stopDump(dir, r.summary, QStringLiteral("RA3_Main"));
+        const QStringList names = shownTexts(home, QStringLiteral("Name_Text"));
+        QCOMPARE(names.size(), 1);
+        QVERIFY2(names[0].contains(name), qPrintable(names[0]));
+        QStringList counts;
+        for (int n : server.gems(userId)) counts << QString::number(n);
+        QCOMPARE(counts.size(), 5);
+        QCOMPARE(shownTexts(home, QStringLiteral("Gem_Count")), counts);
+
+        // With logging at its default, nothing personal and no answer reaches the log.
+        QVERIFY2(!r.log.contains(name), qPrintable(r.log));
+        QVERIFY(!r.log.contains(QStringLiteral("gems-demo")));
+        QVERIFY(!r.log.contains(QStringLiteral("\"success\"")));
+        QVERIFY(!r.log.contains(userId));
+    }
+
+    void staffTour() {
+        const QString dir = work.filePath(QStringLiteral("staff"));
+        const TourResult r = tour(dir, QStringLiteral("teacher01"), {QStringLiteral("--size"), QStringLiteral("540x960")});
+        checkStops(dir, r, 1);
+        QCOMPARE(r.summary[QStringLiteral("account_role")].toString(), QStringLiteral("staff"));
+        QVERIFY(!stopDump(dir, r.summary, QStringLiteral("RAA1_Main")).isEmpty());
+        checkAccessibleNames(dir, r);
+    }
+
+    // The Chinese column of the text table is reachable from the command line.
+    void chineseTour() {
+        const QString dir = work.filePath(QStringLiteral("chinese"));
+        const TourResult r = tour(dir, QStringLiteral("student02"),
+                                  {QStringLiteral("--size"), QStringLiteral("768x1024"), QStringLiteral("--language"),
+                                   QStringLiteral("Ch_Zh")});
+        checkStops(dir, r, 1);
+        QCOMPARE(r.summary[QStringLiteral("language")].toString(), QStringLiteral("Ch_Zh"));
+        QJsonObject dialog;
+        for (const QJsonValue& v : r.summary[QStringLiteral("stops")].toArray())
+            if (v.toObject()[QStringLiteral("stop")].toString() == QLatin1String("dialog"))
+                dialog = readJson(QDir(dir).filePath(v.toObject()[QStringLiteral("json")].toString()));
+        QVERIFY(shownTexts(dialog, QStringLiteral("message_text")).contains(QStringLiteral("所有密碼不能為空白")));
+    }
+
+    void refusesBadArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no account") << QStringList{QStringLiteral("--tour"), work.filePath(QStringLiteral("x"))};
+        QTest::newRow("bad language") << QStringList{QStringLiteral("--language"), QStringLiteral("Fr"),
+                                                     QStringLiteral("--self-test")};
+        QTest::newRow("bad size") << QStringList{QStringLiteral("--size"), QStringLiteral("wide"), QStringLiteral("--self-test")};
+    }
+    void refusesBadArguments() {
+        QFETCH(QStringList, args);
+        QProcess p;
+        p.start(QStringLiteral(SG_APP_BINARY), args);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTour)
+#include "test_tour.moc"

@@ -1,0 +1,251 @@
+// The shop catalogue against the loopback server: the requests of the opening and of a type
+// choice, the rows (bought products skipped), student and staff rows, the message panel and
+// the product pictures.
+
+#include "test_shop_env.h"
+
+#include <QRegularExpression>
+
+using namespace shop_test;
+
+namespace {
+QStringList sentTypes(Env& env) {
+    QStringList out;
+    for (const RecordedRequest& r : env.server->requests(kList)) out << r.field(QStringLiteral("type"));
+    return out;
+}
+QPointF position(const UiElement& e) { return e.rect()->anchoredPosition(); }
+} // namespace
+
+class TestShop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        { TestShell warm; }
+        countVersionChecks();
+        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+    }
+    void init() {
+        signIn(QStringLiteral("3"));
+        haveGems({"5", "6", "0", "0", "0"});
+        App_Info::Language_code = QStringLiteral("En");
+    }
+
+    void openingRequests() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        TestShell t;
+        QVERIFY(openShop(env, t, listAnswer({product("p1", "Pencil", 3, 4)})));
+        QCOMPARE(sentTypes(env), (QStringList{"coupon", ""}));
+        const RecordedRequest list = env.server->requests(kList).first();
+        QVERIFY(list.sealed);
+        QVERIFY(QRegularExpression(R"(^\{"school_id":.*,"user_id":.*,"type":"coupon"\}$)").match(list.json).hasMatch());
+        const RecordedRequest types = env.server->requests(kTypes).first();
+        QVERIFY(QRegularExpression(R"(^\{"school_id":.*,"user_id":"u-1042"\}$)").match(types.json).hasMatch());
+        QCOMPARE(t.find("DropDown").property("model").toStringList(), (QStringList{"All", "Stationery", "Snacks"}));
+        QCOMPARE(t.find("DropDown").property("currentIndex").toInt(), 0);
+    }
+
+    void signedOut() {
+        Env env;
+        QVERIFY(env.ok());
+        user_info::user_id.clear();
+        TestShell t;
+        t.open(QStringLiteral("RA13_Shop"));
+        QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
+        QVERIFY(env.server->requests().isEmpty());
+    }
+
+    void list_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("names");  // rows shown, in order
+        QTest::addColumn<QString>("panel");      // itemBox text, or "" when hidden
+        const QJsonArray fourTwoBought{product("1", "A", 3, 4), product("2", "B", 3, 4, "bought"),
+                                       product("3", "C", 3, 4), product("4", "D", 3, 4, "bought")};
+        QTest::newRow("second and fourth bought") << "En" << listAnswer(fourTwoBought) << QStringList{"A", "C"} << "";
+        QTest::newRow("all bought") << "En" << listAnswer({product("1", "A", 3, 4, "bought")}) << QStringList{} << "No product";
+        QTest::newRow("all bought, Chinese") << "Ch_Zh" << listAnswer({product("1", "A", 3, 4, "bought")}) << QStringList{}
+                                             << "沒有可買商品";
+        QTest::newRow("empty") << "En" << listAnswer({}) << QStringList{} << "No product";
+        QTest::newRow("no product member") << "En" << envelope(true, QJsonObject{}) << QStringList{} << "No product";
+        QTest::newRow("no items, Chinese") << "Ch_Zh" << envelope(false, "", "No Items Available") << QStringList{} << "沒有商品";
+        QTest::newRow("other refusal") << "En" << envelope(false, "", "Database busy") << QStringList{}
+                                       << "Please try again later";
+    }
+    void list() {
+        QFETCH(QString, language);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, names);
+        QFETCH(QString, panel);
+        Env env;
+        QVERIFY(env.ok());
+        App_Info::Language_code = language; // after Env, which starts in English
+        TestShell t;
+        QVERIFY(openShop(env, t, answer));
+        const QList<UiElement> shown = rows(t);
+        QStringList got;
+        for (const UiElement& r : shown) got << r.find("Title_Text").text();
+        QCOMPARE(got, names);
+        for (int a = 0; a < shown.size(); ++a) {
+            QCOMPARE(position(shown[a]), QPointF(0, -500.0 * a));
+            QCOMPARE(shown[a].rect()->sizeDelta().y(), 480.0);
+        }
+        QCOMPARE(t.find("List").rect()->sizeDelta().y(), names.isEmpty() ? 0.0 : 500.0 * names.size());
+        QCOMPARE(t.find("itemBox").isShown(), !panel.isEmpty());
+        if (!panel.isEmpty()) QCOMPARE(t.find("itemBox/Text").text(), panel);
+    }
+
+    void rowDisplay_data() {
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<int>("stock");
+        QTest::addColumn<int>("price");
+        QTest::addColumn<QString>("priceText");
+        QTest::addColumn<bool>("button");   // the redeem button is there
+        QTest::addColumn<bool>("soldOut");  // sold-out picture, button disabled
+        QTest::newRow("student, in stock") << "3" << 5 << 12 << "12" << true << false;
+        QTest::newRow("student, stock 0") << "3" << 0 << 12 << "12" << true << true;
+        QTest::newRow("student, stock -1") << "4" << -1 << 12 << "12" << true << true;
+        QTest::newRow("student, price 0 keeps the template") << "3" << 5 << 0 << "-" << true << false;
+        QTest::newRow("staff, stock 0") << "2" << 0 << 12 << "12" << false << false;
+        QTest::newRow("staff, in stock") << "1" << 9 << 7 << "7" << false << false;
+    }
+    void rowDisplay() {
+        QFETCH(QString, identity);
+        QFETCH(int, stock);
+        QFETCH(int, price);
+        QFETCH(QString, priceText);
+        QFETCH(bool, button);
+        QFETCH(bool, soldOut);
+        signIn(identity);
+        Env env;
+        QVERIFY(env.ok());
+        TestShell t;
+        QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", price, stock)})));
+        QCOMPARE(rows(t).size(), 1);
+        const UiElement row = rows(t).first();
+        QCOMPARE(row.find("Stock_Text").text(), QStringLiteral("stock: ") + QString::number(stock));
+        QCOMPARE(row.find("btn_redeem_bar/Text").text(), priceText);
+        QCOMPARE(row.find("Button").isShown(), button);
+        QCOMPARE(row.find("btn_redeem_bar").rect()->sizeDelta() == QPointF(870, 90), !button);
+        QCOMPARE(row.find("buttonImg").picture() == QLatin1String("Images/Shop/soldout"), soldOut);
+        QCOMPARE(row.find("buttonImg").interactable(), !soldOut);
+        QVERIFY(row.find("image_box").isShown());
+        if (soldOut || !button) QVERIFY(!t.savePng(QStringLiteral("shop_row_") + (soldOut ? "sold_out" : "staff")).isEmpty());
+        if (soldOut) {
+            row.script<Shop_Item>()->Buy_Detailed_btn();
+            QVERIFY(!t.find("Buy_Page").isShown());
+        }
+    }
+
+    void choosingAType() {
+        Env env;
+        QVERIFY(env.ok());
+        TestShell t;
+        QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 6, 3)})));
+        env.server->clearRequests();
+        RA13_Shop* shop = shopOf(t);
+        const UiElement dd = t.find("DropDown");
+        dd.setProperty("currentIndex", 2);
+        shop->OnValueChange();
+        QVERIFY(env.routineDone(kList, 2));
+        QCOMPARE(sentTypes(env), (QStringList{"Snacks", "Snacks"}));
+        QCOMPARE(env.server->requests(kTypes).size(), 1);
+        QCOMPARE(dd.property("currentIndex").toInt(), 0);
+        QCOMPARE(rows(t).size(), 1);
+        // The first option again is no change: nothing is sent.
+        shop->OnValueChange();
+        QTest::qWait(200);
+        QCOMPARE(env.server->requests().size(), 3);
+    }
+
+    void allWhileTypesInFlight_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("English") << "En" << "All";
+        QTest::newRow("Chinese") << "Ch_Zh" << "全部";
+    }
+    void allWhileTypesInFlight() {
+        QFETCH(QString, language);
+        QFETCH(QString, all);
+        Env env;
+        QVERIFY(env.ok());
+        App_Info::Language_code = language; // after Env, which starts in English
+        TestShell t;
+        QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 6, 3)})));
+        env.server->clearRequests();
+        env.server->delay(kTypes, 600);
+        RA13_Shop* shop = shopOf(t);
+        const UiElement dd = t.find("DropDown");
+        dd.setProperty("currentIndex", 1);
+        shop->OnValueChange();
+        QVERIFY(env.server->waitForRequests(2));
+        dd.setProperty("currentIndex", 0);
+        shop->OnValueChange();
+        QVERIFY(env.routineDone(kList, 4));
+        QCOMPARE(sentTypes(env).mid(0, 2), (QStringList{"Stationery", all}));
+    }
+
+    void typeRefusalAfterChoice() {
+        Env env;
+        QVERIFY(env.ok());
+        TestShell t;
+        QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 6, 3)})));
+        env.server->clearRequests();
+        env.server->answerSealed(kTypes, envelope(false, "", "busy"));
+        env.server->delay(kTypes, 400);
+        const UiElement dd = t.find("DropDown");
+        dd.setProperty("currentIndex", 1);
+        shopOf(t)->OnValueChange();
+        QVERIFY(env.server->waitForRequests(2));
+        QTRY_COMPARE(t.find("itemBox").isShown(), true);
+        QCOMPARE(t.find("itemBox/Text").text(), QStringLiteral("Please try again later"));
+        QCOMPARE(rows(t).size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(env.server->requests(kList).size(), 1); // no list follows a refused type request
+        QCOMPARE(dd.property("model").toStringList(), (QStringList{"All", "Stationery", "Snacks"}));
+    }
+
+    void pictures_data() {
+        QTest::addColumn<QString>("path");     // product_path; "ABS" stands for an absolute address here
+        QTest::addColumn<QString>("fetched");  // the path asked for, "" when nothing is fetched
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("image");       // the answer is a PNG
+        QTest::addColumn<bool>("shown");       // the downloaded picture replaces the template's
+        QTest::newRow("relative") << "images/products/p01.png" << "/images/products/p01.png" << 200 << true << true;
+        QTest::newRow("leading slash") << "/images/p02.png" << "/images/p02.png" << 200 << true << true;
+        QTest::newRow("absolute") << "ABS" << "/elsewhere/p03.png" << 200 << true << true;
+        QTest::newRow("not an image") << "images/p04.png" << "/images/p04.png" << 200 << false << false;
+        QTest::newRow("missing") << "images/p05.png" << "/images/p05.png" << 404 << true << false;
+        QTest::newRow("empty path") << "" << "" << 200 << true << false;
+        QTest::newRow("file address") << "file:///etc/passwd" << "" << 200 << true << false;
+    }
+    void pictures() {
+        QFETCH(QString, path);
+        QFETCH(QString, fetched);
+        QFETCH(int, status);
+        QFETCH(bool, image);
+        QFETCH(bool, shown);
+        Env env;
+        QVERIFY(env.ok());
+        if (path == QLatin1String("ABS")) path = env.server->httpBase() + fetched;
+        if (!fetched.isEmpty()) env.server->answerStatus(fetched, status, image ? pngBytes() : QByteArray("<html>no</html>"));
+        TestShell t;
+        QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 6, 3, "available", path)})));
+        const UiElement row = rows(t).first();
+        const UiElement img = row.find("Shop_Image");
+        if (!fetched.isEmpty()) QTRY_VERIFY(!env.server->requests(fetched).isEmpty());
+        QTest::qWait(100);
+        if (fetched.isEmpty())
+            for (const RecordedRequest& r : env.server->requests())
+                QVERIFY2(r.path == kList || r.path == kTypes, qPrintable(r.path));
+        QCOMPARE(img.property("source").toUrl().scheme() == QLatin1String("image"), shown);
+        if (!shown) QVERIFY2(img.picture().contains(QLatin1String("Images/Shop/gift")), qPrintable(img.picture()));
+        QVERIFY(row.find("image_box").isShown());
+        if (path.startsWith(QLatin1String("images"))) QCOMPARE(env.server->requests(fetched).first().scheme, QStringLiteral("https"));
+    }
+};
+
+QTEST_MAIN(TestShop)
+#include "test_shop.moc"

@@ -1,0 +1,113 @@
+// The app's side of the server session: the login's cookie rides on every later request from
+// the one jar, the web panels can read it, and a logout forgets it.
+
+#include "../screens/test_login_support.h"
+
+#include "CameraPermission.h"
+#include "Endpoints.h"
+#include "RA1_SplashScreen.h"
+#include "RA2_Login.h"
+#include "ScreenOpening.h"
+#include "AppSignIn.h"
+#include "ServerFixture.h"
+#include "TaskWait.h"
+#include "Transport.h"
+
+#include "DeploymentSettings.h"
+#include "Records.h"
+#include "SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+class NoCamera : public CameraPermission {
+public:
+    QCoro::Task<bool> request() override { co_return false; }
+};
+} // namespace
+
+class TestAppSession : public QObject {
+    Q_OBJECT
+    ServerFixture school;
+    QTemporaryDir dataDir;
+    NoCamera camera;
+
+    QUrl web() const { return QUrl(Deployment::current().web_base + QStringLiteral("/Plan/index.php")); }
+    // A request for the user sent by the app's own client, as the home screens send theirs.
+    bool gemsAnswered(const QString& userId, const QString& path = QStringLiteral("/api/userProfile/UserGems")) {
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
+        f.AddField(QStringLiteral("user_id"), userId);
+        const auto r = awaitTask(
+            Transport::instance()->post(QUrl(Deployment::current().server_base_secured + path), f.form(true)));
+        if (!r || !r->ok()) return false;
+        const auto plain = CatEncrypt::try_decrypt(r->text());
+        return plain && JsonNode::parseObject(*plain).value_or(JsonNode())["success"].asBool();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dataDir.isValid());
+        QVERIFY(school.start());
+        Deployment::install(school.clientSettings());
+        SettingsStore::setDataDir(dataDir.path());
+        CameraPermission::install(&camera);
+        RA1_SplashScreen::delay = 50ms;
+        { TestShell warm; }
+        registerStandIns({QStringLiteral("RA3_Main"), QStringLiteral("RAA1_Main")});
+    }
+    void cleanupTestCase() { school.server.reset(); }
+
+    void bothBasesAreHttps() {
+        QVERIFY(Deployment::current().server_base_plain.startsWith(QLatin1String("https://")));
+        QVERIFY(Deployment::current().server_base_secured.startsWith(QLatin1String("https://")));
+        QVERIFY(Deployment::current().relay_endpoint.startsWith(QLatin1String("https://")));
+    }
+
+    void loginCookieServesLaterRequestsUntilLogout() {
+        Transport::instance()->clearCookies();
+        QVERIFY(!gemsAnswered(QStringLiteral("30001"))); // no session yet
+        TestShell t;
+        QVERIFY(t.open(QStringLiteral("RA2_Login")));
+        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
+        QVERIFY(login);
+        login->username_InputField.setText(QStringLiteral("student01"));
+        login->password_InputField.setText(QStringLiteral("gems-demo"));
+        QVERIFY(tap(t, login->login_Button));
+        QVERIFY(t.waitFor(QStringLiteral("RA3_Main")));
+
+        const QList<QNetworkCookie> cookies = Transport::instance()->cookiesFor(web());
+        QCOMPARE(cookies.size(), 1);
+        QCOMPARE(cookies[0].name(), QByteArray("sg_session"));
+        QVERIFY(cookies[0].isHttpOnly() && cookies[0].isSecure());
+        QVERIFY(gemsAnswered(QStringLiteral("30001")));
+        QVERIFY(!gemsAnswered(QStringLiteral("30002"))); // the session is the student's own only
+
+        ScreenOpening::logout();
+        QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
+        QVERIFY(Transport::instance()->cookiesFor(web()).isEmpty());
+        QVERIFY(!gemsAnswered(QStringLiteral("30001")));
+    }
+
+    // The helper screen tests use instead of the login screen.
+    void signInHelperLeavesTheCookieInTheAppsJar() {
+        appSignOut();
+        const auto refused = appSignIn(QStringLiteral("teacher01"), QStringLiteral("wrong"));
+        QVERIFY(refused && !(*refused)["success"].asBool());
+        QVERIFY(Transport::instance()->cookiesFor(web()).isEmpty());
+
+        const auto answer = appSignIn(QStringLiteral("teacher01"));
+        QVERIFY(answer && (*answer)["success"].asBool());
+        QCOMPARE(user_info::user_ac, QStringLiteral("teacher01"));
+        QVERIFY(!user_info::isStudent());
+        QVERIFY(gemsAnswered(user_info::user_id, QStringLiteral("/api/school/schoolGems")));
+        appSignOut();
+        QVERIFY(!gemsAnswered(user_info::user_id, QStringLiteral("/api/school/schoolGems")));
+    }
+};
+
+QTEST_MAIN(TestAppSession)
+#include "test_app_session.moc"

@@ -1,0 +1,310 @@
+// Who may ask for what: forged requests against the demo school are refused and change nothing,
+// the same requests with the right session go through, and the login brake holds.
+#include "Db.h"
+#include "Endpoints.h"
+#include "Password.h"
+#include "Seed.h"
+#include "ServerFixture.h"
+#include "Sessions.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <atomic>
+
+class TestServerSessions : public QObject {
+    Q_OBJECT
+    ServerFixture s;
+    std::atomic<qint64> offset{0}; // added to the server's clock
+    QString kiosk;                 // a running kiosk of teacher 20002
+
+    QString snapshot() const {
+        Db db(QDir(s.dir.path()).filePath(QStringLiteral("schoolgems.sqlite")));
+        const Row r = db.one("SELECT (SELECT COUNT(*) FROM records), (SELECT TOTAL(g0 + g1 + g2 + g3 + g4) FROM users), "
+                             "(SELECT COUNT(*) FROM kiosks), (SELECT COUNT(*) FROM kiosk_scans), "
+                             "(SELECT COUNT(*) FROM purchases), (SELECT TOTAL(stock) FROM products), "
+                             "(SELECT group_concat(pw_hash) FROM users)");
+        QStringList out;
+        for (const QVariant& v : r) out.append(v.toString());
+        return out.join(QLatin1Char('|'));
+    }
+
+    static QString tokenOf(const QString& cookie) { return cookie.section(QLatin1Char('='), 1); }
+
+    QString productId(const QString& name) const {
+        const JsonNode list = s.call("/api/shop", s.form({{"user_id", "30002"}, {"type", "coupon"}}))["result"]["product"];
+        for (int i = 0; i < list.count(); ++i)
+            if (list[i]["name"].asText() == name) return list[i]["product_id"].asText();
+        return {};
+    }
+
+    // An allocation of six gems that the student's balance covers.
+    QString sixGemsOf(const QString& user) const {
+        const QList<int> g = s.gems(user);
+        QStringList parts;
+        int left = 6;
+        for (int i = 0; i < 5; ++i) {
+            const int n = i < g.size() ? std::min(g[i], left) : 0;
+            parts.append(QString::number(n));
+            left -= n;
+        }
+        return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+
+    // Runs one operation with the given cookie; true when the server carried it out.
+    bool run(const QString& op, const QString& cookie) {
+        if (op == QLatin1String("staff page")) {
+            // The token the server would have put on this cookie's own page.
+            const QString own = s.server->sessions().find(tokenOf(cookie)) ? s.server->sessions().find(tokenOf(cookie))->userId : QString();
+            const std::string body = "code=20002&student=30005&g0=50&title=x&csrf=" +
+                                     Sessions::csrfFor(tokenOf(cookie), own).toStdString();
+            httplib::SSLClient c("127.0.0.1", s.server->httpsPort());
+            c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+            const std::string path = "/Reward/Admin_Reward_" + Deployment::current().app_code.toStdString() + ".html";
+            auto r = c.Post(path.c_str(), {{"Cookie", cookie.toStdString()}}, body, "application/x-www-form-urlencoded");
+            return r && r->status == 200 && r->body.find("id=\"result\"") != std::string::npos;
+        }
+        JsonNode a;
+        if (op == QLatin1String("addKiosk")) {
+            a = s.callAs("/api/kiosk/addKiosk", s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "30"},
+                                                        {"gem_num", "[100,100,100,100,100]"}, {"password", "1"}, {"remark", ""}}), cookie);
+        } else if (op == QLatin1String("scanKiosk")) {
+            CatForm f(QStringLiteral("msg"));
+            for (const auto& [k, v] : {std::pair{"teacher_user_id", QStringLiteral("20002")}, {"student_id", QStringLiteral("30001")},
+                                       {"school_id", s.school()}, {"kiosk_id", kiosk}, {"lang", QStringLiteral("en")}})
+                f.AddField(QString::fromLatin1(k), v);
+            a = s.callAs("/api/kiosk/scanKiosk", f, cookie);
+        } else if (op == QLatin1String("buy")) {
+            a = s.callAs("/api/shop/buyItem", s.form({{"user_id", "30002"}, {"product_id", productId(QStringLiteral("Notebook"))},
+                                                      {"type", "coupon"}, {"gem_num", sixGemsOf("30002")}}), cookie);
+        } else if (op == QLatin1String("profile")) {
+            a = s.callAs("/api/userProfile", s.form({{"user_id", "30002"}}), cookie);
+            if (a["success"].asBool()) return !a["result"]["name_en"].asText().isEmpty();
+        } else if (op == QLatin1String("other school")) {
+            CatForm f(QStringLiteral("msg"));
+            f.AddField(QStringLiteral("school_id"), QStringLiteral("00000000000000000000000000000000"));
+            f.AddField(QStringLiteral("user_id"), QStringLiteral("30002"));
+            a = s.callAs("/api/userProfile", f, cookie);
+        }
+        if (a.isMissing()) return false;
+        if (!a["success"].asBool()) {
+            [&] { QVERIFY2(!a["reason"].asText().isEmpty(), "a refusal says why"); }();
+            return false;
+        }
+        return true;
+    }
+
+    QString cookieOf(const QString& who) {
+        if (who == QLatin1String("none")) return {};
+        if (who == QLatin1String("expired")) {
+            const QString c = s.sessionCookie(QStringLiteral("30002"));
+            offset += Sessions::kLifetime + 1;
+            return c;
+        }
+        if (who == QLatin1String("revoked")) {
+            const QString c = s.sessionCookie(QStringLiteral("30002"));
+            const JsonNode a = s.callAs("/api/userProfile/changeUserPassword",
+                                        s.form({{"user_id", "30002"}, {"user_password", kDemoPassword}, {"new_user_password", "fresh-1"}}), c);
+            [&] { QVERIFY(a["success"].asBool()); }();
+            return c;
+        }
+        return s.sessionCookie(who);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(s.start());
+        s.server->sessions().setClock([this] { return QDateTime::currentSecsSinceEpoch() + offset.load(); });
+        kiosk = s.call("/api/kiosk/addKiosk", s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "600"},
+                                                      {"gem_num", "[1,0,0,0,0]"}, {"password", "1"}, {"remark", ""}}))["kiosk_id"].asText();
+        QVERIFY(!kiosk.isEmpty());
+    }
+
+    void forgedRequestsAreRefused_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("who");
+        QTest::newRow("student awards through the staff page") << "staff page" << "30001";
+        QTest::newRow("student sets up a kiosk as a teacher") << "addKiosk" << "30001";
+        QTest::newRow("student scans as a teacher") << "scanKiosk" << "30001";
+        QTest::newRow("purchase for another student") << "buy" << "30001";
+        QTest::newRow("profile of another student") << "profile" << "30001";
+        QTest::newRow("request naming another school") << "other school" << "30002";
+        QTest::newRow("teacher buys for a student") << "buy" << "20002";
+        QTest::newRow("other teacher's kiosk") << "scanKiosk" << "20003";
+        QTest::newRow("other teacher through the staff page") << "staff page" << "20003";
+        QTest::newRow("no cookie") << "buy" << "none";
+        QTest::newRow("expired cookie") << "buy" << "expired";
+        QTest::newRow("revoked by a password change") << "buy" << "revoked";
+        QTest::newRow("staff page, no cookie") << "staff page" << "none";
+    }
+    void forgedRequestsAreRefused() {
+        QFETCH(QString, op);
+        QFETCH(QString, who);
+        const QString cookie = cookieOf(who);
+        const QString before = snapshot();
+        QCOMPARE(run(op, cookie), false);
+        QCOMPARE(snapshot(), before);
+        offset = 0;
+    }
+
+    void rightSessionGoesThrough_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("who");
+        QTest::newRow("teacher awards through the staff page") << "staff page" << "20002";
+        QTest::newRow("teacher sets up a kiosk") << "addKiosk" << "20002";
+        QTest::newRow("teacher scans at the kiosk") << "scanKiosk" << "20002";
+        QTest::newRow("student reads the profile") << "profile" << "30002";
+        QTest::newRow("student buys") << "buy" << "30002";
+    }
+    void rightSessionGoesThrough() {
+        QFETCH(QString, op);
+        QFETCH(QString, who);
+        const QString before = snapshot();
+        QVERIFY(run(op, s.sessionCookie(who)));
+        if (op != QLatin1String("profile")) QVERIFY(snapshot() != before);
+    }
+
+    void loginSetsASessionCookie() {
+        const auto [answer, cookie] = s.login(QStringLiteral("student04"), QString::fromLatin1(kDemoPassword));
+        QCOMPARE(answer["success"].asBool(), true);
+        QVERIFY(QRegularExpression(QStringLiteral("^sg_session=[0-9a-f]{64}$")).match(cookie).hasMatch());
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("user_name"), QStringLiteral("student04"));
+        f.AddField(QStringLiteral("user_password"), QString::fromLatin1(kDemoPassword));
+        f.AddField(QStringLiteral("school_id"), s.school());
+        const FormBody b = f.form(true);
+        const QStringList attrs = s.sendAs("/api/login", &b, true, {}).setCookie.split(QStringLiteral("; "));
+        for (const char* a : {"Secure", "HttpOnly", "SameSite=Strict", "Path=/"}) QVERIFY2(attrs.contains(QLatin1String(a)), a);
+        QCOMPARE(s.callAs("/api/userProfile/UserGems", s.form({{"user_id", "30004"}}), cookie)["success"].asBool(), true);
+        QCOMPARE(s.callAs("/api/userProfile/UserGems", s.form({{"user_id", "30005"}}), cookie)["success"].asBool(), false);
+        // A failed login sets none.
+        QVERIFY(s.login(QStringLiteral("student04"), QStringLiteral("wrong"))
+                    .second.isEmpty());
+    }
+
+    // One key derivation, whether the account exists or not.
+    void loginCostsOneDerivation_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("right password") << "student11" << kDemoPassword;
+        QTest::newRow("wrong password") << "student11" << "guess";
+        QTest::newRow("unknown account") << "nobody99" << "guess";
+        QTest::newRow("empty account") << "" << "";
+    }
+    void loginCostsOneDerivation() {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        const quint64 before = Password::derivations();
+        s.login(account, password);
+        QCOMPARE(Password::derivations() - before, quint64(1));
+    }
+
+    void throttling_data() {
+        QTest::addColumn<QString>("account");
+        QTest::newRow("known account") << "student12";
+        QTest::newRow("unknown account") << "nobody12";
+    }
+    void throttling() {
+        QFETCH(QString, account);
+        offset = 0;
+        for (int i = 0; i < LoginThrottle::kFree; ++i)
+            QCOMPARE(s.login(account, QStringLiteral("guess")).first["reason"].asText(), QStringLiteral("Incorrect account or password"));
+        const quint64 before = Password::derivations();
+        const JsonNode shut = s.login(account, QString::fromLatin1(kDemoPassword)).first;
+        QCOMPARE(shut["success"].asBool(), false);
+        QVERIFY(shut["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QCOMPARE(Password::derivations(), before); // a shut account costs no derivation
+        offset = LoginThrottle::kFirstDelay - 2;
+        QCOMPARE(s.login(account, QString::fromLatin1(kDemoPassword)).first["success"].asBool(), false);
+        offset = LoginThrottle::kFirstDelay + 1;
+        const bool known = account.startsWith(QLatin1String("student"));
+        QCOMPARE(s.login(account, QString::fromLatin1(kDemoPassword)).first["success"].asBool(), known);
+        if (!known) { // another failure doubles the delay
+            offset = 2 * LoginThrottle::kFirstDelay;
+            QVERIFY(s.login(account, QStringLiteral("x")).first["reason"].asText().startsWith(QLatin1String("Too many")));
+            offset = 3 * LoginThrottle::kFirstDelay + 2;
+            QCOMPARE(s.login(account, QStringLiteral("x")).first["reason"].asText(), QStringLiteral("Incorrect account or password"));
+        }
+        offset = 0;
+    }
+
+    void signInGoesBackOnlyToAPageOfThisServer_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("redirect");
+        QTest::newRow("plan page") << "/Plan/index.php?id=1" << true;
+        QTest::newRow("another site") << "https://example.invalid/x" << false;
+        QTest::newRow("scheme-relative") << "//example.invalid/Plan/index.php" << false;
+        QTest::newRow("api path") << "/api/login" << false;
+    }
+    void signInGoesBackOnlyToAPageOfThisServer() {
+        QFETCH(QString, next);
+        QFETCH(bool, redirect);
+        httplib::SSLClient c("127.0.0.1", s.server->httpsPort());
+        c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+        auto form = c.Get("/Plan/index.php?id=1");
+        QVERIFY(form);
+        QCOMPARE(form->status, 401);
+        const std::string set = form->get_header_value("Set-Cookie");
+        const QString token = QString::fromStdString(set.substr(0, set.find(';'))).section(QLatin1Char('='), 1);
+        const std::string body = "user_name=student13&user_password=" + std::string(kDemoPassword) + "&csrf=" +
+                                 Sessions::csrfFor(token).toStdString() + "&next=" +
+                                 QUrl::toPercentEncoding(next).toStdString();
+        auto r = c.Post("/web/signin", {{"Cookie", set.substr(0, set.find(';'))}}, body, "application/x-www-form-urlencoded");
+        QVERIFY(r);
+        QCOMPARE(r->get_header_value("Location").empty(), !redirect);
+        QCOMPARE(r->status, redirect ? 303 : 200);
+        QVERIFY(r->get_header_value("Set-Cookie").rfind("sg_session=", 0) == 0);
+        // Without the sign-in form's token nothing is signed in.
+        auto forged = c.Post("/web/signin", body.substr(0, body.find("&csrf=")), "application/x-www-form-urlencoded");
+        QVERIFY(forged);
+        QCOMPARE(forged->status, 403);
+        QVERIFY(forged->get_header_value("Set-Cookie").empty());
+    }
+
+    // Every path the server serves has a rule: without a session, or with another user's, only
+    // the version check and the login answer; a student's own session opens no staff operation.
+    void everyPathNeedsItsSession_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("served");
+        for (const Endpoint& e : endpoints()) {
+            const bool open = e.access.need == Access::Need::Nothing;
+            const bool staff = e.access.need == Access::Need::StaffUser;
+            const bool member = e.access.need == Access::Need::SchoolMember;
+            QTest::addRow("%s, no cookie", e.path) << e.path << "none" << open;
+            QTest::addRow("%s, another student", e.path) << e.path << "30002" << (open || member);
+            QTest::addRow("%s, the student named", e.path) << e.path << "30001" << !staff;
+        }
+    }
+    void everyPathNeedsItsSession() {
+        QFETCH(QString, path);
+        QFETCH(QString, who);
+        QFETCH(bool, served);
+        const Endpoint* e = nullptr;
+        for (const Endpoint& x : endpoints())
+            if (path == QLatin1String(x.path)) e = &x;
+        QVERIFY(e);
+        if (e->access.need == Access::Need::Nothing)
+            QVERIFY2(path == QLatin1String("/api/version/getVersion") || path == QLatin1String("/api/login"),
+                     "only the version check and the login are open");
+        const QString cookie = who == QLatin1String("none") ? QString() : s.sessionCookie(who);
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("school_id"), s.school());
+        f.AddField(QString::fromLatin1(e->access.field ? e->access.field : "user_id"), QStringLiteral("30001"));
+        FormBody body = f.form(true);
+        if (e->body == Body::Open) {
+            const QByteArray json = "{\"school_id\":\"" + s.school().toLatin1() + "\",\"grade\":\"4\"}";
+            body.body = "msg=" + QUrl::toPercentEncoding(QString::fromLatin1(json));
+        }
+        const HttpAnswer a = s.sendAs(e->path, e->body == Body::None ? nullptr : &body, true, cookie);
+        const JsonNode env = ServerFixture::envelope(a, e->answer == Answer::Sealed);
+        QVERIFY2(!env.isMissing(), "every refusal is the usual envelope");
+        if (served) return; // what the operation then makes of these fields is its own tests' business
+        QCOMPARE(env["success"].asBool(), false);
+        QVERIFY(!env["reason"].asText().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerSessions)
+#include "test_server_sessions.moc"
