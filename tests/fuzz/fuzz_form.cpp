@@ -6,7 +6,10 @@
 
 #include <httplib.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,13 +26,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0');
     CatForm form(QStringLiteral("msg"));
     QJsonObject expected;
+    QSet<QString> plain, arrays;
     for (const QByteArray& p : parts.mid(0, 16)) {
         const qsizetype eq = p.indexOf('=');
         if (eq <= 0) continue;
         const QString name = QString::fromUtf8(p.left(eq));
         const QString value = QString::fromUtf8(p.mid(eq + 1));
-        if (expected.contains(name)) continue;
-        if (form.AddField(name, value)) expected.insert(name, value);
+        // A name ending in "[]" gathers its values into one array under the shorter name; a
+        // plain field of that same shorter name would make two members of one name, which no
+        // routine sends, so such inputs are left out.
+        if (name.endsWith(QLatin1String("[]"))) {
+            const QString shorter = name.chopped(2);
+            if (plain.contains(shorter) || !form.AddField(name, value)) continue;
+            QJsonArray list = expected.value(shorter).toArray();
+            list.append(value);
+            expected.insert(shorter, list);
+            arrays.insert(shorter);
+        } else {
+            if (plain.contains(name) || arrays.contains(name) || !form.AddField(name, value)) continue;
+            expected.insert(name, value);
+            plain.insert(name);
+        }
     }
     const FormBody body = form.form(true);
     httplib::Params params;
@@ -40,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto fields = decodeFormMsg(QString::fromStdString(params.find("msg")->second), true);
     if (!fields || *fields != expected) {
-        std::fprintf(stderr, "the fields did not read back as they were sent\n");
+        std::fprintf(stderr, "the fields did not read back as they were sent\nsent: %s\njson: %s\nread: %s\n",
+                     QJsonDocument(expected).toJson(QJsonDocument::Compact).constData(), qPrintable(form.jsonText()),
+                     fields ? QJsonDocument(*fields).toJson(QJsonDocument::Compact).constData() : "nothing");
         std::abort();
     }
     return 0;
