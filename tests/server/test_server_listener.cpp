@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -103,6 +104,33 @@ private slots:
         QVERIFY2(answer.startsWith("HTTP/1.1 " + status), answer.left(80).constData());
         QVERIFY(c.closedByPeer());
         QCOMPARE(normalRequest(), 404);
+    }
+
+    // The HTTPS listener's pre-routing handler belongs to the web pages' guard; the cap holds there
+    // too: a declared 100 MB body is refused while nearly all of it is still unsent.
+    void bodiesOverHttps_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("api") << QByteArray("/api/login");
+        QTest::newRow("page form") << QByteArray("/web/signin");
+    }
+    void bodiesOverHttps() {
+        QFETCH(QByteArray, path);
+        RawClient tcp(s.server->httpsPort());
+        QVERIFY(tcp.connected());
+        std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+        QVERIFY(SSL_CTX_load_verify_locations(ctx.get(), s.server->caFile().toLocal8Bit().constData(), nullptr) == 1);
+        SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+        std::unique_ptr<SSL, void (*)(SSL*)> ssl(SSL_new(ctx.get()), SSL_free);
+        SSL_set_fd(ssl.get(), tcp.fd());
+        QVERIFY(SSL_connect(ssl.get()) == 1);
+        const QByteArray head = post(path, "Content-Length: 104857600\r\n") + QByteArray(4096, 'a');
+        QVERIFY(SSL_write(ssl.get(), head.constData(), int(head.size())) == head.size());
+        // Refused unread, the answer comes at once; read whole, it would wait out the read deadline.
+        timeval tv{1, 0};
+        ::setsockopt(tcp.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        char buf[256] = {};
+        const int n = SSL_read(ssl.get(), buf, sizeof buf - 1);
+        QVERIFY2(n > 0 && QByteArray(buf, n).startsWith("HTTP/1.1 413"), buf);
     }
 
     // 200 idle and 50 slow connections hold nothing up: a new request is answered at once.
