@@ -1,6 +1,7 @@
 // Kiosks: a teacher sets one up with a fixed allocation and a running time; each scan awards it.
 #include "Api.h"
 #include "Db.h"
+#include "Limits.h"
 #include "Users.h"
 
 #include <QDateTime>
@@ -13,8 +14,14 @@ Reply api::addKiosk(Ctx& c, const Fields& f) {
     if (!alloc) return fail(QStringLiteral("The gem allocation is not readable")).as(t.id);
     for (qint64 n : *alloc)
         if (n < 0) return fail(QStringLiteral("A kiosk cannot take gems away")).as(t.id);
+    if (!limits::allocationInRange(*alloc))
+        return fail(QStringLiteral("A kiosk cannot award more than %1 gems of one kind").arg(limits::kMaxGemsPerKind))
+            .as(t.id);
     const auto minutes = f.integer("minute");
     if (!minutes || *minutes < 0) return fail(QStringLiteral("The running time is not readable")).as(t.id);
+    if (*minutes > limits::kMaxKioskMinutes)
+        return fail(QStringLiteral("A kiosk cannot run longer than %1 days").arg(limits::kMaxKioskMinutes / 1440))
+            .as(t.id);
     // The pass code only guards the kiosk screen on the phone; it is not kept here.
     c.db.run("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at, remark) "
              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
@@ -40,12 +47,17 @@ Reply api::scanKiosk(Ctx& c, const Fields& f) {
                            {f.text("kiosk_id"), school});
     if (k.isEmpty()) return refuse(QStringLiteral("This kiosk does not exist"));
     if (k[1].toString() != teacher->id) return refuse(QStringLiteral("This kiosk belongs to another teacher"));
-    if (QDateTime::currentSecsSinceEpoch() >= k[5].toLongLong() + k[3].toLongLong() * 60)
-        return refuse(QStringLiteral("The kiosk's time is over"));
+    // Stored rows from before the limits may hold anything: an end past 64 bits counts as over.
+    const auto seconds = limits::mul(k[3].toLongLong(), 60);
+    const auto end = seconds ? limits::add(k[5].toLongLong(), *seconds) : std::nullopt;
+    if (!end || QDateTime::currentSecsSinceEpoch() >= *end) return refuse(QStringLiteral("The kiosk's time is over"));
     const auto student = findStudentByCode(c.db, school, f.text("student_id"));
     if (!student) return refuse(QStringLiteral("This code names no student of the school"));
     const auto alloc = parseAllocation(k[4].toString(), QLatin1Char('['), QLatin1Char(']'));
-    if (!alloc) return refuse(QStringLiteral("This kiosk's allocation is damaged"));
+    if (!alloc || !limits::allocationInRange(*alloc)) return refuse(QStringLiteral("This kiosk's allocation is damaged"));
+    for (int i = 0; i < 5; ++i)
+        if (!limits::balanceAfter(student->gems[std::size_t(i)], (*alloc)[std::size_t(i)]))
+            return refuse(QStringLiteral("This student holds the most gems of a kind the school allows"));
 
     const QString info = k[2].toString();
     awardGems(c.db, student->id, *alloc, info.isEmpty() ? QStringLiteral("Gem kiosk") : info,

@@ -1,6 +1,7 @@
 // Product types, the product list and the purchase.
 #include "Api.h"
 #include "Db.h"
+#include "Limits.h"
 #include "Users.h"
 
 #include <QJsonDocument>
@@ -64,6 +65,8 @@ Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
     if (!alloc) return refuse(QStringLiteral("The star allocation is not readable"), QStringLiteral("無法讀取寶石分配"), u.id);
     for (qint64 n : *alloc)
         if (n < 0) return refuse(QStringLiteral("Allocated stars cannot be negative"), QStringLiteral("分配的寶石不可為負數"), u.id);
+    if (!limits::allocationInRange(*alloc))
+        return refuse(QStringLiteral("Too many stars of one kind"), QStringLiteral("單一類寶石數量過多"), u.id);
 
     const Row p = c.db.one("SELECT id, name, price, stock, once FROM products WHERE id = ?1 AND school_id = ?2",
                            {f.text("product_id"), u.school});

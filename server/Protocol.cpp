@@ -14,6 +14,8 @@ std::optional<qint64> Fields::integer(const char* name) const {
     const QJsonValue v = value(name);
     if (v.isDouble()) {
         const double d = v.toDouble();
+        // Outside 64 bits the cast itself would be undefined: 2^63 is the first double past it.
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::nullopt;
         if (d != double(qint64(d))) return std::nullopt;
         return qint64(d);
     }

@@ -56,4 +56,8 @@ struct Ctx {
 
 using Handler = Reply (*)(Ctx&, const Fields&);
 
+// The fields of a request from its `msg` field: decrypted when `sealed`, then a JSON object.
+// Nothing when either step fails.
+std::optional<QJsonObject> decodeFormMsg(const QString& msg, bool sealed);
+
 QString nowText(); // local time as "yyyy-MM-dd HH:mm:ss", the form records are kept in

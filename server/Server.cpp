@@ -4,6 +4,8 @@
 #include "Db.h"
 #include "Api.h"
 #include "Endpoints.h"
+#include "Limits.h"
+#include "Listener.h"
 #include "Log.h"
 #include "Schema.h"
 #include "Seed.h"
@@ -19,7 +21,9 @@
 #include <QUrl>
 
 #include <httplib.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <thread>
 
 struct SchoolServer::Impl {
@@ -27,8 +31,9 @@ struct SchoolServer::Impl {
     std::unique_ptr<Db> db;
     Sessions sessions;
     LoginThrottle throttle{sessions};
-    std::unique_ptr<httplib::Server> http;
-    std::unique_ptr<httplib::SSLServer> https;
+    std::unique_ptr<RoutedServer> http; // none when the plain listener is switched off
+    std::unique_ptr<RoutedSslServer> https;
+    std::unique_ptr<Listener> httpListener, httpsListener;
     std::thread httpThread, httpsThread;
     int httpPort = 0, httpsPort = 0;
     QString ca, clientConfig;
@@ -40,6 +45,18 @@ struct SchoolServer::Impl {
     std::optional<QString> writeClientConfig();
 };
 
+std::optional<QJsonObject> decodeFormMsg(const QString& msg, bool sealed) {
+    QString json = msg;
+    if (sealed) {
+        const auto plain = CatEncrypt::try_decrypt(msg);
+        if (!plain) return std::nullopt;
+        json = *plain;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
 namespace {
 void sendText(httplib::Response& res, int status, const QByteArray& body, const char* type) {
     res.status = status;
@@ -48,16 +65,7 @@ void sendText(httplib::Response& res, int status, const QByteArray& body, const 
 
 std::optional<QJsonObject> readForm(const httplib::Request& req, Body body) {
     if (body == Body::None) return QJsonObject{};
-    const QString msg = QString::fromStdString(req.get_param_value("msg"));
-    QString json = msg;
-    if (body == Body::Sealed) {
-        const auto plain = CatEncrypt::try_decrypt(msg);
-        if (!plain) return std::nullopt;
-        json = *plain;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (!doc.isObject()) return std::nullopt;
-    return doc.object();
+    return decodeFormMsg(QString::fromStdString(req.get_param_value("msg")), body == Body::Sealed);
 }
 
 void answer(httplib::Response& res, const Reply& r, Answer kind) {
@@ -198,9 +206,17 @@ std::optional<QString> SchoolServer::start() {
     if (cert.isEmpty()) {
         if (auto err = ensureCertificates(o.dataDir, cert, key, d->ca)) return err;
     }
-    if (o.httpPort >= 0) d->http = std::make_unique<httplib::Server>();
-    d->https = std::make_unique<httplib::SSLServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
+    if (o.httpPort >= 0) d->http = std::make_unique<RoutedServer>();
+    d->https = std::make_unique<RoutedSslServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
     if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
+    for (httplib::Server* s : {static_cast<httplib::Server*>(d->http.get()), static_cast<httplib::Server*>(d->https.get())}) {
+        if (!s) continue;
+        // First: the web pages' guard takes over this handler and calls the same check.
+        Listener::limitBodies(*s, limits::kMaxBodyBytes);
+        // Only the answers' Keep-Alive header reads these; the listener applies them.
+        s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));
+        s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
+    }
     if (d->http) d->serveApi(*d->http, false);
     d->serveApi(*d->https, true);
 
@@ -216,15 +232,29 @@ std::optional<QString> SchoolServer::start() {
         return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpsPort);
     d->clientConfig = dir.filePath(QStringLiteral("client.json"));
     if (auto err = d->writeClientConfig()) return err;
-    if (d->http) d->httpThread = std::thread([this] { d->http->listen_after_bind(); });
-    d->httpsThread = std::thread([this] { d->https->listen_after_bind(); });
+    // A client that goes away mid-answer must not end the process (TLS writes cannot say so).
+    std::signal(SIGPIPE, SIG_IGN);
+    if (d->http) {
+        d->httpListener =
+            std::make_unique<Listener>(Listener::processOf(*d->http), d->http->listenSocket(), nullptr, o.limits);
+        d->httpThread = std::thread([this] { d->httpListener->run(); });
+    }
+    d->httpsListener =
+        std::make_unique<Listener>(Listener::processOf(*d->https), d->https->listenSocket(), d->https->ssl_context(), o.limits);
+    d->httpsThread = std::thread([this] { d->httpsListener->run(); });
     return std::nullopt;
 }
 
 void SchoolServer::stop() {
-    if (d->http) d->http->stop();
-    if (d->https) d->https->stop();
+    if (d->httpListener) d->httpListener->stop();
+    if (d->httpsListener) d->httpsListener->stop();
     wait();
+    if (!d->httpListener && !d->httpsListener) return;
+    // The listening sockets are ours to close: the library never ran its own loop on them.
+    for (socket_t fd : {d->http ? d->http->listenSocket() : -1, d->https ? d->https->listenSocket() : -1})
+        if (fd >= 0) ::close(fd);
+    d->httpListener.reset();
+    d->httpsListener.reset();
 }
 
 void SchoolServer::wait() {

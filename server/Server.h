@@ -2,6 +2,7 @@
 // schoolgems-server: an HTTPS listener (and, when asked, a plain HTTP one) over one SQLite store.
 
 #include "DeploymentSettings.h"
+#include "Listener.h"
 
 #include <QString>
 
@@ -19,6 +20,7 @@ struct ServerOptions {
     DeploymentSettings settings;
     bool seedDemo = false;
     QString appVersion = QStringLiteral(SCHOOLGEMS_VERSION);
+    ListenerLimits limits = ListenerLimits::defaults();
 };
 
 class SchoolServer {

@@ -1,6 +1,9 @@
 #include "Users.h"
 
 #include "Db.h"
+#include "Limits.h"
+
+#include <stdexcept>
 
 namespace {
 const char* kUserColumns =
@@ -94,6 +97,11 @@ QJsonArray gemsJson(const Gems& g) {
 void awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& g, const QString& title,
                  const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
                  const QVariant& awardedBy) {
+    // The last guard for every path that awards: a balance never wraps or leaves its range.
+    const Row bal = db.one("SELECT g0, g1, g2, g3, g4 FROM users WHERE id = ?1", {studentId});
+    for (int i = 0; i < 5 && i < bal.size(); ++i)
+        if (!limits::balanceAfter(bal[i].toLongLong(), g[std::size_t(i)]))
+            throw std::range_error("a gem balance would leave its allowed range");
     db.run("UPDATE users SET g0 = g0 + ?2, g1 = g1 + ?3, g2 = g2 + ?4, g3 = g3 + ?5, g4 = g4 + ?6 WHERE id = ?1",
            {studentId, g[0], g[1], g[2], g[3], g[4]});
     db.run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "

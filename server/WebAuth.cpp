@@ -5,6 +5,8 @@
 #include "Db.h"
 #include "DeploymentSettings.h"
 #include "Html.h"
+#include "Limits.h"
+#include "Listener.h"
 #include "Log.h"
 #include "Password.h"
 #include "Sessions.h"
@@ -116,6 +118,9 @@ void web::guardPages(httplib::Server& s, Db& db, Sessions& sessions, LoginThrott
     const QList<Rule> list = rules(settings);
     const QString school = settings.school_id;
     s.set_pre_routing_handler([&sessions, list, school](const httplib::Request& req, httplib::Response& res) {
+        // This replaces the listener's body cap; it must still come first.
+        if (Listener::screen(req, res, limits::kMaxBodyBytes) == httplib::Server::HandlerResponse::Handled)
+            return httplib::Server::HandlerResponse::Handled;
         const Rule* r = ruleFor(list, req.path);
         if (!r) return httplib::Server::HandlerResponse::Unhandled;
         const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kHosts = 256;
 constexpr auto kProgressEvery = std::chrono::milliseconds(500);
+constexpr auto kProbeCheckEvery = std::chrono::seconds(1);
 
 bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS; }
 
@@ -26,23 +27,66 @@ IpSearchWithFixedPort::IpSearchWithFixedPort(int port, std::string prefix)
         throw std::invalid_argument("port out of range: " + std::to_string(port));
 }
 
-std::vector<std::string> IpSearchWithFixedPort::SearchIP() {
+IpSearchWithFixedPort::~IpSearchWithFixedPort() {
+    *alive_ = false;
+    if (worker_.joinable()) {
+        Cancel();
+        worker_.join();
+    }
+}
+
+std::optional<std::vector<std::string>> IpSearchWithFixedPort::runSearch() {
     std::lock_guard run(searching_);
     {
         std::lock_guard guard(lists_);
         IP_On_ = {};
         IP_Off_ = {};
     }
-    cancel_.drain();
-    cancelled_ = false;
     if (!asyncSearch()) {
         log("search cancelled");
-        return IP_On();
+        return std::nullopt;
     }
-    std::vector<std::string> Ips = IP_On();
-    searchCompleted(Ips);
+    return IP_On();
+}
+
+void IpSearchWithFixedPort::resetCancel() {
+    cancel_.drain();
+    cancelled_ = false;
+}
+
+std::vector<std::string> IpSearchWithFixedPort::SearchIP() {
+    resetCancel();
+    const std::optional<std::vector<std::string>> Ips = runSearch();
+    if (!Ips)
+        return IP_On();
+    searchCompleted(*Ips);
     log("Done");
-    return Ips;
+    return *Ips;
+}
+
+bool IpSearchWithFixedPort::SearchIPAsync(Post post, std::function<void(const std::vector<std::string> &)> done) {
+    if (busy_.exchange(true))
+        return false;
+    if (worker_.joinable())
+        worker_.join(); // the last search's worker, already finished
+    // Here, not on the worker: a cancel that comes before the worker starts must hold.
+    resetCancel();
+    worker_ = std::thread([this, post = std::move(post), done = std::move(done), alive = alive_]() mutable {
+        std::optional<std::vector<std::string>> Ips = runSearch();
+        busy_ = false;
+        if (!Ips)
+            return;
+        // The worker touches nothing of this object after here: the owner may delete it at once.
+        post([this, alive, done = std::move(done), Ips = std::move(*Ips)] {
+            if (!*alive)
+                return;
+            searchCompleted(Ips);
+            log("Done");
+            if (done)
+                done(Ips);
+        });
+    });
+    return true;
 }
 
 void IpSearchWithFixedPort::Cancel() {
@@ -80,6 +124,7 @@ bool IpSearchWithFixedPort::asyncSearch() {
         CheckThisIpPlus(ip, pending);
     }
     auto lastProgress = std::chrono::steady_clock::now() - kProgressEvery;
+    auto lastProbeCheck = std::chrono::steady_clock::now();
     std::vector<pollfd> fds;
     for (;;) {
         const size_t done = recorded();
@@ -95,6 +140,12 @@ bool IpSearchWithFixedPort::asyncSearch() {
             log("search wait " + std::to_string(IP_On_.size()) + " " +
                 std::to_string(IP_Off_.size()) + " " + std::to_string(expected));
             lastProgress = now;
+        }
+        // Each probe still open says so once a second, as its own check would.
+        if (now - lastProbeCheck >= kProbeCheckEvery) {
+            for (size_t k = 0; k < pending.running.size() + pending.waiting.size(); ++k)
+                log("IP wait");
+            lastProbeCheck = now;
         }
         fds.assign(1, pollfd{cancel_.fd(), POLLIN, 0});
         for (const Probe &p : pending.running)

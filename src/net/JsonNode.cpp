@@ -63,6 +63,25 @@ QString JsonNode::asText() const {
     }
 }
 
+QString JsonNode::asCount() const {
+    if (isNull()) return QString();
+    const QString dash = QStringLiteral("-");
+    // Beyond 2^53 a double no longer holds every whole number, so it is no count we can show.
+    constexpr double kExact = 9007199254740992.0;
+    if (v_.isDouble()) {
+        const double d = v_.toDouble();
+        if (!(std::abs(d) <= kExact) || d != std::trunc(d)) return dash;
+        return QString::number(qint64(d));
+    }
+    if (v_.isString()) {
+        if (v_.toString().isEmpty()) return v_.toString(); // empty, like a missing count
+        bool ok = false;
+        const qint64 n = v_.toString().trimmed().toLongLong(&ok);
+        return ok ? QString::number(n) : dash;
+    }
+    return dash;
+}
+
 bool JsonNode::asBool() const {
     if (v_.isBool()) return v_.toBool();
     if (v_.isString()) return v_.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;

@@ -33,6 +33,9 @@ public:
     // A null QString for missing or null; numbers in their shortest form; booleans "true"/"false";
     // objects and arrays as compact JSON.
     QString asText() const;
+    // A count for display: a whole number's digits; a null QString when missing or null; "-" for
+    // anything else (fractions, numbers beyond exact integers such as 1e308, objects, words).
+    QString asCount() const;
     bool asBool() const;
     int asInt() const;
     double asDouble() const;

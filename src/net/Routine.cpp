@@ -63,6 +63,13 @@ std::optional<FormBody> bodyFor(const EndpointInfo& info, const RoutineSpec& req
     return std::nullopt;
 }
 
+// A log line per answer is useful; a line of megabytes is not, and writing it costs seconds.
+QString forTheLog(const QString& text) {
+    constexpr int kMaxLogged = 4096;
+    if (text.size() <= kMaxLogged) return text;
+    return text.left(kMaxLogged) + QStringLiteral("... (%1 characters)").arg(text.size());
+}
+
 void endUnreadable(const RoutineSpec& req) {
     if (req.onUnreadable) req.onUnreadable();
 }
@@ -71,7 +78,8 @@ void endUnreadable(const RoutineSpec& req) {
 RoutineUi* RoutineUi::current() { return installedUi(); }
 void RoutineUi::install(RoutineUi* ui) { installedUi() = ui; }
 
-QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
+namespace {
+QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
     // Every resumption checks this before touching the owner, the UI or a callback.
     const QPointer<QObject> alive(owner);
     const EndpointInfo& info = endpointInfo(req.endpoint);
@@ -105,6 +113,11 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
         }
 
     try {
+        if (r.outcome == TransportResult::Outcome::TooLarge) {
+            qCInfo(lcNet).noquote() << path << "answer refused:" << r.errorText;
+            endUnreadable(req);
+            co_return;
+        }
         if (r.failed()) {
             qCInfo(lcNet).noquote() << path << "failed:" << r.errorText;
             reportFailure(owner, req, r);
@@ -120,7 +133,7 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
             }
             text = *plain;
         }
-        qCDebug(lcNet).noquote() << path << text;
+        qCDebug(lcNet).noquote() << path << forTheLog(text);
         if (req.onText) req.onText(text);
         const std::optional<JsonNode> envelope = JsonNode::parseObject(text);
         if (!envelope) {
@@ -133,4 +146,12 @@ QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
         // A fire-and-forget task would swallow it silently; say where it came from.
         qCWarning(lcNet).noquote() << path << "routine ended with an error:" << e.what();
     }
+}
+} // namespace
+
+QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req) {
+    const QPointer<QObject> alive(owner);
+    std::function<void()> settled = std::move(req.onSettled);
+    co_await runSteps(owner, std::move(req));
+    if (alive && settled) settled();
 }

@@ -57,6 +57,8 @@ struct RoutineSpec {
     std::function<void()> onUnreadable{};
     // The answer text (decrypted when sealed) before it is parsed; only while the owner lives.
     std::function<void(const QString& text)> onText{};
+    // Called last, however the routine ended, while the owner lives (e.g. to free a busy button).
+    std::function<void()> onSettled{};
     // Extra headers for a POST (the purchase's idempotency key); the body stays as it is.
     QList<QPair<QByteArray, QByteArray>> headers{};
 };

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <coroutine>
 #include <memory>
@@ -60,12 +61,52 @@ QSslConfiguration sslConfigurationFor(const QString& caPath) {
     return *cache.insert(caPath, conf);
 }
 
-TransportResult resultOf(QNetworkReply* reply) {
+// Why the transport itself aborted a reply, kept on the reply.
+constexpr char kEndedBy[] = "sgEndedBy";
+enum class EndedBy { Nothing, Timeout, TooLarge };
+
+EndedBy endedBy(const QNetworkReply* reply) { return EndedBy(reply->property(kEndedBy).toInt()); }
+
+void endReply(QNetworkReply* reply, EndedBy why) {
+    if (endedBy(reply) != EndedBy::Nothing) return;
+    reply->setProperty(kEndedBy, int(why));
+    reply->abort();
+}
+
+// One deadline for the whole exchange (not reset by trickling bytes), and the size cap, checked
+// on the announced length and again on the bytes as they come.
+void bound(QNetworkReply* reply, int timeoutMs, qint64 maxBytes) {
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] { endReply(reply, EndedBy::Timeout); });
+    timer->start(timeoutMs);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes) endReply(reply, EndedBy::TooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes) endReply(reply, EndedBy::TooLarge);
+    });
+    // A compressed answer announces no length, and its last bytes may come without progress.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, maxBytes] {
+        if (reply->bytesAvailable() > maxBytes) endReply(reply, EndedBy::TooLarge);
+    });
+}
+
+TransportResult resultOf(QNetworkReply* reply, int timeoutMs, qint64 maxBytes) {
+    if (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > maxBytes)
+        endReply(reply, EndedBy::TooLarge);
     TransportResult r;
     r.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.errorText = reply->errorString();
     const QNetworkReply::NetworkError err = reply->error();
-    if (err == QNetworkReply::OperationCanceledError) {
+    if (endedBy(reply) == EndedBy::Timeout) {
+        r.outcome = TransportResult::Outcome::OtherFailure;
+        r.errorText = QStringLiteral("no complete answer within %1 ms").arg(timeoutMs);
+    } else if (endedBy(reply) == EndedBy::TooLarge) {
+        r.outcome = TransportResult::Outcome::TooLarge;
+        r.errorText = QStringLiteral("answer larger than its cap");
+    } else if (err == QNetworkReply::OperationCanceledError) {
         r.outcome = TransportResult::Outcome::Cancelled;
     } else if (r.httpStatus >= 400) {
         r.outcome = TransportResult::Outcome::HttpFailure;
@@ -124,23 +165,29 @@ QNetworkRequest Transport::makeRequest(const QUrl& url) const {
 QCoro::Task<TransportResult> Transport::post(QUrl url, FormBody body, QObject* owner) {
     QNetworkRequest req = makeRequest(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType);
-    return finish(nam_->post(req, body.body), owner);
+    return finish(nam_->post(req, body.body), owner, kMaxAnswerBytes);
 }
 
 QCoro::Task<TransportResult> Transport::post(QUrl url, FormBody body, QObject* owner, const RequestHeaders& headers) {
     QNetworkRequest req = makeRequest(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType);
     for (const auto& [name, value] : headers) req.setRawHeader(name, value);
-    return finish(nam_->post(req, body.body), owner);
+    return finish(nam_->post(req, body.body), owner, kMaxAnswerBytes);
 }
 
 QCoro::Task<TransportResult> Transport::get(QUrl url, QObject* owner) {
-    return finish(nam_->get(makeRequest(url)), owner);
+    return finish(nam_->get(makeRequest(url)), owner, kMaxAnswerBytes);
 }
 
-QCoro::Task<TransportResult> Transport::finish(QNetworkReply* reply, QObject* owner) {
+QCoro::Task<TransportResult> Transport::download(QUrl url, QObject* owner) {
+    return finish(nam_->get(makeRequest(url)), owner, kMaxDownloadBytes);
+}
+
+QCoro::Task<TransportResult> Transport::finish(QNetworkReply* reply, QObject* owner, qint64 maxBytes) {
     // TLS errors end the request; they are never ignored.
     if (owner) QObject::connect(owner, &QObject::destroyed, reply, &QNetworkReply::abort);
+    const int timeoutMs = Deployment::current().transfer_timeout_ms;
+    bound(reply, timeoutMs, maxBytes);
     QPointer<QNetworkReply> guard(reply);
     co_await ReplyDone(reply);
     if (!guard) {
@@ -149,7 +196,7 @@ QCoro::Task<TransportResult> Transport::finish(QNetworkReply* reply, QObject* ow
         gone.errorText = QStringLiteral("request dropped: the network client was shut down");
         co_return gone;
     }
-    TransportResult r = resultOf(reply);
+    TransportResult r = resultOf(reply, timeoutMs, maxBytes);
     reply->deleteLater();
     co_return r;
 }

@@ -73,6 +73,13 @@ std::optional<QString> Deployment::parse(const QByteArray& json, const QString& 
         const QString p = ca.toString();
         if (!p.isEmpty()) s.ca_certificates = QDir(baseDir).absoluteFilePath(p);
     }
+    const QJsonValue timeout = o.value("transfer_timeout_seconds");
+    if (!timeout.isUndefined() && !timeout.isNull()) {
+        const double secs = timeout.toDouble(-1);
+        if (!timeout.isDouble() || !(secs >= 1 && secs <= 600))
+            return QStringLiteral("deployment settings: key \"transfer_timeout_seconds\" must be a number from 1 to 600");
+        s.transfer_timeout_ms = int(secs * 1000);
+    }
     const QJsonValue language = o.value("language");
     if (!language.isUndefined() && !language.isNull()) {
         if (!isLanguage(language.toString()))

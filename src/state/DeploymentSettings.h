@@ -18,6 +18,9 @@ struct DeploymentSettings {
     QString app_code;
     QString school_id;
     QString ca_certificates; // absolute path of extra trusted CAs, or empty
+    // How long one request may take from start to its last byte before it counts as a network
+    // failure (optional key `transfer_timeout_seconds`, 1 to 600).
+    int transfer_timeout_ms = 30'000;
     QString language = QStringLiteral("En"); // UI language: "En" or "Ch_Zh"
 };
 

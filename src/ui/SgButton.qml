@@ -5,6 +5,8 @@ Rectangle {
     id: button
     property string text: ""
     property string kind: "primary"
+    // Set by a script while the button's request is on its way.
+    property bool busy: false
     property alias label: caption
     signal clicked()
 
@@ -29,8 +31,17 @@ Rectangle {
         font.pixelSize: Style.textLabel
         font.weight: Font.DemiBold
         wrapMode: Text.NoWrap
-        color: button.kind === "quiet" ? Style.primary
+        color: button.busy ? Style.inkMuted
+             : button.kind === "quiet" ? Style.primary
              : button.kind === "accent" ? Style.ink : Style.inkOnPrimary
+    }
+    BusyGem {
+        visible: button.busy
+        width: parent.height * 0.7
+        height: width
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.left: parent.left
+        anchors.leftMargin: Style.space3
     }
     MouseArea {
         id: area

@@ -2,7 +2,9 @@
 #include "LanTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <future>
@@ -51,6 +53,36 @@ long occurrences(const std::vector<std::string> &list, const std::string &ip) {
     return std::count(list.begin(), list.end(), ip);
 }
 
+// Queues a function on the event loop of `context`'s thread, as a screen script's owner would.
+lan::IpSearchWithFixedPort::Post postTo(QObject *context) {
+    QPointer<QObject> target(context);
+    return [target](std::function<void()> f) {
+        if (target)
+            QMetaObject::invokeMethod(target.data(), std::move(f), Qt::QueuedConnection);
+    };
+}
+
+// The search's log lines while it lives.
+struct LogLines {
+    std::mutex m;
+    std::vector<std::string> lines;
+    LogLines() {
+        lan::setLogSink([this](std::string_view l) {
+            std::lock_guard g(m);
+            lines.emplace_back(l);
+        });
+    }
+    ~LogLines() { lan::setLogSink({}); }
+    long count(const std::string &line) {
+        std::lock_guard g(m);
+        return std::count(lines.begin(), lines.end(), line);
+    }
+    long startingWith(const std::string &prefix) {
+        std::lock_guard g(m);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string &l) { return l.rfind(prefix, 0) == 0; });
+    }
+};
 } // namespace
 
 class TestLanSearch : public QObject {
@@ -133,6 +165,79 @@ private slots:
         QCOMPARE(finder.SearchIP().size(), size_t(0));
         QCOMPARE(finder.IP_Off().size(), size_t(512));
         QCOMPARE(told.load(), 2);
+    }
+
+    // The search returns at once and its result comes back on the caller's thread, through its
+    // event loop, which keeps turning meanwhile.
+    void asyncSearchReportsOnTheCallersThread() {
+        const std::string ip = randomLoopback();
+        int port = 0;
+        lan::UniqueFd a, b;
+        for (int attempt = 0; attempt < 50 && !port; ++attempt) {
+            const int p = randomPort();
+            a = listenOn(ip, p);
+            b = listenOn(ip, p + 1);
+            if (a && b)
+                port = p;
+        }
+        QVERIFY(port);
+        LogLines log;
+        QObject context;
+        lan::IpSearchWithFixedPort finder(port, kPrefix);
+        int told = 0, done = 0;
+        std::vector<std::string> got;
+        std::thread::id toldOn;
+        finder.searchCompleted.add([&](const std::vector<std::string> &Ips) {
+            ++told;
+            got = Ips;
+            toldOn = std::this_thread::get_id();
+        });
+        QVERIFY(finder.SearchIPAsync(postTo(&context), [&](const std::vector<std::string> &) { ++done; }));
+        // Nothing is told before the caller's loop turns, however quick the search.
+        QCOMPARE(told, 0);
+        QVERIFY(!finder.SearchIPAsync(postTo(&context))); // one search at a time
+        QTRY_COMPARE(done, 1);
+        QCOMPARE(told, 1);
+        QCOMPARE(toldOn, std::this_thread::get_id());
+        QCOMPARE(got, (std::vector<std::string>{ip, ip}));
+        QCOMPARE(log.count("search Done"), 1L);
+        QCOMPARE(log.count("Done"), 1L);
+        // And the object can search again.
+        QTRY_VERIFY(!finder.searching());
+        QVERIFY(finder.SearchIPAsync(postTo(&context)));
+        QTRY_COMPARE(told, 2);
+    }
+
+    // A silent host keeps the search open: the caller's loop turns, the 0.5 s checks and the
+    // probes' "IP wait" lines come, and a cancel ends it without telling anyone.
+    void asyncSearchWaitsWithoutBlockingAndCancels() {
+        const std::string ip = randomLoopback();
+        StuckListener stuck(ip);
+        QVERIFY(stuck.stuck());
+        LogLines log;
+        QObject context;
+        auto finder = std::make_unique<lan::IpSearchWithFixedPort>(stuck.port(), kPrefix);
+        int told = 0;
+        finder->searchCompleted.add([&](const std::vector<std::string> &) { ++told; });
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(50);
+        QVERIFY(finder->SearchIPAsync(postTo(&context)));
+        QTRY_VERIFY(log.count("IP wait") >= 1);
+        QTRY_VERIFY(log.startingWith("search wait ") >= 2);
+        QVERIFY(ticks >= 5); // the loop kept turning all along
+        QVERIFY(finder->searching());
+        finder->Cancel();
+        QTRY_VERIFY(!finder->searching());
+        QTest::qWait(100);
+        QCOMPARE(told, 0);
+        QCOMPARE(log.count("search cancelled"), 1L);
+        // Gone while searching: the destructor ends the worker, and nothing arrives afterwards.
+        QVERIFY(finder->SearchIPAsync(postTo(&context)));
+        finder.reset();
+        QTest::qWait(100);
+        QCOMPARE(told, 0);
     }
 
     void cancelEndsSearchWaitingOnSilentHost() {

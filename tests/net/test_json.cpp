@@ -40,6 +40,32 @@ private slots:
         QCOMPARE((*JsonNode::parse(json))["v"].asText(), text);
     }
 
+    void asCount_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("count"); // "<null>" for a null QString
+        QTest::newRow("integer") << QByteArray(R"({"v":12})") << "12";
+        QTest::newRow("5.0") << QByteArray(R"({"v":5.0})") << "5";
+        QTest::newRow("negative") << QByteArray(R"({"v":-3})") << "-3";
+        QTest::newRow("digits as text") << QByteArray(R"({"v":" 42 "})") << "42";
+        QTest::newRow("2^53") << QByteArray(R"({"v":9007199254740992})") << "9007199254740992";
+        QTest::newRow("beyond 2^53") << QByteArray(R"({"v":1e16})") << "-";
+        QTest::newRow("1e+308") << QByteArray(R"({"v":1e+308})") << "-";
+        QTest::newRow("fraction") << QByteArray(R"({"v":2.5})") << "-";
+        QTest::newRow("object") << QByteArray(R"({"v":{"x":1}})") << "-";
+        QTest::newRow("array") << QByteArray(R"({"v":[1]})") << "-";
+        QTest::newRow("word") << QByteArray(R"({"v":"many"})") << "-";
+        QTest::newRow("fraction as text") << QByteArray(R"({"v":"2.5"})") << "-";
+        QTest::newRow("bool") << QByteArray(R"({"v":true})") << "-";
+        QTest::newRow("null") << QByteArray(R"({"v":null})") << "<null>";
+        QTest::newRow("missing") << QByteArray(R"({})") << "<null>";
+    }
+    void asCount() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, count);
+        const QString got = (*JsonNode::parse(json))["v"].asCount();
+        QCOMPARE(got.isNull() ? QStringLiteral("<null>") : got, count);
+    }
+
     void nullReadsAsNullText() {
         const auto n = JsonNode::parse(QByteArray(R"({"v":null})"));
         QVERIFY((*n)["v"].asText().isNull());

@@ -19,6 +19,7 @@ const char* name(Outcome o) {
     case Outcome::HostNotFound: return "HostNotFound";
     case Outcome::OtherFailure: return "OtherFailure";
     case Outcome::Cancelled: return "Cancelled";
+    case Outcome::TooLarge: return "TooLarge";
     }
     return "?";
 }
@@ -27,6 +28,18 @@ const char* name(Outcome o) {
 // the machine; it is under .invalid, which never resolves anyway.
 QString unresolvableHost() {
     return QStringList(5, QString(60, QLatin1Char('a'))).join(QLatin1Char('.')) + QStringLiteral(".invalid");
+}
+// Bytes that do not compress, so the cap is met on the wire as well as after decoding.
+QByteArray noise(qint64 size) {
+    QByteArray b(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char& c : b) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return b;
 }
 } // namespace
 
@@ -54,6 +67,8 @@ private slots:
         QTest::newRow("unknown path 404") << "none" << false << Outcome::HttpFailure << 404 << QByteArray();
         QTest::newRow("body cut short") << "broken" << false << Outcome::OtherFailure << 200 << QByteArray();
         QTest::newRow("connection refused") << "refused" << true << Outcome::OtherFailure << 0 << QByteArray();
+        QTest::newRow("accepted, never answered") << "hang" << true << Outcome::OtherFailure << 0 << QByteArray();
+        QTest::newRow("answer one byte over the cap") << "huge" << true << Outcome::TooLarge << 200 << QByteArray();
     }
     void outcomes() {
         QFETCH(QString, setup);
@@ -67,6 +82,13 @@ private slots:
         if (setup == "500") server->answerStatus(path, 500, "oops");
         if (setup == "broken") server->answerBroken(path);
         if (setup == "refused") base = QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort());
+        if (setup == "hang") server->delay(path, 60000);
+        if (setup == "huge") server->answerStatus(path, 200, noise(Transport::kMaxAnswerBytes + 1));
+        if (setup == "hang") {
+            DeploymentSettings d = Deployment::current();
+            d.transfer_timeout_ms = 300; // ends here instead of after 30 s
+            Deployment::install(d);
+        }
 
         Transport t;
         const QUrl url(base + path);
@@ -76,6 +98,29 @@ private slots:
         QCOMPARE(r->httpStatus, status);
         QCOMPARE(r->body, body);
         QCOMPARE(r->errorText.isEmpty(), outcome == Outcome::Body);
+    }
+
+    void answerAtTheCapIsRead() {
+        const QByteArray big = noise(Transport::kMaxAnswerBytes);
+        server->answerStatus("/big", 200, big);
+        Transport t;
+        auto r = awaitTask(t.get(QUrl(server->httpBase() + "/big")));
+        QVERIFY(r);
+        QCOMPARE(name(r->outcome), name(Outcome::Body));
+        QCOMPARE(r->body.size(), big.size());
+    }
+
+    void pictureDownloadsHaveTheirOwnCap() {
+        const QByteArray big = noise(Transport::kMaxAnswerBytes + 1);
+        server->answerStatus("/img/big.png", 200, big);
+        Transport t;
+        auto r = awaitTask(t.download(QUrl(server->httpBase() + "/img/big.png")));
+        QVERIFY(r);
+        QCOMPARE(name(r->outcome), name(Outcome::Body));
+        server->answerStatus("/img/big.png", 200, noise(Transport::kMaxDownloadBytes + 1));
+        r = awaitTask(t.download(QUrl(server->httpBase() + "/img/big.png")));
+        QVERIFY(r);
+        QCOMPARE(name(r->outcome), name(Outcome::TooLarge));
     }
 
     void hostNotFound() {

@@ -77,6 +77,10 @@ private slots:
         QTest::newRow("zero") << QJsonValue(0) << "0" << "0";
         QTest::newRow("empty text") << QJsonValue("") << "-" << "";
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "-" << QString();
+        QTest::newRow("an object") << QJsonValue(QJsonObject{{"x", 1}}) << "-" << "-";
+        QTest::newRow("1e+308") << QJsonValue(1e308) << "-" << "-";
+        QTest::newRow("a fraction") << QJsonValue(2.5) << "-" << "-";
+        QTest::newRow("a word") << QJsonValue("many") << "-" << "-";
     }
     void countsAsSent() {
         QFETCH(QJsonValue, num);

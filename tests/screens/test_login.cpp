@@ -87,10 +87,53 @@ private slots:
                                                 << "" << false;
         QTest::newRow("plain answer where sealed is expected") << "plain" << loginAnswer("\"3\"") << false << none
                                                                << "" << false;
+        // Hostile answers: unreadable ones change nothing; odd types get the screen's own texts.
+        QTest::newRow("answer over the size cap")
+            << "sealed" << QStringLiteral(R"({"success":true,"pad":"%1"})").arg(QString(4 << 20, QLatin1Char('a')))
+            << false << none << "" << false;
+        QTest::newRow("nested 100000 deep") << "sealed" << QString(100000, '[') + QString(100000, ']') << false
+                                            << none << "" << false;
+        QTest::newRow("reason an object") << "sealed" << R"({"success":false,"reason":{"x":1}})" << false
+                                          << QStringList{kContact} << "" << false;
+        QTest::newRow("success a number object") << "sealed" << R"({"success":{"x":1},"reason":1e308})" << false
+                                                 << QStringList{kContact} << "" << false;
+        QTest::newRow("no result at all") << "sealed" << R"({"success":true})" << false << none << "" << false;
         QTest::newRow("HTTP 500") << "500" << "" << false << QStringList{kAgain} << "" << false;
         QTest::newRow("no network") << "refused" << "" << false << QStringList{kAgain, kAgain} << "" << false;
         QTest::newRow("host not found") << "nohost" << "" << false << QStringList{kCheck, kCheck} << "" << false;
     }
+    // A server that takes the login and never answers: the button is busy and takes no second
+    // tap, and the login ends in the network-failure dialog once the transfer timeout is up.
+    void loginThatNeverAnswers() {
+        LoopbackServer& server = *env.server;
+        server.delay(kLoginPath, 60000);
+        DeploymentSettings d = server.deployment();
+        d.transfer_timeout_ms = 1500;
+        Deployment::install(d);
+
+        LogCapture log;
+        TestShell t;
+        QVERIFY(t.open(QStringLiteral("RA2_Login")));
+        QVERIFY(waitForHandled(kVersionPath));
+        closeDialogs(t);
+        RA2_Login* login = loginScript(t);
+        QVERIFY(typeAndLogIn(t, QStringLiteral("student07"), QStringLiteral("pw-of-07")));
+        QVERIFY(server.waitForRequests(2)); // the version check and the login
+        QVERIFY(login->sending());
+        QVERIFY(!login->login_Button.interactable());
+        QVERIFY(login->login_Button.property("busy").toBool());
+        QVERIFY(!t.savePng(QStringLiteral("login_busy")).isEmpty());
+        tap(t, login->login_Button);
+        login->loginOnClick(); // even a direct call sends nothing more
+        QTRY_COMPARE_WITH_TIMEOUT(dialogTexts(t), QStringList{kAgain}, 10000);
+        QCOMPARE(server.requests(kLoginPath).size(), 1);
+        QCOMPARE(server.requests(kVersionPath).size(), 2); // the opening's and the one tap's
+        QVERIFY(!login->sending());
+        QVERIFY(login->login_Button.interactable());
+        QVERIFY(!login->login_Button.property("busy").toBool());
+        QCOMPARE(t.navigator().currentName(), QStringLiteral("RA2_Login"));
+    }
+
     void answers() {
         QFETCH(QString, setup);
         QFETCH(QString, answer);
@@ -175,6 +218,9 @@ private slots:
         TestShell t;
         QVERIFY(t.open(QStringLiteral("RA2_Login")));
         QVERIFY(typeAndLogIn(t, QStringLiteral("a"), QStringLiteral("b")));
+        // The next press comes once the answer is in: until then the button is off.
+        QTRY_VERIFY(!loginScript(t)->sending());
+        closeDialogs(t);
         QVERIFY(typeAndLogIn(t, QStringLiteral("a"), QStringLiteral("b")));
         QVERIFY(env.server->waitForRequests(5));
         QCOMPARE(env.server->requests(kVersionPath).size(), 3);

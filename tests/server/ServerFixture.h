@@ -30,7 +30,7 @@ struct HttpAnswer {
 
 class ServerFixture {
 public:
-    bool start() {
+    bool start(ListenerLimits limits = ListenerLimits::defaults()) {
         if (!dir.isValid()) return false;
         serverlog::setEnabled(false);
         ServerOptions o;
@@ -39,6 +39,7 @@ public:
         o.dataDir = dir.path();
         o.settings = Deployment::compiledIn();
         o.seedDemo = true;
+        o.limits = limits;
         server = std::make_unique<SchoolServer>(o);
         const auto err = server->start();
         if (err) qWarning("%s", qPrintable(*err));

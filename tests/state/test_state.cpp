@@ -31,6 +31,8 @@ private slots:
     void protectedStoreRejectsTampering();
     void deploymentErrors_data();
     void deploymentErrors();
+    void transferTimeout_data();
+    void transferTimeout();
     void deploymentInstallsRecords();
 };
 
@@ -232,6 +234,29 @@ void StateTest::deploymentErrors_data() {
     QTest::newRow("missing base") << settingsWith("server_base_plain", QJsonValue::Undefined) << "server_base_plain" << "";
     QTest::newRow("passphrase number") << settingsWith("payload_passphrase", 12345678901.0) << "payload_passphrase"
                                        << "12345678901";
+    QTest::newRow("timeout zero") << settingsWith("transfer_timeout_seconds", 0) << "transfer_timeout_seconds" << "";
+    QTest::newRow("timeout an hour") << settingsWith("transfer_timeout_seconds", 3600) << "transfer_timeout_seconds"
+                                     << "";
+    QTest::newRow("timeout as text") << settingsWith("transfer_timeout_seconds", "30") << "transfer_timeout_seconds"
+                                     << "";
+}
+
+void StateTest::transferTimeout_data() {
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("absent: 30 s") << QJsonValue(QJsonValue::Undefined) << 30000;
+    QTest::newRow("null: 30 s") << QJsonValue(QJsonValue::Null) << 30000;
+    QTest::newRow("5 s") << QJsonValue(5) << 5000;
+    QTest::newRow("2.5 s") << QJsonValue(2.5) << 2500;
+    QTest::newRow("the most, 600 s") << QJsonValue(600) << 600000;
+}
+
+void StateTest::transferTimeout() {
+    QFETCH(QJsonValue, value);
+    QFETCH(int, ms);
+    DeploymentSettings s;
+    QVERIFY(!Deployment::parse(settingsWith("transfer_timeout_seconds", value), "/", s));
+    QCOMPARE(s.transfer_timeout_ms, ms);
 }
 
 void StateTest::deploymentErrors() {

@@ -68,6 +68,7 @@ UiElement RA2_Login::toggle() const { return findShown(QStringLiteral("Keeploin_
 bool RA2_Login::remembering() const { return toggle().property("checked").toBool(); }
 
 void RA2_Login::loginOnClick() {
+    if (sending_) return; // the button is off meanwhile; nothing more goes out
     Check::CheckVersion(this, false);
     Upload();
 }
@@ -83,7 +84,17 @@ void RA2_Login::Elearn_btn() {
     if (!SystemBrowser::current().open(portal)) qCInfo(lcScreens).noquote() << "no browser took" << portal.toString();
 }
 
+void RA2_Login::setSending(bool on) {
+    sending_ = on;
+    login_Button.setInteractable(!on);
+    login_Button.setProperty("busy", on);
+}
+
 void RA2_Login::Upload() {
+    if (sending_) {
+        qInfo().noquote() << "a login is already on its way";
+        return;
+    }
     // What is remembered is what the server accepted, even if the fields change meanwhile.
     const QString account = username_InputField.text();
     const QString password = password_InputField.text();
@@ -99,7 +110,8 @@ void RA2_Login::Upload() {
     req.onAnswer = [this, account, password](const JsonNode& envelope, const QString& text) {
         date = text;
         if (!envelope["success"].asBool()) {
-            QString reason = envelope["reason"].asText();
+            // A reason that is not text (an object, a number) is no message for a person.
+            QString reason = envelope["reason"].isString() ? envelope["reason"].asText() : QString();
             if (reason.isEmpty()) reason = QStringLiteral("Please contact the administrator if you fail to log in");
             if (RoutineUi* ui = RoutineUi::current()) ui->showMessage(this, reason);
             return;
@@ -107,6 +119,8 @@ void RA2_Login::Upload() {
         if (!resultPresent(envelope)) return;
         loggedIn(envelope["result"], account, password);
     };
+    req.onSettled = [this] { setSending(false); };
+    setSending(true);
     runRoutine(this, std::move(req));
 }
 

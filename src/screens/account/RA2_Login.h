@@ -34,7 +34,13 @@ public slots:
     void Elearn_btn();
     void Upload();
 
+    // A login is on its way: the button shows it and takes no second tap until the answer or
+    // the transfer timeout.
+    bool sending() const { return sending_; }
+
 private:
+    bool sending_ = false;
+    void setSending(bool on);
     UiElement toggle() const;
     bool remembering() const;
     void loggedIn(const JsonNode& result, const QString& account, const QString& password);

@@ -85,7 +85,7 @@ void RA3_Main::onGems(const JsonNode& envelope, const QString& text) {
     date = text;
     JsonNode kinds;
     if (!storeGemAnswer(envelope, kinds)) return;
-    for (std::size_t i = 0; i < 5; ++i) user_info::gem_num[i] = kinds[int(i)]["num"].asText();
+    for (std::size_t i = 0; i < 5; ++i) user_info::gem_num[i] = kinds[int(i)]["num"].asCount();
     const UiElement canvas = activeCanvas(this);
     for (std::size_t i = 0; i < 5; ++i)
         gemElement(canvas, i).find(QStringLiteral("Gem_Name")).setText(user_info::gem_name_s[i]);
