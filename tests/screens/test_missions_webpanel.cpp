@@ -99,7 +99,8 @@ private slots:
         panel.load(url);
         panel.show();
         QTRY_VERIFY_WITH_TIMEOUT(panel.title().contains(QStringLiteral("School plan")), 30000);
-        QCOMPARE(finished.isEmpty(), false);
+        // The title can come a moment before the load reports its end.
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
         QCOMPARE(finished.last().at(1).toBool(), true);
         auto* view = host->findChild<QQuickItem*>(QStringLiteral("webView"));
         QVERIFY(view);
