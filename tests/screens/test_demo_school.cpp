@@ -2,7 +2,7 @@
 // server with its demo school. A student sees the server's gem counts, and lower ones after a
 // purchase; staff see the school's gem kinds; the profile shows the server's names.
 
-#include "test_login_support.h"
+#include "test_demo_env.h"
 
 #include "../server/ServerFixture.h"
 
@@ -20,11 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-class NoCamera : public CameraPermission {
-public:
-    QCoro::Task<bool> request() override { co_return false; }
-};
-
 UiElement activeCanvas(TestShell& t) {
     return t.find(user_info::Aspect_ratio == QLatin1String("16:9") ? QStringLiteral("Canvas_9_16")
                                                                     : QStringLiteral("Canvas_3_4"));
@@ -46,33 +41,17 @@ QStringList asTexts(const QList<int>& counts) {
 
 class TestDemoSchool : public QObject {
     Q_OBJECT
-    ServerFixture server;
-    QTemporaryDir dataDir;
-    NoCamera camera;
-
-    // Splash, login screen, a login with the demo password; true once `home` is open.
-    bool logIn(TestShell& t, const QString& account, const QString& home) {
-        if (!t.open(QStringLiteral("RA1_SplashScreen")) || !t.waitFor(QStringLiteral("RA2_Login"))) return false;
-        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
-        if (!login) return false;
-        login->username_InputField.setText(account);
-        login->password_InputField.setText(QStringLiteral("gems-demo"));
-        return tap(t, login->login_Button) && t.waitFor(home);
-    }
+    DemoSchool demo;
+    ServerFixture& server = demo.server;
 
 private slots:
     void initTestCase() {
-        QVERIFY(dataDir.isValid());
-        QVERIFY(server.start());
-        Deployment::install(server.clientSettings());
-        SettingsStore::setDataDir(dataDir.path());
-        CameraPermission::install(&camera);
-        RA1_SplashScreen::delay = 50ms;
+        QVERIFY(demo.start());
     }
 
     void studentSeesCountsAndPurchaseLowersThem() {
         TestShell t;
-        QVERIFY(logIn(t, QStringLiteral("student01"), QStringLiteral("RA3_Main")));
+        QVERIFY(logInToDemo(t, QStringLiteral("student01"), QStringLiteral("RA3_Main")));
         const QString me = user_info::user_id;
         const QList<int> before = server.gems(me);
         QCOMPARE(before.size(), 5);
@@ -120,7 +99,7 @@ private slots:
 
     void profileShowsServerNames() {
         TestShell t;
-        QVERIFY(logIn(t, QStringLiteral("student02"), QStringLiteral("RA3_Main")));
+        QVERIFY(logInToDemo(t, QStringLiteral("student02"), QStringLiteral("RA3_Main")));
         const QString loginName = user_info::name_tc;
         QVERIFY(!loginName.isEmpty());
         QVERIFY(t.open(QStringLiteral("RA10_Info")));
@@ -131,7 +110,7 @@ private slots:
 
     void staffSeesSchoolGems() {
         TestShell t;
-        QVERIFY(logIn(t, QStringLiteral("teacher01"), QStringLiteral("RAA1_Main")));
+        QVERIFY(logInToDemo(t, QStringLiteral("teacher01"), QStringLiteral("RAA1_Main")));
         QVERIFY(!user_info::isStudent());
         QTRY_COMPARE(shownTexts(t, QStringLiteral("Gem_Name")), (QStringList{"R", "E", "A", "C", "H"}));
         QCOMPARE(user_info::gem_num, (std::array<QString, 5>{"0", "0", "0", "0", "0"}));

@@ -2,7 +2,7 @@
 // and two generated student cards are shown in turn through the camera path; each student's
 // gems go up by the allocation once, and the teacher leaves with the pass code.
 
-#include "test_login_support.h"
+#include "test_demo_env.h"
 
 #include "../server/ServerFixture.h"
 
@@ -25,28 +25,16 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-class Granted : public CameraPermission {
-public:
-    QCoro::Task<bool> request() override { co_return true; }
-};
-} // namespace
-
 class TestKioskServer : public QObject {
     Q_OBJECT
-    ServerFixture server;
-    QTemporaryDir dataDir;
+    DemoSchool demo{true};
+    ServerFixture& server = demo.server;
     QTemporaryDir media;
-    Granted camera;
 
 private slots:
     void initTestCase() {
-        QVERIFY(dataDir.isValid() && media.isValid());
-        QVERIFY(server.start());
-        Deployment::install(server.clientSettings());
-        SettingsStore::setDataDir(dataDir.path());
-        CameraPermission::install(&camera);
-        RA1_SplashScreen::delay = 50ms;
+        QVERIFY(media.isValid());
+        QVERIFY(demo.start());
     }
 
     void teacherRunsAKioskForTwoStudents() {
@@ -64,11 +52,7 @@ private slots:
         QCOMPARE(beforeA.size(), 5);
 
         TestShell t;
-        QVERIFY(t.open(QStringLiteral("RA1_SplashScreen")) && t.waitFor(QStringLiteral("RA2_Login")));
-        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
-        login->username_InputField.setText(QStringLiteral("teacher01"));
-        login->password_InputField.setText(QStringLiteral("gems-demo"));
-        QVERIFY(tap(t, login->login_Button) && t.waitFor(QStringLiteral("RAA1_Main")));
+        QVERIFY(logInToDemo(t, QStringLiteral("teacher01"), QStringLiteral("RAA1_Main")));
 
         QVERIFY(t.open(QStringLiteral("RAA5_Kiosk_Setup")));
         auto* setup = qobject_cast<RAA5_Kiosk_Setup*>(t.navigator().currentScript());

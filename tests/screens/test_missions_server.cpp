@@ -2,7 +2,7 @@
 // lists the missions, filters by a tag and opens the details; staff open a level's reward page
 // in the real web view and the page arrives.
 
-#include "test_login_support.h"
+#include "test_demo_env.h"
 
 #include "../server/ServerFixture.h"
 
@@ -27,11 +27,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-class NoCamera : public CameraPermission {
-public:
-    QCoro::Task<bool> request() override { co_return false; }
-};
-
 QList<Mission*> rows(TestShell& t) {
     QList<Mission*> out;
     for (const UiElement& c : t.find(QStringLiteral("List")).children())
@@ -42,18 +37,8 @@ QList<Mission*> rows(TestShell& t) {
 
 class TestMissionsServer : public QObject {
     Q_OBJECT
-    ServerFixture server;
-    QTemporaryDir dataDir;
-    NoCamera camera;
-
-    bool logIn(TestShell& t, const QString& account, const QString& home) {
-        if (!t.open(QStringLiteral("RA1_SplashScreen")) || !t.waitFor(QStringLiteral("RA2_Login"))) return false;
-        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
-        if (!login) return false;
-        login->username_InputField.setText(account);
-        login->password_InputField.setText(QStringLiteral("gems-demo"));
-        return tap(t, login->login_Button) && t.waitFor(home);
-    }
+    DemoSchool demo;
+    ServerFixture& server = demo.server;
 
     // From the home's Missions button to the details of the first mission of the list.
     bool openFirstDetails(TestShell& t, const QString& home) {
@@ -67,17 +52,12 @@ class TestMissionsServer : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dataDir.isValid());
-        QVERIFY(server.start());
-        Deployment::install(server.clientSettings());
-        SettingsStore::setDataDir(dataDir.path());
-        CameraPermission::install(&camera);
-        RA1_SplashScreen::delay = 50ms;
+        QVERIFY(demo.start());
     }
 
     void studentListsFiltersAndOpensDetails() {
         TestShell t;
-        QVERIFY(logIn(t, QStringLiteral("student01"), QStringLiteral("RA3_Main")));
+        QVERIFY(logInToDemo(t, QStringLiteral("student01"), QStringLiteral("RA3_Main")));
         QVERIFY(QMetaObject::invokeMethod(t.navigator().currentScript(), "GoToMission_btn"));
         QVERIFY(t.waitFor(QStringLiteral("RA5_Mission")));
         QTRY_VERIFY_WITH_TIMEOUT(rows(t).size() > 3, 10000);
@@ -104,7 +84,7 @@ private slots:
 
     void staffOpenALevelsRewardPage() {
         TestShell t;
-        QVERIFY(logIn(t, QStringLiteral("teacher01"), QStringLiteral("RAA1_Main")));
+        QVERIFY(logInToDemo(t, QStringLiteral("teacher01"), QStringLiteral("RAA1_Main")));
         QVERIFY(openFirstDetails(t, QStringLiteral("RAA1_Main")));
         const UiElement first = t.find(QStringLiteral("Date_List")).children().value(0);
         QVERIFY(first);

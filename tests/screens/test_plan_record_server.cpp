@@ -2,7 +2,7 @@
 // writes a plan and completes it in two steps, and scrolls a reward history of several pages
 // to its end.
 
-#include "test_login_support.h"
+#include "test_demo_env.h"
 
 #include "../server/ServerFixture.h"
 
@@ -23,11 +23,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-class NoCamera : public CameraPermission {
-public:
-    QCoro::Task<bool> request() override { co_return false; }
-};
-
 const QString kTick = QStringLiteral("Images/Goal/icon_tick");
 
 QList<MyPlan*> planRows(TestShell& t) {
@@ -52,18 +47,12 @@ struct ServerPlan {
 
 class TestPlanRecordServer : public QObject {
     Q_OBJECT
-    ServerFixture server;
-    QTemporaryDir dataDir;
-    NoCamera camera;
+    DemoSchool demo;
+    ServerFixture& server = demo.server;
 
     bool logIn(TestShell& t, const QString& account) {
-        if (!t.open(QStringLiteral("RA1_SplashScreen")) || !t.waitFor(QStringLiteral("RA2_Login"))) return false;
-        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
-        if (!login) return false;
-        login->username_InputField.setText(account);
-        login->password_InputField.setText(QStringLiteral("gems-demo"));
         // Home fetches the gem kinds that the record rows picture.
-        return tap(t, login->login_Button) && t.waitFor(QStringLiteral("RA3_Main")) &&
+        return logInToDemo(t, account, QStringLiteral("RA3_Main")) &&
                QTest::qWaitFor([] { return user_info::gem_dict.size() == 5; }, 10000);
     }
 
@@ -97,12 +86,7 @@ class TestPlanRecordServer : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dataDir.isValid());
-        QVERIFY(server.start());
-        Deployment::install(server.clientSettings());
-        SettingsStore::setDataDir(dataDir.path());
-        CameraPermission::install(&camera);
-        RA1_SplashScreen::delay = 50ms;
+        QVERIFY(demo.start());
     }
 
     void writeAPlanAndCompleteItInTwoSteps() {

@@ -2,7 +2,7 @@
 // the own place a student sees and the rows agree with the server's own order, for the whole
 // school and for the student's own class; staff see the rows and no own place.
 
-#include "test_login_support.h"
+#include "test_demo_env.h"
 
 #include "../server/ServerFixture.h"
 
@@ -21,11 +21,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-class NoCamera : public CameraPermission {
-public:
-    QCoro::Task<bool> request() override { co_return false; }
-};
-
 Ranking_Filter* script(TestShell& t) { return qobject_cast<Ranking_Filter*>(t.navigator().currentScript()); }
 
 bool rankingsDone(TestShell& t, int n) {
@@ -61,18 +56,9 @@ QStringList shownNames(TestShell& t) {
 
 class TestRankingDemo : public QObject {
     Q_OBJECT
-    ServerFixture server;
-    QTemporaryDir dataDir;
-    NoCamera camera;
+    DemoSchool demo;
+    ServerFixture& server = demo.server;
 
-    bool logIn(TestShell& t, const QString& account, const QString& home) {
-        if (!t.open(QStringLiteral("RA1_SplashScreen")) || !t.waitFor(QStringLiteral("RA2_Login"))) return false;
-        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
-        if (!login) return false;
-        login->username_InputField.setText(account);
-        login->password_InputField.setText(QStringLiteral("gems-demo"));
-        return tap(t, login->login_Button) && t.waitFor(home);
-    }
     // The server's own answer to the same question the screen asked.
     JsonNode serverRanking(const QString& gemType, const QString& grade, const QString& cls) const {
         CatForm f = server.form({{"user_id", user_info::user_id}});
@@ -132,12 +118,7 @@ class TestRankingDemo : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dataDir.isValid());
-        QVERIFY(server.start());
-        Deployment::install(server.clientSettings());
-        SettingsStore::setDataDir(dataDir.path());
-        CameraPermission::install(&camera);
-        RA1_SplashScreen::delay = 50ms;
+        QVERIFY(demo.start());
     }
 
     void bothRankingsForSchoolAndClass_data() {
@@ -150,7 +131,7 @@ private slots:
         QFETCH(QString, account);
         QFETCH(QString, home);
         TestShell t;
-        QVERIFY(logIn(t, account, home));
+        QVERIFY(logInToDemo(t, account, home));
         // The home fills the gem tables the ranking's buttons and rows are labelled from.
         QTRY_COMPARE(user_info::gem_dict.size(), 5);
 

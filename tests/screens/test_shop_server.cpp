@@ -2,7 +2,7 @@
 // product with two gem kinds through the real buy page, the home shows the lower counts, and a
 // purchase the student cannot cover is stopped by the buy page before anything is sent.
 
-#include "test_login_support.h"
+#include "test_demo_env.h"
 
 #include "../server/ServerFixture.h"
 
@@ -24,11 +24,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-class NoCamera : public CameraPermission {
-public:
-    QCoro::Task<bool> request() override { co_return false; }
-};
-
 QStringList homeCounts(TestShell& t) {
     const UiElement canvas = t.find(user_info::Aspect_ratio == QLatin1String("16:9") ? QStringLiteral("Canvas_9_16")
                                                                                       : QStringLiteral("Canvas_3_4"));
@@ -55,17 +50,11 @@ int purchasesOf(const ServerFixture& s, const QString& user) {
 
 class TestShopServer : public QObject {
     Q_OBJECT
-    ServerFixture server;
-    QTemporaryDir dataDir;
-    NoCamera camera;
+    DemoSchool demo;
+    ServerFixture& server = demo.server;
 
     bool logIn(TestShell& t, const QString& account) {
-        if (!t.open(QStringLiteral("RA1_SplashScreen")) || !t.waitFor(QStringLiteral("RA2_Login"))) return false;
-        auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
-        if (!login) return false;
-        login->username_InputField.setText(account);
-        login->password_InputField.setText(QStringLiteral("gems-demo"));
-        return tap(t, login->login_Button) && t.waitFor(QStringLiteral("RA3_Main"));
+        return logInToDemo(t, account, QStringLiteral("RA3_Main"));
     }
     // Taps `name` on the buy page `times` times.
     static bool tapTimes(TestShell& t, const QString& name, int times) {
@@ -76,12 +65,7 @@ class TestShopServer : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dataDir.isValid());
-        QVERIFY(server.start());
-        Deployment::install(server.clientSettings());
-        SettingsStore::setDataDir(dataDir.path());
-        CameraPermission::install(&camera);
-        RA1_SplashScreen::delay = 50ms;
+        QVERIFY(demo.start());
     }
 
     void mixOfTwoKinds() {
