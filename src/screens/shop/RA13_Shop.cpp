@@ -66,15 +66,7 @@ void RA13_Shop::onTypes(const JsonNode& envelope) {
 
 void RA13_Shop::GetShopDecorationList(const QString& school_id, const QString& user_id, const QString& type) {
     clearRows();
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("type"), type);
-    RoutineSpec req{Endpoint::Shop};
-    req.form = form;
-    req.onText = [this](const QString& text) { date = text; };
-    req.onAnswer = [this](const JsonNode& envelope, const QString&) { onList(envelope); };
-    runRoutine(this, std::move(req));
+    ShopList::requestCatalogue(this, school_id, user_id, type, &date, [this](const JsonNode& envelope) { onList(envelope); });
 }
 
 void RA13_Shop::onList(const JsonNode& envelope) {

@@ -57,15 +57,7 @@ void RA6_Gift::Getshop_tag(const QString& school_id, const QString& user_id) {
 
 void RA6_Gift::GetShopDecorationList(const QString& school_id, const QString& user_id, const QString& type) {
     ShopList::clear(List);
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("type"), listType(type));
-    RoutineSpec req{Endpoint::Shop};
-    req.form = form;
-    req.onText = [this](const QString& text) { date = text; };
-    req.onAnswer = [this](const JsonNode& envelope, const QString&) { onList(envelope); };
-    runRoutine(this, std::move(req));
+    ShopList::requestCatalogue(this, school_id, user_id, listType(type), &date, [this](const JsonNode& envelope) { onList(envelope); });
 }
 
 void RA6_Gift::onList(const JsonNode& envelope) {

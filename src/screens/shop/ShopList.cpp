@@ -1,6 +1,9 @@
 #include "ShopList.h"
 
+#include "CatForm.h"
+#include "Endpoints.h"
 #include "JsonNode.h"
+#include "Routine.h"
 #include "UiRect.h"
 
 #include <QStringList>
@@ -46,4 +49,17 @@ void ShopList::showPicture(const UiElement& img, const QUrl& url) {
     img.setProperty("fillMode", downloaded ? 2 : 1); // PreserveAspectCrop : PreserveAspectFit
     img.setProperty("source", url);
     img.setProperty("sgPicture", url.toString());
+}
+
+void ShopList::requestCatalogue(QObject* owner, const QString& school_id, const QString& user_id, const QString& type,
+                                QString* text, std::function<void(const JsonNode&)> onList) {
+    CatForm form(QStringLiteral("msg"));
+    form.AddField(QStringLiteral("school_id"), school_id);
+    form.AddField(QStringLiteral("user_id"), user_id);
+    form.AddField(QStringLiteral("type"), type);
+    RoutineSpec req{Endpoint::Shop};
+    req.form = form;
+    req.onText = [text](const QString& t) { *text = t; };
+    req.onAnswer = [onList = std::move(onList)](const JsonNode& envelope, const QString&) { onList(envelope); };
+    runRoutine(owner, std::move(req));
 }

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class JsonNode;
+class QObject;
 
 namespace ShopList {
 // Removes every row and takes the list back to its top.
@@ -19,4 +22,8 @@ void setHeight(const UiElement& list, double height);
 void fillDropDown(const UiElement& dropDown, const QString& first, const JsonNode& types);
 // Shows `url` on a picture element; a downloaded picture covers it, a built-in one fits.
 void showPicture(const UiElement& img, const QUrl& url);
+// The catalogue request both screens send; the answer's text is kept in `text`, the answer goes
+// to `onList`.
+void requestCatalogue(QObject* owner, const QString& school_id, const QString& user_id, const QString& type,
+                      QString* text, std::function<void(const JsonNode&)> onList);
 } // namespace ShopList
