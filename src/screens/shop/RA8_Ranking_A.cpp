@@ -82,26 +82,8 @@ void RA8_Ranking_A::request(Load load, const QString& user_id, const QString& sc
     form.AddField(QStringLiteral("gem_type"), gem_type);
     form.AddField(QStringLiteral("grade"), grade);
     form.AddField(QStringLiteral("class"), class_num);
-    RoutineSpec req{Endpoint::GemRanking};
-    req.form = form;
-    req.style = FailureStyle::ScreenPanel;
-    req.overlay = overlay;
-    req.onFailureText = [this](const QString& text) {
-        MessageBox.setText(text);
-        MessageBox.setVisible(true);
-        finishRanking();
-    };
-    req.onUnreadable = [this] { finishRanking(); };
-    req.onText = [this](const QString& text) {
-        clearRows();
-        date = text;
-        qCDebug(lcScreens).noquote() << "gem ranking" << text;
-    };
-    req.onAnswer = [this, load, gem_type](const JsonNode& envelope, const QString&) {
-        onAnswer(load, gem_type, envelope);
-        finishRanking();
-    };
-    runRoutine(this, std::move(req));
+    sendRanking(Endpoint::GemRanking, form, overlay, "gem ranking",
+                [this, load, gem_type](const JsonNode& envelope) { onAnswer(load, gem_type, envelope); });
 }
 
 void RA8_Ranking_A::showAnswer(const QString& text) {

@@ -35,26 +35,8 @@ void RA9_Ranking_B::GetUserRewardRecordingList(const QString& user_id, const QSt
     form.AddField(QStringLiteral("grade"), grade);
     form.AddField(QStringLiteral("class"), class_num);
     form.AddField(QStringLiteral("count"), qint32(kCount));
-    RoutineSpec req{Endpoint::TotalRanking};
-    req.form = form;
-    req.style = FailureStyle::ScreenPanel;
-    req.overlay = true;
-    req.onFailureText = [this](const QString& text) {
-        MessageBox.setText(text);
-        MessageBox.setVisible(true);
-        finishRanking();
-    };
-    req.onUnreadable = [this] { finishRanking(); };
-    req.onText = [this](const QString& text) {
-        clearRows();
-        date = text;
-        qCDebug(lcScreens).noquote() << "overall ranking" << text;
-    };
-    req.onAnswer = [this](const JsonNode& envelope, const QString&) {
-        onAnswer(envelope);
-        finishRanking();
-    };
-    runRoutine(this, std::move(req));
+    sendRanking(Endpoint::TotalRanking, form, true, "overall ranking",
+                [this](const JsonNode& envelope) { onAnswer(envelope); });
 }
 
 void RA9_Ranking_B::showAnswer(const QString& text) {

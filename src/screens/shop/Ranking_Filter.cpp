@@ -173,3 +173,27 @@ void Ranking_Filter::onClasses(const JsonNode& envelope) {
     Class_Dropdown.setProperty("options", options);
     classAttached_ = true;
 }
+
+void Ranking_Filter::sendRanking(Endpoint endpoint, const CatForm& form, bool overlay, const char* what,
+                                 std::function<void(const JsonNode&)> onAnswer) {
+    RoutineSpec req{endpoint};
+    req.form = form;
+    req.style = FailureStyle::ScreenPanel;
+    req.overlay = overlay;
+    req.onFailureText = [this](const QString& text) {
+        MessageBox.setText(text);
+        MessageBox.setVisible(true);
+        finishRanking();
+    };
+    req.onUnreadable = [this] { finishRanking(); };
+    req.onText = [this, what](const QString& text) {
+        clearRows();
+        date = text;
+        qCDebug(lcScreens).noquote() << what << text;
+    };
+    req.onAnswer = [this, onAnswer = std::move(onAnswer)](const JsonNode& envelope, const QString&) {
+        onAnswer(envelope);
+        finishRanking();
+    };
+    runRoutine(this, std::move(req));
+}

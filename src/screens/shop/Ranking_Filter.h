@@ -5,8 +5,13 @@
 #include "ScreenScript.h"
 
 #include "AppLog.h"
+#include "Endpoints.h"
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class CatForm;
 
 class JsonNode;
 
@@ -59,6 +64,10 @@ protected:
     void clearRows();
     // Staff hold no place: hide the own-rank row and give the list its room.
     void hideOwnRank(const QString& boxName, double top);
+    // One ranking request: the last answer's rows go and its text is kept in `date` as it arrives,
+    // a failure shows in the message panel, and every outcome counts as a finished ranking.
+    void sendRanking(Endpoint endpoint, const CatForm& form, bool overlay, const char* what,
+                     std::function<void(const JsonNode&)> onAnswer);
     void finishRanking() {
         ++rankingsDone;
         emit rankingDone();
