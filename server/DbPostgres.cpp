@@ -185,8 +185,9 @@ public:
         Conn* c = acquire();
         Result res(PQexec(c->pg, "BEGIN"));
         if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
+            const std::string err = PQresultErrorMessage(res.r);
             release(c);
-            fail("cannot begin a transaction", c->pg, res.r);
+            throw DbError("cannot begin a transaction: " + err);
         }
         bound().push_back({this, c});
     }
