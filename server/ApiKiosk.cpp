@@ -23,11 +23,11 @@ Reply api::addKiosk(Ctx& c, const Fields& f) {
         return fail(QStringLiteral("A kiosk cannot run longer than %1 days").arg(limits::kMaxKioskMinutes / 1440))
             .as(t.id);
     // The pass code only guards the kiosk screen on the phone; it is not kept here.
-    c.db.run("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at, remark) "
-             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-             {t.school, t.id, f.text("info"), *minutes, f.text("gem_num"), QDateTime::currentSecsSinceEpoch(),
-              f.text("remark")});
-    return okWith(QJsonObject{{"kiosk_id", QString::number(c.db.lastInsertId())}}).as(t.id);
+    const qint64 id = c.db.insert("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at, remark) "
+                                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                                  {t.school, t.id, f.text("info"), *minutes, f.text("gem_num"),
+                                   QDateTime::currentSecsSinceEpoch(), f.text("remark")});
+    return okWith(QJsonObject{{"kiosk_id", QString::number(id)}}).as(t.id);
 }
 
 Reply api::scanKiosk(Ctx& c, const Fields& f) {
@@ -60,10 +60,12 @@ Reply api::scanKiosk(Ctx& c, const Fields& f) {
             return refuse(QStringLiteral("This student holds the most gems of a kind the school allows"));
 
     const QString info = k[2].toString();
-    awardGems(c.db, student->id, *alloc, info.isEmpty() ? QStringLiteral("Gem kiosk") : info,
+    // The balance check above read a snapshot; awardGems' conditional update is what holds when
+    // another process awards the same student at the same moment.
+    const qint64 record = awardGems(c.db, student->id, *alloc, info.isEmpty() ? QStringLiteral("Gem kiosk") : info,
               QStringLiteral("Kiosk of ") + teacher->nameEn, QStringLiteral("kiosk"), {}, {}, teacher->id);
     c.db.run("INSERT INTO kiosk_scans (kiosk_id, student_id, at, record_id) VALUES (?1, ?2, ?3, ?4)",
-             {k[0], student->id, nowText(), c.db.lastInsertId()});
+             {k[0], student->id, nowText(), record});
     tx.commit();
     const QString msg = QStringLiteral("Gems awarded to ") + student->nameEn;
     return okWith(QJsonObject{{"msg", msg}}).as(teacherId);

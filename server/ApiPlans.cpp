@@ -34,10 +34,11 @@ Reply api::addPlanning(Ctx& c, const Fields& f) {
     const QString text = f.text("plan_text").trimmed();
     if (text.isEmpty()) return fail(QStringLiteral("The plan cannot be empty")).as(u.id);
     Db::Transaction tx(c.db);
+    lockUser(c.db, u.id); // the count below holds until commit, whichever process adds the next plan
     if (c.db.one("SELECT COUNT(*) FROM plans WHERE user_id = ?1", {u.id})[0].toInt() >= kPlanSlots)
         return fail(QStringLiteral("All five plans are in use")).as(u.id);
-    c.db.run("INSERT INTO plans (user_id, plan_text, complete, created) VALUES (?1, ?2, 0, ?3)", {u.id, text, nowText()});
-    const qint64 id = c.db.lastInsertId();
+    const qint64 id = c.db.insert("INSERT INTO plans (user_id, plan_text, complete, created) VALUES (?1, ?2, 0, ?3)",
+                                  {u.id, text, nowText()});
     tx.commit();
     // A number, because the app keeps this member's JSON text as the plan id.
     return ok(QJsonObject{{"message", QStringLiteral("Plan added")}, {"plan", double(id)}}).as(u.id);
@@ -49,8 +50,9 @@ Reply api::completePlanning(Ctx& c, const Fields& f) {
     const User& u = std::get<User>(who);
     const auto step = f.integer("complete");
     if (!step || (*step != 1 && *step != 2)) return fail(QStringLiteral("Unknown completion step")).as(u.id);
-    const int changed = c.db.run("UPDATE plans SET complete = MAX(complete, ?3) WHERE id = ?1 AND user_id = ?2",
-                                 {bareId(f.text("plan_id")), u.id, *step});
+    const int changed = c.db.run(
+        "UPDATE plans SET complete = CASE WHEN complete > ?3 THEN complete ELSE ?3 END WHERE id = ?1 AND user_id = ?2",
+        {bareId(f.text("plan_id")), u.id, *step});
     if (changed == 0) return fail(QStringLiteral("No such plan")).as(u.id);
     return ok(QJsonObject{{"message", QStringLiteral("Plan updated")}}).as(u.id);
 }

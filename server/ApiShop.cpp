@@ -37,7 +37,7 @@ Reply api::shopList(Ctx& c, const Fields& f) {
     const QString type = f.text("type");
     const QList<Row> rows = c.db.select(
         "SELECT p.id, p.name, p.path, p.price, p.stock, "
-        "p.once AND EXISTS (SELECT 1 FROM purchases b WHERE b.product_id = p.id AND b.user_id = ?2) "
+        "p.once <> 0 AND EXISTS (SELECT 1 FROM purchases b WHERE b.product_id = p.id AND b.user_id = ?2) "
         "FROM products p JOIN product_types t ON t.id = p.type_id "
         "WHERE p.school_id = ?1 AND (?3 = 1 OR t.name = ?4 OR t.name_tc = ?4) ORDER BY t.ord, p.id",
         {u.school, u.id, allTypes(type) ? 1 : 0, type});
@@ -59,7 +59,8 @@ Reply api::shopList(Ctx& c, const Fields& f) {
 }
 
 namespace {
-// One purchase, inside the caller's transaction; every refusal returns before anything changes.
+// One purchase, inside the caller's transaction, which holds the buyer's row; every refusal
+// returns before anything changes.
 Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
     const auto alloc = parseAllocation(f.text("gem_num"), QLatin1Char('{'), QLatin1Char('}'));
     if (!alloc) return refuse(QStringLiteral("The star allocation is not readable"), QStringLiteral("無法讀取寶石分配"), u.id);
@@ -74,7 +75,8 @@ Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
     const QString name = p[1].toString();
     const qint64 price = p[2].toLongLong();
     // Stock and the once-only rule are read now, so a product bought out since the list was
-    // shown is refused here.
+    // shown is refused here. The stock read is only a first look: the conditional update below
+    // is what keeps buyers in other processes from taking the last item twice.
     if (p[3].toLongLong() <= 0) return refuse(QStringLiteral("This product is sold out"), QStringLiteral("此商品已售罄"), u.id);
     if (p[4].toLongLong() &&
         !c.db.one("SELECT 1 FROM purchases WHERE product_id = ?1 AND user_id = ?2", {p[0], u.id}).isEmpty())
@@ -97,11 +99,14 @@ Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
         if (bal[i].toLongLong() < (*alloc)[std::size_t(i)])
             return refuse(QStringLiteral("Not enough stars of this kind"), QStringLiteral("此類寶石不足"), u.id);
 
+    // The first change: when another buyer took the last item since the read above, nothing
+    // has changed yet.
+    if (c.db.run("UPDATE products SET stock = stock - 1 WHERE id = ?1 AND stock >= 1", {p[0]}) != 1)
+        return refuse(QStringLiteral("This product is sold out"), QStringLiteral("此商品已售罄"), u.id);
     Gems minus{};
     for (int i = 0; i < 5; ++i) minus[std::size_t(i)] = -(*alloc)[std::size_t(i)];
     awardGems(c.db, u.id, minus, QStringLiteral("Redeemed: ") + name, QStringLiteral("Shop purchase"),
               QStringLiteral("shop"));
-    c.db.run("UPDATE products SET stock = stock - 1 WHERE id = ?1", {p[0]});
     c.db.run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, ?2, ?3, ?4)",
              {p[0], u.id, f.text("gem_num"), nowText()});
     return ok(QJsonObject{{"message", QStringLiteral("成功換領 ") + name},
@@ -131,7 +136,10 @@ Reply api::buyItem(Ctx& c, const Fields& f) {
     // What the key stands for: the same key with another product or allocation is refused.
     const QString request = f.text("product_id") + QLatin1Char('|') + f.text("gem_num");
 
-    Db::Transaction tx(c.db); // stock, balances and the key are read and written under one lock
+    Db::Transaction tx(c.db);
+    // One purchase of a buyer at a time in every process: the key, the once-only rule and the
+    // balance read below stay true until commit. The key is also unique in its table.
+    lockUser(c.db, u.id);
     if (!key.isEmpty()) {
         const Row seen = c.db.one("SELECT request, answer, outcome FROM purchase_keys WHERE user_id = ?1 AND key = ?2",
                                   {u.id, key});

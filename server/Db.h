@@ -1,15 +1,15 @@
 #pragma once
-// SQLite behind one connection. Every statement binds its values; no SQL is ever built from
-// request text. Calls lock the connection, a Transaction holds the lock for its whole life.
+// The store: SQLite in one file (the default) or a PostgreSQL database shared by any number of
+// server processes. Statements are written once, with numbered placeholders (?1, ?2, ...), and
+// every statement binds its values; no SQL is ever built from request text. A Transaction keeps
+// the statements of its thread on one connection until it commits or rolls back.
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 
-#include <mutex>
+#include <memory>
 #include <stdexcept>
-
-struct sqlite3;
 
 class DbError : public std::runtime_error {
 public:
@@ -18,12 +18,31 @@ public:
 
 using Row = QVariantList;
 
+// What each store does its own way; Db is the only caller.
+class DbBackend {
+public:
+    virtual ~DbBackend() = default;
+    virtual void exec(const char* sql) = 0;
+    virtual QList<Row> select(const char* sql, const QVariantList& args, int* changed) = 0;
+    virtual qint64 insert(const char* sql, const QVariantList& args) = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual void lockStore() = 0;
+};
+
 class Db {
 public:
-    explicit Db(const QString& path);
+    enum class Kind { Sqlite, Postgres };
+
+    // A postgresql:// (or postgres://) address, or else the path of an SQLite file.
+    explicit Db(const QString& where);
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
+
+    static bool isPostgresAddress(const QString& where);
+    Kind kind() const { return kind_; }
 
     void exec(const char* sql); // a script without parameters (schema)
     QList<Row> select(const char* sql, const QVariantList& args = {});
@@ -31,7 +50,11 @@ public:
     Row one(const char* sql, const QVariantList& args = {});
     // Number of rows changed.
     int run(const char* sql, const QVariantList& args = {});
-    qint64 lastInsertId();
+    // Runs an INSERT into a table keyed by `id` and returns the new row's id.
+    qint64 insert(const char* sql, const QVariantList& args = {});
+    // Inside a transaction: waits until no other process is migrating or seeding the store, and
+    // keeps them out until this transaction ends.
+    void lockStore();
 
     class Transaction {
     public:
@@ -43,11 +66,13 @@ public:
 
     private:
         Db& db_;
-        std::unique_lock<std::recursive_mutex> lock_;
         bool done_ = false;
     };
 
 private:
-    sqlite3* db_ = nullptr;
-    std::recursive_mutex mutex_;
+    Kind kind_ = Kind::Sqlite;
+    std::unique_ptr<DbBackend> b_;
 };
+
+std::unique_ptr<DbBackend> openSqlite(const QString& path);
+std::unique_ptr<DbBackend> openPostgres(const QString& address);

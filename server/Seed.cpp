@@ -85,11 +85,11 @@ void seedMissions(Db& db, const QString& school) {
     const QString open = QDate::currentDate().addMonths(-2).toString(Qt::ISODate);
     const QString close = QDate::currentDate().addMonths(4).toString(Qt::ISODate);
     for (const DemoMission& m : kDemoMissions) {
-        db.run("INSERT INTO tasks (school_id, tag, name, info, open_time, close_time, repeat_note, repeatable, "
-               "reward_min, reward_max) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+        const qint64 id = db.insert(
+            "INSERT INTO tasks (school_id, tag, name, info, open_time, close_time, repeat_note, repeatable, "
+            "reward_min, reward_max) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
                {school, QString::fromUtf8(m.tag), QLatin1String(m.name), QLatin1String(m.info), open, close,
                 QLatin1String(m.repeatNote), *m.repeatNote ? 1 : 0, jsonText(m.rewardMin), jsonText(m.rewardMax)});
-        const qint64 id = db.lastInsertId();
         for (int l = 0; l < 3 && m.levels[std::size_t(l)].title; ++l)
             db.run("INSERT INTO task_levels (task_id, idx, title, reward) VALUES (?1, ?2, ?3, ?4)",
                    {id, l, QLatin1String(m.levels[std::size_t(l)].title), jsonText(m.levels[std::size_t(l)].reward)});
@@ -183,6 +183,8 @@ void seedDemoSchool(Db& db, const QString& school) {
     if (!db.one("SELECT 1 FROM schools WHERE id = ?1", {school}).isEmpty()) return;
     const QStringList hashes = hashAll(65);
     Db::Transaction tx(db);
+    db.lockStore(); // another process seeding the same store waits, then finds the school there
+    if (!db.one("SELECT 1 FROM schools WHERE id = ?1", {school}).isEmpty()) return;
     db.run("INSERT INTO schools (id, name_en, name_tc) VALUES (?1, 'Gems Demo Primary School', ?2)",
            {school, QStringLiteral("寶石示範小學")});
     const char* kinds[][3] = {{"Responsibility", "責任", "Doing your duties and keeping your promises."},
@@ -200,6 +202,8 @@ void seedDemoSchool(Db& db, const QString& school) {
     seedStandings(db, school);
     seedPlans(db, school);
     seedRecentDuties(db);
-    db.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('demo_seeded', ?1)", {nowText()});
+    db.run("INSERT INTO meta (key, value) VALUES ('demo_seeded', ?1) "
+           "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+           {nowText()});
     tx.commit();
 }

@@ -194,9 +194,15 @@ std::optional<QString> SchoolServer::start() {
     const QDir dir(o.dataDir);
     Deployment::install(o.settings); // the cipher reads the passphrase and IV from here
     try {
-        d->db = std::make_unique<Db>(dir.filePath(QStringLiteral("schoolgems.sqlite")));
+        d->db = std::make_unique<Db>(o.database.isEmpty() ? dir.filePath(QStringLiteral("schoolgems.sqlite")) : o.database);
         createSchema(*d->db);
         if (o.seedDemo) seedDemoSchool(*d->db, o.settings.school_id);
+        d->sessions.attach(d->db.get());
+        // Every process on the store signs forms with the same key, so a page served by one
+        // process can be sent back to another.
+        d->db->run("INSERT INTO meta (key, value) VALUES ('form_key', ?1) ON CONFLICT (key) DO NOTHING",
+                   {Sessions::randomToken()});
+        Sessions::useFormKey(d->db->one("SELECT value FROM meta WHERE key = 'form_key'").value(0).toString().toLatin1());
     } catch (const std::exception& e) {
         return QStringLiteral("storage: ") + QString::fromUtf8(e.what());
     }

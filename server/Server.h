@@ -1,5 +1,6 @@
 #pragma once
-// schoolgems-server: an HTTPS listener (and, when asked, a plain HTTP one) over one SQLite store.
+// schoolgems-server: an HTTPS listener (and, when asked, a plain HTTP one) over one store: an SQLite
+// file in the data folder, or a PostgreSQL database that several server processes may share.
 
 #include "DeploymentSettings.h"
 #include "Listener.h"
@@ -16,6 +17,7 @@ struct ServerOptions {
     int httpPort = -1;     // -1: no plain listener; 0 picks a free port. It serves only the version check and the relay.
     int httpsPort = 8443;  // 0 picks a free port
     QString dataDir;
+    QString database; // a postgresql:// address; empty: the SQLite file in the data folder
     QString certFile, keyFile; // both empty: the data folder's own CA and certificate
     DeploymentSettings settings;
     bool seedDemo = false;

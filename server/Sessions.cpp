@@ -1,5 +1,6 @@
 #include "Sessions.h"
 
+#include "Db.h"
 #include "Users.h"
 
 #include <QDateTime>
@@ -9,6 +10,11 @@
 #include <openssl/rand.h>
 
 #include <stdexcept>
+
+void Sessions::attach(Db* store) {
+    std::lock_guard lock(mutex_);
+    db_ = store;
+}
 
 void Sessions::setClock(Clock clock) {
     std::lock_guard lock(mutex_);
@@ -27,8 +33,38 @@ QString Sessions::randomToken() {
     return QString::fromLatin1(b.toHex());
 }
 
+namespace {
+std::mutex formKeyMutex;
+QByteArray& formKey() {
+    static QByteArray key = Sessions::randomToken().toLatin1();
+    return key;
+}
+
+Db& need(Db* db) {
+    if (!db) throw std::logic_error("sessions used before the store was opened");
+    return *db;
+}
+} // namespace
+
+void Sessions::useFormKey(const QByteArray& key) {
+    std::lock_guard lock(formKeyMutex);
+    formKey() = key;
+}
+
+QString Sessions::tokenHash(const QString& token) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    const QByteArray t = token.toLatin1();
+    EVP_Digest(t.constData(), std::size_t(t.size()), md, &len, EVP_sha256(), nullptr);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(len)).toHex());
+}
+
 QString Sessions::csrfFor(const QString& token, const QString& userId) {
-    static const QByteArray key = randomToken().toLatin1(); // new at every start, like the sessions
+    QByteArray key;
+    {
+        std::lock_guard lock(formKeyMutex);
+        key = formKey();
+    }
     const QByteArray data = "csrf:" + token.toLatin1() + ':' + userId.toUtf8();
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
@@ -39,33 +75,31 @@ QString Sessions::csrfFor(const QString& token, const QString& userId) {
 
 QString Sessions::open(const User& u) {
     const qint64 t = now();
-    Session s{u.id, u.school, u.identity, t + kLifetime};
     const QString token = randomToken();
-    std::lock_guard lock(mutex_);
+    Db& db = need(store());
     // Expired sessions go as new ones come, so the table stays the size of the live ones.
-    for (auto it = byToken_.begin(); it != byToken_.end();)
-        it = it->expires <= t ? byToken_.erase(it) : std::next(it);
-    byToken_.insert(token, s);
+    db.run("DELETE FROM sessions WHERE expires <= ?1", {t});
+    db.run("INSERT INTO sessions (token_hash, user_id, school_id, identity, expires) VALUES (?1, ?2, ?3, ?4, ?5)",
+           {tokenHash(token), u.id, u.school, u.identity, t + kLifetime});
     return token;
 }
 
 std::optional<Session> Sessions::find(const QString& token) {
     if (token.size() != 64) return std::nullopt;
     const qint64 t = now();
-    std::lock_guard lock(mutex_);
-    auto it = byToken_.find(token);
-    if (it == byToken_.end()) return std::nullopt;
-    if (it->expires <= t) {
-        byToken_.erase(it);
+    Db& db = need(store());
+    const QString hash = tokenHash(token);
+    const Row r = db.one("SELECT user_id, school_id, identity, expires FROM sessions WHERE token_hash = ?1", {hash});
+    if (r.isEmpty()) return std::nullopt;
+    if (r[3].toLongLong() <= t) {
+        db.run("DELETE FROM sessions WHERE token_hash = ?1", {hash});
         return std::nullopt;
     }
-    return *it;
+    return Session{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong()};
 }
 
 void Sessions::revokeUser(const QString& userId) {
-    std::lock_guard lock(mutex_);
-    for (auto it = byToken_.begin(); it != byToken_.end();)
-        it = it->userId == userId ? byToken_.erase(it) : std::next(it);
+    need(store()).run("DELETE FROM sessions WHERE user_id = ?1", {userId});
 }
 
 QString Sessions::cookieValue(const std::string& header, const char* name) {
@@ -89,39 +123,34 @@ QByteArray Sessions::setCookie(const QString& token) {
            "; Path=/; Secure; HttpOnly; SameSite=Strict";
 }
 
-qint64 LoginThrottle::waitLocked(Entry& e, qint64 now) const {
-    while (!e.failures.isEmpty() && e.failures.front() <= now - kWindow) e.failures.removeFirst();
-    if (e.failures.size() < kFree) return 0;
-    const int extra = int(e.failures.size()) - kFree;
-    const qint64 delay = extra >= 6 ? kMaxDelay : std::min(kMaxDelay, kFirstDelay << extra);
-    return std::max<qint64>(0, e.failures.back() + delay - now);
+namespace {
+constexpr int kKeptFailures = 64; // per key: past kFree + 6 the delay no longer grows
 }
 
 qint64 LoginThrottle::waitFor(const QString& key) {
     const qint64 t = clock_.now();
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return 0;
-    const qint64 w = waitLocked(*it, t);
-    if (it->failures.isEmpty()) entries_.erase(it);
-    return w;
+    const QList<Row> rows = need(clock_.store()).select(
+        "SELECT COUNT(*), MAX(at) FROM login_failures WHERE key = ?1 AND at > ?2", {key, t - kWindow});
+    const qint64 count = rows.isEmpty() ? 0 : rows[0][0].toLongLong();
+    if (count < kFree) return 0;
+    const int extra = int(count) - kFree;
+    const qint64 delay = extra >= 6 ? kMaxDelay : std::min(kMaxDelay, kFirstDelay << extra);
+    return std::max<qint64>(0, rows[0][1].toLongLong() + delay - t);
 }
 
 void LoginThrottle::failed(const QString& key) {
     const qint64 t = clock_.now();
-    std::lock_guard lock(mutex_);
-    if (entries_.size() > 100000) { // a flood of names: drop the ones whose window has passed
-        for (auto it = entries_.begin(); it != entries_.end();)
-            it = (it->failures.isEmpty() || it->failures.back() <= t - kWindow) ? entries_.erase(it) : std::next(it);
-    }
-    Entry& e = entries_[key];
-    e.failures.append(t);
-    if (e.failures.size() > 64) e.failures.removeFirst();
+    Db& db = need(clock_.store());
+    // Failures whose window has passed count for nothing: a flood of names leaves no trace.
+    db.run("DELETE FROM login_failures WHERE at <= ?1", {t - kWindow});
+    db.run("INSERT INTO login_failures (key, at) VALUES (?1, ?2)", {key, t});
+    db.run("DELETE FROM login_failures WHERE key = ?1 AND id NOT IN "
+           "(SELECT id FROM login_failures WHERE key = ?1 ORDER BY id DESC LIMIT ?2)",
+           {key, kKeptFailures});
 }
 
 void LoginThrottle::succeeded(const QString& key) {
-    std::lock_guard lock(mutex_);
-    entries_.remove(key);
+    need(clock_.store()).run("DELETE FROM login_failures WHERE key = ?1", {key});
 }
 
 QString LoginThrottle::refusal(qint64 seconds) {

@@ -1,6 +1,7 @@
 #pragma once
-// Who is asking: sign-in sessions kept on the server behind a random cookie, and the brake on
-// guessed passwords. Both read time from one settable clock, so tests need not sleep.
+// Who is asking: sign-in sessions kept in the store behind a random cookie, and the brake on
+// guessed passwords, also in the store, so any server process on it serves any request. Both
+// read time from one settable clock, so tests need not sleep.
 
 #include <QHash>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+class Db;
 struct User;
 
 struct Session {
@@ -25,6 +27,8 @@ public:
     static constexpr qint64 kLifetime = 12 * 3600;
 
     using Clock = std::function<qint64()>; // seconds
+    void attach(Db* store); // before any other call but the clock's
+    Db* store() const { return db_; }
     void setClock(Clock clock);
     qint64 now() const;
 
@@ -41,11 +45,15 @@ public:
     // The form token bound to a cookie's token and the user a page was made for: a keyed hash,
     // so a page can check it without state.
     static QString csrfFor(const QString& token, const QString& userId = {});
+    // The key of those hashes, shared by every process on a store; until set, one of this
+    // process's own.
+    static void useFormKey(const QByteArray& key);
+    static QString tokenHash(const QString& token);
 
 private:
     mutable std::mutex mutex_;
     Clock clock_;
-    QHash<QString, Session> byToken_;
+    Db* db_ = nullptr;
 };
 
 // After kFree failed tries within kWindow, an account is shut for a delay that doubles with every
@@ -57,7 +65,7 @@ public:
     static constexpr qint64 kFirstDelay = 60;
     static constexpr qint64 kMaxDelay = 3600;
 
-    explicit LoginThrottle(const Sessions& clock) : clock_(clock) {}
+    explicit LoginThrottle(const Sessions& sessions) : clock_(sessions) {}
     // Seconds until the account may try again; 0 when it may try now.
     qint64 waitFor(const QString& key);
     void failed(const QString& key);
@@ -65,11 +73,5 @@ public:
     static QString refusal(qint64 seconds);
 
 private:
-    struct Entry {
-        QList<qint64> failures; // within the window
-    };
-    qint64 waitLocked(Entry& e, qint64 now) const;
-    const Sessions& clock_;
-    std::mutex mutex_;
-    QHash<QString, Entry> entries_;
+    const Sessions& clock_; // its clock and its store
 };

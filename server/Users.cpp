@@ -94,7 +94,9 @@ QJsonArray gemsJson(const Gems& g) {
     return a;
 }
 
-void awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& g, const QString& title,
+void lockUser(Db& db, const QString& userId) { db.run("UPDATE users SET g0 = g0 WHERE id = ?1", {userId}); }
+
+qint64 awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& g, const QString& title,
                  const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
                  const QVariant& awardedBy) {
     // The last guard for every path that awards: a balance never wraps or leaves its range.
@@ -102,14 +104,20 @@ void awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems
     for (int i = 0; i < 5 && i < bal.size(); ++i)
         if (!limits::balanceAfter(bal[i].toLongLong(), g[std::size_t(i)]))
             throw std::range_error("a gem balance would leave its allowed range");
-    db.run("UPDATE users SET g0 = g0 + ?2, g1 = g1 + ?3, g2 = g2 + ?4, g3 = g3 + ?5, g4 = g4 + ?6 WHERE id = ?1",
-           {studentId, g[0], g[1], g[2], g[3], g[4]});
-    db.run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "
+    // The read above may be stale by now when another process wrote the row: the update itself
+    // checks the range again, on the row as it is.
+    const int changed = db.run(
+        "UPDATE users SET g0 = g0 + ?2, g1 = g1 + ?3, g2 = g2 + ?4, g3 = g3 + ?5, g4 = g4 + ?6 WHERE id = ?1 "
+        "AND g0 + ?2 BETWEEN 0 AND ?7 AND g1 + ?3 BETWEEN 0 AND ?7 AND g2 + ?4 BETWEEN 0 AND ?7 "
+        "AND g3 + ?5 BETWEEN 0 AND ?7 AND g4 + ?6 BETWEEN 0 AND ?7",
+        {studentId, g[0], g[1], g[2], g[3], g[4], limits::kMaxBalancePerKind});
+    if (changed != 1 && !bal.isEmpty()) throw std::range_error("a gem balance would leave its allowed range");
+    return db.insert("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "
            "source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
            {studentId, title, at, g[0], g[1], g[2], g[3], g[4], message, taskId, level, awardedBy, source});
 }
 
-void awardGems(Db& db, const QString& studentId, const Gems& g, const QString& title, const QString& message,
-               const QString& source, const QVariant& taskId, const QVariant& level, const QVariant& awardedBy) {
-    awardGemsAt(db, nowText(), studentId, g, title, message, source, taskId, level, awardedBy);
+qint64 awardGems(Db& db, const QString& studentId, const Gems& g, const QString& title, const QString& message,
+                 const QString& source, const QVariant& taskId, const QVariant& level, const QVariant& awardedBy) {
+    return awardGemsAt(db, nowText(), studentId, g, title, message, source, taskId, level, awardedBy);
 }

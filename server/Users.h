@@ -40,11 +40,16 @@ QList<GemKind> gemKinds(Db& db, const QString& school);
 std::optional<Gems> parseAllocation(const QString& text, QChar open, QChar close);
 QJsonArray gemsJson(const Gems& g);
 
+// Inside a transaction: holds the user's row until it ends, so checks of the user's balance,
+// purchases or plans made after this stay true whichever server process writes next.
+void lockUser(Db& db, const QString& userId);
+
 // Adds gems to a student and writes the reward record; the caller holds the transaction.
-void awardGems(Db& db, const QString& studentId, const Gems& gems, const QString& title, const QString& message,
+// Returns the record's id. Throws, changing nothing, when a balance would leave its range.
+qint64 awardGems(Db& db, const QString& studentId, const Gems& gems, const QString& title, const QString& message,
                const QString& source, const QVariant& taskId = {}, const QVariant& level = {},
                const QVariant& awardedBy = {});
 // The same with the record's time given, for seeded history.
-void awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& gems, const QString& title,
+qint64 awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& gems, const QString& title,
                  const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
                  const QVariant& awardedBy);

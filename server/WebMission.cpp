@@ -55,6 +55,7 @@ std::variant<Checked, QString> check(Db& db, const QString& school, const httpli
 
 // Awards one level to one student inside the caller's transaction; an empty result means done.
 QString awardLevel(Db& db, const Checked& c, int level, const Gems& g, const User& student, const QString& message) {
+    lockUser(db, student.id); // the once-only check holds against staff in other processes
     if (!c.mission.repeatable &&
         !db.one("SELECT 1 FROM records WHERE user_id = ?1 AND task_id = ?2 AND level = ?3",
                 {student.id, c.mission.id, level}).isEmpty())

@@ -37,7 +37,7 @@ std::optional<User> web::staffOf(Db& db, const QString& school, const QString& u
 QList<User> web::students(Db& db, const QString& school) {
     QList<User> out;
     for (const Row& r : db.select("SELECT id FROM users WHERE school_id = ?1 AND identity > 2 "
-                                  "ORDER BY class_code, CAST(class_num AS INTEGER)",
+                                  "ORDER BY class_code, LENGTH(class_num), class_num", // numbers as text, in number order
                                   {school}))
         if (auto u = findUser(db, school, r[0].toString())) out.append(*u);
     return out;

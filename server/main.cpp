@@ -1,4 +1,5 @@
 // schoolgems-server: the reference server for the app, with an optional demo school.
+#include "Db.h"
 #include "Log.h"
 #include "Seed.h"
 #include "Server.h"
@@ -14,8 +15,11 @@
 namespace {
 int usage(const char* why) {
     if (why) std::fprintf(stderr, "schoolgems-server: %s\n", why);
-    std::fputs("usage: schoolgems-server [--data DIR] [--config FILE] [--bind ADDR] [--http-port N] [--https-port N]\n"
+    std::fputs("usage: schoolgems-server [--data DIR] [--database postgresql://...] [--config FILE] [--bind ADDR]\n"
+               "                         [--http-port N] [--https-port N]\n"
                "                         [--cert FILE --key FILE] [--seed demo] [--app-version V] [--quiet]\n"
+               "  without --database the store is an SQLite file in the data folder; server processes on one\n"
+               "  PostgreSQL database share its accounts, gems and sessions\n"
                "  ports 0 pick free ports; the ports in use are printed as HTTPS_PORT=n (and HTTP_PORT=n)\n"
                "  without --http-port there is no plain HTTP listener; with it, it serves only the version check\n"
                "  and the relay's version target\n",
@@ -48,7 +52,10 @@ int main(int argc, char** argv) {
         if (i + 1 >= args.size()) return usage("an option is missing its value");
         const QString v = args[++i];
         if (a == QLatin1String("--data")) o.dataDir = QDir::current().absoluteFilePath(v);
-        else if (a == QLatin1String("--bind")) o.bind = v;
+        else if (a == QLatin1String("--database")) {
+            if (!Db::isPostgresAddress(v)) return usage("--database takes a postgresql:// address");
+            o.database = v;
+        } else if (a == QLatin1String("--bind")) o.bind = v;
         else if (a == QLatin1String("--http-port")) {
             if (!port(v, o.httpPort)) return usage("bad --http-port");
         } else if (a == QLatin1String("--https-port")) {

@@ -22,6 +22,11 @@ double percentile(std::vector<float>& v, double q) {
 } // namespace
 
 LoadResult runLoad(int port, const LoadRequest& request, int clients, double seconds, const std::string& caFile) {
+    return runLoadEach(std::vector<LoadTarget>(std::size_t(std::max(clients, 0)), LoadTarget{port, request, caFile}), seconds);
+}
+
+LoadResult runLoadEach(const std::vector<LoadTarget>& targets, double seconds) {
+    const int clients = int(targets.size());
     std::vector<std::vector<float>> latencies(static_cast<std::size_t>(clients));
     std::atomic<long> failures{0};
     std::atomic<bool> go{false};
@@ -30,6 +35,9 @@ LoadResult runLoad(int port, const LoadRequest& request, int clients, double sec
     std::vector<std::thread> threads;
     for (int t = 0; t < clients; ++t)
         threads.emplace_back([&, t] {
+            const int port = targets[std::size_t(t)].port;
+            const LoadRequest& request = targets[std::size_t(t)].request;
+            const std::string& caFile = targets[std::size_t(t)].caFile;
             httplib::Client c(caFile.empty() ? "http://127.0.0.1:" + std::to_string(port) : "https://127.0.0.1:" + std::to_string(port));
             if (!caFile.empty()) {
                 c.set_ca_cert_path(caFile.c_str());

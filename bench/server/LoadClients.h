@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct LoadRequest {
     std::string path;
@@ -25,3 +26,11 @@ struct LoadResult {
 
 // Over HTTPS, verifying the server against `caFile`, when that is not empty; plain otherwise.
 LoadResult runLoad(int port, const LoadRequest& request, int clients, double seconds, const std::string& caFile = {});
+
+// One client per target, each with its own server, request and session.
+struct LoadTarget {
+    int port = 0;
+    LoadRequest request;
+    std::string caFile;
+};
+LoadResult runLoadEach(const std::vector<LoadTarget>& clients, double seconds);

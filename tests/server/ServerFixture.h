@@ -3,15 +3,22 @@
 // a client that packs requests with the app's own form and cipher code. Like the app, the client
 // speaks HTTPS and carries a session: call() and send() sign in as the user the form names (or a
 // demo student when it names none); callAs() and sendAs() take the cookie to send, if any.
+// The store is SQLite in the data folder, or with SCHOOLGEMS_TEST_BACKEND=postgresql a database of
+// its own, created and dropped, in the cluster SCHOOLGEMS_TEST_POSTGRES names: ctest runs each
+// protocol test once per store. SG_START_SERVER skips the test when its store is not there.
 
 #include "CatEncrypt.h"
 #include "CatForm.h"
+#include "Db.h"
 #include "JsonNode.h"
 #include "Log.h"
 #include "Server.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QTest>
@@ -28,12 +35,77 @@ struct HttpAnswer {
     QString setCookie;
 };
 
+// Starts the fixture, or skips the whole test with one line when its store is not available.
+#define SG_START_SERVER(fixture, ...)                                                                    \
+    do {                                                                                                 \
+        if (const QString why = ServerFixture::unavailable(); !why.isEmpty()) QSKIP(qPrintable(why));    \
+        QVERIFY((fixture).start(__VA_ARGS__));                                                           \
+    } while (0)
+
 class ServerFixture {
 public:
+    ServerFixture() = default;
+    ServerFixture(const ServerFixture&) = delete;
+    ServerFixture& operator=(const ServerFixture&) = delete;
+    ~ServerFixture() {
+        server.reset();
+        if (pgName.isEmpty()) return;
+        try {
+            Db admin(adminAddress());
+            admin.exec(("DROP DATABASE IF EXISTS " + pgName + " WITH (FORCE)").toUtf8().constData());
+        } catch (const std::exception& e) {
+            qWarning("cannot drop the test database: %s", e.what());
+        }
+    }
+
+    static bool onPostgres() { return qEnvironmentVariable("SCHOOLGEMS_TEST_BACKEND") == QLatin1String("postgresql"); }
+    static QString adminAddress() { return qEnvironmentVariable("SCHOOLGEMS_TEST_POSTGRES"); }
+    // Why this test's store cannot be had; "" when it can.
+    static QString unavailable() {
+        if (onPostgres() && adminAddress().isEmpty())
+            return QStringLiteral("PostgreSQL store skipped: SCHOOLGEMS_TEST_POSTGRES is not set "
+                                  "(scripts/with-postgres starts a cluster and sets it)");
+        return {};
+    }
+    // The same address with another database name.
+    static QString withDatabase(const QString& address, const QString& name) {
+        const qsizetype scheme = address.indexOf(QLatin1String("://"));
+        const qsizetype query = address.indexOf(QLatin1Char('?'));
+        const QString base = query < 0 ? address : address.left(query);
+        const QString rest = query < 0 ? QString() : address.mid(query);
+        const qsizetype path = base.indexOf(QLatin1Char('/'), scheme + 3);
+        return (path < 0 ? base : base.left(path)) + QLatin1Char('/') + name + rest;
+    }
+    // A fresh, empty database in the test cluster, dropped with the fixture.
+    QString makePostgresDatabase() {
+        const QString name = QStringLiteral("sg_test_%1_%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->generate());
+        Db admin(adminAddress());
+        admin.exec(("CREATE DATABASE " + name).toUtf8().constData());
+        pgName = name;
+        return withDatabase(adminAddress(), name);
+    }
+
+    // Where the server keeps its data, as Db opens it.
+    QString database() const {
+        return store.isEmpty() ? QDir(dir.path()).filePath(QStringLiteral("schoolgems.sqlite")) : store;
+    }
+
     bool start(ListenerLimits limits = ListenerLimits::defaults()) {
         if (!dir.isValid()) return false;
         serverlog::setEnabled(false);
+        if (onPostgres() && store.isEmpty()) {
+            if (!unavailable().isEmpty()) return false;
+            try {
+                store = makePostgresDatabase();
+            } catch (const std::exception& e) {
+                qWarning("%s", e.what());
+                return false;
+            }
+        }
         ServerOptions o;
+        o.database = store;
         o.httpPort = 0; // on, for the tests of what plain HTTP may still do
         o.httpsPort = 0;
         o.dataDir = dir.path();
@@ -160,4 +232,6 @@ public:
 
     QTemporaryDir dir;
     std::unique_ptr<SchoolServer> server;
+    QString store;  // the PostgreSQL address, "" on SQLite
+    QString pgName; // the database made for this fixture
 };

@@ -6,7 +6,7 @@ class TestServerAccount : public QObject {
     ServerFixture s;
 
 private slots:
-    void initTestCase() { QVERIFY(s.start()); }
+    void initTestCase() { SG_START_SERVER(s); }
 
     // An account name typed with line breaks must not forge a log line of its own.
     void logLinesStayOneLine() {

@@ -11,8 +11,8 @@ class TestServerEmpty : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(s.start());
-        Db db(QDir(s.dir.path()).filePath(QStringLiteral("schoolgems.sqlite")));
+        SG_START_SERVER(s);
+        Db db(s.database());
         db.exec("DELETE FROM task_levels; DELETE FROM tasks; DELETE FROM purchases; DELETE FROM products;"
                 "DELETE FROM product_types;");
     }

@@ -10,7 +10,7 @@ class TestServerLimits : public QObject {
     Q_OBJECT
     ServerFixture s;
 
-    QString dbPath() const { return QDir(s.dir.path()).filePath(QStringLiteral("schoolgems.sqlite")); }
+    QString dbPath() const { return s.database(); }
     QString firstProduct(const QString& user) {
         const JsonNode a = s.call("/api/shop", s.form({{"user_id", user}, {"type", "coupon"}}));
         return a["result"]["product"][0]["product_id"].asText();
@@ -43,7 +43,7 @@ class TestServerLimits : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(s.start()); }
+    void initTestCase() { SG_START_SERVER(s); }
 
     void checkedArithmetic() {
         QCOMPARE(limits::add(std::numeric_limits<qint64>::max(), 1), std::nullopt);
@@ -139,7 +139,9 @@ private slots:
         QCOMPARE(s.gems(QStringLiteral("30023")), before);
     }
 
-    void cleanupTestCase() { s.server->stop(); }
+    void cleanupTestCase() {
+        if (s.server) s.server->stop();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerLimits)

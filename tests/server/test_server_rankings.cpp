@@ -54,7 +54,7 @@ class TestServerRankings : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(s.start());
+        SG_START_SERVER(s);
         for (int i = 0; i < 60; ++i) {
             const QString id = QString::number(30001 + i);
             counts_.insert(id, s.gems(id));

@@ -18,7 +18,7 @@ class TestServerRecords : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(s.start()); }
+    void initTestCase() { SG_START_SERVER(s); }
 
     void pagesCoverTheQuery() {
         const QString from = QDate::currentDate().addYears(-1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00");

@@ -20,13 +20,13 @@ class TestServerSessions : public QObject {
     QString kiosk;                 // a running kiosk of teacher 20002
 
     QString snapshot() const {
-        Db db(QDir(s.dir.path()).filePath(QStringLiteral("schoolgems.sqlite")));
-        const Row r = db.one("SELECT (SELECT COUNT(*) FROM records), (SELECT TOTAL(g0 + g1 + g2 + g3 + g4) FROM users), "
+        Db db(s.database());
+        const Row r = db.one("SELECT (SELECT COUNT(*) FROM records), (SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM users), "
                              "(SELECT COUNT(*) FROM kiosks), (SELECT COUNT(*) FROM kiosk_scans), "
-                             "(SELECT COUNT(*) FROM purchases), (SELECT TOTAL(stock) FROM products), "
-                             "(SELECT group_concat(pw_hash) FROM users)");
+                             "(SELECT COUNT(*) FROM purchases), (SELECT COALESCE(SUM(stock), 0) FROM products)");
         QStringList out;
         for (const QVariant& v : r) out.append(v.toString());
+        for (const Row& h : db.select("SELECT pw_hash FROM users ORDER BY id")) out.append(h[0].toString());
         return out.join(QLatin1Char('|'));
     }
 
@@ -114,7 +114,7 @@ class TestServerSessions : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(s.start());
+        SG_START_SERVER(s);
         s.server->sessions().setClock([this] { return QDateTime::currentSecsSinceEpoch() + offset.load(); });
         kiosk = s.call("/api/kiosk/addKiosk", s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "600"},
                                                       {"gem_num", "[1,0,0,0,0]"}, {"password", "1"}, {"remark", ""}}))["kiosk_id"].asText();

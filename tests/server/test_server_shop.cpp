@@ -70,7 +70,7 @@ class TestServerShop : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(s.start()); }
+    void initTestCase() { SG_START_SERVER(s); }
 
     void catalogue() {
         const QList<Product> all = products(QStringLiteral("30001"));
@@ -185,7 +185,7 @@ private slots:
         const QList<int> before = s.gems(user);
         const QList<int> alloc = spread(before, p.price);
         {
-            Db school(s.dir.filePath(QStringLiteral("schoolgems.sqlite")));
+            Db school(s.database());
             QCOMPARE(school.run(change.toUtf8().constData(), {p.id}), 1);
         }
         const Product now = byName(user, p.name);
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(a["reason_en"].asText(), reason);
         QCOMPARE(s.gems(user), before);
         QCOMPARE(byName(user, p.name).stock, now.stock);
-        Db school(s.dir.filePath(QStringLiteral("schoolgems.sqlite")));
+        Db school(s.database());
         QCOMPARE(school.one("SELECT count(*) FROM purchases WHERE user_id = ?1", {user}).value(0).toInt(), 0);
         school.run("UPDATE products SET price = ?2, stock = ?3 WHERE id = ?1", {p.id, p.price, p.stock});
     }

@@ -27,7 +27,7 @@ class TestServerStaff : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(s.start()); }
+    void initTestCase() { SG_START_SERVER(s); }
 
     void createKiosk_data() {
         QTest::addColumn<QString>("user");

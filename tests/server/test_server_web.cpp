@@ -33,7 +33,7 @@ class TestServerWeb : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(s.start());
+        SG_START_SERVER(s);
         const QString spki = spkiHash(QDir(s.dir.path()).filePath(QStringLiteral("server.pem")));
         QVERIFY(!spki.isEmpty());
         const auto err = browser.start(spki);

@@ -1,0 +1,96 @@
+// The schema steps: an empty store, a store at the previous version and a first-release file
+// without a version table all reach the newest schema with their data; a newer store is refused.
+#include "Db.h"
+#include "Schema.h"
+#include "Seed.h"
+#include "ServerFixture.h"
+
+class TestServerMigrations : public QObject {
+    Q_OBJECT
+
+    static bool hasTable(Db& db, const char* table) {
+        try {
+            db.select((QByteArray("SELECT COUNT(*) FROM ") + table).constData());
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        if (const QString why = ServerFixture::unavailable(); !why.isEmpty()) QSKIP(qPrintable(why));
+        QVERIFY(latestSchemaVersion() >= 2);
+    }
+
+    void migrate_data() {
+        QTest::addColumn<int>("from");            // the version to build first; 0: nothing
+        QTest::addColumn<bool>("dropVersions");   // as a first-release file, which has no version table
+        QTest::addRow("empty store") << 0 << false;
+        QTest::addRow("previous version") << latestSchemaVersion() - 1 << false;
+        QTest::addRow("first release without version table") << 1 << true;
+    }
+    void migrate() {
+        QFETCH(int, from);
+        QFETCH(bool, dropVersions);
+        ServerFixture f; // only for its store: the server is not started
+        const QString where = ServerFixture::onPostgres() ? f.makePostgresDatabase() : f.database();
+        {
+            Db db(where);
+            if (from > 0) {
+                migrateSchema(db, from);
+                QCOMPARE(schemaVersion(db), from);
+                QVERIFY(!hasTable(db, "sessions"));
+                db.run("INSERT INTO schools (id, name_en, name_tc) VALUES ('s1', 'One', 'One')");
+                db.run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, g2) "
+                       "VALUES ('30001', 's1', 'student01', 'x', 3, 'A', 'A', 7)");
+                if (dropVersions) db.exec("DROP TABLE schema_version");
+            }
+            createSchema(db);
+            QCOMPARE(schemaVersion(db), latestSchemaVersion());
+            // A second start finds nothing to do.
+            createSchema(db);
+            QCOMPARE(db.one("SELECT COUNT(*) FROM schema_version WHERE version = ?1", {latestSchemaVersion()})[0].toInt(), 1);
+        }
+        Db db(where); // as the next process would open it
+        QVERIFY(hasTable(db, "sessions"));
+        QVERIFY(hasTable(db, "login_failures"));
+        if (from > 0)
+            QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
+        // Keys are made by the store on both: two inserts, two ids.
+        const qint64 a = db.insert("INSERT INTO login_failures (key, at) VALUES ('k', 1)");
+        const qint64 b = db.insert("INSERT INTO login_failures (key, at) VALUES ('k', 2)");
+        QVERIFY(a > 0);
+        QCOMPARE(b, a + 1);
+    }
+
+    void newerStoreRefused() {
+        ServerFixture f;
+        const QString where = ServerFixture::onPostgres() ? f.makePostgresDatabase() : f.database();
+        Db db(where);
+        createSchema(db);
+        db.run("INSERT INTO schema_version (version) VALUES (?1)", {latestSchemaVersion() + 1});
+        QVERIFY_THROWS_EXCEPTION(DbError, createSchema(db));
+    }
+
+    // A first-release data folder serves its accounts after the upgrade.
+    void serverStartsOnPreviousVersion() {
+        ServerFixture f;
+        const QString where = ServerFixture::onPostgres() ? f.makePostgresDatabase() : f.database();
+        {
+            Db db(where);
+            migrateSchema(db, 1);
+        }
+        f.store = ServerFixture::onPostgres() ? where : QString();
+        QVERIFY(f.start());
+        const auto [answer, cookie] = f.login(QStringLiteral("student01"), QString::fromLatin1(kDemoPassword));
+        QVERIFY(answer["success"].asBool());
+        QVERIFY(!cookie.isEmpty());
+        Db db(where);
+        QCOMPARE(schemaVersion(db), latestSchemaVersion());
+        QCOMPARE(db.one("SELECT COUNT(*) FROM sessions")[0].toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerMigrations)
+#include "test_server_migrations.moc"
