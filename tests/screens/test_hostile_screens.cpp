@@ -23,6 +23,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -685,7 +686,12 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expected");
         const QList<Case> all = cases();
-        for (int i = 0; i < all.size(); ++i)
+        // SG_HOSTILE_PART "k/n" runs the k-th of n shares of the cases, so ctest can run the
+        // shares side by side; unset, every case runs.
+        const QStringList part = qEnvironmentVariable("SG_HOSTILE_PART").split(QLatin1Char('/'));
+        const int n = part.size() == 2 ? std::max(1, part[1].toInt()) : 1;
+        const int k = part.size() == 2 ? std::clamp(part[0].toInt(), 1, n) : 1;
+        for (int i = (k - 1) * int(all.size()) / n; i < k * int(all.size()) / n; ++i)
             for (int k = 0; k <= int(Kind::Fractions); ++k)
                 if (all[i].expect.contains(Kind(k)))
                     QTest::addRow("%s: %s", all[i].name, kindName(Kind(k))) << i << k << all[i].expect.value(Kind(k));
