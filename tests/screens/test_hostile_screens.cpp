@@ -12,6 +12,7 @@
 #include "RA11_Record.h"
 #include "RA12_Change_Password.h"
 #include "RA13_Shop.h"
+#include "RA8_Ranking_A.h"
 #include "RAA5_Kiosk_Setup.h"
 #include "RAA6_Kiosk_QR.h"
 #include "Ranking_Filter.h"
@@ -157,6 +158,9 @@ struct Case {
     QString numbered, objects;
     // The expected view per kind; a kind without an entry gets no row.
     QHash<Kind, QString> expect;
+    // Run before the answer under test is set, for a request that has already been answered
+    // honestly once (the screen's first load); empty for none.
+    std::function<bool(LoopbackServer&, TestShell&)> prime{};
 };
 
 // Most rows of a case expect the same, so a case lists its distinct outcomes.
@@ -576,6 +580,26 @@ QList<Case> cases() {
                          "panel " + m03 + "; rows 0; counts []; own -", "panel " + m02 + "; rows 0; counts []; own ",
                          "panel " + m02 + "; rows 0; counts []; own ", "panel none; rows 1; counts [-]; own -",
                          "panel none; rows 1; counts [-]; own -", "panel none; rows 1; counts [-]; own -")};
+    // A gem button reloads the ranking over an honest first load, with rules of its own.
+    out << Case{"RA8_Ranking_A reload", "3", kGemRank, false,
+                [](LoopbackServer&, TestShell& t) {
+                    auto* s = qobject_cast<RA8_Ranking_A*>(t.navigator().currentScript());
+                    if (!s) return false;
+                    s->Gem_2_btn();
+                    return true;
+                },
+                rankView, rankNumbered, rankObjects,
+                outcomes("panel none; rows 1; counts [9]; own 9", "panel none; rows 0; counts []; own 9",
+                         "panel " + m02 + "; rows 0; counts []; own 9", "panel " + m02 + "; rows 0; counts []; own -",
+                         "panel " + m02 + "; rows 0; counts []; own -", "panel none; rows 1; counts [-]; own -",
+                         "panel none; rows 1; counts [-]; own -", "panel none; rows 1; counts [-]; own -"),
+                [](LoopbackServer& s, TestShell& t) {
+                    s.answerPlain(kGrades, kGradesOk);
+                    s.answerSealed(kGemRank, kRankOk);
+                    // Rows fill their texts once they first become active.
+                    return openScreen(t, "RA8_Ranking_A") && settled(s) &&
+                           QTest::qWaitFor([&] { return rankView(t) == "panel none; rows 1; counts [9]; own 9"; }, 5000);
+                }};
     // The filter's plain GET of the grades, and the class list a grade choice asks for.
     out << Case{"RA8_Ranking_A grades", "3", kGrades, true,
                 [](LoopbackServer& s, TestShell& t) {
@@ -715,6 +739,11 @@ private slots:
         QVERIFY(shell->open(QStringLiteral("RA2_Login")));
         server.clearRequests();
         routinesEnded = 0;
+        if (c.prime) {
+            QVERIFY(c.prime(server, *shell));
+            server.clearRequests();
+            routinesEnded = 0;
+        }
         // The start sets the answers of the screen's other requests, never this one's.
         if (c.plain)
             server.answerPlain(c.path, answer);
@@ -726,8 +755,8 @@ private slots:
             user_info::mission_num = 0;
             QVERIFY(shell->open(QStringLiteral("RA5_1_Mission_Details")));
         }
-        QCoreApplication::processEvents();
-        QCOMPARE(c.seen(*shell), expected);
+        // Rows fill their texts once they first become active, a turn of the event loop later.
+        QTRY_COMPARE_WITH_TIMEOUT(c.seen(*shell), expected, 3000);
     }
 
 };

@@ -187,11 +187,12 @@ void Ranking_Filter::sendRanking(Endpoint endpoint, const CatForm& form, bool ov
     };
     req.onUnreadable = [this] { finishRanking(); };
     req.onText = [this, what](const QString& text) {
-        clearRows();
         date = text;
         qCDebug(lcScreens).noquote() << what << text;
     };
+    // The rows go once the answer reads as an envelope: one that cannot be read changes nothing.
     req.onAnswer = [this, onAnswer = std::move(onAnswer)](const JsonNode& envelope, const QString&) {
+        clearRows();
         onAnswer(envelope);
         finishRanking();
     };
