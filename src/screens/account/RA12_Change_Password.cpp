@@ -64,16 +64,19 @@ void RA12_Change_Password::onAnswer(const JsonNode& envelope, const QString& tex
     qCDebug(lcScreens).noquote() << "password change answer:" << envelope.toJson();
     const bool success = envelope["success"].asBool();
     if (success && resultPresent(envelope)) {
-        MessageBox::open_Message(envelope["result"]["message"].asText() + QStringLiteral("\r\n") +
+        const JsonNode message = envelope["result"]["message"];
+        MessageBox::open_Message((message.isString() ? message.asText() : QString()) + QStringLiteral("\r\n") +
                                  Language::text(QStringLiteral("pw_msg06")));
         // The countdown dialog stays until the logout takes the screen away.
         MessageBox::messagebox.find(QStringLiteral("close_btn")).setVisible(false);
         QTimer::singleShot(qRound(logoutDelay * 1000), this, &RA12_Change_Password::logout_Fun);
         return;
     }
-    const QString reason = envelope["reason"].asText();
+    // Only a text is a reason; the server's word false, or JSON of another type, is none.
+    const QString reason = envelope["reason"].isString() ? envelope["reason"].asText() : QString();
     if (success) {
-        MessageBox::open_Message(reason);
+        // Without a reason the dialog would be empty.
+        MessageBox::open_Message(reason.isEmpty() ? Language::text(QStringLiteral("msg03")) : reason);
         return;
     }
     if (!reason.isEmpty() && reason != QLatin1String("false")) MessageBox::open_Message(reason);

@@ -9,7 +9,13 @@
 
 #include <QDebug>
 
-QString Level_Gem::awardText(float award) { return QString::number(double(award), 'g', 7); }
+#include <cmath>
+
+QString Level_Gem::awardText(float award) {
+    // Beyond 2^24 a float no longer holds every whole number: no amount we can show.
+    if (!std::isfinite(award) || std::fabs(award) > 16777216.f) return QStringLiteral("-");
+    return QString::number(double(award), 'g', 7);
+}
 
 void Level_Gem::start() {
     Redeem_Button = find(QStringLiteral("Redeem_Button"));

@@ -122,6 +122,23 @@ void RA11_Record::GetUserRewardRecordingList(const QString& user_id, const QStri
     runRoutine(query, std::move(req));
 }
 
+namespace {
+// A count as the box shows it: missing is 0, anything but a whole number of 32 bits is no count.
+qint32 gemCount(const JsonNode& n) {
+    const QString text = n.asCount();
+    if (text.isEmpty()) return 0;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok && v != RewardItemData::kNotACount ? v : RewardItemData::kNotACount;
+}
+// Pages to ask for: a page count that is no whole number asks for no more pages.
+int pageCount(const JsonNode& n) {
+    bool ok = false;
+    const int v = n.asCount().toInt(&ok);
+    return ok ? v : 0;
+}
+} // namespace
+
 void RA11_Record::onFirstPage(const JsonNode& envelope, const QString& text, const QStringList& query) {
     date = text;
     qCDebug(lcScreens).noquote() << text;
@@ -131,7 +148,8 @@ void RA11_Record::onFirstPage(const JsonNode& envelope, const QString& text, con
         page_school_id = query[1];
         page_start_time = query[2];
         page_end_time = query[3];
-        if (resultPresent(envelope)) {
+        // Only an array holds records; anything else is as good as none.
+        if (resultPresent(envelope) && envelope["result"].isArray()) {
             const JsonNode result = envelope["result"];
             const int n = result.count();
             BoxesInstances.reserve(n);
@@ -139,7 +157,7 @@ void RA11_Record::onFirstPage(const JsonNode& envelope, const QString& text, con
             for (int i = 0; i < n; ++i) buildRecord(result[i], true);
             last_win_start_index = 0;
             last_win_end_index = int(BoxesInstances.size());
-            total_page = envelope["total_page"].asInt();
+            total_page = pageCount(envelope["total_page"]);
             if (total_page < 2) {
                 LoadingLabel.setVisible(false);
             } else {
@@ -193,7 +211,7 @@ void RA11_Record::onNextPage(const JsonNode& envelope, const QString& text) {
         LoadingLabel.setVisible(false);
         return;
     }
-    if (!resultPresent(envelope)) {
+    if (!resultPresent(envelope) || !envelope["result"].isArray()) {
         showStatus(QStringLiteral("msg04"));
         LoadingLabel.setVisible(false);
         return;
@@ -217,7 +235,7 @@ void RA11_Record::buildRecord(const JsonNode& record, bool withBox) {
     const JsonNode nums = record["gem_num"];
     const JsonNode names = record["gem_name"];
     qint32* counts[5] = {&d.gem_num_0, &d.gem_num_1, &d.gem_num_2, &d.gem_num_3, &d.gem_num_4};
-    for (int k = 0; k < 5; ++k) *counts[k] = nums[k].asInt();
+    for (int k = 0; k < 5; ++k) *counts[k] = gemCount(nums[k]);
 
     UiElement box;
     ::Record_msgbox* script = nullptr;

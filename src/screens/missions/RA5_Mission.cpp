@@ -17,9 +17,13 @@ namespace {
 // Rows sit this far apart whatever their template's height.
 constexpr double kRowPitch = 580;
 
+// Only an array is a list; an object's members are no entries.
+int entries(const JsonNode& list) { return list.isArray() ? list.count() : 0; }
+
+// Reward amounts as shown: anything but a whole number reads "-".
 QStringList texts(const JsonNode& array) {
     QStringList out;
-    for (int k = 0; k < array.count(); ++k) out << array[k].asText();
+    for (int k = 0; k < entries(array); ++k) out << array[k].asCount();
     return out;
 }
 
@@ -34,11 +38,11 @@ UiElement textBelow(const UiElement& e) {
 
 QList<level> levelsOf(const JsonNode& list) {
     QList<level> out;
-    for (int k = 0; k < list.count(); ++k) {
+    for (int k = 0; k < entries(list); ++k) {
         const JsonNode l = list[k];
         QList<float> award;
         const JsonNode reward = l["level_reward"];
-        for (int j = 0; j < reward.count(); ++j) award << reward[j].asFloat();
+        for (int j = 0; j < entries(reward); ++j) award << reward[j].asFloat();
         out << level(l["level_title"].asText(), award);
     }
     return out;
@@ -112,7 +116,7 @@ void RA5_Mission::onTags(const JsonNode& envelope) {
     MessageBox.setVisible(false);
     QStringList options{Language::text(QStringLiteral("all"))};
     const JsonNode types = envelope["result"]["type"];
-    for (int k = 0; k < types.count(); ++k) options << MissionTags::english(types[k].asText());
+    for (int k = 0; k < entries(types); ++k) options << MissionTags::english(types[k].asText());
     DropDown.setProperty("model", options);
     // The first option, the localised "all", is the caption.
     DropDown.setProperty("currentIndex", 0);
@@ -157,7 +161,7 @@ void RA5_Mission::showTasks(const JsonNode& envelope, const QString& text) {
     MessageBox.setVisible(false);
     double sum = 0;
     const JsonNode tasks = envelope["result"]["task"];
-    for (int i = 0; i < tasks.count(); ++i) buildRow(tasks[i], i, sum);
+    for (int i = 0; i < entries(tasks); ++i) buildRow(tasks[i], i, sum);
     // Once, not per row: every row follows the list's height, so resizing per row costs n².
     if (UiRect* l = List.rect()) l->setSizeDelta(QPointF(l->sizeDelta().x(), sum));
 }

@@ -2,6 +2,7 @@
 
 #include "Record_Description.h"
 #include "Record_Gem.h"
+#include "RewardItemData.h"
 #include "Templates.h"
 #include "UiRect.h"
 
@@ -53,7 +54,8 @@ void Record_msgbox::SetUp() {
         UiRect* r = row.rect();
         r->setScale(QVector3D(1, 1, 1));
         script->gem = gem_name.value(c);
-        script->num = QString::number(gem_num.value(c));
+        const qint32 n = gem_num.value(c);
+        script->num = n == RewardItemData::kNotACount ? QStringLiteral("-") : QString::number(n);
         script->startOnce();
         const double g = r->size().y();
         r->setAnchoredPosition(QPointF(-100, -c * margin - c * g));

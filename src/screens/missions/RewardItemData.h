@@ -5,8 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 class RewardItemData {
 public:
+    // A gem count the server sent that is no whole number of 32 bits; its box shows "-".
+    static constexpr qint32 kNotACount = std::numeric_limits<qint32>::min();
+
     QString title_en;
     QString datetime;
     qint32 gem_num_0 = 0;

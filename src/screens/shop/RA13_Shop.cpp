@@ -101,7 +101,8 @@ void RA13_Shop::buildRow(const JsonNode& product, int a) {
     item->product_id = product["product_id"].asText();
     item->product_path = product["product_path"].asText();
     QStringList price;
-    for (int k = 0; k < 5; ++k) price.append(product["gem_price"][k].asText());
+    // Gem counts: anything but a whole number reads "-", which the buy page will not sell at.
+    for (int k = 0; k < 5; ++k) price.append(product["gem_price"][k].asCount());
     item->gem_price = price;
     item->stock = product["stock"].asInt();
     item->status = product["status"].asText();

@@ -182,14 +182,19 @@ QCoro::Task<> RA13_Shop::purchase(QString school_id, QString user_id, QString pr
 
 void RA13_Shop::onPurchase(const JsonNode& envelope, const Allocation& sent) {
     if (!envelope["success"].asBool()) {
-        MessageBox::open_Message(envelope["reason_en"].asText());
+        // A refusal without a readable reason would open an empty dialog.
+        const JsonNode reason = envelope["reason_en"];
+        const bool readable = reason.isString() && !reason.asText().isEmpty();
+        MessageBox::open_Message(readable ? reason.asText() : Language::text(QStringLiteral("msg03")));
         GetShopDecorationList(user_info::school_id, user_info::user_id, type);
         return;
     }
     if (!resultPresent(envelope)) return;
     qCDebug(lcScreens).noquote() << envelope["result"]["message"].asText();
     GetShopDecorationList(user_info::school_id, user_info::user_id, type);
-    MessageBox::open_Message(envelope["result"]["message_en"].asText());
+    // Only a text is a message; JSON of another type is not shown as if it were one.
+    const JsonNode message = envelope["result"]["message_en"];
+    if (message.isString() && !message.asText().isEmpty()) MessageBox::open_Message(message.asText());
     // Lowered by what was sent, even if another product's page replaced the rows meanwhile.
     for (std::size_t i = 0; i < 5; ++i) {
         bool ok = false;

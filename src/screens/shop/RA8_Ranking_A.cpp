@@ -135,7 +135,7 @@ void RA8_Ranking_A::fillOwnRank(Load load, const QString& gem_type, const JsonNo
     else
         name.setText(QStringLiteral("-"));
     rankText.setText(user["ranking"].asText());
-    count.setText(user["gem_num"].asText());
+    count.setText(user["gem_num"].asCount());
     if (!gemPicture.isEmpty()) picture.setPicture(gemPicture);
     showPlace(box, rankText, load == Load::First ? QStringLiteral("Images/ranking/ranking")
                                                  : QStringLiteral("Images/Ranking/ranking"));
@@ -157,7 +157,7 @@ void RA8_Ranking_A::buildRows(Load load, const QString& gem_type, const JsonNode
         }
         script->rank = s["ranking"].asText();
         script->rank_name = studentLine(s, s["name_en"].asText());
-        script->gem_num = s["gem_num"].asText();
+        script->gem_num = s["gem_num"].asCount();
         script->gem = gem_type;
         last = i;
     }

@@ -72,7 +72,7 @@ void RA9_Ranking_B::onAnswer(const JsonNode& envelope) {
         }
         script->rank = s["ranking"].asText();
         script->rank_name = studentLine(s, s["name_en"].asText());
-        script->gem_num = s["gem_num"].asText();
+        script->gem_num = s["gem_num"].asCount();
         last = i;
     }
     // Set once after the last row: each change of the list's size moves all its rows again.
@@ -86,6 +86,6 @@ void RA9_Ranking_B::fillOwnRank(const JsonNode& user) {
     box.find(QStringLiteral("Name")).setText(studentLine(user, user["name_en"].asText()));
     const UiElement rankText = box.find(QStringLiteral("Rank_Text"));
     rankText.setText(user["ranking"].asText());
-    box.find(QStringLiteral("Gem_Box/Gem_Num_Text")).setText(user["gem_num"].asText());
+    box.find(QStringLiteral("Gem_Box/Gem_Num_Text")).setText(user["gem_num"].asCount());
     showPlace(box, rankText, QStringLiteral("Images/ranking/ranking"));
 }

@@ -103,7 +103,7 @@ void Ranking_Filter::onGrades(const JsonNode& envelope) {
     Class_Dropdown.setProperty("caption", all);
     QStringList options = optionsOf(Grades_Dropdown);
     const JsonNode grades = envelope["result"]["grade"];
-    for (int i = 0; i < grades.count(); ++i) {
+    for (int i = 0; grades.isArray() && i < grades.count(); ++i) {
         options.append(grades[i]["grade_name_en"].asText());
         grades_ids.append(grades[i]["grade_id"].asText());
     }
@@ -166,7 +166,7 @@ void Ranking_Filter::onClasses(const JsonNode& envelope) {
     resetOptions(Class_Dropdown, class_ids);
     QStringList options = optionsOf(Class_Dropdown);
     const JsonNode rooms = envelope["result"]["classroom"];
-    for (int i = 0; i < rooms.count(); ++i) {
+    for (int i = 0; rooms.isArray() && i < rooms.count(); ++i) {
         options.append(rooms[i]["classroom_name"].asText());
         class_ids.append(rooms[i]["classroom_code"].asText());
     }
@@ -187,11 +187,12 @@ void Ranking_Filter::sendRanking(Endpoint endpoint, const CatForm& form, bool ov
     };
     req.onUnreadable = [this] { finishRanking(); };
     req.onText = [this, what](const QString& text) {
-        clearRows();
         date = text;
         qCDebug(lcScreens).noquote() << what << text;
     };
+    // The rows go once the answer reads as an envelope: one that cannot be read changes nothing.
     req.onAnswer = [this, onAnswer = std::move(onAnswer)](const JsonNode& envelope, const QString&) {
+        clearRows();
         onAnswer(envelope);
         finishRanking();
     };

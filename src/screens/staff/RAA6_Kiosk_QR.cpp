@@ -100,7 +100,9 @@ void RAA6_Kiosk_QR::CallAPI(const QString& scannedCode) {
     req.onFailureText = [this](const QString& text) { showFeedback(false, text); };
     req.onAnswer = [this](const JsonNode& envelope, const QString&) {
         if (envelope[QStringLiteral("success")].asBool()) showFeedback(true, {});
-        else showFeedback(false, envelope[QStringLiteral("msg")].asText());
+        // Only a text is the server's message; JSON of another type would show as code.
+        else if (const JsonNode msg = envelope[QStringLiteral("msg")]; msg.isString()) showFeedback(false, msg.asText());
+        else showFeedback(false, {});
     };
     runRoutine(this, std::move(req));
 }
