@@ -34,6 +34,8 @@ void DeferredRows::reset(const UiElement& list, int count, Top top, Build build)
     follow(list.item());
     count_ = std::max(0, count);
     built_ = 0;
+    rows_.clear();
+    shownFirst_ = shownEnd_ = 0;
     top_ = std::move(top);
     build_ = std::move(build);
     fill();
@@ -44,17 +46,56 @@ void DeferredRows::buildUpTo(int index) {
     building_ = true;
     // A copy: a row's building step may start another list.
     const Build build = build_;
-    while (built_ <= index && built_ < count_) build(built_++);
+    while (built_ <= index && built_ < count_) {
+        const UiElement row = build(built_++);
+        // Hidden until the view says otherwise, unless it is among the rows shown.
+        if (built_ - 1 >= shownEnd_ || built_ - 1 < shownFirst_) row.setVisible(false);
+        rows_.append(row);
+    }
     building_ = false;
+}
+
+int DeferredRows::rowAt(double y) const {
+    int lo = 0, hi = count_;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (top_(mid) < y)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void DeferredRows::showOnly(int first, int end) {
+    end = std::min(end, int(rows_.size()));
+    first = std::min(first, end);
+    const int lo = std::min(first, shownFirst_);
+    const int hi = std::max(end, std::min(shownEnd_, int(rows_.size())));
+    for (int i = lo; i < hi; ++i) {
+        const bool now = i >= first && i < end;
+        const bool was = i >= shownFirst_ && i < shownEnd_;
+        if (now != was) rows_[i].setVisible(now);
+    }
+    shownFirst_ = first;
+    shownEnd_ = end;
 }
 
 void DeferredRows::fill() {
     QQuickItem* list = list_.item();
-    if (building_ || built_ >= count_ || !list || !top_) return;
-    // The visible part and one view height below it, in the list's units.
-    const double reach = view_ ? list->mapFromItem(view_, QPointF(0, 2 * view_->height())).y()
-                               : std::numeric_limits<double>::infinity();
-    int end = built_;
-    while (end < count_ && (end < kFirstRows || top_(end) < reach)) ++end;
+    if (building_ || !list || !top_) return;
+    if (!view_) {
+        buildAll();
+        showOnly(0, count_);
+        return;
+    }
+    // The visible part and one view height on either side, in the list's units.
+    const double page = view_->height();
+    const double from = list->mapFromItem(view_, QPointF(0, -page)).y();
+    const double to = list->mapFromItem(view_, QPointF(0, 2 * page)).y();
+    const int end = std::max(std::min(count_, kFirstRows), rowAt(to));
+    // Rows are built in order: those above the view already are.
     buildUpTo(end - 1);
+    // The row that starts above `from` may still reach into the window.
+    showOnly(std::max(0, rowAt(from) - 1), end);
 }

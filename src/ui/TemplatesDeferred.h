@@ -5,11 +5,16 @@
 // part are built at once, the rest as the list scrolls, always in list order so that the list's
 // children stay in row order. Scrolling therefore looks as if every row had been there.
 //
-// Tests and the screen tour reach any row with buildUpTo(i) (or buildAll()).
+// Rows further than a view height from the visible part are hidden, and shown again as they come
+// back: the renderer walks every shown element on every frame, so a long list scrolled through
+// would otherwise slow down with each row it has built. Tests and the screen tour reach any row
+// with buildUpTo(i) (or buildAll()); a row built that way far from the view stays hidden until
+// the list scrolls to it.
 
 #include "UiElement.h"
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -18,7 +23,8 @@ class DeferredRows : public QObject {
     Q_OBJECT
 
 public:
-    using Build = std::function<void(int index)>;
+    // Builds row `index` and gives it back.
+    using Build = std::function<UiElement(int index)>;
     // `top(i)`: how far row i's upper edge lies below the list's top, in the list's own units;
     // it must not fall as i rises.
     using Top = std::function<double(int index)>;
@@ -41,12 +47,17 @@ public slots:
 
 private:
     void follow(QQuickItem* list);
+    // The first row whose upper edge lies at or below `y`.
+    int rowAt(double y) const;
+    void showOnly(int first, int end);
 
     UiElement list_;
     QPointer<QQuickItem> followed_;
     QPointer<QQuickItem> view_;
     int count_ = 0;
     int built_ = 0;
+    QList<UiElement> rows_; // as built, in row order
+    int shownFirst_ = 0, shownEnd_ = 0; // the rows shown are [shownFirst_, shownEnd_)
     bool building_ = false;
     Top top_;
     Build build_;

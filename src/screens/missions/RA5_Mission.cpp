@@ -175,7 +175,7 @@ void RA5_Mission::showTasks(const JsonNode& envelope, const QString& text) {
     if (UiRect* l = List.rect()) l->setSizeDelta(QPointF(l->sizeDelta().x(), sum));
     // The list has its full height and each row its fixed spot, so rows far below the view can
     // wait until the list scrolls towards them.
-    rows_->reset(List, n, [](int i) { return kRowPitch * i; }, [this](int i) { buildRow(tasks_[i], i); });
+    rows_->reset(List, n, [](int i) { return kRowPitch * i; }, [this](int i) { return buildRow(tasks_[i], i); });
 }
 
 double RA5_Mission::templateHeight(const QString& name) {
@@ -185,12 +185,12 @@ double RA5_Mission::templateHeight(const QString& name) {
     return *it;
 }
 
-void RA5_Mission::buildRow(const JsonNode& task, qint32 i) {
+UiElement RA5_Mission::buildRow(const JsonNode& task, qint32 i) {
     const JsonNode rewardMax = task["reward_max"];
     const UiElement copy = Templates::instantiate(templateFor(rewardMax), List);
     auto* row = copy.script<Mission>();
     UiRect* r = copy.rect();
-    if (!row || !r) return;
+    if (!row || !r) return copy;
     const double height = r->size().y();
     r->setScale(QVector3D(1, 1, 1));
     r->setOffsetMin(QPointF(0, 0));
@@ -212,6 +212,7 @@ void RA5_Mission::buildRow(const JsonNode& task, qint32 i) {
     row->mission_complete = task["complete"].asBool();
     row->open_time = task["open_time"].asText();
     row->close_time = task["close_time"].asText();
+    return copy;
 }
 
 void RA5_Mission::OnValueChange() {

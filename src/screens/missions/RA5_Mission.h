@@ -51,7 +51,7 @@ public slots:
 
 private:
     void onTags(const JsonNode& envelope);
-    void buildRow(const JsonNode& task, qint32 i);
+    UiElement buildRow(const JsonNode& task, qint32 i);
     double templateHeight(const QString& name);
     void removeRows();
     void showMessage(const QString& key);

@@ -69,12 +69,13 @@ void Ranking_Filter::placeRows(const QString& templ, const JsonNode& students, d
         [this, templ, first, pitch, fill = std::move(fill)](int i) {
             const UiElement row = Templates::instantiate(templ, List);
             ElementScript* script = row.script<ElementScript>();
-            if (!script) return;
+            if (!script) return row;
             if (UiRect* r = row.rect()) {
                 r->setScale(QVector3D(1, 1, 1));
                 r->setAnchoredPosition(QPointF(0, -first - pitch * i));
             }
             fill(script, students_[i]);
+            return row;
         });
 }
 
