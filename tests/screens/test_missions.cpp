@@ -180,6 +180,9 @@ private slots:
         QCOMPARE(r.last().find("Mission_Bg_1/Title").text(), QStringLiteral("Mission 29"));
         QVERIFY(r.last().isShown());
         QVERIFY(!r.first().isShown()); // far above the view
+        scrollTo(t, 580 * 14 + 300);
+        QTRY_VERIFY(r[15].script<Mission>()->started());
+        QVERIFY(!t.savePng(QStringLiteral("mission_long_list_middle")).isEmpty());
         scrollTo(t, 0);
         QVERIFY(r.first().isShown());
         QVERIFY(!r.last().isShown());

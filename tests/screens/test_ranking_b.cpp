@@ -133,6 +133,7 @@ private slots:
         }
         QVERIFY(r.last().isShown());
         QVERIFY(!r.first().isShown());
+        QVERIFY(!t.savePng(QStringLiteral("ranking_b_long_list_end")).isEmpty());
         t.find(QStringLiteral("List")).parent().parent().setProperty("contentY", 0);
         QVERIFY(r.first().isShown());
         QVERIFY(!r.last().isShown());
