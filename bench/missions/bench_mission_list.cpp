@@ -72,9 +72,11 @@ struct Screen {
     }
 };
 
+// Made on first use and gone before the application object: a window outliving it crashes.
+std::unique_ptr<Screen> theScreen;
 Screen& screen() {
-    static Screen s;
-    return s;
+    if (!theScreen) theScreen = std::make_unique<Screen>();
+    return *theScreen;
 }
 
 void timeBuild(benchmark::State& st, const JsonNode& before, const JsonNode& after) {
@@ -167,5 +169,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theScreen.reset();
     return 0;
 }

@@ -43,6 +43,9 @@ public:
     DeferredRows& deferredRows() { return *rows_; }
 
 public slots:
+    // Every row built at once, for the screen tour ("call:buildAllRows") and tests; rows far from
+    // the view still show only once the list scrolls to them.
+    void buildAllRows() { rows_->buildAll(); }
     void OnValueChange();
     // Steps the filter to the next option, as a key press on the drop-down would.
     void nextTag();

@@ -58,6 +58,9 @@ signals:
     void rankingDone();
 
 public slots:
+    // Every row built at once, for the screen tour ("call:buildAllRows") and tests; rows far from
+    // the view still show only once the list scrolls to them.
+    void buildAllRows() { rows_->buildAll(); }
     void OnGradesValueChange(int v);
     void OnClassValueChange(int v);
     // The drop-downs report every value change here; only attached handlers act on it.
