@@ -1,6 +1,9 @@
 // Building the mission list from one answer of 20, 200 and 2,000 tasks (rows placed, the
-// dictionary refilled, every row's display step run), and re-filtering a full list down to one
-// tag's fifth. Runs offscreen on the real screen and row designs.
+// dictionary refilled, every built row's display step run), and re-filtering a full list down to
+// one tag's fifth. The rows in and near the view are built with the answer, the rest as the list
+// scrolls; BM_ScrollThrough prints what those later rows cost: the list flicked from top to
+// bottom one view height per step, the event loop run between steps. Runs offscreen on the real
+// screen and row designs.
 
 #include "TestShell.h"
 
@@ -21,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -68,9 +72,11 @@ struct Screen {
     }
 };
 
+// Made on first use and gone before the application object: a window outliving it crashes.
+std::unique_ptr<Screen> theScreen;
 Screen& screen() {
-    static Screen s;
-    return s;
+    if (!theScreen) theScreen = std::make_unique<Screen>();
+    return *theScreen;
 }
 
 void timeBuild(benchmark::State& st, const JsonNode& before, const JsonNode& after) {
@@ -92,6 +98,39 @@ void timeBuild(benchmark::State& st, const JsonNode& before, const JsonNode& aft
         st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
     st.counters["rows"] = double(user_info::mission_dict.size());
+    st.counters["built"] = s.list->deferredRows().built();
+    if (s.list->deferredRows().count() != int(user_info::mission_dict.size()))
+        st.SkipWithError("not every row was placed");
+}
+
+void BM_ScrollThrough(benchmark::State& st) {
+    const int n = int(st.range(0));
+    Screen& s = screen();
+    if (!s.list) {
+        st.SkipWithError("the mission list did not open");
+        return;
+    }
+    const JsonNode tasks = answer(n);
+    const UiElement view = s.list->List.parent().parent(); // the scroll view over the list
+    for (auto _ : st) {
+        s.list->showTasks(answer(0), {});
+        settle();
+        s.list->showTasks(tasks, {});
+        settle();
+        QElapsedTimer t;
+        t.start();
+        const double page = view.property("height").toDouble();
+        const double end = view.property("contentHeight").toDouble() - page;
+        for (double y = 0; page > 0; y = std::min(end, y + page)) {
+            view.setProperty("contentY", y);
+            settle();
+            if (y >= end) break;
+        }
+        st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        view.setProperty("contentY", 0);
+    }
+    if (s.list->deferredRows().built() != n) st.SkipWithError("scrolling did not build every row");
+    st.counters["rows"] = n;
 }
 
 void BM_BuildList(benchmark::State& st) {
@@ -109,6 +148,8 @@ BENCHMARK(BM_BuildList)->Arg(20)->Arg(200)->Arg(2000)->UseManualTime()->Unit(ben
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Refilter)->Arg(20)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollThrough)->Arg(20)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +169,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theScreen.reset();
     return 0;
 }

@@ -1,9 +1,14 @@
 // A ranking answer of 50, 500 and 5,000 students built into rows on both ranking screens, from
-// the answer text to rows that show their texts and pictures. Medians over repetitions.
+// the answer text to rows that show their texts and pictures. The rows in and near the view are
+// built with the answer, the rest as the list scrolls; so each size is also scrolled from top to
+// bottom, one view height per step with the event loop run between steps, and that time printed
+// apart (BM_*Scroll): it is what the rows built later cost. Medians over repetitions.
 // Runs offscreen; the screens' own requests go to a closed loopback port and fail at once.
 
 #include "LoopbackServer.h"
 #include "TestShell.h"
+
+#include "UiRect.h"
 
 #include "DeploymentSettings.h"
 #include "Language.h"
@@ -20,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -48,8 +54,31 @@ Screen* open(const QString& screen) {
     return s;
 }
 
+// The scroll view that holds the list.
+UiElement viewOf(const UiElement& list) { return list.parent().parent(); }
+
+// Rows the answer should have placed: all of them counted, and the list as high as n rows make it.
+bool placedAll(Ranking_Filter* s, int n, double pitch) {
+    return s->deferredRows().count() == n &&
+           qFuzzyCompare(s->List.rect()->sizeDelta().y(), 40 + pitch * n);
+}
+
+// Flicks through the whole list one view height at a time; true when every row got built.
+bool scrollThrough(Ranking_Filter* s) {
+    const UiElement view = viewOf(s->List);
+    const double page = view.property("height").toDouble();
+    const double end = view.property("contentHeight").toDouble() - page;
+    for (double y = 0; page > 0; y = std::min(end, y + page)) {
+        view.setProperty("contentY", y);
+        QCoreApplication::processEvents();
+        if (y >= end) break;
+    }
+    view.setProperty("contentY", 0);
+    return s->deferredRows().built() == s->deferredRows().count();
+}
+
 template <class Screen>
-void buildRows(benchmark::State& st, const char* screen) {
+void buildRows(benchmark::State& st, const char* screen, double pitch) {
     const int n = int(st.range(0));
     Screen* s = open<Screen>(QString::fromLatin1(screen));
     if (!s) {
@@ -63,18 +92,47 @@ void buildRows(benchmark::State& st, const char* screen) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (s->List.children().size() != n) st.SkipWithError("not every row was built");
+    if (!placedAll(s, n, pitch)) st.SkipWithError("not every row was placed");
+    st.counters["rows"] = n;
+    st.counters["built"] = s->deferredRows().built();
+}
+
+template <class Screen>
+void scrollRows(benchmark::State& st, const char* screen) {
+    const int n = int(st.range(0));
+    Screen* s = open<Screen>(QString::fromLatin1(screen));
+    if (!s) {
+        st.SkipWithError("the screen did not open");
+        return;
+    }
+    const QString text = answer(n);
+    bool all = true;
+    for (auto _ : st) {
+        st.PauseTiming();
+        s->showAnswer(text);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        st.ResumeTiming();
+        all = scrollThrough(s) && all;
+    }
+    if (!all || int(s->List.children().size()) != n) st.SkipWithError("scrolling did not build every row");
     st.counters["rows"] = n;
 }
 
-void BM_GemRankingRows(benchmark::State& st) { buildRows<RA8_Ranking_A>(st, "RA8_Ranking_A"); }
-void BM_OverallRankingRows(benchmark::State& st) { buildRows<RA9_Ranking_B>(st, "RA9_Ranking_B"); }
+void BM_GemRankingRows(benchmark::State& st) { buildRows<RA8_Ranking_A>(st, "RA8_Ranking_A", 120); }
+void BM_OverallRankingRows(benchmark::State& st) { buildRows<RA9_Ranking_B>(st, "RA9_Ranking_B", 140); }
+void BM_GemRankingScroll(benchmark::State& st) { scrollRows<RA8_Ranking_A>(st, "RA8_Ranking_A"); }
+void BM_OverallRankingScroll(benchmark::State& st) { scrollRows<RA9_Ranking_B>(st, "RA9_Ranking_B"); }
 } // namespace
 
 BENCHMARK(BM_GemRankingRows)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OverallRankingRows)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GemRankingScroll)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OverallRankingScroll)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toLocal8Bit());

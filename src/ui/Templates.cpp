@@ -3,6 +3,7 @@
 #include "ElementScript.h"
 
 #include "AppLog.h"
+#include "UiRect.h"
 
 #include <QDebug>
 #include <QHash>
@@ -93,4 +94,12 @@ UiElement Templates::instantiate(const QString& name, const UiElement& parent) {
         }, Qt::QueuedConnection);
     }
     return UiElement(item);
+}
+
+QPointF Templates::layoutSize(const QString& name, const UiElement& parent) {
+    const UiElement copy = instantiate(name, parent);
+    const QPointF size = copy.rect() ? copy.rect()->size() : QPointF();
+    // Now rather than later: the copy must never be seen among the parent's children.
+    delete copy.item();
+    return size;
 }

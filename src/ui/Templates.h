@@ -3,6 +3,7 @@
 
 #include "UiElement.h"
 
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 
@@ -25,4 +26,7 @@ public:
     // layout rectangle. Its script starts at the next turn of the event loop unless the caller
     // starts it first (ElementScript::startOnce). Null when the name or the parent is unknown.
     static UiElement instantiate(const QString& name, const UiElement& parent);
+    // The size of the layout rectangle a copy would have under `parent`, measured on a copy
+    // that is removed at once; (0, 0) when the copy cannot be built.
+    static QPointF layoutSize(const QString& name, const UiElement& parent);
 };

@@ -61,6 +61,13 @@ QStringList shownSlots(const UiElement& row) {
     return out;
 }
 
+// Scrolls the list's view to `y` (clamped to its end) as a flick would.
+void scrollTo(TestShell& t, double y) {
+    const UiElement view = t.find("List").parent().parent();
+    const double end = std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble());
+    view.setProperty("contentY", std::min(y, end));
+}
+
 QString panelText(TestShell& t) { return t.find("MessageBox/MessageBox_Text").text(); }
 
 QJsonArray zeros() { return nums({0, 0, 0, 0, 0}); }
@@ -142,6 +149,50 @@ private slots:
         QCOMPARE(r[2].rect()->anchoredPosition(), QPointF(0, -1160));
         QCOMPARE(t.find("List").rect()->sizeDelta().y(), heights);
         QCOMPARE(r[2].script<Mission>()->mission_num, 2);
+    }
+
+    // A long list: full height and dictionary at once, rows as the view comes to them, each in
+    // its own spot, in list order; a newer answer leaves nothing of the older one to come.
+    void aLongListIsBuiltAsItScrolls() {
+        TestShell t;
+        QJsonArray tasks;
+        for (int i = 0; i < 30; ++i) tasks.append(task(QString::number(i), zeros(), nums({1, 0, 0, 0, 0})));
+        env->server->answerSealed(kTags, tagsAnswer({"責任"}));
+        env->server->answerSealed(kTasks, tasksAnswer(tasks));
+        QVERIFY(t.open("RA5_Mission") && env->routineDone(kTasks));
+        QTRY_VERIFY(!rows(t).isEmpty());
+        QCOMPARE(user_info::mission_dict.size(), 30);
+        QCOMPARE(user_info::mission_dict[29].mission_id, QStringLiteral("29"));
+        const double rowHeight = rows(t).first().rect()->size().y();
+        QCOMPARE(t.find("List").rect()->sizeDelta().y(), 30 * rowHeight);
+        QVERIFY2(rows(t).size() < 30, "rows far below the view wait for it");
+        QVERIFY(rows(t).first().isShown());
+
+        scrollTo(t, 1e9);
+        const QList<UiElement> r = rows(t);
+        QCOMPARE(r.size(), 30);
+        for (int i = 0; i < 30; ++i) {
+            QCOMPARE(r[i].rect()->anchoredPosition(), QPointF(0, -580 * i));
+            QCOMPARE(r[i].script<Mission>()->mission_num, i);
+            QCOMPARE(r[i].script<Mission>()->mission_id, QString::number(i));
+        }
+        QTRY_VERIFY(r.last().script<Mission>()->started());
+        QCOMPARE(r.last().find("Mission_Bg_1/Title").text(), QStringLiteral("Mission 29"));
+        QVERIFY(r.last().isShown());
+        QVERIFY(!r.first().isShown()); // far above the view
+        scrollTo(t, 580 * 14 + 300);
+        QTRY_VERIFY(r[15].script<Mission>()->started());
+        QVERIFY(!t.savePng(QStringLiteral("mission_long_list_middle")).isEmpty());
+        scrollTo(t, 0);
+        QVERIFY(r.first().isShown());
+        QVERIFY(!r.last().isShown());
+
+        list(t)->showTasks(*JsonNode::parseObject(tasksAnswer({task("a", zeros(), nums({1, 0, 0, 0, 0})),
+                                                               task("b", zeros(), nums({1, 0, 0, 0, 0}))})), {});
+        scrollTo(t, 1e9);
+        QTRY_COMPARE(rows(t).size(), 2);
+        QCOMPARE(user_info::mission_dict.size(), 2);
+        QCOMPARE(rows(t).last().script<Mission>()->mission_id, QStringLiteral("b"));
     }
 
     void tagTextAndPicture_data() {

@@ -27,6 +27,12 @@
 using namespace std::chrono_literals;
 
 namespace {
+// Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
+void scrollToEnd(TestShell& t) {
+    const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
+    view.setProperty("contentY", std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
+}
+
 QList<Mission*> rows(TestShell& t) {
     QList<Mission*> out;
     for (const UiElement& c : t.find(QStringLiteral("List")).children())
@@ -61,6 +67,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(t.navigator().currentScript(), "GoToMission_btn"));
         QVERIFY(t.waitFor(QStringLiteral("RA5_Mission")));
         QTRY_VERIFY_WITH_TIMEOUT(rows(t).size() > 3, 10000);
+        scrollToEnd(t);
         const int all = int(rows(t).size());
         QCOMPARE(user_info::mission_dict.size(), all);
         const UiElement drop = t.find(QStringLiteral("DropDown"));
@@ -75,6 +82,7 @@ private slots:
                    std::all_of(r.cbegin(), r.cend(), [&](Mission* m) { return m->mission_tag == tag; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(onlyTag(), 10000);
+        scrollToEnd(t);
         QCOMPARE(user_info::mission_dict.size(), rows(t).size());
         QMetaObject::invokeMethod(rows(t).first(), "Details_btn");
         QVERIFY(t.waitFor(QStringLiteral("RA5_1_Mission_Details")));

@@ -113,6 +113,32 @@ private slots:
         QCOMPARE(panel(t), QString());
     }
 
+    // A long ranking: the list as high as every row from the start, rows as the view comes to
+    // them, each in its own spot and in list order; rows far from the view are not drawn.
+    void aLongListIsBuiltAsItScrolls() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        TestShell t(kTall);
+        const int n = 60;
+        QVERIFY(openWith(env, t, ranking(person("9", "Chan Siu Ming", "4B", "12", "1"), students(n))));
+        QCOMPARE(listHeight(t), 40.0 + 140 * n);
+        QVERIFY2(rows(t).size() < n, "rows far below the view wait for it");
+        QVERIFY(rows(t).first().isShown());
+        scrollToEnd(t);
+        const QList<UiElement> r = rows(t);
+        QCOMPARE(r.size(), n);
+        for (int i = 0; i < n; ++i) {
+            QCOMPARE(r[i].rect()->anchoredPosition(), QPointF(0, -70 - 140 * i));
+            QTRY_COMPARE(r[i].find(QStringLiteral("Name")).text(), QStringLiteral("Student %1 5A (%1)").arg(i + 1));
+        }
+        QVERIFY(r.last().isShown());
+        QVERIFY(!r.first().isShown());
+        QVERIFY(!t.savePng(QStringLiteral("ranking_b_long_list_end")).isEmpty());
+        t.find(QStringLiteral("List")).parent().parent().setProperty("contentY", 0);
+        QVERIFY(r.first().isShown());
+        QVERIFY(!r.last().isShown());
+    }
+
     void failures_data() {
         QTest::addColumn<QString>("answer"); // empty: HTTP 500
         QTest::addColumn<QString>("key");

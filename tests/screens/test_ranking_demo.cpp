@@ -46,7 +46,14 @@ bool choose(TestShell& t, const QString& dropdown, int index) {
     return QTest::qWaitFor([&] { return d.find(name).isShown(); }, 2000) && tap(t, d.find(name));
 }
 
+// Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
+void scrollToEnd(TestShell& t) {
+    const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
+    view.setProperty("contentY", std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
+}
+
 QStringList shownNames(TestShell& t) {
+    scrollToEnd(t);
     QStringList out;
     for (const UiElement& row : t.find(QStringLiteral("List")).children())
         out.append(row.find(QStringLiteral("Name")).text());

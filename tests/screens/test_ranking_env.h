@@ -9,6 +9,8 @@
 
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace ranking_test {
 using namespace home_test;
 
@@ -72,6 +74,11 @@ inline QList<UiElement> rows(TestShell& t) {
     for (const UiElement& c : t.find(QStringLiteral("List")).children())
         if (c.name().startsWith(QLatin1String("Rank_"))) out.append(c);
     return out;
+}
+// Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
+inline void scrollToEnd(TestShell& t) {
+    const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
+    view.setProperty("contentY", std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
 }
 inline double listHeight(TestShell& t) { return t.find(QStringLiteral("List")).rect()->sizeDelta().y(); }
 inline QString panel(TestShell& t) {

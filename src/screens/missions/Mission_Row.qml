@@ -45,6 +45,35 @@ Item {
         }
     }
 
+    // The details button in the look of SgButton's primary kind, without its busy sign (a ring,
+    // a turning dot and a picture): no row ever waits on a request, and a list builds many rows.
+    component DetailsButton: Rectangle {
+        id: button
+        property string text: ""
+        signal clicked()
+        radius: Style.radiusPill
+        color: !enabled ? Style.divider : area.pressed ? Qt.darker(Style.primary, 1.15) : Style.primary
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: button.clicked()
+        SgText {
+            anchors.fill: parent
+            anchors.leftMargin: Style.space3
+            anchors.rightMargin: Style.space3
+            horizontalAlignment: Text.AlignHCenter
+            text: button.text
+            font.pixelSize: Style.textLabel
+            font.weight: Font.DemiBold
+            wrapMode: Text.NoWrap
+            color: Style.inkOnPrimary
+        }
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            onClicked: button.clicked()
+        }
+    }
+
     Card {
         objectName: "Mission_Bg_1"
         x: Style.space4
@@ -175,7 +204,7 @@ Item {
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
             }
-            SgButton {
+            DetailsButton {
                 objectName: "Details_btn"
                 anchors.right: parent.right
                 anchors.rightMargin: Style.space3

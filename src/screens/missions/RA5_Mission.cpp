@@ -80,6 +80,7 @@ QString RA5_Mission::templateFor(const JsonNode& reward_max) {
 bool RA5_Mission::levelled(const JsonNode& reward_max) { return reward_max.toJson() == QLatin1String("[0,0,0,0,0]"); }
 
 void RA5_Mission::removeRows() {
+    rows_->clear();
     for (const UiElement& row : List.children()) row.destroy();
 }
 
@@ -160,48 +161,62 @@ void RA5_Mission::showTasks(const JsonNode& envelope, const QString& text) {
     }
     MessageBox.setVisible(false);
     double sum = 0;
-    const JsonNode tasks = envelope["result"]["task"];
-    for (int i = 0; i < entries(tasks); ++i) buildRow(tasks[i], i, sum);
+    tasks_ = envelope["result"]["task"];
+    const int n = entries(tasks_);
+    for (int i = 0; i < n; ++i) {
+        const JsonNode task = tasks_[i];
+        const JsonNode rewardMax = task["reward_max"];
+        const QStringList firstLevelReward =
+            levelled(rewardMax) ? texts(task["mission_level"][0]["level_reward"]) : QStringList();
+        user_info::mission_dict.insert(
+            i, mission_details(task["task_id"].asText(), task["repeat_mission"].asText(),
+                               MissionTags::english(task["tag"].asText()), task["name"].asText(),
+                               task["info"].asText(), task["complete"].asBool(), task["open_time"].asText(),
+                               task["close_time"].asText(), firstLevelReward, levelsOf(task["mission_level"])));
+        sum += templateHeight(templateFor(rewardMax));
+    }
     // Once, not per row: every row follows the list's height, so resizing per row costs n².
     if (UiRect* l = List.rect()) l->setSizeDelta(QPointF(l->sizeDelta().x(), sum));
+    // The list has its full height and each row its fixed spot, so rows far below the view can
+    // wait until the list scrolls towards them.
+    rows_->reset(List, n, [](int i) { return kRowPitch * i; }, [this](int i) { return buildRow(tasks_[i], i); });
 }
 
-void RA5_Mission::buildRow(const JsonNode& task, qint32 i, double& heightSum) {
+double RA5_Mission::templateHeight(const QString& name) {
+    // Every copy of a template is as high as the first: measured once per screen.
+    auto it = templateHeights_.constFind(name);
+    if (it == templateHeights_.constEnd()) it = templateHeights_.insert(name, Templates::layoutSize(name, List).y());
+    return *it;
+}
+
+UiElement RA5_Mission::buildRow(const JsonNode& task, qint32 i) {
     const JsonNode rewardMax = task["reward_max"];
     const UiElement copy = Templates::instantiate(templateFor(rewardMax), List);
     auto* row = copy.script<Mission>();
     UiRect* r = copy.rect();
-    if (!row || !r) return;
+    if (!row || !r) return copy;
     const double height = r->size().y();
     r->setScale(QVector3D(1, 1, 1));
     r->setOffsetMin(QPointF(0, 0));
     r->setOffsetMax(QPointF(0, height));
     r->setAnchoredPosition(QPointF(0, -kRowPitch * i));
 
-    QStringList firstLevelReward;
     if (levelled(rewardMax)) {
-        firstLevelReward = texts(task["mission_level"][0]["level_reward"]);
-        row->mission_reward = firstLevelReward;
+        row->mission_reward = texts(task["mission_level"][0]["level_reward"]);
     } else {
         row->mission_reward_max = texts(rewardMax);
         row->mission_reward_min = texts(task["reward_min"]);
     }
-    const QString tag = MissionTags::english(task["tag"].asText());
-    user_info::mission_dict.insert(
-        i, mission_details(task["task_id"].asText(), task["repeat_mission"].asText(), tag, task["name"].asText(),
-                           task["info"].asText(), task["complete"].asBool(), task["open_time"].asText(),
-                           task["close_time"].asText(), firstLevelReward, levelsOf(task["mission_level"])));
     row->mission_id = task["task_id"].asText();
     row->repeat_mission = task["repeat_mission"].asText();
     row->mission_num = i;
-    row->mission_tag = tag;
+    row->mission_tag = MissionTags::english(task["tag"].asText());
     row->mission_name = task["name"].asText();
     row->mission_info = task["info"].asText();
     row->mission_complete = task["complete"].asBool();
     row->open_time = task["open_time"].asText();
     row->close_time = task["close_time"].asText();
-
-    heightSum += height;
+    return copy;
 }
 
 void RA5_Mission::OnValueChange() {

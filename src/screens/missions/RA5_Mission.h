@@ -4,10 +4,12 @@
 
 #include "ScreenScript.h"
 
+#include "JsonNode.h"
+#include "TemplatesDeferred.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
-
-class JsonNode;
 
 class RA5_Mission : public ScreenScript {
     Q_OBJECT
@@ -35,8 +37,15 @@ public:
     static bool levelled(const JsonNode& reward_max);
     // What a tasks answer does to the screen: rows, dictionary, message panel.
     void showTasks(const JsonNode& envelope, const QString& text);
+    // The rows are built as they come near the view (see DeferredRows); tests and the tour
+    // reach row i, and every row above it, through this.
+    void buildRowsUpTo(int i) { rows_->buildUpTo(i); }
+    DeferredRows& deferredRows() { return *rows_; }
 
 public slots:
+    // Every row built at once, for the screen tour ("call:buildAllRows") and tests; rows far from
+    // the view still show only once the list scrolls to them.
+    void buildAllRows() { rows_->buildAll(); }
     void OnValueChange();
     // Steps the filter to the next option, as a key press on the drop-down would.
     void nextTag();
@@ -45,7 +54,8 @@ public slots:
 
 private:
     void onTags(const JsonNode& envelope);
-    void buildRow(const JsonNode& task, qint32 i, double& heightSum);
+    UiElement buildRow(const JsonNode& task, qint32 i);
+    double templateHeight(const QString& name);
     void removeRows();
     void showMessage(const QString& key);
     void showText(const QString& text);
@@ -53,4 +63,7 @@ private:
 
     // Each tasks request gets the next number; only the answer to the newest one is used.
     quint64 tasksAsked_ = 0;
+    DeferredRows* rows_ = new DeferredRows(this);
+    JsonNode tasks_; // the answer's tasks, for the rows still to be built
+    QHash<QString, double> templateHeights_;
 };

@@ -143,25 +143,15 @@ void RA8_Ranking_A::fillOwnRank(Load load, const QString& gem_type, const JsonNo
 
 void RA8_Ranking_A::buildRows(Load load, const QString& gem_type, const JsonNode& students) {
     if (!students.isArray()) return;
-    int last = -1;
-    for (int i = 0; i < students.count(); ++i) {
-        const JsonNode s = students[i];
-        if (load == Load::Reload) qCDebug(lcScreens).noquote() << s.toJson();
-        hidePanel();
-        const UiElement row = Templates::instantiate(Rank_A_Box, List);
-        auto* script = row.script<::Rank_A_Box>();
-        if (!script) continue;
-        if (UiRect* r = row.rect()) {
-            r->setScale(QVector3D(1, 1, 1));
-            r->setAnchoredPosition(QPointF(0, -70 - 120 * i));
-        }
+    if (load == Load::Reload)
+        for (int i = 0; i < students.count(); ++i) qCDebug(lcScreens).noquote() << students[i].toJson();
+    if (students.count() > 0) hidePanel();
+    placeRows(Rank_A_Box, students, 70, 120, 160, [gem_type](ElementScript* row, const JsonNode& s) {
+        auto* script = qobject_cast<::Rank_A_Box*>(row);
+        if (!script) return;
         script->rank = s["ranking"].asText();
         script->rank_name = studentLine(s, s["name_en"].asText());
         script->gem_num = s["gem_num"].asCount();
         script->gem = gem_type;
-        last = i;
-    }
-    // The height the list has after its last row, set once: every change of the list's size
-    // moves all its rows again, so setting it per row would cost rows squared.
-    if (UiRect* r = List.rect(); r && last >= 0) r->setSizeDelta(QPointF(r->sizeDelta().x(), 160 + 120 * last));
+    });
 }

@@ -60,23 +60,14 @@ void RA9_Ranking_B::onAnswer(const JsonNode& envelope) {
     if (user_info::isStudent()) fillOwnRank(result["user"]);
     Data_MessageBox::open_Data_Loading();
     const JsonNode students = result["student"];
-    int last = -1;
-    for (int i = 0; students.isArray() && i < students.count(); ++i) {
-        const JsonNode s = students[i];
-        const UiElement row = Templates::instantiate(Rank_B_Box, List);
-        auto* script = row.script<::Rank_B_Box>();
-        if (!script) continue;
-        if (UiRect* r = row.rect()) {
-            r->setScale(QVector3D(1, 1, 1));
-            r->setAnchoredPosition(QPointF(0, -70 - 140 * i));
-        }
-        script->rank = s["ranking"].asText();
-        script->rank_name = studentLine(s, s["name_en"].asText());
-        script->gem_num = s["gem_num"].asCount();
-        last = i;
-    }
-    // Set once after the last row: each change of the list's size moves all its rows again.
-    if (UiRect* r = List.rect(); r && last >= 0) r->setSizeDelta(QPointF(r->sizeDelta().x(), 180 + 140 * last));
+    if (students.isArray())
+        placeRows(Rank_B_Box, students, 70, 140, 180, [](ElementScript* row, const JsonNode& s) {
+            auto* script = qobject_cast<::Rank_B_Box*>(row);
+            if (!script) return;
+            script->rank = s["ranking"].asText();
+            script->rank_name = studentLine(s, s["name_en"].asText());
+            script->gem_num = s["gem_num"].asCount();
+        });
     Data_MessageBox::close_Data_Loading(0.2); // not awaited: the rows are in already
     if (!students.isArray() || students.count() == 0) showPanel(QStringLiteral("msg02"));
 }

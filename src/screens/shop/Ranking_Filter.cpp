@@ -1,5 +1,8 @@
 #include "Ranking_Filter.h"
 
+#include "ElementScript.h"
+#include "Templates.h"
+
 #include "CatForm.h"
 #include "JsonNode.h"
 #include "Language.h"
@@ -45,8 +48,35 @@ void Ranking_Filter::showPanel(const QString& key) {
 void Ranking_Filter::hidePanel() { MessageBox.setVisible(false); }
 
 void Ranking_Filter::clearRows() {
+    rows_->clear();
     for (const UiElement& row : List.children()) row.destroy();
     if (UiRect* r = List.rect()) r->setAnchoredPosition(QPointF(0, 0));
+}
+
+void Ranking_Filter::placeRows(const QString& templ, const JsonNode& students, double first, double pitch,
+                               double base, std::function<void(ElementScript*, const JsonNode&)> fill) {
+    students_ = students;
+    const int n = students.isArray() ? students.count() : 0;
+    // The height the list has after its last row, set once: every change of the list's size
+    // moves all its rows again, so setting it per row would cost rows squared.
+    if (UiRect* r = List.rect(); r && n > 0) r->setSizeDelta(QPointF(r->sizeDelta().x(), base + pitch * (n - 1)));
+    // The row's anchored position is its centre; the template's height gives its upper edge.
+    auto half = halfRows_.constFind(templ);
+    if (half == halfRows_.constEnd() && n > 0) half = halfRows_.insert(templ, Templates::layoutSize(templ, List).y() / 2);
+    const double halfRow = half == halfRows_.constEnd() ? 0 : *half;
+    rows_->reset(
+        List, n, [=](int i) { return first + pitch * i - halfRow; },
+        [this, templ, first, pitch, fill = std::move(fill)](int i) {
+            const UiElement row = Templates::instantiate(templ, List);
+            ElementScript* script = row.script<ElementScript>();
+            if (!script) return row;
+            if (UiRect* r = row.rect()) {
+                r->setScale(QVector3D(1, 1, 1));
+                r->setAnchoredPosition(QPointF(0, -first - pitch * i));
+            }
+            fill(script, students_[i]);
+            return row;
+        });
 }
 
 void Ranking_Filter::hideOwnRank(const QString& boxName, double top) {

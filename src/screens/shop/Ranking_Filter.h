@@ -6,6 +6,11 @@
 
 #include "AppLog.h"
 #include "Endpoints.h"
+#include "JsonNode.h"
+#include "TemplatesDeferred.h"
+
+class ElementScript;
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -44,11 +49,18 @@ public:
     static QString studentLine(const JsonNode& r, const QString& name);
     // Places 1 to 3 show their medal and no text; any other place shows its number on the plain one.
     static void showPlace(const UiElement& picture, const UiElement& rankText, const QString& prefix);
+    // The rows are built as they come near the view (see DeferredRows); tests and the tour
+    // reach row i, and every row above it, through this.
+    void buildRowsUpTo(int i) { rows_->buildUpTo(i); }
+    DeferredRows& deferredRows() { return *rows_; }
 
 signals:
     void rankingDone();
 
 public slots:
+    // Every row built at once, for the screen tour ("call:buildAllRows") and tests; rows far from
+    // the view still show only once the list scrolls to them.
+    void buildAllRows() { rows_->buildAll(); }
     void OnGradesValueChange(int v);
     void OnClassValueChange(int v);
     // The drop-downs report every value change here; only attached handlers act on it.
@@ -68,6 +80,11 @@ protected:
     // a failure shows in the message panel, and every outcome counts as a finished ranking.
     void sendRanking(Endpoint endpoint, const CatForm& form, bool overlay, const char* what,
                      std::function<void(const JsonNode&)> onAnswer);
+    // Places `students.count()` rows `pitch` apart from `first` below the list's top (anchored
+    // y = -first - pitch * i), sets the list's height to `base` + pitch * i after the last one,
+    // and leaves each row's filling to `fill` once the row is built.
+    void placeRows(const QString& templ, const JsonNode& students, double first, double pitch, double base,
+                   std::function<void(ElementScript* row, const JsonNode& student)> fill);
     void finishRanking() {
         ++rankingsDone;
         emit rankingDone();
@@ -78,6 +95,9 @@ private:
     void onClasses(const JsonNode& envelope);
     static void resetOptions(const UiElement& dropdown, QStringList& ids);
 
+    DeferredRows* rows_ = new DeferredRows(this);
+    JsonNode students_; // the answer's students, for the rows still to be built
+    QHash<QString, double> halfRows_; // half a row's height per template, measured once
     bool gradesAttached_ = false;
     bool classAttached_ = false;
     int classRequest_ = 0; // the latest class request; older answers are dropped
