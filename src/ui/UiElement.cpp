@@ -55,6 +55,14 @@ QList<UiElement> UiElement::children() const {
     return out;
 }
 
+UiElement UiElement::textBelow() const {
+    for (const UiElement& c : children()) {
+        if (c.property("text").isValid()) return c;
+        if (UiElement t = c.textBelow()) return t;
+    }
+    return {};
+}
+
 QString UiElement::text() const { return property("text").toString(); }
 
 void UiElement::setText(const QString& text) const { setProperty("text", text); }

@@ -28,6 +28,8 @@ public:
     UiElement findShown(const QString& path) const;
     UiElement parent() const;
     QList<UiElement> children() const;
+    // The first element below this one that shows text (depth first), or a null handle.
+    UiElement textBelow() const;
 
     QString text() const;
     void setText(const QString& text) const;

@@ -78,19 +78,11 @@ QStringList shownTexts(const UiElement& e, const QRegularExpression& name) {
     }
     return out;
 }
-// The first element below `e` that shows text.
-UiElement textBelow(const UiElement& e) {
-    for (const UiElement& c : e.children()) {
-        if (c.property("text").isValid()) return c;
-        if (UiElement t = textBelow(c)) return t;
-    }
-    return {};
-}
 // A message panel's text ("none" while hidden): its child `Text`, else the first text below it.
 QString panelText(const UiElement& panel) {
     if (!panel.isShown()) return QStringLiteral("none");
     if (const UiElement text = panel.find(QStringLiteral("Text"))) return text.text();
-    return textBelow(panel).text();
+    return panel.textBelow().text();
 }
 int namedChildren(const UiElement& list, const QString& name) {
     int n = 0;
@@ -258,7 +250,7 @@ QString missionView(TestShell& t) {
     const UiElement list = t.find(QStringLiteral("List"));
     static const QRegularExpression slot(QStringLiteral("^Reward_gem_\\d+_Text$"));
     return QStringLiteral("panel %1; rows %2; options %3; rewards [%4]; kept %5")
-        .arg(t.find(QStringLiteral("MessageBox")).isShown() ? textBelow(t.find(QStringLiteral("MessageBox"))).text()
+        .arg(t.find(QStringLiteral("MessageBox")).isShown() ? t.find(QStringLiteral("MessageBox")).textBelow().text()
                                                             : QStringLiteral("none"))
         .arg(list.children().size())
         .arg(t.find(QStringLiteral("DropDown")).property("model").toStringList().join('/'))

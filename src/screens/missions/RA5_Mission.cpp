@@ -27,15 +27,6 @@ QStringList texts(const JsonNode& array) {
     return out;
 }
 
-// The first element below `e` that shows text.
-UiElement textBelow(const UiElement& e) {
-    for (const UiElement& c : e.children()) {
-        if (c.property("text").isValid()) return c;
-        if (UiElement t = textBelow(c)) return t;
-    }
-    return {};
-}
-
 QList<level> levelsOf(const JsonNode& list) {
     QList<level> out;
     for (int k = 0; k < entries(list); ++k) {
@@ -90,7 +81,7 @@ void RA5_Mission::setListTop() {
 
 void RA5_Mission::showText(const QString& text) {
     MessageBox.setVisible(true);
-    textBelow(MessageBox).setText(text);
+    MessageBox.textBelow().setText(text);
 }
 
 void RA5_Mission::showMessage(const QString& key) { showText(Language::text(key)); }
