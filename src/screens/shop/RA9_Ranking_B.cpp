@@ -46,15 +46,7 @@ void RA9_Ranking_B::showAnswer(const QString& text) {
 }
 
 void RA9_Ranking_B::onAnswer(const JsonNode& envelope) {
-    if (!envelope["success"].asBool()) {
-        showPanel(envelope["reason"].asText() == QLatin1String("No Data Available") ? QStringLiteral("msg02")
-                                                                                    : QStringLiteral("msg03"));
-        return;
-    }
-    if (!resultPresent(envelope)) {
-        showPanel(QStringLiteral("msg02"));
-        return;
-    }
+    if (!answerUsable(envelope)) return;
     hidePanel();
     const JsonNode result = envelope["result"];
     if (user_info::isStudent()) fillOwnRank(result["user"]);

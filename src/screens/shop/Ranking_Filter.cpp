@@ -114,16 +114,21 @@ void Ranking_Filter::GetschoolGrades() {
     runRoutine(this, std::move(req));
 }
 
-void Ranking_Filter::onGrades(const JsonNode& envelope) {
+bool Ranking_Filter::answerUsable(const JsonNode& envelope) {
     if (!envelope["success"].asBool()) {
         showPanel(envelope["reason"].asText() == QLatin1String("No Data Available") ? QStringLiteral("msg02")
                                                                                     : QStringLiteral("msg03"));
-        return;
+        return false;
     }
     if (!resultPresent(envelope)) {
         showPanel(QStringLiteral("msg02"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void Ranking_Filter::onGrades(const JsonNode& envelope) {
+    if (!answerUsable(envelope)) return;
     const QString all = Language::text(QStringLiteral("all"));
     resetOptions(Grades_Dropdown, grades_ids);
     Grades_Dropdown.setProperty("value", 0);

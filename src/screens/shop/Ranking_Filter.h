@@ -72,6 +72,9 @@ protected:
     void findFilterElements();
     void showPanel(const QString& key);
     void hidePanel();
+    // False, with its panel shown, for a refusal ("msg02" when there is no data, else "msg03")
+    // or an answer without its result.
+    bool answerUsable(const JsonNode& envelope);
     // Removes the rows of the last answer and takes the list back to its top.
     void clearRows();
     // Staff hold no place: hide the own-rank row and give the list its room.
