@@ -1,8 +1,8 @@
 // schoolgems-server: the reference server for the app, with an optional demo school.
-#include "Db.h"
-#include "Log.h"
-#include "Seed.h"
-#include "Server.h"
+#include "store/Db.h"
+#include "http/Log.h"
+#include "seed/Seed.h"
+#include "http/Server.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "CatForm.h"
 #include "JsonNode.h"
 #include "LoadClients.h"
-#include "Log.h"
-#include "Server.h"
+#include "http/Log.h"
+#include "http/Server.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

@@ -8,11 +8,11 @@
 
 #include "CatEncrypt.h"
 #include "CatForm.h"
-#include "Db.h"
+#include "store/Db.h"
 #include "DeploymentSettings.h"
 #include "JsonNode.h"
 #include "LoadClients.h"
-#include "Seed.h"
+#include "seed/Seed.h"
 
 #include <httplib.h>
 

@@ -2,7 +2,7 @@
 // come out the same, field for field. A difference aborts, so libFuzzer reports the input.
 #include "CatForm.h"
 #include "DeploymentSettings.h"
-#include "Protocol.h"
+#include "api/Protocol.h"
 
 #include <httplib.h>
 

@@ -1,7 +1,7 @@
 // The server's request decoder: any form body, its msg field unsealed (or taken open) and read
 // as the handlers read fields.
 #include "DeploymentSettings.h"
-#include "Protocol.h"
+#include "api/Protocol.h"
 
 #include <httplib.h>
 

@@ -10,7 +10,7 @@
 
 #include "DeploymentSettings.h"
 #include "Language.h"
-#include "Log.h"
+#include "http/Log.h"
 #include "Records.h"
 #include "SettingsStore.h"
 

@@ -7,7 +7,7 @@
 #include "../server/ServerFixture.h"
 
 #include "CameraPermission.h"
-#include "Db.h"
+#include "store/Db.h"
 #include "Pay_Gem.h"
 #include "RA13_Shop.h"
 #include "RA1_SplashScreen.h"

@@ -9,10 +9,10 @@
 
 #include "CatEncrypt.h"
 #include "CatForm.h"
-#include "Db.h"
+#include "store/Db.h"
 #include "JsonNode.h"
-#include "Log.h"
-#include "Server.h"
+#include "http/Log.h"
+#include "http/Server.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "../screens/test_login_support.h"
 
 #include "CameraPermission.h"
-#include "Endpoints.h"
+#include "api/Endpoints.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
 #include "ScreenOpening.h"

@@ -1,5 +1,5 @@
 // The server binary: free ports printed, settings for the app written, the demo seeded only once.
-#include "Seed.h"
+#include "seed/Seed.h"
 #include "ServerFixture.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
 // A school with no missions and no products yet: the tag and type lists are empty, not refused,
 // and only the lists themselves report their fixed "nothing here" reasons.
-#include "Db.h"
+#include "store/Db.h"
 #include "ServerFixture.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Hostile amounts: every gem count and running time past its maximum is refused with a reason,
 // and no balance changes.
-#include "Db.h"
-#include "Limits.h"
+#include "store/Db.h"
+#include "http/Limits.h"
 #include "ServerFixture.h"
 
 #include <QDir>

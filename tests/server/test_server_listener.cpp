@@ -1,6 +1,6 @@
 // The listener under hostile clients: huge bodies, slow and idle connections, the connection cap,
 // and the socket options read back from the sockets themselves.
-#include "Limits.h"
+#include "http/Limits.h"
 #include "RawClient.h"
 #include "ServerFixture.h"
 

@@ -1,8 +1,8 @@
 // The schema steps: an empty store, a store at the previous version and a first-release file
 // without a version table all reach the newest schema with their data; a newer store is refused.
-#include "Db.h"
-#include "Schema.h"
-#include "Seed.h"
+#include "store/Db.h"
+#include "store/Schema.h"
+#include "seed/Seed.h"
 #include "ServerFixture.h"
 
 class TestServerMigrations : public QObject {

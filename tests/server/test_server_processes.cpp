@@ -1,8 +1,8 @@
 // Two server processes on one PostgreSQL database: fifty buyers of a product with five in
 // stock, spread over both, buy exactly five and lose no gem; a purchase key sent to both at once
 // buys once; a session or a login brake made by one process holds at the other.
-#include "Db.h"
-#include "Seed.h"
+#include "store/Db.h"
+#include "seed/Seed.h"
 #include "ServerFixture.h"
 
 #include <QProcess>

@@ -1,11 +1,11 @@
 // Who may ask for what: forged requests against the demo school are refused and change nothing,
 // the same requests with the right session go through, and the login brake holds.
-#include "Db.h"
-#include "Endpoints.h"
-#include "Password.h"
-#include "Seed.h"
+#include "store/Db.h"
+#include "api/Endpoints.h"
+#include "store/Password.h"
+#include "seed/Seed.h"
 #include "ServerFixture.h"
-#include "Sessions.h"
+#include "http/Sessions.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Product list and purchases: the allocation is checked against the price and each balance.
-#include "Db.h"
+#include "store/Db.h"
 #include "ServerFixture.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The staff pages in a real browser: award from the page, then the student's counts have changed.
 #include "CdpBrowser.h"
 #include "ServerFixture.h"
-#include "Tls.h"
+#include "http/Tls.h"
 
 #include <QDir>
 #include <QUrlQuery>

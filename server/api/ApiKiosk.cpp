@@ -1,0 +1,72 @@
+// Kiosks: a teacher sets one up with a fixed allocation and a running time; each scan awards it.
+#include "api/Api.h"
+#include "store/Db.h"
+#include "http/Limits.h"
+#include "store/Users.h"
+
+#include <QDateTime>
+
+Reply api::addKiosk(Ctx& c, const Fields& f) {
+    auto who = requireUser(c, f, "user_id", Role::Staff);
+    if (auto* r = std::get_if<Reply>(&who)) return *r;
+    const User& t = std::get<User>(who);
+    const auto alloc = parseAllocation(f.text("gem_num"), QLatin1Char('['), QLatin1Char(']'));
+    if (!alloc) return fail(QStringLiteral("The gem allocation is not readable")).as(t.id);
+    for (qint64 n : *alloc)
+        if (n < 0) return fail(QStringLiteral("A kiosk cannot take gems away")).as(t.id);
+    if (!limits::allocationInRange(*alloc))
+        return fail(QStringLiteral("A kiosk cannot award more than %1 gems of one kind").arg(limits::kMaxGemsPerKind))
+            .as(t.id);
+    const auto minutes = f.integer("minute");
+    if (!minutes || *minutes < 0) return fail(QStringLiteral("The running time is not readable")).as(t.id);
+    if (*minutes > limits::kMaxKioskMinutes)
+        return fail(QStringLiteral("A kiosk cannot run longer than %1 days").arg(limits::kMaxKioskMinutes / 1440))
+            .as(t.id);
+    // The pass code only guards the kiosk screen on the phone; it is not kept here.
+    const qint64 id = c.db.insert("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at, remark) "
+                                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                                  {t.school, t.id, f.text("info"), *minutes, f.text("gem_num"),
+                                   QDateTime::currentSecsSinceEpoch(), f.text("remark")});
+    return okWith(QJsonObject{{"kiosk_id", QString::number(id)}}).as(t.id);
+}
+
+Reply api::scanKiosk(Ctx& c, const Fields& f) {
+    const QString school = f.text("school_id");
+    const QString teacherId = f.text("teacher_user_id");
+    auto refuse = [&](const QString& msg) {
+        Reply r = fail(msg);
+        r.body.insert("msg", msg);
+        return r.as(teacherId);
+    };
+    auto teacher = findUser(c.db, school, teacherId);
+    if (!teacher || teacher->isStudent()) return refuse(QStringLiteral("This account cannot run a kiosk"));
+
+    Db::Transaction tx(c.db);
+    const Row k = c.db.one("SELECT id, teacher_id, info, minutes, alloc, created_at FROM kiosks "
+                           "WHERE id = ?1 AND school_id = ?2",
+                           {f.text("kiosk_id"), school});
+    if (k.isEmpty()) return refuse(QStringLiteral("This kiosk does not exist"));
+    if (k[1].toString() != teacher->id) return refuse(QStringLiteral("This kiosk belongs to another teacher"));
+    // Stored rows from before the limits may hold anything: an end past 64 bits counts as over.
+    const auto seconds = limits::mul(k[3].toLongLong(), 60);
+    const auto end = seconds ? limits::add(k[5].toLongLong(), *seconds) : std::nullopt;
+    if (!end || QDateTime::currentSecsSinceEpoch() >= *end) return refuse(QStringLiteral("The kiosk's time is over"));
+    const auto student = findStudentByCode(c.db, school, f.text("student_id"));
+    if (!student) return refuse(QStringLiteral("This code names no student of the school"));
+    const auto alloc = parseAllocation(k[4].toString(), QLatin1Char('['), QLatin1Char(']'));
+    if (!alloc || !limits::allocationInRange(*alloc)) return refuse(QStringLiteral("This kiosk's allocation is damaged"));
+    for (int i = 0; i < 5; ++i)
+        if (!limits::balanceAfter(student->gems[std::size_t(i)], (*alloc)[std::size_t(i)]))
+            return refuse(QStringLiteral("This student holds the most gems of a kind the school allows"));
+
+    const QString info = k[2].toString();
+    // The balance check above read a snapshot; awardGems' conditional update is what holds when
+    // another process awards the same student at the same moment.
+    const qint64 record = awardGems(c.db, student->id, *alloc, info.isEmpty() ? QStringLiteral("Gem kiosk") : info,
+              QStringLiteral("Kiosk of ") + teacher->nameEn, QStringLiteral("kiosk"), {}, {}, teacher->id);
+    c.db.run("INSERT INTO kiosk_scans (kiosk_id, student_id, at, record_id) VALUES (?1, ?2, ?3, ?4)",
+             {k[0], student->id, nowText(), record});
+    tx.commit();
+    const QString msg = QStringLiteral("Gems awarded to ") + student->nameEn;
+    return okWith(QJsonObject{{"msg", msg}}).as(teacherId);
+}

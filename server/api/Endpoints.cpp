@@ -1,0 +1,40 @@
+#include "api/Endpoints.h"
+
+#include "api/Api.h"
+
+const QList<Endpoint>& endpoints() {
+    using enum Scheme;
+    static const QList<Endpoint> table = {
+        {"/api/version/getVersion", Plain, Body::Sealed, Answer::Plain, api::version, Access::open()},
+        {"/api/login", Plain, Body::Sealed, Answer::Sealed, api::login, Access::open()},
+        {"/api/userProfile/UserGems", Secured, Body::Sealed, Answer::Sealed, api::userGems, Access::user()},
+        {"/api/userProfile", Plain, Body::Sealed, Answer::Sealed, api::userProfile, Access::user()},
+        {"/api/userProfile/changeUserPassword", Plain, Body::Sealed, Answer::Sealed, api::changePassword, Access::user()},
+        {"/api/tasks/getTaskType", Plain, Body::Sealed, Answer::Sealed, api::taskTypes, Access::user()},
+        {"/api/tasks", Plain, Body::Sealed, Answer::Sealed, api::tasks, Access::user()},
+        {"/api/planning/getPlanning", Plain, Body::Sealed, Answer::Plain, api::getPlanning, Access::user()},
+        {"/api/planning/AddPlanning", Plain, Body::Sealed, Answer::Plain, api::addPlanning, Access::user()},
+        {"/api/planning/CompletePlanning", Plain, Body::Sealed, Answer::Plain, api::completePlanning, Access::user()},
+        {"/api/rewardRecording/perPage", Plain, Body::Sealed, Answer::Plain, api::rewardRecords, Access::user()},
+        {"/api/shop/getProductType", Plain, Body::Sealed, Answer::Sealed, api::productTypes, Access::user()},
+        {"/api/shop", Plain, Body::Sealed, Answer::Sealed, api::shopList, Access::user()},
+        {"/api/shop/buyItem", Plain, Body::Sealed, Answer::Sealed, api::buyItem, Access::user()},
+        {"/api/school/schoolGrades", Secured, Body::None, Answer::Plain, api::schoolGrades, Access::member()},
+        {"/api/school/schoolClassList", Secured, Body::Open, Answer::Plain, api::schoolClasses, Access::member()},
+        {"/api/rankings/gemRankingAllStudents", Secured, Body::Sealed, Answer::Sealed, api::gemRanking, Access::user()},
+        {"/api/rankings/getTotalRankAllStudents", Plain, Body::Sealed, Answer::Sealed, api::totalRanking, Access::user()},
+        {"/api/school/schoolGems", Plain, Body::Sealed, Answer::Sealed, api::schoolGems, Access::member()},
+        {"/api/kiosk/addKiosk", Plain, Body::Sealed, Answer::Sealed, api::addKiosk, Access::staff()},
+        {"/api/kiosk/scanKiosk", Plain, Body::Sealed, Answer::Sealed, api::scanKiosk, Access::staff("teacher_user_id")},
+    };
+    return table;
+}
+
+const Endpoint* endpointByTarget(const QString& target) {
+    if (target.isEmpty()) return nullptr;
+    for (const Endpoint& e : endpoints()) {
+        const QString path = QString::fromLatin1(e.path);
+        if (path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) == target) return &e;
+    }
+    return nullptr;
+}

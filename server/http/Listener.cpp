@@ -1,0 +1,322 @@
+#include "http/Listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kSliceMs = 100; // how often a waiting connection looks at the stop flag
+
+// Set by the body cap on the worker's thread: the rest of the body is unread, so the
+// connection cannot carry another request.
+thread_local bool closeAfterAnswer = false;
+
+int msUntil(Clock::time_point t) {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count());
+}
+
+// Waits until `fd` is ready for `events`, the time is up or the listener stops.
+bool waitFor(int fd, short events, Clock::time_point until, const std::atomic<bool>& stopping) {
+    for (;;) {
+        if (stopping) return false;
+        const int left = msUntil(until);
+        if (left <= 0) return false;
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, std::min(left, kSliceMs));
+        if (n > 0) return (p.revents & (events | POLLHUP | POLLERR)) != 0;
+        if (n < 0 && errno != EINTR) return false;
+    }
+}
+
+void addressOf(int fd, bool peer, std::string& ip, int& port) {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if ((peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len)
+              : ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len)) != 0)
+        return;
+    char buf[INET6_ADDRSTRLEN] = {};
+    if (a.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+        ::inet_ntop(AF_INET, &v4->sin_addr, buf, sizeof buf);
+        port = ntohs(v4->sin_port);
+    } else if (a.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+        ::inet_ntop(AF_INET6, &v6->sin6_addr, buf, sizeof buf);
+        port = ntohs(v6->sin6_port);
+    }
+    ip = buf;
+}
+
+// One accepted connection, plain or TLS. Reads share the current request's deadline.
+class ConnStream : public httplib::Stream {
+public:
+    ConnStream(int fd, SSL* ssl, const ListenerLimits& l, const std::atomic<bool>& stopping)
+        : fd_(fd), ssl_(ssl), limits_(l), stopping_(stopping) {}
+
+    void startRequest() { deadline_ = Clock::now() + std::chrono::milliseconds(limits_.requestDeadlineMs); }
+    Clock::time_point deadline() const { return deadline_; }
+
+    bool is_readable() const override { return pending() || waitFor(fd_, POLLIN, deadline_, stopping_); }
+    bool is_writable() const override {
+        return waitFor(fd_, POLLOUT, Clock::now() + std::chrono::milliseconds(limits_.writeTimeoutMs), stopping_);
+    }
+
+    // A read ran out of time: the library answers 400, but the connection must end.
+    bool timedOut() const { return timedOut_; }
+
+    ssize_t read(char* ptr, size_t size) override {
+        for (;;) {
+            if (!pending() && !waitFor(fd_, POLLIN, deadline_, stopping_)) {
+                timedOut_ = true;
+                return -1;
+            }
+            if (!ssl_) {
+                const ssize_t n = ::recv(fd_, ptr, size, 0);
+                if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+                return n;
+            }
+            const int n = SSL_read(ssl_, ptr, int(std::min<size_t>(size, 1 << 30)));
+            if (n > 0) return n;
+            const int err = SSL_get_error(ssl_, n);
+            if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) continue; // a record in parts
+            return -1;
+        }
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) return -1;
+        if (!ssl_) return ::send(fd_, ptr, size, MSG_NOSIGNAL);
+        const int n = SSL_write(ssl_, ptr, int(std::min<size_t>(size, 1 << 30)));
+        return n > 0 ? n : -1;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(fd_, true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(fd_, false, ip, port); }
+    socket_t socket() const override { return fd_; }
+
+private:
+    bool pending() const { return ssl_ && SSL_pending(ssl_) > 0; }
+
+    int fd_;
+    SSL* ssl_;
+    const ListenerLimits& limits_;
+    const std::atomic<bool>& stopping_;
+    Clock::time_point deadline_ = Clock::now();
+    bool timedOut_ = false;
+};
+
+void setTimeout(int fd, int option, int ms) {
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
+}
+
+void turnAway(int fd, bool plain) {
+    if (plain) {
+        static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
+                                   "Content-Length: 5\r\nRetry-After: 1\r\nConnection: close\r\n\r\nBusy\n";
+        [[maybe_unused]] const ssize_t n = ::send(fd, busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+} // namespace
+
+struct Listener::Impl {
+    Process process;
+    int listenFd;
+    SSL_CTX* tls;
+    ListenerLimits limits;
+    std::atomic<bool> stopping{false};
+
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<int> queue;
+    std::condition_variable done;
+    int idle = 0;
+    int live = 0; // worker threads
+    int open = 0; // connections accepted and not yet closed
+
+    Impl(Process p, int fd, SSL_CTX* ctx, ListenerLimits l)
+        : process(std::move(p)), listenFd(fd), tls(ctx), limits(l) {}
+
+    void serve(int fd);
+    void worker();
+    bool hand(int fd);
+    void spawn();
+};
+
+void Listener::Impl::serve(int fd) {
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one); // answers go out at once
+    setTimeout(fd, SO_RCVTIMEO, kSliceMs); // bounds a TLS read inside a record
+    setTimeout(fd, SO_SNDTIMEO, limits.writeTimeoutMs);
+    SSL* ssl = tls ? SSL_new(tls) : nullptr;
+    ConnStream conn(fd, ssl, limits, stopping);
+    conn.startRequest(); // the handshake and the first request share one deadline
+    if (ssl) {
+        SSL_set_fd(ssl, fd);
+        for (;;) {
+            const int r = SSL_accept(ssl);
+            if (r == 1) break;
+            const int err = SSL_get_error(ssl, r);
+            const bool again = (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) &&
+                               waitFor(fd, err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, conn.deadline(), stopping);
+            if (!again) {
+                SSL_free(ssl);
+                ::close(fd);
+                return;
+            }
+        }
+    }
+    for (int left = limits.keepAliveMax; left > 0 && !stopping; --left) {
+        if (left != limits.keepAliveMax) {
+            // Between requests only the keep-alive time counts; the deadline starts with a byte.
+            const auto until = Clock::now() + std::chrono::milliseconds(limits.keepAliveMs);
+            if (!(ssl && SSL_pending(ssl) > 0) && !waitFor(fd, POLLIN, until, stopping)) break;
+            conn.startRequest();
+        }
+        closeAfterAnswer = false;
+        bool closed = false;
+        const bool ok = process(conn, left == 1, closed);
+        if (!ok || closed || closeAfterAnswer || conn.timedOut()) break;
+    }
+    if (ssl) {
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+
+void Listener::Impl::worker() {
+    std::unique_lock lock(m);
+    for (;;) {
+        ++idle;
+        const bool woke = cv.wait_for(lock, std::chrono::seconds(30), [&] { return stopping || !queue.empty(); });
+        --idle;
+        if (queue.empty() && (stopping || (!woke && live > warmWorkers()))) break; // past a burst
+        if (queue.empty()) continue;
+        const int fd = queue.front();
+        queue.pop_front();
+        lock.unlock();
+        serve(fd);
+        lock.lock();
+        --open;
+    }
+    --live;
+    done.notify_all();
+}
+
+bool Listener::Impl::hand(int fd) {
+    std::lock_guard lock(m);
+    if (open >= limits.maxConnections) return false;
+    ++open;
+    queue.push_back(fd);
+    // Every open connection gets a thread, so a slow one never holds up the next.
+    if (idle < int(queue.size())) spawn();
+    cv.notify_one();
+    return true;
+}
+
+void Listener::Impl::spawn() {
+    ++live;
+    std::thread([this] { worker(); }).detach(); // run() waits for `live` to reach 0
+}
+
+Listener::Listener(Process process, socket_t fd, SSL_CTX* tls, ListenerLimits limits)
+    : d(std::make_unique<Impl>(std::move(process), fd, tls, limits)) {
+    // The library listens with a short queue; a burst of hundreds of clients needs more.
+    ::listen(fd, limits.backlog);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+Listener::~Listener() { stop(); }
+
+int Listener::warmWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::max(4u, cores * 2));
+}
+
+void Listener::run() {
+    {
+        std::lock_guard lock(d->m);
+        for (int i = 0; i < warmWorkers(); ++i) d->spawn();
+    }
+    while (!d->stopping) {
+        pollfd p{d->listenFd, POLLIN, 0};
+        if (::poll(&p, 1, kSliceMs) <= 0) continue;
+        const int fd = ::accept4(d->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        if (d->stopping || !d->hand(fd)) turnAway(fd, d->tls == nullptr);
+    }
+    std::unique_lock lock(d->m);
+    d->cv.notify_all();
+    d->done.wait(lock, [&] { return d->live == 0; });
+    for (int fd : d->queue) ::close(fd);
+    d->queue.clear();
+}
+
+void Listener::stop() {
+    d->stopping = true;
+    std::lock_guard lock(d->m);
+    d->cv.notify_all();
+}
+
+void Listener::skipBrotli(const httplib::Request& req) {
+    // The library compresses with Brotli at its slowest setting: seconds of CPU for a 2 MB answer,
+    // while gzip takes milliseconds. The request object is the server's own, not a constant.
+    auto& headers = const_cast<httplib::Request&>(req).headers;
+    auto range = headers.equal_range("Accept-Encoding");
+    for (auto it = range.first; it != range.second; ++it) {
+        std::string kept;
+        std::size_t start = 0;
+        const std::string& v = it->second;
+        while (start <= v.size()) {
+            std::size_t comma = v.find(',', start);
+            if (comma == std::string::npos) comma = v.size();
+            std::string token = v.substr(start, comma - start);
+            const auto first = token.find_first_not_of(' ');
+            token = first == std::string::npos ? std::string() : token.substr(first);
+            if (!token.empty() && token.rfind("br", 0) != 0) kept += (kept.empty() ? "" : ", ") + token;
+            start = comma + 1;
+        }
+        it->second = kept.empty() ? std::string("identity") : kept;
+    }
+}
+
+httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, httplib::Response& res,
+                                                 std::size_t maxBytes) {
+    skipBrotli(req);
+    const std::string declared = req.get_header_value("Content-Length");
+    if (declared.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(declared.c_str(), &end, 10);
+    if (errno == 0 && end && *end == '\0' && n <= maxBytes) return httplib::Server::HandlerResponse::Unhandled;
+    closeAfterAnswer = true;
+    res.status = 413;
+    res.set_header("Connection", "close");
+    res.set_content("Request body too large\n", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+void Listener::limitBodies(httplib::Server& server, std::size_t maxBytes) {
+    server.set_payload_max_length(maxBytes); // chunked bodies are counted as they arrive
+    server.set_pre_routing_handler([maxBytes](const httplib::Request& req, httplib::Response& res) {
+        return screen(req, res, maxBytes);
+    });
+}

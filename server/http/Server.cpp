@@ -1,0 +1,282 @@
+#include "http/Server.h"
+
+#include "CatEncrypt.h"
+#include "store/Db.h"
+#include "api/Api.h"
+#include "api/Endpoints.h"
+#include "http/Limits.h"
+#include "http/Listener.h"
+#include "http/Log.h"
+#include "store/Schema.h"
+#include "seed/Seed.h"
+#include "http/Sessions.h"
+#include "store/Users.h"
+#include "http/Tls.h"
+#include "web/Web.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <httplib.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+struct SchoolServer::Impl {
+    ServerOptions o;
+    std::unique_ptr<Db> db;
+    Sessions sessions;
+    LoginThrottle throttle{sessions};
+    std::unique_ptr<RoutedServer> http; // none when the plain listener is switched off
+    std::unique_ptr<RoutedSslServer> https;
+    std::unique_ptr<Listener> httpListener, httpsListener;
+    std::thread httpThread, httpsThread;
+    int httpPort = 0, httpsPort = 0;
+    QString ca, clientConfig;
+
+    void serveApi(httplib::Server& s, bool secure);
+    void handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure);
+    void relay(const httplib::Request& req, httplib::Response& res, bool secure);
+    Reply dispatch(const Endpoint& e, const httplib::Request& req, const Fields& f, bool secure, QByteArray& setCookie);
+    std::optional<QString> writeClientConfig();
+};
+
+std::optional<QJsonObject> decodeFormMsg(const QString& msg, bool sealed) {
+    QString json = msg;
+    if (sealed) {
+        const auto plain = CatEncrypt::try_decrypt(msg);
+        if (!plain) return std::nullopt;
+        json = *plain;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
+namespace {
+void sendText(httplib::Response& res, int status, const QByteArray& body, const char* type) {
+    res.status = status;
+    res.set_content(body.constData(), std::size_t(body.size()), type);
+}
+
+std::optional<QJsonObject> readForm(const httplib::Request& req, Body body) {
+    if (body == Body::None) return QJsonObject{};
+    return decodeFormMsg(QString::fromStdString(req.get_param_value("msg")), body == Body::Sealed);
+}
+
+void answer(httplib::Response& res, const Reply& r, Answer kind) {
+    const QString json = QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact));
+    if (kind == Answer::Sealed)
+        sendText(res, 200, CatEncrypt::cat_encrypt(json).toLatin1(), "text/plain; charset=utf-8");
+    else
+        sendText(res, 200, json.toUtf8(), "application/json; charset=utf-8");
+}
+
+void logRequest(const std::string& path, bool secure, const QString& user, const QString& outcome) {
+    serverlog::line(QStringLiteral("%1 %2 user=%3 %4")
+                        .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), QString::fromStdString(path),
+                             user.isEmpty() ? QStringLiteral("-") : user, outcome));
+}
+} // namespace
+
+// The one way into a handler: the endpoint's session rule first, then the handler itself.
+Reply SchoolServer::Impl::dispatch(const Endpoint& e, const httplib::Request& req, const Fields& f, bool secure,
+                                   QByteArray& setCookie) {
+    // The cookie is Secure, so only a request over HTTPS can carry a session.
+    const std::optional<Session> session =
+        secure ? sessions.fromCookieHeader(req.get_header_value("Cookie")) : std::nullopt;
+    if (auto refusal = checkAccess(e.access, session ? &*session : nullptr, f, o.settings.school_id)) return *refusal;
+    Ctx c{*db,       o.settings, o.appVersion, secure, &sessions, &throttle, session ? &*session : nullptr, {},
+          QString::fromStdString(req.get_header_value("Idempotency-Key"))};
+    Reply r = e.handler(c, f);
+    setCookie = c.setCookie;
+    return r;
+}
+
+void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure) {
+    // Over plain HTTP only the version check is served; everything else needs TLS.
+    const bool plainAllowed = e.handler == &api::version;
+    if (!secure && (e.scheme == Scheme::Secured || !plainAllowed)) {
+        logRequest(req.path, secure, {}, QStringLiteral("refused: needs https"));
+        return sendText(res, 403, "This address is served over HTTPS only\n", "text/plain");
+    }
+    const auto form = readForm(req, e.body);
+    if (!form) {
+        logRequest(req.path, secure, {}, QStringLiteral("bad request"));
+        return sendText(res, 400, "Bad request\n", "text/plain");
+    }
+    try {
+        QByteArray cookie;
+        const Reply r = dispatch(e, req, Fields(*form), secure, cookie);
+        logRequest(req.path, secure, r.userId, r.outcome);
+        if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
+        answer(res, r, e.answer);
+    } catch (const std::exception& ex) {
+        logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
+        sendText(res, 500, "Server error\n", "text/plain");
+    }
+}
+
+void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& res, bool secure) {
+    const auto form = readForm(req, Body::Sealed);
+    if (!form) {
+        logRequest(req.path, secure, {}, QStringLiteral("bad request"));
+        return sendText(res, 400, "Bad request\n", "text/plain");
+    }
+    const Fields f(*form);
+    const QString target = f.text("phptarget");
+    const Endpoint* e = endpointByTarget(target);
+    Reply r;
+    QByteArray cookie;
+    try {
+        if (!e) r = fail(QStringLiteral("Unknown operation"));
+        else if (!secure && (e->scheme == Scheme::Secured || e->handler != &api::version))
+            r = fail(QStringLiteral("This operation needs HTTPS"));
+        else r = dispatch(*e, req, f, secure, cookie);
+    } catch (const std::exception& ex) {
+        logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
+        return sendText(res, 500, "Server error\n", "text/plain");
+    }
+    logRequest(req.path + " -> " + target.toStdString(), secure, r.userId, r.outcome);
+    if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
+    answer(res, r, Answer::Sealed);
+}
+
+void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
+    for (const Endpoint& e : endpoints()) {
+        auto h = [this, &e, secure](const httplib::Request& req, httplib::Response& res) { handle(e, req, res, secure); };
+        if (e.body == Body::None) s.Get(e.path, h);
+        else s.Post(e.path, h);
+    }
+    const QString relayPath = QUrl(o.settings.relay_endpoint).path();
+    if (!relayPath.isEmpty())
+        s.Post(relayPath.toStdString(),
+               [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
+    if (!secure) return;
+    web::guardPages(s, *db, sessions, throttle, o.settings);
+    serveWeb(s, *db, o.settings, secure);
+}
+
+std::optional<QString> SchoolServer::Impl::writeClientConfig() {
+    // The app's own settings, pointed at the ports actually bound and at our CA.
+    const QString host = o.bind == QLatin1String("0.0.0.0") ? QStringLiteral("127.0.0.1") : o.bind;
+    // Every call goes over TLS: both bases and the relay name the HTTPS listener.
+    const QString secured = QStringLiteral("https://%1:%2").arg(host).arg(httpsPort);
+    const QString plain = secured;
+    const QJsonObject cfg{{"server_base_plain", plain},
+                          {"server_base_secured", secured},
+                          {"web_base", secured},
+                          {"relay_endpoint", plain + QUrl(o.settings.relay_endpoint).path()},
+                          {"elearning_portal", o.settings.elearning_portal},
+                          {"payload_passphrase", QString::fromLatin1(o.settings.payload_passphrase)},
+                          {"payload_iv", QString::fromLatin1(o.settings.payload_iv.toHex())},
+                          {"app_code", o.settings.app_code},
+                          {"school_id", o.settings.school_id},
+                          {"ca_certificates", ca}};
+    QFile f(clientConfig);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("cannot write ") + clientConfig;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // it holds the passphrase
+    f.write(QJsonDocument(cfg).toJson());
+    return std::nullopt;
+}
+
+SchoolServer::SchoolServer(ServerOptions options) : d(std::make_unique<Impl>()) { d->o = std::move(options); }
+
+SchoolServer::~SchoolServer() { stop(); }
+
+std::optional<QString> SchoolServer::start() {
+    ServerOptions& o = d->o;
+    if (!QDir().mkpath(o.dataDir)) return QStringLiteral("cannot create the data folder ") + o.dataDir;
+    const QDir dir(o.dataDir);
+    Deployment::install(o.settings); // the cipher reads the passphrase and IV from here
+    try {
+        d->db = std::make_unique<Db>(o.database.isEmpty() ? dir.filePath(QStringLiteral("schoolgems.sqlite")) : o.database);
+        createSchema(*d->db);
+        if (o.seedDemo) seedDemoSchool(*d->db, o.settings.school_id);
+        d->sessions.attach(d->db.get());
+        // Every process on the store signs forms with the same key, so a page served by one
+        // process can be sent back to another.
+        d->db->run("INSERT INTO meta (key, value) VALUES ('form_key', ?1) ON CONFLICT (key) DO NOTHING",
+                   {Sessions::randomToken()});
+        Sessions::useFormKey(d->db->one("SELECT value FROM meta WHERE key = 'form_key'").value(0).toString().toLatin1());
+    } catch (const std::exception& e) {
+        return QStringLiteral("storage: ") + QString::fromUtf8(e.what());
+    }
+    QString cert = o.certFile, key = o.keyFile;
+    d->ca = cert;
+    if (cert.isEmpty() != key.isEmpty()) return QStringLiteral("--cert and --key go together");
+    if (cert.isEmpty()) {
+        if (auto err = ensureCertificates(o.dataDir, cert, key, d->ca)) return err;
+    }
+    if (o.httpPort >= 0) d->http = std::make_unique<RoutedServer>();
+    d->https = std::make_unique<RoutedSslServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
+    if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
+    for (httplib::Server* s : {static_cast<httplib::Server*>(d->http.get()), static_cast<httplib::Server*>(d->https.get())}) {
+        if (!s) continue;
+        // First: the web pages' guard takes over this handler and calls the same check.
+        Listener::limitBodies(*s, limits::kMaxBodyBytes);
+        // Only the answers' Keep-Alive header reads these; the listener applies them.
+        s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));
+        s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
+    }
+    if (d->http) d->serveApi(*d->http, false);
+    d->serveApi(*d->https, true);
+
+    auto bindOne = [&](httplib::Server& s, int port, int& bound) -> bool {
+        const std::string host = o.bind.toStdString();
+        if (port == 0) bound = s.bind_to_any_port(host);
+        else bound = s.bind_to_port(host, port) ? port : -1;
+        return bound > 0;
+    };
+    if (d->http && !bindOne(*d->http, o.httpPort, d->httpPort))
+        return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpPort);
+    if (!bindOne(*d->https, o.httpsPort, d->httpsPort))
+        return QStringLiteral("cannot listen on %1:%2").arg(o.bind).arg(o.httpsPort);
+    d->clientConfig = dir.filePath(QStringLiteral("client.json"));
+    if (auto err = d->writeClientConfig()) return err;
+    // A client that goes away mid-answer must not end the process (TLS writes cannot say so).
+    std::signal(SIGPIPE, SIG_IGN);
+    if (d->http) {
+        d->httpListener =
+            std::make_unique<Listener>(Listener::processOf(*d->http), d->http->listenSocket(), nullptr, o.limits);
+        d->httpThread = std::thread([this] { d->httpListener->run(); });
+    }
+    d->httpsListener =
+        std::make_unique<Listener>(Listener::processOf(*d->https), d->https->listenSocket(), d->https->ssl_context(), o.limits);
+    d->httpsThread = std::thread([this] { d->httpsListener->run(); });
+    return std::nullopt;
+}
+
+void SchoolServer::stop() {
+    if (d->httpListener) d->httpListener->stop();
+    if (d->httpsListener) d->httpsListener->stop();
+    wait();
+    if (!d->httpListener && !d->httpsListener) return;
+    // The listening sockets are ours to close: the library never ran its own loop on them.
+    for (socket_t fd : {d->http ? d->http->listenSocket() : -1, d->https ? d->https->listenSocket() : -1})
+        if (fd >= 0) ::close(fd);
+    d->httpListener.reset();
+    d->httpsListener.reset();
+}
+
+void SchoolServer::wait() {
+    if (d->httpThread.joinable()) d->httpThread.join();
+    if (d->httpsThread.joinable()) d->httpsThread.join();
+}
+
+int SchoolServer::httpPort() const { return d->httpPort; }
+int SchoolServer::httpsPort() const { return d->httpsPort; }
+QString SchoolServer::caFile() const { return d->ca; }
+QString SchoolServer::clientConfigFile() const { return d->clientConfig; }
+
+Sessions& SchoolServer::sessions() { return d->sessions; }
+
+QString SchoolServer::openSessionFor(const QString& userId) {
+    if (!d->db) return {};
+    const auto u = findUser(*d->db, d->o.settings.school_id, userId);
+    return u ? d->sessions.open(*u) : QString();
+}

@@ -1,0 +1,161 @@
+#include "http/Sessions.h"
+
+#include "store/Db.h"
+#include "store/Users.h"
+
+#include <QDateTime>
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <stdexcept>
+
+void Sessions::attach(Db* store) {
+    std::lock_guard lock(mutex_);
+    db_ = store;
+}
+
+void Sessions::setClock(Clock clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+qint64 Sessions::now() const {
+    std::lock_guard lock(mutex_);
+    return clock_ ? clock_() : QDateTime::currentSecsSinceEpoch();
+}
+
+QString Sessions::randomToken() {
+    QByteArray b(32, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(b.data()), int(b.size())) != 1)
+        throw std::runtime_error("no random bytes");
+    return QString::fromLatin1(b.toHex());
+}
+
+namespace {
+std::mutex formKeyMutex;
+QByteArray& formKey() {
+    static QByteArray key = Sessions::randomToken().toLatin1();
+    return key;
+}
+
+Db& need(Db* db) {
+    if (!db) throw std::logic_error("sessions used before the store was opened");
+    return *db;
+}
+} // namespace
+
+void Sessions::useFormKey(const QByteArray& key) {
+    std::lock_guard lock(formKeyMutex);
+    formKey() = key;
+}
+
+QString Sessions::tokenHash(const QString& token) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    const QByteArray t = token.toLatin1();
+    EVP_Digest(t.constData(), std::size_t(t.size()), md, &len, EVP_sha256(), nullptr);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(len)).toHex());
+}
+
+QString Sessions::csrfFor(const QString& token, const QString& userId) {
+    QByteArray key;
+    {
+        std::lock_guard lock(formKeyMutex);
+        key = formKey();
+    }
+    const QByteArray data = "csrf:" + token.toLatin1() + ':' + userId.toUtf8();
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+         std::size_t(data.size()), mac, &len);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(mac), int(len)).toHex());
+}
+
+QString Sessions::open(const User& u) {
+    const qint64 t = now();
+    const QString token = randomToken();
+    Db& db = need(store());
+    // Expired sessions go as new ones come, so the table stays the size of the live ones.
+    db.run("DELETE FROM sessions WHERE expires <= ?1", {t});
+    db.run("INSERT INTO sessions (token_hash, user_id, school_id, identity, expires) VALUES (?1, ?2, ?3, ?4, ?5)",
+           {tokenHash(token), u.id, u.school, u.identity, t + kLifetime});
+    return token;
+}
+
+std::optional<Session> Sessions::find(const QString& token) {
+    if (token.size() != 64) return std::nullopt;
+    const qint64 t = now();
+    Db& db = need(store());
+    const QString hash = tokenHash(token);
+    const Row r = db.one("SELECT user_id, school_id, identity, expires FROM sessions WHERE token_hash = ?1", {hash});
+    if (r.isEmpty()) return std::nullopt;
+    if (r[3].toLongLong() <= t) {
+        db.run("DELETE FROM sessions WHERE token_hash = ?1", {hash});
+        return std::nullopt;
+    }
+    return Session{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong()};
+}
+
+void Sessions::revokeUser(const QString& userId) {
+    need(store()).run("DELETE FROM sessions WHERE user_id = ?1", {userId});
+}
+
+QString Sessions::cookieValue(const std::string& header, const char* name) {
+    const QString want = QString::fromLatin1(name);
+    for (const QString& part : QString::fromStdString(header).split(QLatin1Char(';'))) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed() == want) return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+std::optional<Session> Sessions::fromCookieHeader(const std::string& header) {
+    const QString token = cookieValue(header, kCookie);
+    if (token.isEmpty()) return std::nullopt;
+    return find(token);
+}
+
+QByteArray Sessions::setCookie(const QString& token) {
+    // The browser forgets it with the server's own expiry; the server checks the expiry anyway.
+    return QByteArray(kCookie) + '=' + token.toLatin1() + "; Max-Age=" + QByteArray::number(kLifetime) +
+           "; Path=/; Secure; HttpOnly; SameSite=Strict";
+}
+
+namespace {
+constexpr int kKeptFailures = 64; // per key: past kFree + 6 the delay no longer grows
+}
+
+qint64 LoginThrottle::waitFor(const QString& key) {
+    const qint64 t = clock_.now();
+    const QList<Row> rows = need(clock_.store()).select(
+        "SELECT COUNT(*), MAX(at) FROM login_failures WHERE key = ?1 AND at > ?2", {key, t - kWindow});
+    const qint64 count = rows.isEmpty() ? 0 : rows[0][0].toLongLong();
+    if (count < kFree) return 0;
+    const int extra = int(count) - kFree;
+    const qint64 delay = extra >= 6 ? kMaxDelay : std::min(kMaxDelay, kFirstDelay << extra);
+    return std::max<qint64>(0, rows[0][1].toLongLong() + delay - t);
+}
+
+void LoginThrottle::failed(const QString& key) {
+    const qint64 t = clock_.now();
+    Db& db = need(clock_.store());
+    // Failures whose window has passed count for nothing: a flood of names leaves no trace.
+    db.run("DELETE FROM login_failures WHERE at <= ?1", {t - kWindow});
+    db.run("INSERT INTO login_failures (key, at) VALUES (?1, ?2)", {key, t});
+    db.run("DELETE FROM login_failures WHERE key = ?1 AND id NOT IN "
+           "(SELECT id FROM login_failures WHERE key = ?1 ORDER BY id DESC LIMIT ?2)",
+           {key, kKeptFailures});
+}
+
+void LoginThrottle::succeeded(const QString& key) {
+    need(clock_.store()).run("DELETE FROM login_failures WHERE key = ?1", {key});
+}
+
+QString LoginThrottle::refusal(qint64 seconds) {
+    const qint64 minutes = (seconds + 59) / 60;
+    return QStringLiteral("Too many failed logins. Please try again in %1 minute%2.")
+        .arg(minutes)
+        .arg(minutes == 1 ? QString() : QStringLiteral("s"));
+}

@@ -1,0 +1,315 @@
+// The shared store: a PostgreSQL database through libpq. Each process keeps a small pool of
+// connections; a statement outside a transaction borrows one for itself, a transaction keeps one
+// for its thread until it ends. Statements are prepared once per connection, and each value is
+// sent as text in the type the server inferred for its placeholder.
+#include "store/Db.h"
+
+#include <libpq-fe.h>
+
+#include <QHash>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace {
+constexpr int kPoolSize = 16;
+// The key of the advisory lock that migrations and seeding take.
+constexpr qint64 kStoreLockKey = 0x5363686f6f6c47; // "SchoolG"
+
+// Type oids of the built-in types the statements use.
+enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700 };
+
+// "?3" becomes "$3" and a bare "?" the next number, outside quoted text: the one place where the
+// statements' placeholders meet PostgreSQL's.
+QByteArray dollarPlaceholders(const char* sql) {
+    QByteArray out;
+    int next = 1;
+    char quote = 0;
+    for (const char* p = sql; *p; ++p) {
+        const char ch = *p;
+        if (quote) {
+            if (ch == quote) quote = 0;
+            out += ch;
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+            out += ch;
+        } else if (ch == '?') {
+            out += '$';
+            if (p[1] >= '0' && p[1] <= '9') {
+                while (p[1] >= '0' && p[1] <= '9') out += *++p;
+            } else {
+                out += QByteArray::number(next++);
+            }
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+struct Result {
+    PGresult* r = nullptr;
+    explicit Result(PGresult* res) : r(res) {}
+    ~Result() { PQclear(r); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+};
+
+struct Prepared {
+    QByteArray name;
+    std::vector<Oid> types;
+};
+
+struct Conn {
+    PGconn* pg = nullptr;
+    QHash<QByteArray, Prepared> statements;
+    ~Conn() { PQfinish(pg); }
+    bool broken() const { return PQstatus(pg) != CONNECTION_OK; }
+};
+
+[[noreturn]] void fail(const char* what, PGconn* pg, const PGresult* r = nullptr) {
+    const char* msg = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
+    QByteArray text = QByteArray(what) + ": " + QByteArray(msg ? msg : "unknown error").trimmed();
+    throw DbError(text.toStdString());
+}
+
+void check(PGconn* pg, const Result& res, const char* what) {
+    const ExecStatusType st = PQresultStatus(res.r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) fail(what, pg, res.r);
+}
+
+// The value as PostgreSQL reads the placeholder's type; nullopt sends NULL. Text that is no
+// number matches no number, as an SQLite comparison of such text with a number would.
+std::optional<QByteArray> valueFor(const QVariant& v, Oid type) {
+    if (v.isNull()) return std::nullopt;
+    const int id = v.typeId();
+    const bool numeric = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
+                         id == QMetaType::ULongLong || id == QMetaType::Bool;
+    if (type == kInt8 || type == kInt4 || type == kInt2 || type == kBool) {
+        qint64 n = 0;
+        if (numeric) {
+            n = v.toLongLong();
+        } else if (id == QMetaType::Double) {
+            const double d = v.toDouble();
+            if (d != double(qint64(d))) return std::nullopt;
+            n = qint64(d);
+        } else {
+            bool ok = false;
+            n = v.toString().toLongLong(&ok);
+            if (!ok) return std::nullopt;
+        }
+        if (type == kBool) return QByteArray(n ? "t" : "f");
+        if (type == kInt4 && (n < INT32_MIN || n > INT32_MAX)) return std::nullopt;
+        if (type == kInt2 && (n < INT16_MIN || n > INT16_MAX)) return std::nullopt;
+        return QByteArray::number(n);
+    }
+    if (id == QMetaType::Double) return QByteArray::number(v.toDouble(), 'g', 17);
+    if (numeric) return QByteArray::number(v.toLongLong());
+    return v.toString().toUtf8();
+}
+
+QVariant columnValue(const PGresult* r, int row, int col) {
+    if (PQgetisnull(r, row, col)) return QVariant();
+    const char* text = PQgetvalue(r, row, col);
+    switch (PQftype(r, col)) {
+    case kInt8:
+    case kInt4:
+    case kInt2:
+    case kOid: return QVariant(QByteArray(text).toLongLong());
+    case kBool: return QVariant(qint64(text[0] == 't' ? 1 : 0));
+    case kFloat4:
+    case kFloat8: return QVariant(QByteArray(text).toDouble());
+    case kNumeric: {
+        const QByteArray t(text);
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant(t.toDouble());
+    }
+    default: return QVariant(QString::fromUtf8(text));
+    }
+}
+
+class PgBackend final : public DbBackend {
+public:
+    explicit PgBackend(const QString& address) : address_(address.toUtf8()) {
+        // Fails now, at start, rather than at the first request.
+        release(acquire());
+    }
+
+    ~PgBackend() override {
+        std::lock_guard lock(mutex_);
+        for (Conn* c : idle_) delete c;
+    }
+
+    void exec(const char* sql) override {
+        Lease l(*this);
+        Result res(PQexec(l.c->pg, sql));
+        check(l.c->pg, res, "statement failed");
+    }
+
+    QList<Row> select(const char* sql, const QVariantList& args, int* changed) override {
+        Lease l(*this);
+        const Prepared& p = prepare(*l.c, sql);
+        if (p.types.size() != std::size_t(args.size()))
+            throw DbError("the statement takes " + std::to_string(p.types.size()) + " values, not " +
+                          std::to_string(args.size()));
+        std::vector<std::optional<QByteArray>> values;
+        values.reserve(p.types.size());
+        std::vector<const char*> ptrs;
+        for (int i = 0; i < args.size(); ++i) values.push_back(valueFor(args[i], p.types[std::size_t(i)]));
+        for (const auto& v : values) ptrs.push_back(v ? v->constData() : nullptr);
+        Result res(PQexecPrepared(l.c->pg, p.name.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0));
+        check(l.c->pg, res, "statement failed");
+        QList<Row> rows;
+        const int n = PQntuples(res.r), cols = PQnfields(res.r);
+        rows.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            Row row;
+            row.reserve(cols);
+            for (int j = 0; j < cols; ++j) row.append(columnValue(res.r, i, j));
+            rows.append(std::move(row));
+        }
+        if (changed) *changed = QByteArray(PQcmdTuples(res.r)).toInt();
+        return rows;
+    }
+
+    qint64 insert(const char* sql, const QVariantList& args) override {
+        const QByteArray returning = QByteArray(sql) + " RETURNING id";
+        const QList<Row> rows = select(returning.constData(), args, nullptr);
+        if (rows.isEmpty()) throw DbError("the insert returned no id");
+        return rows.first().value(0).toLongLong();
+    }
+
+    void begin() override {
+        Conn* c = acquire();
+        Result res(PQexec(c->pg, "BEGIN"));
+        if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
+            const std::string err = PQresultErrorMessage(res.r);
+            release(c);
+            throw DbError("cannot begin a transaction: " + err);
+        }
+        bound().push_back({this, c});
+    }
+
+    void commit() override { finish("COMMIT"); }
+    void rollback() override { finish("ROLLBACK"); }
+
+    void lockStore() override {
+        const QByteArray sql = "SELECT pg_advisory_xact_lock(" + QByteArray::number(kStoreLockKey) + ")";
+        exec(sql.constData());
+    }
+
+private:
+    // The connection a transaction holds, per thread and store.
+    struct Binding {
+        const PgBackend* owner;
+        Conn* c;
+    };
+    static std::vector<Binding>& bound() {
+        thread_local std::vector<Binding> b;
+        return b;
+    }
+    Conn* boundConn() const {
+        for (const Binding& b : bound())
+            if (b.owner == this) return b.c;
+        return nullptr;
+    }
+
+    // The transaction's connection, or one borrowed from the pool for one statement.
+    struct Lease {
+        PgBackend& db;
+        Conn* c;
+        bool own;
+        explicit Lease(PgBackend& d) : db(d), c(d.boundConn()), own(!c) {
+            if (own) c = db.acquire();
+        }
+        ~Lease() {
+            if (own) db.release(c);
+        }
+    };
+
+    void finish(const char* sql) {
+        auto& b = bound();
+        Conn* c = nullptr;
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (it->owner == this) {
+                c = it->c;
+                b.erase(it);
+                break;
+            }
+        if (!c) throw DbError("no transaction is open");
+        Result res(PQexec(c->pg, sql));
+        const bool ok = PQresultStatus(res.r) == PGRES_COMMAND_OK;
+        // A COMMIT of a failed transaction answers ROLLBACK: nothing was kept.
+        const bool rolledBack = ok && qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(sql, "COMMIT") == 0;
+        std::string err = ok ? std::string() : std::string(PQresultErrorMessage(res.r));
+        release(c);
+        if (!ok) throw DbError("transaction end failed: " + err);
+        if (rolledBack) throw DbError("the transaction was rolled back");
+    }
+
+    Conn* acquire() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (!idle_.empty()) {
+                Conn* c = idle_.back();
+                idle_.pop_back();
+                return c;
+            }
+            if (open_ < kPoolSize) break;
+            freed_.wait(lock);
+        }
+        ++open_;
+        lock.unlock();
+        auto c = std::make_unique<Conn>();
+        c->pg = PQconnectdb(address_.constData());
+        if (!c->pg || c->broken()) {
+            const std::string msg = c->pg ? PQerrorMessage(c->pg) : "out of memory";
+            c.reset();
+            std::lock_guard relock(mutex_);
+            --open_;
+            freed_.notify_one();
+            throw DbError("cannot open database: " + QByteArray::fromStdString(msg).trimmed().toStdString());
+        }
+        PQsetClientEncoding(c->pg, "UTF8");
+        Result quiet(PQexec(c->pg, "SET client_min_messages = warning"));
+        return c.release();
+    }
+
+    void release(Conn* c) {
+        std::lock_guard lock(mutex_);
+        // A broken connection, or one left inside a transaction by a failed end, is not reused.
+        if (c->broken() || PQtransactionStatus(c->pg) != PQTRANS_IDLE) {
+            delete c;
+            --open_;
+        } else {
+            idle_.push_back(c);
+        }
+        freed_.notify_one();
+    }
+
+    const Prepared& prepare(Conn& c, const char* sql) {
+        const QByteArray key(sql);
+        auto it = c.statements.constFind(key);
+        if (it != c.statements.constEnd()) return *it;
+        Prepared p;
+        p.name = "s" + QByteArray::number(c.statements.size() + 1);
+        const QByteArray text = dollarPlaceholders(sql);
+        Result made(PQprepare(c.pg, p.name.constData(), text.constData(), 0, nullptr));
+        check(c.pg, made, "cannot prepare statement");
+        Result desc(PQdescribePrepared(c.pg, p.name.constData()));
+        check(c.pg, desc, "cannot describe statement");
+        for (int i = 0; i < PQnparams(desc.r); ++i) p.types.push_back(PQparamtype(desc.r, i));
+        return *c.statements.insert(key, std::move(p));
+    }
+
+    const QByteArray address_;
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::vector<Conn*> idle_;
+    int open_ = 0;
+};
+} // namespace
+
+std::unique_ptr<DbBackend> openPostgres(const QString& address) { return std::make_unique<PgBackend>(address); }

@@ -1,0 +1,139 @@
+#include "store/Schema.h"
+
+#include "store/Db.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <iterator>
+#include <string>
+
+namespace {
+struct Migration {
+    int version;
+    const char* sql;
+};
+
+// Each step is written once for both stores; ddl() turns it into PostgreSQL's types. A step
+// never changes once released: a new table or column is a new step.
+const Migration kMigrations[] = {
+    // The tables as the first release made them (its files have no version table).
+    {1, R"sql(
+CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS schools (id TEXT PRIMARY KEY, name_en TEXT NOT NULL, name_tc TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS gem_kinds (
+  school_id TEXT NOT NULL REFERENCES schools(id), idx INTEGER NOT NULL,
+  name_en TEXT NOT NULL, name_tc TEXT NOT NULL, info TEXT NOT NULL, PRIMARY KEY (school_id, idx));
+CREATE TABLE IF NOT EXISTS grades (
+  id TEXT PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id),
+  name_en TEXT NOT NULL, name_tc TEXT NOT NULL, ord INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS classes (
+  code TEXT PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id),
+  grade_id TEXT NOT NULL REFERENCES grades(id), name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS users (
+  id TEXT PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), user_name TEXT NOT NULL,
+  pw_hash TEXT NOT NULL, identity INTEGER NOT NULL, name_en TEXT NOT NULL, name_tc TEXT NOT NULL,
+  position_en TEXT NOT NULL DEFAULT '', class_code TEXT, class_num TEXT NOT NULL DEFAULT '',
+  gender TEXT NOT NULL DEFAULT '', head TEXT NOT NULL DEFAULT '', face TEXT NOT NULL DEFAULT '',
+  background TEXT NOT NULL DEFAULT '',
+  g0 INTEGER NOT NULL DEFAULT 0, g1 INTEGER NOT NULL DEFAULT 0, g2 INTEGER NOT NULL DEFAULT 0,
+  g3 INTEGER NOT NULL DEFAULT 0, g4 INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (school_id, user_name));
+CREATE TABLE IF NOT EXISTS tasks (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), tag TEXT NOT NULL,
+  name TEXT NOT NULL, info TEXT NOT NULL, open_time TEXT NOT NULL, close_time TEXT NOT NULL,
+  repeat_note TEXT NOT NULL DEFAULT '', repeatable INTEGER NOT NULL,
+  reward_min TEXT NOT NULL, reward_max TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS task_levels (
+  task_id INTEGER NOT NULL REFERENCES tasks(id), idx INTEGER NOT NULL, title TEXT NOT NULL,
+  reward TEXT NOT NULL, PRIMARY KEY (task_id, idx));
+CREATE TABLE IF NOT EXISTS plans (
+  id INTEGER PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), plan_text TEXT NOT NULL,
+  complete INTEGER NOT NULL DEFAULT 0, created TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS product_types (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), name TEXT NOT NULL,
+  name_tc TEXT NOT NULL, ord INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS products (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id),
+  type_id INTEGER NOT NULL REFERENCES product_types(id), name TEXT NOT NULL, path TEXT NOT NULL,
+  price INTEGER NOT NULL, stock INTEGER NOT NULL, once INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS purchases (
+  id INTEGER PRIMARY KEY, product_id INTEGER NOT NULL REFERENCES products(id),
+  user_id TEXT NOT NULL REFERENCES users(id), alloc TEXT NOT NULL, at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS purchase_keys (
+  user_id TEXT NOT NULL REFERENCES users(id), key TEXT NOT NULL, request TEXT NOT NULL,
+  answer TEXT NOT NULL, outcome TEXT NOT NULL, at TEXT NOT NULL, PRIMARY KEY (user_id, key));
+CREATE TABLE IF NOT EXISTS records (
+  id INTEGER PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), title_en TEXT NOT NULL,
+  at TEXT NOT NULL, g0 INTEGER NOT NULL, g1 INTEGER NOT NULL, g2 INTEGER NOT NULL,
+  g3 INTEGER NOT NULL, g4 INTEGER NOT NULL, message TEXT NOT NULL DEFAULT '',
+  task_id INTEGER, level INTEGER, awarded_by TEXT, source TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS records_user ON records(user_id, at);
+CREATE TABLE IF NOT EXISTS kiosks (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id),
+  teacher_id TEXT NOT NULL REFERENCES users(id), info TEXT NOT NULL, minutes INTEGER NOT NULL,
+  alloc TEXT NOT NULL, created_at INTEGER NOT NULL, remark TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS kiosk_scans (
+  id INTEGER PRIMARY KEY, kiosk_id INTEGER NOT NULL REFERENCES kiosks(id),
+  student_id TEXT NOT NULL REFERENCES users(id), at TEXT NOT NULL, record_id INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS school_plan (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), date TEXT NOT NULL,
+  title_en TEXT NOT NULL, title_tc TEXT NOT NULL, detail TEXT NOT NULL);
+)sql"},
+    // Sign-in sessions and failed logins, shared by every server process on the store. A session
+    // is kept under the hash of its token, so the table cannot be replayed as cookies.
+    {2, R"sql(
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, school_id TEXT NOT NULL,
+  identity INTEGER NOT NULL, expires INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS sessions_user ON sessions(user_id);
+CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);
+CREATE TABLE IF NOT EXISTS login_failures (id INTEGER PRIMARY KEY, key TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS login_failures_key ON login_failures(key, id);
+CREATE INDEX IF NOT EXISTS login_failures_at ON login_failures(at);
+CREATE INDEX IF NOT EXISTS purchases_buyer ON purchases(product_id, user_id);
+)sql"},
+};
+
+// SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.
+QByteArray ddl(const Db& db, const char* sql) {
+    QByteArray s(sql);
+    if (db.kind() != Db::Kind::Postgres) return s;
+    s.replace("INTEGER PRIMARY KEY", "@KEY@");
+    s.replace("INTEGER", "BIGINT");
+    s.replace("@KEY@", "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    return s;
+}
+
+int versionIn(Db& db) {
+    return int(db.one("SELECT COALESCE(MAX(version), 0) FROM schema_version").value(0).toLongLong());
+}
+} // namespace
+
+int latestSchemaVersion() { return kMigrations[std::size(kMigrations) - 1].version; }
+
+int schemaVersion(Db& db) {
+    Db::Transaction tx(db);
+    db.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    const int v = versionIn(db);
+    tx.commit();
+    return v;
+}
+
+void migrateSchema(Db& db, int upTo) {
+    Db::Transaction tx(db);
+    db.lockStore(); // a second process starting at the same time waits here, then finds it done
+    db.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    const int have = versionIn(db);
+    if (have > latestSchemaVersion())
+        throw DbError("the store's schema version " + std::to_string(have) + " is newer than this server's " +
+                      std::to_string(latestSchemaVersion()));
+    for (const Migration& m : kMigrations) {
+        if (m.version <= have || m.version > upTo) continue;
+        db.exec(ddl(db, m.sql).constData());
+        db.run("INSERT INTO schema_version (version) VALUES (?1)", {m.version});
+    }
+    tx.commit();
+}
+
+void createSchema(Db& db) { migrateSchema(db, latestSchemaVersion()); }

@@ -1,0 +1,138 @@
+// The staff pages' guard: a live session of the right user before any page runs, a sign-in form
+// in its place otherwise, and a form token bound to the session cookie for every form.
+#include "web/Web.h"
+
+#include "store/Db.h"
+#include "DeploymentSettings.h"
+#include "web/Html.h"
+#include "http/Limits.h"
+#include "http/Listener.h"
+#include "http/Log.h"
+#include "store/Password.h"
+#include "http/Sessions.h"
+#include "web/WebCommon.h"
+
+#include <httplib.h>
+
+namespace {
+constexpr const char* kSignInPath = "/web/signin";
+constexpr const char* kSignInCookie = "sg_signin";
+
+struct Rule {
+    std::string path;
+    const char* userParam; // nullptr: any signed-in member of the school
+};
+
+QList<Rule> rules(const DeploymentSettings& settings) {
+    return {{"/Plan/index.php", nullptr},
+            {"/Mission/index_en.php", "uid"},
+            {"/Mission/index_multi_en.php", "uid"},
+            {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
+}
+
+const Rule* ruleFor(const QList<Rule>& list, const std::string& path) {
+    for (const Rule& r : list)
+        if (r.path == path) return &r;
+    return nullptr;
+}
+
+// A POST's own fields are not read yet here: its user is bound by the form token instead.
+bool allowed(const Rule& r, const std::optional<Session>& s, const httplib::Request& req, const QString& school) {
+    if (!s || s->school != school) return false;
+    if (!r.userParam) return true;
+    if (s->isStudent()) return false;
+    return (req.method == "POST" && !req.has_param(r.userParam)) || web::param(req, r.userParam) == s->userId;
+}
+
+// Only back to a guarded page of this server: never to another site.
+std::string safeNext(const QList<Rule>& list, const QString& next) {
+    const std::string n = next.toStdString();
+    const std::string path = n.substr(0, n.find('?'));
+    if (!ruleFor(list, path) || n.find_first_of("\r\n\\") != std::string::npos) return {};
+    return n;
+}
+
+// `asError`: the message says what went wrong, rather than only asking to sign in.
+void signInPage(httplib::Response& res, int status, const QString& next, const QString& message, bool asError = true) {
+    const QString token = Sessions::randomToken();
+    res.set_header("Set-Cookie", std::string(kSignInCookie) + "=" + token.toStdString() +
+                                     "; Max-Age=1800; Path=" + kSignInPath + "; Secure; HttpOnly; SameSite=Strict");
+    const QString body =
+        QStringLiteral("<style>#signin-form input:not([type=hidden]){display:block;width:100%;max-width:20em;"
+                       "box-sizing:border-box;margin-top:4px}</style>"
+                       "<section><p class=\"%5\" id=\"error\">%1</p>"
+                       "<form method=\"post\" action=\"%2\" id=\"signin-form\">"
+                       "<input type=\"hidden\" name=\"csrf\" value=\"%3\"><input type=\"hidden\" name=\"next\" value=\"%4\">"
+                       "<label>Account 帳戶 <input name=\"user_name\" id=\"user_name\" autocomplete=\"username\"></label>"
+                       "<label>Password 密碼 <input type=\"password\" name=\"user_password\" id=\"user_password\" "
+                       "autocomplete=\"current-password\"></label>"
+                       "<button type=\"submit\" id=\"signin\">Sign in 登入</button></form></section>")
+            .arg(html::esc(message), QLatin1String(kSignInPath), Sessions::csrfFor(token), html::esc(next),
+                 asError ? QStringLiteral("err") : QStringLiteral("note"));
+    web::send(res, status, html::page(QStringLiteral("Sign in 登入"), body));
+}
+
+void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rule>& list, const QString& school,
+            const httplib::Request& req, httplib::Response& res) {
+    const QString next = web::param(req, "next");
+    const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
+    if (cookie.isEmpty() || web::param(req, "csrf") != Sessions::csrfFor(cookie))
+        return web::send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
+    const QString name = web::param(req, "user_name");
+    const QString key = school + QLatin1Char('\n') + name;
+    if (const qint64 wait = throttle.waitFor(key)) return signInPage(res, 429, next, LoginThrottle::refusal(wait));
+    const Row r = db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2", {school, name});
+    const bool good = Password::verify(web::param(req, "user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
+    const auto u = good && !r.isEmpty() ? findUserByName(db, school, name) : std::nullopt;
+    if (!u) {
+        throttle.failed(key);
+        serverlog::line(QStringLiteral("https %1 user=%2 refused").arg(QLatin1String(kSignInPath), name));
+        return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
+    }
+    throttle.succeeded(key);
+    res.set_header("Set-Cookie", Sessions::setCookie(sessions.open(*u)).toStdString());
+    serverlog::line(QStringLiteral("https %1 user=%2 ok").arg(QLatin1String(kSignInPath), u->id));
+    const std::string to = safeNext(list, next);
+    if (to.empty()) return web::send(res, 200, html::page(QStringLiteral("Signed in 已登入"), QStringLiteral("<section><p id=\"signed-in\">Signed in</p></section>")));
+    res.set_redirect(to, 303);
+}
+
+} // namespace
+
+QString web::formToken(const httplib::Request& req, const QString& userId) {
+    const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
+    return QStringLiteral("<input type=\"hidden\" name=\"csrf\" value=\"%1\">").arg(Sessions::csrfFor(token, userId));
+}
+
+// The guard let only a live session through; a token for this cookie and user can only come
+// from a page the guard served to that same user.
+bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId) {
+    const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
+    if (!token.isEmpty() && param(req, "csrf") == Sessions::csrfFor(token, userId)) return false;
+    send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
+    return true;
+}
+
+void web::guardPages(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
+                     const DeploymentSettings& settings) {
+    const QList<Rule> list = rules(settings);
+    const QString school = settings.school_id;
+    s.set_pre_routing_handler([&sessions, list, school](const httplib::Request& req, httplib::Response& res) {
+        // This replaces the listener's body cap; it must still come first.
+        if (Listener::screen(req, res, limits::kMaxBodyBytes) == httplib::Server::HandlerResponse::Handled)
+            return httplib::Server::HandlerResponse::Handled;
+        const Rule* r = ruleFor(list, req.path);
+        if (!r) return httplib::Server::HandlerResponse::Unhandled;
+        const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
+        if (allowed(*r, session, req, school)) return httplib::Server::HandlerResponse::Unhandled;
+        serverlog::line(QStringLiteral("https %1 refused: no session for this page").arg(QString::fromStdString(req.path)));
+        const QString why = session ? QStringLiteral("Please sign in as the staff member this page is for. 請以此頁的教職員身分登入。")
+                                    : QStringLiteral("Please sign in. 請登入。");
+        if (req.method == "GET") signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value());
+        else send(res, 403, html::errorPage(why));
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    s.Post(kSignInPath, [&db, &sessions, &throttle, list, school](const httplib::Request& req, httplib::Response& res) {
+        signIn(db, sessions, throttle, list, school, req, res);
+    });
+}

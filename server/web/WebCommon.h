@@ -1,0 +1,38 @@
+#pragma once
+// Pieces shared by the award pages.
+#include "store/Users.h"
+
+#include <QList>
+
+namespace httplib {
+struct Request;
+struct Response;
+class Server;
+} // namespace httplib
+class Db;
+
+namespace web {
+QString param(const httplib::Request& req, const char* name);
+QStringList params(const httplib::Request& req, const char* name);
+void send(httplib::Response& res, int status, const QString& html);
+// The hidden form-token field every form of a page made for `userId` carries.
+QString formToken(const httplib::Request& req, const QString& userId);
+// Every POST of a page starts with this: true when the form's token was not made for this
+// session cookie and this user, and the refusal has been sent.
+bool refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId);
+
+std::optional<User> staffOf(Db& db, const QString& school, const QString& uid);
+QList<User> students(Db& db, const QString& school);
+// One checkbox per student, grouped by class; or a single select when `single`.
+QString studentPicker(const QList<User>& list, bool single);
+// Five number inputs g0..g4 between lo and hi, starting at start.
+QString gemInputs(const QList<GemKind>& kinds, const Gems& lo, const Gems& hi, const Gems& start);
+// Reads g0..g4 from the form and checks each lies within [lo, hi].
+std::optional<Gems> readGems(const httplib::Request& req, const Gems& lo, const Gems& hi);
+QString gemsText(const QList<GemKind>& kinds, const Gems& g, bool signedCounts);
+// "Ada Chan (4A 1): Responsibility 12, ..." after an award.
+QString balanceLine(Db& db, const QString& school, const QString& studentId, const QList<GemKind>& kinds);
+
+void serveMissionPages(httplib::Server& s, Db& db, const QString& school);
+void serveRewardPage(httplib::Server& s, Db& db, const QString& school, const QString& appCode);
+} // namespace web
