@@ -7,6 +7,7 @@
 #include "http/Limits.h"
 #include "http/Listener.h"
 #include "http/Log.h"
+#include "http/Routes.h"
 #include "store/Schema.h"
 #include "seed/Seed.h"
 #include "http/Sessions.h"
@@ -149,16 +150,17 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
 void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     for (const Endpoint& e : endpoints()) {
         auto h = [this, &e, secure](const httplib::Request& req, httplib::Response& res) { handle(e, req, res, secure); };
-        if (e.body == Body::None) s.Get(e.path, h);
-        else s.Post(e.path, h);
+        if (e.body == Body::None) s.Get(routes::literal(e.path), h);
+        else s.Post(routes::literal(e.path), h);
     }
     const QString relayPath = QUrl(o.settings.relay_endpoint).path();
     if (!relayPath.isEmpty())
-        s.Post(relayPath.toStdString(),
+        s.Post(routes::literal(relayPath.toStdString()),
                [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
     if (!secure) return;
-    web::guardPages(s, *db, sessions, throttle, o.settings);
-    serveWeb(s, *db, o.settings, secure);
+    web::serveSignIn(s, *db, sessions, throttle, o.settings);
+    web::Pages pages(s, sessions, o.settings);
+    serveWeb(s, pages, *db, o.settings);
 }
 
 std::optional<QString> SchoolServer::Impl::writeClientConfig() {
@@ -217,7 +219,6 @@ std::optional<QString> SchoolServer::start() {
     if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
     for (httplib::Server* s : {static_cast<httplib::Server*>(d->http.get()), static_cast<httplib::Server*>(d->https.get())}) {
         if (!s) continue;
-        // First: the web pages' guard takes over this handler and calls the same check.
         Listener::limitBodies(*s, limits::kMaxBodyBytes);
         // Only the answers' Keep-Alive header reads these; the listener applies them.
         s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));

@@ -5,8 +5,7 @@
 #include "store/Db.h"
 #include "DeploymentSettings.h"
 #include "web/Html.h"
-#include "http/Limits.h"
-#include "http/Listener.h"
+#include "http/Routes.h"
 #include "http/Log.h"
 #include "store/Password.h"
 #include "http/Sessions.h"
@@ -18,34 +17,35 @@ namespace {
 constexpr const char* kSignInPath = "/web/signin";
 constexpr const char* kSignInCookie = "sg_signin";
 
-struct Rule {
-    std::string path;
-    const char* userParam; // nullptr: any signed-in member of the school
+using web::PageRule;
+
+// The session the guard let through for the request this thread is answering: form tokens are
+// made and checked only against it.
+thread_local const Session* guarded = nullptr;
+struct GuardedScope {
+    explicit GuardedScope(const Session& s) { guarded = &s; }
+    ~GuardedScope() { guarded = nullptr; }
+    GuardedScope(const GuardedScope&) = delete;
+    GuardedScope& operator=(const GuardedScope&) = delete;
 };
 
-QList<Rule> rules(const DeploymentSettings& settings) {
-    return {{"/Plan/index.php", nullptr},
-            {"/Mission/index_en.php", "uid"},
-            {"/Mission/index_multi_en.php", "uid"},
-            {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
-}
-
-const Rule* ruleFor(const QList<Rule>& list, const std::string& path) {
-    for (const Rule& r : list)
+const PageRule* ruleFor(const QList<PageRule>& list, const std::string& path) {
+    for (const PageRule& r : list)
         if (r.path == path) return &r;
     return nullptr;
 }
 
-// A POST's own fields are not read yet here: its user is bound by the form token instead.
-bool allowed(const Rule& r, const std::optional<Session>& s, const httplib::Request& req, const QString& school) {
+// Runs inside the page's own handler, so its form fields are read: a POST names its staff
+// member in them as a GET does in its query.
+bool allowed(const PageRule& r, const std::optional<Session>& s, const httplib::Request& req, const QString& school) {
     if (!s || s->school != school) return false;
     if (!r.userParam) return true;
     if (s->isStudent()) return false;
-    return (req.method == "POST" && !req.has_param(r.userParam)) || web::param(req, r.userParam) == s->userId;
+    return web::param(req, r.userParam) == s->userId;
 }
 
 // Only back to a guarded page of this server: never to another site.
-std::string safeNext(const QList<Rule>& list, const QString& next) {
+std::string safeNext(const QList<PageRule>& list, const QString& next) {
     const std::string n = next.toStdString();
     const std::string path = n.substr(0, n.find('?'));
     if (!ruleFor(list, path) || n.find_first_of("\r\n\\") != std::string::npos) return {};
@@ -72,7 +72,7 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
     web::send(res, status, html::page(QStringLiteral("Sign in 登入"), body));
 }
 
-void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rule>& list, const QString& school,
+void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<PageRule>& list, const QString& school,
             const httplib::Request& req, httplib::Response& res) {
     const QString next = web::param(req, "next");
     const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
@@ -99,40 +99,56 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rul
 
 } // namespace
 
+QList<PageRule> web::pageRules(const DeploymentSettings& settings) {
+    return {{"/Plan/index.php", nullptr},
+            {"/Mission/index_en.php", "uid"},
+            {"/Mission/index_multi_en.php", "uid"},
+            {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
+}
+
 QString web::formToken(const httplib::Request& req, const QString& userId) {
+    if (!guarded || guarded->userId != userId) return {};
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
     return QStringLiteral("<input type=\"hidden\" name=\"csrf\" value=\"%1\">").arg(Sessions::csrfFor(token, userId));
 }
 
-// The guard let only a live session through; a token for this cookie and user can only come
-// from a page the guard served to that same user.
+// A token for this cookie and user can only come from a page the guard served to that same
+// user, and it is accepted only with that user's live session.
 bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId) {
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
-    if (!token.isEmpty() && param(req, "csrf") == Sessions::csrfFor(token, userId)) return false;
+    if (guarded && guarded->userId == userId && !token.isEmpty() && param(req, "csrf") == Sessions::csrfFor(token, userId))
+        return false;
     send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
     return true;
 }
 
-void web::guardPages(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
-                     const DeploymentSettings& settings) {
-    const QList<Rule> list = rules(settings);
-    const QString school = settings.school_id;
-    s.set_pre_routing_handler([&sessions, list, school](const httplib::Request& req, httplib::Response& res) {
-        // This replaces the listener's body cap; it must still come first.
-        if (Listener::screen(req, res, limits::kMaxBodyBytes) == httplib::Server::HandlerResponse::Handled)
-            return httplib::Server::HandlerResponse::Handled;
-        const Rule* r = ruleFor(list, req.path);
-        if (!r) return httplib::Server::HandlerResponse::Unhandled;
+web::Pages::Pages(httplib::Server& s, Sessions& sessions, const DeploymentSettings& settings)
+    : s_(s), sessions_(sessions), rules_(pageRules(settings)), school_(settings.school_id) {}
+
+void web::Pages::add(bool post, const std::string& path, Handler h) {
+    const PageRule* found = ruleFor(rules_, path);
+    if (!found) throw std::logic_error("a staff page without a session rule: " + path);
+    auto guard = [&sessions = sessions_, rule = *found, school = school_, h = std::move(h)](const httplib::Request& req,
+                                                                                          httplib::Response& res) {
         const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
-        if (allowed(*r, session, req, school)) return httplib::Server::HandlerResponse::Unhandled;
+        if (allowed(rule, session, req, school)) {
+            const GuardedScope scope(*session);
+            return h(req, res);
+        }
         serverlog::line(QStringLiteral("https %1 refused: no session for this page").arg(QString::fromStdString(req.path)));
         const QString why = session ? QStringLiteral("Please sign in as the staff member this page is for. 請以此頁的教職員身分登入。")
                                     : QStringLiteral("Please sign in. 請登入。");
         if (req.method == "GET") signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value());
         else send(res, 403, html::errorPage(why));
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    s.Post(kSignInPath, [&db, &sessions, &throttle, list, school](const httplib::Request& req, httplib::Response& res) {
+    };
+    if (post) s_.Post(routes::literal(path), std::move(guard));
+    else s_.Get(routes::literal(path), std::move(guard));
+}
+
+void web::serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
+                      const DeploymentSettings& settings) {
+    s.Post(routes::literal(kSignInPath), [&db, &sessions, &throttle, list = pageRules(settings),
+                                          school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
         signIn(db, sessions, throttle, list, school, req, res);
     });
 }

@@ -2,6 +2,7 @@
 #include "store/Db.h"
 #include "web/Html.h"
 #include "http/Log.h"
+#include "web/Web.h"
 #include "web/WebCommon.h"
 
 #include <httplib.h>
@@ -67,7 +68,7 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
 }
 } // namespace
 
-void web::serveRewardPage(httplib::Server& s, Db& db, const QString& school, const QString& appCode) {
+void web::serveRewardPage(Pages& s, Db& db, const QString& school, const QString& appCode) {
     const std::string path = "/Reward/Admin_Reward_" + appCode.toStdString() + ".html";
     s.Get(path, [&db, school](const auto& q, auto& r) { page(db, school, q, r); });
     s.Post(path, [&db, school](const auto& q, auto& r) { award(db, school, q, r); });

@@ -6,6 +6,7 @@
 #include "seed/Seed.h"
 #include "ServerFixture.h"
 #include "http/Sessions.h"
+#include "web/Web.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,18 @@ class TestServerSessions : public QObject {
         for (const QVariant& v : r) out.append(v.toString());
         for (const Row& h : db.select("SELECT pw_hash FROM users ORDER BY id")) out.append(h[0].toString());
         return out.join(QLatin1Char('|'));
+    }
+
+    std::unique_ptr<httplib::SSLClient> client_;
+    // One connection for many requests.
+    httplib::SSLClient& client() {
+        if (!client_) {
+            client_ = std::make_unique<httplib::SSLClient>("127.0.0.1", s.server->httpsPort());
+            client_->set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+            client_->set_keep_alive(true);
+            client_->set_tcp_nodelay(true);
+        }
+        return *client_;
     }
 
     static QString tokenOf(const QString& cookie) { return cookie.section(QLatin1Char('='), 1); }
@@ -260,6 +273,69 @@ private slots:
         QVERIFY(forged);
         QCOMPARE(forged->status, 403);
         QVERIFY(forged->get_header_value("Set-Cookie").empty());
+    }
+
+    // Every route of the tables, spelt as a look-alike (a dot as another character, another case,
+    // something after it) or as itself, with no cookie or one the server never made: no page, no
+    // form token, no change. The look-alikes match no route at all.
+    void lookAlikesAreRefused_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("cookie");
+        QTest::addColumn<bool>("exact");
+        QStringList paths;
+        for (const Endpoint& e : endpoints()) paths << QString::fromLatin1(e.path);
+        for (const web::PageRule& r : web::pageRules(Deployment::current())) paths << QString::fromStdString(r.path);
+        paths << QStringLiteral("/web/signin") << QUrl(Deployment::current().relay_endpoint).path();
+        const QString madeUp = QStringLiteral("sg_session=") + Sessions::randomToken();
+        for (const QString& p : paths) {
+            QStringList looks;
+            if (p.contains(QLatin1Char('.')))
+                for (const char c : {'X', '_', '/'}) looks << QString(p).replace(QLatin1Char('.'), QLatin1Char(c));
+            looks << p.toUpper() << p.toLower() << p + QStringLiteral("x") << p + QStringLiteral("/")
+                  << QStringLiteral("/") + p << p + QStringLiteral("%00");
+            looks.removeAll(p);
+            looks.removeDuplicates();
+            for (const QString& cookie : {QString(), madeUp}) {
+                const char* who = cookie.isEmpty() ? "no cookie" : "made-up cookie";
+                QTest::addRow("%s, %s", qPrintable(p), who) << p << cookie << true;
+                for (const QString& l : looks) QTest::addRow("%s, %s", qPrintable(l), who) << l << cookie << false;
+            }
+        }
+    }
+    void lookAlikesAreRefused() {
+        QFETCH(QString, path);
+        QFETCH(QString, cookie);
+        QFETCH(bool, exact);
+        const QString before = snapshot();
+        // The fields of every page and operation at once, naming a teacher, with the form token the
+        // made-up cookie would carry if the server had issued it.
+        CatForm f = s.form({{"user_id", "20001"}, {"teacher_user_id", "20001"}, {"kiosk_id", kiosk}, {"student_id", "30005"},
+                            {"info", "x"}, {"minute", "30"}, {"gem_num", "[100,100,100,100,100]"}});
+        const QString fields = QStringLiteral("&code=20001&uid=20001&sid=%1&tid=1&level=0&student=30005&g0=100&g1=100&title=x&csrf=%2")
+                                   .arg(s.school(), Sessions::csrfFor(tokenOf(cookie), QStringLiteral("20001")));
+        const QByteArray body = f.form(true).body + fields.toUtf8();
+        httplib::Headers h;
+        if (!cookie.isEmpty()) h.emplace("Cookie", cookie.toStdString());
+        const std::string p = path.toStdString();
+        auto get = client().Get((p + '?' + fields.mid(1).toStdString()).c_str(), h);
+        auto post = client().Post(p.c_str(), h, body.constData(), std::size_t(body.size()), "application/x-www-form-urlencoded");
+        QVERIFY(get && post);
+        for (const auto* r : {&get, &post}) {
+            const httplib::Response& a = **r;
+            if (!exact) QCOMPARE(a.status, 404);
+            QVERIFY2(a.body.find("award-form") == std::string::npos, "no page of the staff");
+            QVERIFY2(a.body.find("name=\"student\"") == std::string::npos, "no list of students");
+        }
+        if (exact && post->status == 200) { // an operation of the app: its envelope says no
+            const bool open = path == QLatin1String("/api/version/getVersion") || path == QLatin1String("/api/login") ||
+                              path == QUrl(Deployment::current().relay_endpoint).path();
+            bool sealed = false;
+            for (const Endpoint& e : endpoints())
+                if (path == QLatin1String(e.path)) sealed = e.answer == Answer::Sealed;
+            const JsonNode env = ServerFixture::envelope({200, QByteArray::fromStdString(post->body), {}}, sealed);
+            if (!open) QCOMPARE(env["success"].asBool(), false);
+        }
+        QCOMPARE(snapshot(), before);
     }
 
     // Every path the server serves has a rule: without a session, or with another user's, only
