@@ -6,6 +6,7 @@
 #include "DeploymentSettings.h"
 #include "web/Html.h"
 #include "http/Routes.h"
+#include "http/Limits.h"
 #include "http/Log.h"
 #include "store/Password.h"
 #include "http/Sessions.h"
@@ -79,13 +80,16 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
     if (cookie.isEmpty() || web::param(req, "csrf") != Sessions::csrfFor(cookie))
         return web::send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
     const QString name = web::param(req, "user_name");
+    const QString address = QString::fromStdString(req.remote_addr);
+    if (name.size() > limits::kMaxAccountNameChars)
+        return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     const QString key = school + QLatin1Char('\n') + name;
-    if (const qint64 wait = throttle.waitFor(key)) return signInPage(res, 429, next, LoginThrottle::refusal(wait));
+    if (const qint64 wait = throttle.waitFor(key, address)) return signInPage(res, 429, next, LoginThrottle::refusal(wait));
     const Row r = db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2", {school, name});
     const bool good = Password::verify(web::param(req, "user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
     const auto u = good && !r.isEmpty() ? findUserByName(db, school, name) : std::nullopt;
     if (!u) {
-        throttle.failed(key);
+        throttle.failed(key, address);
         serverlog::line(QStringLiteral("https %1 user=%2 refused").arg(QLatin1String(kSignInPath), name));
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     }

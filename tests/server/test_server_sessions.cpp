@@ -242,6 +242,68 @@ private slots:
         offset = 0;
     }
 
+    // The current password of a password change is guessed as at a login: the same brake, and a
+    // shut account is shut for both.
+    void passwordChangeIsBraked() {
+        offset = 0;
+        const auto [login, cookie] = s.login(QStringLiteral("student15"), QString::fromLatin1(kDemoPassword));
+        const QString id = login["result"]["user_id"].asText();
+        QVERIFY(!id.isEmpty() && !cookie.isEmpty());
+        auto change = [&](const QString& current) {
+            return s.callAs("/api/userProfile/changeUserPassword",
+                            s.form({{"user_id", id}, {"user_password", current}, {"new_user_password", "fresh-2"}}), cookie);
+        };
+        for (int i = 0; i < LoginThrottle::kFree; ++i)
+            QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(), QStringLiteral("The current password is incorrect"));
+        const quint64 before = Password::derivations();
+        const JsonNode shut = change(QString::fromLatin1(kDemoPassword));
+        QCOMPARE(shut["success"].asBool(), false);
+        QVERIFY(shut["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QVERIFY(s.login(QStringLiteral("student15"), QString::fromLatin1(kDemoPassword)).first["reason"].asText().startsWith(
+            QLatin1String("Too many failed logins")));
+        QCOMPARE(Password::derivations(), before);
+        offset = LoginThrottle::kFirstDelay + 1;
+        QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(), QStringLiteral("The current password is incorrect"));
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // One client guessing across many accounts, each below its own brake, is shut by the brake on
+    // its address; the failures there do not go with a success.
+    void oneAddressIsBrakedAcrossAccounts() {
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+        for (int i = 0; i < LoginThrottle::kFreePerAddress; ++i)
+            QCOMPARE(s.login(QStringLiteral("nobody-%1").arg(i), QStringLiteral("guess")).first["reason"].asText(),
+                     QStringLiteral("Incorrect account or password"));
+        const quint64 before = Password::derivations();
+        const JsonNode shut = s.login(QStringLiteral("student16"), QString::fromLatin1(kDemoPassword)).first;
+        QVERIFY(shut["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QCOMPARE(Password::derivations(), before);
+        offset = LoginThrottle::kFirstDelay + 1;
+        QCOMPARE(s.login(QStringLiteral("student16"), QString::fromLatin1(kDemoPassword)).first["success"].asBool(), true);
+        // Still past the address's free tries: the next failure shuts it again at once.
+        QCOMPARE(s.login(QStringLiteral("nobody-x"), QStringLiteral("guess")).first["reason"].asText(),
+                 QStringLiteral("Incorrect account or password"));
+        QVERIFY(s.login(QStringLiteral("student16"), QString::fromLatin1(kDemoPassword)).first["reason"].asText().startsWith(
+            QLatin1String("Too many failed logins")));
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // A name no account can have is refused before the brake keeps it.
+    void oversizedNamesLeaveNoTrace() {
+        const auto count = [&] { return Db(s.database()).one("SELECT COUNT(*) FROM login_failures").value(0).toLongLong(); };
+        const qint64 before = count();
+        const JsonNode a = s.login(QString(4500, QLatin1Char('n')), QStringLiteral("guess")).first;
+        QCOMPARE(a["reason"].asText(), QStringLiteral("Incorrect account or password"));
+        QCOMPARE(count(), before);
+        QCOMPARE(s.login(QStringLiteral("nobody-short"), QStringLiteral("guess")).first["reason"].asText(),
+                 QStringLiteral("Incorrect account or password"));
+        QCOMPARE(count(), before + 2); // the account and the address
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
     void signInGoesBackOnlyToAPageOfThisServer_data() {
         QTest::addColumn<QString>("next");
         QTest::addColumn<bool>("redirect");
