@@ -1,4 +1,4 @@
-// Version, login, the user's own gems and profile, password change, the school's gem kinds.
+// Version, login and logout, the user's own gems and profile, password change, the school's gem kinds.
 #include "api/Api.h"
 #include "store/Db.h"
 #include "http/Limits.h"
@@ -42,6 +42,13 @@ Reply api::login(Ctx& c, const Fields& f) {
                           {"face_style_path", u->face},
                           {"background_style_path", u->background}})
         .as(u->id);
+}
+
+// Ends the session the request came with, in the store, so its cookie opens nothing from now
+// on. No cookie is set: the app's jar may hold the next user's session by the time this answers.
+Reply api::logout(Ctx& c, const Fields&) {
+    if (c.sessions && c.session) c.sessions->close(*c.session);
+    return ok(QJsonObject{{"message", QStringLiteral("Logged out")}}).as(c.session ? c.session->userId : QString());
 }
 
 Reply api::userGems(Ctx& c, const Fields& f) {

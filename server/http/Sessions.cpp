@@ -95,8 +95,10 @@ std::optional<Session> Sessions::find(const QString& token) {
         db.run("DELETE FROM sessions WHERE token_hash = ?1", {hash});
         return std::nullopt;
     }
-    return Session{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong()};
+    return Session{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong(), hash};
 }
+
+void Sessions::close(const Session& s) { need(store()).run("DELETE FROM sessions WHERE token_hash = ?1", {s.tokenHash}); }
 
 void Sessions::revokeUser(const QString& userId) {
     need(store()).run("DELETE FROM sessions WHERE user_id = ?1", {userId});

@@ -18,6 +18,7 @@ struct Session {
     QString userId, school;
     int identity = 0;
     qint64 expires = 0;  // clock seconds
+    QString tokenHash;   // the store's key of this session
     bool isStudent() const { return identity > 2; }
 };
 
@@ -36,6 +37,7 @@ public:
     QString open(const User& u);
     std::optional<Session> find(const QString& token);
     void revokeUser(const QString& userId); // every session of the user, as at a password change
+    void close(const Session& s);           // this one session, as at a logout
     // The session named by a Cookie header, if it is live.
     std::optional<Session> fromCookieHeader(const std::string& header);
 
