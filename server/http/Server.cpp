@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <httplib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -77,6 +78,26 @@ void answer(httplib::Response& res, const Reply& r, Answer kind) {
         sendText(res, 200, json.toUtf8(), "application/json; charset=utf-8");
 }
 
+// A browser says which page a request comes from; a page of another site must not act with the
+// user's cookie. The app sends neither header, so nothing it sends is refused here.
+bool fromAnotherSite(const httplib::Request& req, bool secure) {
+    if (QByteArray::fromStdString(req.get_header_value("Sec-Fetch-Site")).toLower() == "cross-site") return true;
+    if (!req.has_header("Origin")) return false;
+    const QByteArray origin = QByteArray::fromStdString(req.get_header_value("Origin")).toLower();
+    const QByteArray host = QByteArray::fromStdString(req.get_header_value("Host")).toLower();
+    return host.isEmpty() || origin != (secure ? "https://" : "http://") + host;
+}
+
+// Every answer: no type guessing; over HTTPS, HTTPS only from now on and never inside a frame
+// (a policy of its own beside the pages', so both hold).
+void addSafetyHeaders(httplib::Response& res, bool secure) {
+    res.set_header("X-Content-Type-Options", "nosniff");
+    if (!secure) return;
+    res.set_header("Strict-Transport-Security", "max-age=31536000");
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
+}
+
 void logRequest(const std::string& path, bool secure, const QString& user, const QString& outcome) {
     serverlog::line(QStringLiteral("%1 %2 user=%3 %4")
                         .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), QString::fromStdString(path),
@@ -105,6 +126,10 @@ void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, 
         logRequest(req.path, secure, {}, QStringLiteral("refused: needs https"));
         return sendText(res, 403, "This address is served over HTTPS only\n", "text/plain");
     }
+    if (e.body != Body::None && fromAnotherSite(req, secure)) {
+        logRequest(req.path, secure, {}, QStringLiteral("refused: another site"));
+        return sendText(res, 403, "Requests from another site are refused\n", "text/plain");
+    }
     const auto form = readForm(req, e.body);
     if (!form) {
         logRequest(req.path, secure, {}, QStringLiteral("bad request"));
@@ -123,6 +148,10 @@ void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, 
 }
 
 void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& res, bool secure) {
+    if (fromAnotherSite(req, secure)) {
+        logRequest(req.path, secure, {}, QStringLiteral("refused: another site"));
+        return sendText(res, 403, "Requests from another site are refused\n", "text/plain");
+    }
     const auto form = readForm(req, Body::Sealed);
     if (!form) {
         logRequest(req.path, secure, {}, QStringLiteral("bad request"));
@@ -192,11 +221,19 @@ SchoolServer::~SchoolServer() { stop(); }
 
 std::optional<QString> SchoolServer::start() {
     ServerOptions& o = d->o;
+    // The store holds password hashes and the form key, the folder the TLS keys: what this
+    // process creates is its user's alone.
+    ::umask(077);
     if (!QDir().mkpath(o.dataDir)) return QStringLiteral("cannot create the data folder ") + o.dataDir;
     const QDir dir(o.dataDir);
     Deployment::install(o.settings); // the cipher reads the passphrase and IV from here
     try {
         d->db = std::make_unique<Db>(o.database.isEmpty() ? dir.filePath(QStringLiteral("schoolgems.sqlite")) : o.database);
+        // A store made before the umask above may be readable by others.
+        if (o.database.isEmpty())
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                if (const QString f = dir.filePath(QStringLiteral("schoolgems.sqlite") + QLatin1String(suffix)); QFile::exists(f))
+                    QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         createSchema(*d->db);
         if (o.seedDemo) seedDemoSchool(*d->db, o.settings.school_id);
         d->sessions.attach(d->db.get());
@@ -223,6 +260,8 @@ std::optional<QString> SchoolServer::start() {
         // Only the answers' Keep-Alive header reads these; the listener applies them.
         s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));
         s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
+        const bool secure = s == d->https.get();
+        s->set_post_routing_handler([secure](const httplib::Request&, httplib::Response& res) { addSafetyHeaders(res, secure); });
     }
     if (d->http) d->serveApi(*d->http, false);
     d->serveApi(*d->https, true);

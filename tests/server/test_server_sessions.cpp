@@ -9,10 +9,13 @@
 #include "web/Web.h"
 
 #include <QDateTime>
+#include <QDirIterator>
 #include <QDir>
 #include <QRegularExpression>
 
 #include <atomic>
+
+#include <sys/stat.h>
 
 class TestServerSessions : public QObject {
     Q_OBJECT
@@ -302,6 +305,110 @@ private slots:
                  QStringLiteral("Incorrect account or password"));
         QCOMPARE(count(), before + 2); // the account and the address
         Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // A state-changing call from a page of another site is refused, whatever its cookie; the app
+    // sends neither header, and a page of this server may.
+    void postsFromAnotherSiteAreRefused_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("viaRelay");
+        QTest::addColumn<bool>("refused");
+        const QString own = QStringLiteral("https://127.0.0.1:%1").arg(s.server->httpsPort());
+        QTest::newRow("foreign origin") << "Origin" << "https://evil.example" << false << true;
+        QTest::newRow("foreign origin, relay") << "Origin" << "https://evil.example" << true << true;
+        QTest::newRow("null origin") << "Origin" << "null" << false << true;
+        QTest::newRow("own origin on another port") << "Origin" << "https://127.0.0.1:1" << false << true;
+        QTest::newRow("own origin over http") << "Origin" << QStringLiteral("http://127.0.0.1:%1").arg(s.server->httpsPort()) << false << true;
+        QTest::newRow("cross-site fetch") << "Sec-Fetch-Site" << "cross-site" << false << true;
+        QTest::newRow("cross-site fetch, relay") << "Sec-Fetch-Site" << "cross-site" << true << true;
+        QTest::newRow("own origin") << "Origin" << own << false << false;
+        QTest::newRow("same-origin fetch") << "Sec-Fetch-Site" << "same-origin" << false << false;
+        QTest::newRow("as the app sends it") << "" << "" << false << false;
+        QTest::newRow("as the app sends it, relay") << "" << "" << true << false;
+    }
+    void postsFromAnotherSiteAreRefused() {
+        QFETCH(QString, header);
+        QFETCH(QString, value);
+        QFETCH(bool, viaRelay);
+        QFETCH(bool, refused);
+        CatForm f = s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "30"}, {"gem_num", "[1,0,0,0,0]"},
+                            {"password", "1"}, {"remark", ""}});
+        if (viaRelay) f.AddField(QStringLiteral("phptarget"), QStringLiteral("addKiosk"));
+        const FormBody body = f.form(true);
+        httplib::Headers h{{"Cookie", s.sessionCookie(QStringLiteral("20002")).toStdString()}};
+        if (!header.isEmpty()) h.emplace(header.toStdString(), value.toStdString());
+        const std::string path = viaRelay ? QUrl(Deployment::current().relay_endpoint).path().toStdString()
+                                          : std::string("/api/kiosk/addKiosk");
+        const QString before = snapshot();
+        auto r = client().Post(path.c_str(), h, body.body.constData(), std::size_t(body.body.size()),
+                               body.contentType.constData());
+        QVERIFY(r);
+        QCOMPARE(r->status, refused ? 403 : 200);
+        QCOMPARE(snapshot() == before, refused);
+    }
+
+    // Every answer over HTTPS keeps to HTTPS, is never framed and is never sniffed for a type.
+    void safetyHeaders_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("staff page") << "/Plan/index.php" << true;
+        QTest::newRow("app operation") << "/api/version/getVersion" << true;
+        QTest::newRow("no such page") << "/nothing-here" << true;
+        QTest::newRow("plain listener") << "/api/version/getVersion" << false;
+    }
+    void safetyHeaders() {
+        QFETCH(QString, path);
+        QFETCH(bool, secure);
+        std::unique_ptr<httplib::Client> plain;
+        httplib::Result r = secure ? client().Get(path.toStdString().c_str())
+                                   : (plain = std::make_unique<httplib::Client>("127.0.0.1", s.server->httpPort()))->Get(path.toStdString().c_str());
+        QVERIFY(r);
+        QCOMPARE(r->get_header_value("X-Content-Type-Options"), std::string("nosniff"));
+        QCOMPARE(r->has_header("Strict-Transport-Security"), secure);
+        if (!secure) return;
+        QVERIFY(r->get_header_value("Strict-Transport-Security").rfind("max-age=", 0) == 0);
+        bool framesRefused = false;
+        for (std::size_t i = 0; i < r->get_header_value_count("Content-Security-Policy"); ++i)
+            framesRefused |= r->get_header_value("Content-Security-Policy", i).find("frame-ancestors 'none'") != std::string::npos;
+        QVERIFY(framesRefused);
+    }
+
+    // What the server creates is its user's alone, and a store left readable by an older server
+    // is closed at start.
+    void dataIsTheServerUsersAlone() {
+        QTemporaryDir tmp;
+        const QString data = tmp.filePath(QStringLiteral("fresh/data"));
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        for (const bool storeLeftOpen : {false, true}) {
+            if (storeLeftOpen) {
+                QVERIFY(QFile::setPermissions(QDir(data).filePath(QStringLiteral("schoolgems.sqlite")),
+                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
+                QCOMPARE(mode(QDir(data).filePath(QStringLiteral("schoolgems.sqlite"))), 0644);
+                ::umask(022);
+            }
+            ServerOptions o;
+            o.httpsPort = 0;
+            o.dataDir = data;
+            o.settings = Deployment::compiledIn();
+            SchoolServer server(o);
+            QCOMPARE(server.start(), std::nullopt);
+            server.stop();
+            QCOMPARE(mode(tmp.filePath(QStringLiteral("fresh"))), 0700);
+            QCOMPARE(mode(data), 0700);
+            QDirIterator it(data, QDir::Files | QDir::Hidden);
+            int files = 0;
+            while (it.hasNext()) {
+                const QString f = it.next();
+                ++files;
+                QVERIFY2((mode(f) & 077) == 0, qPrintable(f + QStringLiteral(" is open to others")));
+            }
+            QVERIFY(files >= 4); // the store, the client settings, the certificates and their keys
+        }
     }
 
     void signInGoesBackOnlyToAPageOfThisServer_data() {
