@@ -44,6 +44,13 @@ inline bool allocationInRange(const std::array<qint64, 5>& g) {
     return true;
 }
 
+// Each entry within 0..kMaxAwardPerKind.
+inline bool awardInRange(const std::array<qint64, 5>& g) {
+    for (qint64 n : g)
+        if (n < 0 || n > kMaxAwardPerKind) return false;
+    return true;
+}
+
 // The sum of the five kinds, or nullopt when it does not fit.
 inline std::optional<qint64> total(const std::array<qint64, 5>& g) {
     qint64 sum = 0;

@@ -1,6 +1,7 @@
 // The staff reward page: gems to a scanned student, or to students ticked in a list.
 #include "store/Db.h"
 #include "web/Html.h"
+#include "http/Limits.h"
 #include "http/Log.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -9,7 +10,7 @@
 
 namespace {
 using namespace web;
-constexpr qint64 kMaxPerKind = 100;
+constexpr qint64 kMaxPerKind = limits::kMaxAwardPerKind;
 
 void page(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
     const auto staff = staffOf(db, school, param(req, "code"));
