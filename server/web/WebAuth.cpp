@@ -7,6 +7,7 @@
 #include "web/Html.h"
 #include "http/Routes.h"
 #include "http/Limits.h"
+#include "http/Listener.h"
 #include "http/Log.h"
 #include "store/Password.h"
 #include "http/Sessions.h"
@@ -80,7 +81,7 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
     if (cookie.isEmpty() || web::param(req, "csrf") != Sessions::csrfFor(cookie))
         return web::send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
     const QString name = web::param(req, "user_name");
-    const QString address = QString::fromStdString(req.remote_addr);
+    const QString address = QString::fromStdString(Listener::clientAddress(req));
     if (name.size() > limits::kMaxAccountNameChars)
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     const QString key = school + QLatin1Char('\n') + name;

@@ -271,25 +271,49 @@ private slots:
         Db(s.database()).run("DELETE FROM login_failures");
     }
 
+    // A login as a proxy on this host forwards it, for the client `forwardedFor` ("" for none).
+    JsonNode loginFrom(const QString& account, const QString& password, const QString& forwardedFor) {
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("user_name"), account);
+        f.AddField(QStringLiteral("user_password"), password);
+        f.AddField(QStringLiteral("school_id"), s.school());
+        const FormBody body = f.form(true);
+        httplib::Headers h;
+        if (!forwardedFor.isEmpty()) h.emplace("X-Forwarded-For", forwardedFor.toStdString());
+        auto r = client().Post("/api/login", h, body.body.constData(), std::size_t(body.body.size()), body.contentType.constData());
+        return r ? ServerFixture::envelope({r->status, QByteArray::fromStdString(r->body), {}}, true) : JsonNode();
+    }
+
     // One client guessing across many accounts, each below its own brake, is shut by the brake on
-    // its address; the failures there do not go with a success.
+    // its address, and only that client; the failures there do not go with a success. Behind a
+    // proxy on this host the address is the one the proxy adds last.
+    void oneAddressIsBrakedAcrossAccounts_data() {
+        QTest::addColumn<QString>("guesser");  // X-Forwarded-For of the guesses
+        QTest::addColumn<QString>("same");     // the same client, spelt another way
+        QTest::addColumn<QString>("other");    // another client
+        QTest::newRow("direct") << "" << "" << "198.51.100.4";
+        QTest::newRow("behind a proxy") << "203.0.113.7" << "198.51.100.9, 203.0.113.7" << "203.0.113.8";
+    }
     void oneAddressIsBrakedAcrossAccounts() {
+        QFETCH(QString, guesser);
+        QFETCH(QString, same);
+        QFETCH(QString, other);
         offset = 0;
         Db(s.database()).run("DELETE FROM login_failures");
+        const QString right = QString::fromLatin1(kDemoPassword);
         for (int i = 0; i < LoginThrottle::kFreePerAddress; ++i)
-            QCOMPARE(s.login(QStringLiteral("nobody-%1").arg(i), QStringLiteral("guess")).first["reason"].asText(),
+            QCOMPARE(loginFrom(QStringLiteral("nobody-%1").arg(i), QStringLiteral("guess"), guesser)["reason"].asText(),
                      QStringLiteral("Incorrect account or password"));
         const quint64 before = Password::derivations();
-        const JsonNode shut = s.login(QStringLiteral("student16"), QString::fromLatin1(kDemoPassword)).first;
-        QVERIFY(shut["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QVERIFY(loginFrom(QStringLiteral("student16"), right, same)["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
         QCOMPARE(Password::derivations(), before);
+        QCOMPARE(loginFrom(QStringLiteral("student16"), right, other)["success"].asBool(), true);
         offset = LoginThrottle::kFirstDelay + 1;
-        QCOMPARE(s.login(QStringLiteral("student16"), QString::fromLatin1(kDemoPassword)).first["success"].asBool(), true);
+        QCOMPARE(loginFrom(QStringLiteral("student16"), right, guesser)["success"].asBool(), true);
         // Still past the address's free tries: the next failure shuts it again at once.
-        QCOMPARE(s.login(QStringLiteral("nobody-x"), QStringLiteral("guess")).first["reason"].asText(),
+        QCOMPARE(loginFrom(QStringLiteral("nobody-x"), QStringLiteral("guess"), guesser)["reason"].asText(),
                  QStringLiteral("Incorrect account or password"));
-        QVERIFY(s.login(QStringLiteral("student16"), QString::fromLatin1(kDemoPassword)).first["reason"].asText().startsWith(
-            QLatin1String("Too many failed logins")));
+        QVERIFY(loginFrom(QStringLiteral("student16"), right, guesser)["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
         offset = 0;
         Db(s.database()).run("DELETE FROM login_failures");
     }
