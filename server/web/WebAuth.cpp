@@ -14,6 +14,7 @@
 #include "web/WebCommon.h"
 
 #include <httplib.h>
+#include <openssl/crypto.h>
 
 namespace {
 constexpr const char* kSignInPath = "/web/signin";
@@ -30,6 +31,12 @@ struct GuardedScope {
     GuardedScope(const GuardedScope&) = delete;
     GuardedScope& operator=(const GuardedScope&) = delete;
 };
+
+// A token compared in time that does not depend on where it first differs.
+bool sameToken(const QString& given, const QString& expected) {
+    const QByteArray a = given.toLatin1(), b = expected.toLatin1();
+    return !b.isEmpty() && a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), std::size_t(a.size())) == 0;
+}
 
 const PageRule* ruleFor(const QList<PageRule>& list, const std::string& path) {
     for (const PageRule& r : list)
@@ -78,7 +85,7 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
             const httplib::Request& req, httplib::Response& res) {
     const QString next = web::param(req, "next");
     const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
-    if (cookie.isEmpty() || web::param(req, "csrf") != Sessions::csrfFor(cookie))
+    if (cookie.isEmpty() || !sameToken(web::param(req, "csrf"), Sessions::csrfFor(cookie)))
         return web::send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
     const QString name = web::param(req, "user_name");
     const QString address = QString::fromStdString(Listener::clientAddress(req));
@@ -121,7 +128,8 @@ QString web::formToken(const httplib::Request& req, const QString& userId) {
 // user, and it is accepted only with that user's live session.
 bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId) {
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
-    if (guarded && guarded->userId == userId && !token.isEmpty() && param(req, "csrf") == Sessions::csrfFor(token, userId))
+    if (guarded && guarded->userId == userId && !token.isEmpty() &&
+        sameToken(param(req, "csrf"), Sessions::csrfFor(token, userId)))
         return false;
     send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
     return true;
