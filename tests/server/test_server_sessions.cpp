@@ -285,36 +285,50 @@ private slots:
     }
 
     // One client guessing across many accounts, each below its own brake, is shut by the brake on
-    // its address, and only that client; the failures there do not go with a success. Behind a
-    // proxy on this host the address is the one the proxy adds last.
-    void oneAddressIsBrakedAcrossAccounts_data() {
-        QTest::addColumn<QString>("guesser");  // X-Forwarded-For of the guesses
-        QTest::addColumn<QString>("same");     // the same client, spelt another way
-        QTest::addColumn<QString>("other");    // another client
-        QTest::newRow("direct") << "" << "" << "198.51.100.4";
-        QTest::newRow("behind a proxy") << "203.0.113.7" << "198.51.100.9, 203.0.113.7" << "203.0.113.8";
-    }
+    // its address, and only that client; the failures there do not go with a success.
     void oneAddressIsBrakedAcrossAccounts() {
-        QFETCH(QString, guesser);
-        QFETCH(QString, same);
-        QFETCH(QString, other);
         offset = 0;
         Db(s.database()).run("DELETE FROM login_failures");
         const QString right = QString::fromLatin1(kDemoPassword);
         for (int i = 0; i < LoginThrottle::kFreePerAddress; ++i)
-            QCOMPARE(loginFrom(QStringLiteral("nobody-%1").arg(i), QStringLiteral("guess"), guesser)["reason"].asText(),
+            QCOMPARE(loginFrom(QStringLiteral("nobody-%1").arg(i), QStringLiteral("guess"), {})["reason"].asText(),
                      QStringLiteral("Incorrect account or password"));
         const quint64 before = Password::derivations();
-        QVERIFY(loginFrom(QStringLiteral("student16"), right, same)["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QVERIFY(loginFrom(QStringLiteral("student16"), right, {})["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
         QCOMPARE(Password::derivations(), before);
-        QCOMPARE(loginFrom(QStringLiteral("student16"), right, other)["success"].asBool(), true);
+        // Another client, as a proxy on this host names it, is not shut.
+        QCOMPARE(loginFrom(QStringLiteral("student16"), right, QStringLiteral("198.51.100.4"))["success"].asBool(), true);
         offset = LoginThrottle::kFirstDelay + 1;
-        QCOMPARE(loginFrom(QStringLiteral("student16"), right, guesser)["success"].asBool(), true);
+        QCOMPARE(loginFrom(QStringLiteral("student16"), right, {})["success"].asBool(), true);
         // Still past the address's free tries: the next failure shuts it again at once.
-        QCOMPARE(loginFrom(QStringLiteral("nobody-x"), QStringLiteral("guess"), guesser)["reason"].asText(),
+        QCOMPARE(loginFrom(QStringLiteral("nobody-x"), QStringLiteral("guess"), {})["reason"].asText(),
                  QStringLiteral("Incorrect account or password"));
-        QVERIFY(loginFrom(QStringLiteral("student16"), right, guesser)["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QVERIFY(loginFrom(QStringLiteral("student16"), right, {})["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
         offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // Behind a proxy on this host the client is the address the proxy adds last; what the client
+    // wrote before it changes nothing.
+    void aProxyNamesTheClient() {
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+        LoginThrottle brake(s.server->sessions());
+        for (int i = 0; i < LoginThrottle::kFreePerAddress; ++i)
+            brake.failed(s.school() + QStringLiteral("\nnobody-%1").arg(i), QStringLiteral("203.0.113.7"));
+        // A success adds no failure and a shut try costs none, so the cases leave the brake as it is.
+        const std::pair<const char*, bool> cases[] = {
+            {"203.0.113.7", true},                // the guesser
+            {"198.51.100.9, 203.0.113.7", true},  // the guesser, behind a made-up entry
+            {"203.0.113.8", false},               // another client
+            {"203.0.113.7, 203.0.113.9", false},  // the guesser's entry first, another client last
+            {"", false},                          // the proxy itself
+        };
+        for (const auto& [forwardedFor, shut] : cases) {
+            const JsonNode a = loginFrom(QStringLiteral("student17"), QString::fromLatin1(kDemoPassword),
+                                         QString::fromLatin1(forwardedFor));
+            QVERIFY2(a["success"].asBool() == !shut, forwardedFor);
+        }
         Db(s.database()).run("DELETE FROM login_failures");
     }
 
