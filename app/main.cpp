@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 2;
     }
+    if (const auto error = Deployment::cleartextRefusal(Deployment::current())) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        return 2;
+    }
     if (hasArg(argc, argv, "--verbose")) AppLog::setVerbose(true);
     // A tour keeps its settings apart from the user's, so it never signs anyone in by itself.
     QTemporaryDir tourData;

@@ -5,6 +5,7 @@
 namespace api {
 Reply version(Ctx&, const Fields&);
 Reply login(Ctx&, const Fields&);
+Reply logout(Ctx&, const Fields&);
 Reply userGems(Ctx&, const Fields&);
 Reply userProfile(Ctx&, const Fields&);
 Reply changePassword(Ctx&, const Fields&);

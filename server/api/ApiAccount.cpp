@@ -1,6 +1,7 @@
-// Version, login, the user's own gems and profile, password change, the school's gem kinds.
+// Version, login and logout, the user's own gems and profile, password change, the school's gem kinds.
 #include "api/Api.h"
 #include "store/Db.h"
+#include "http/Limits.h"
 #include "store/Password.h"
 #include "http/Sessions.h"
 #include "store/Users.h"
@@ -12,15 +13,17 @@ Reply api::login(Ctx& c, const Fields& f) {
     const QString school = f.text("school_id");
     // One answer for an unknown account and a wrong password, so accounts cannot be probed.
     const Reply refused = fail(QStringLiteral("Incorrect account or password")).as(name);
+    // No account has such a name: refused before anything about it is kept or derived.
+    if (name.size() > limits::kMaxAccountNameChars) return fail(QStringLiteral("Incorrect account or password"));
     const QString key = school + QLatin1Char('\n') + name;
     if (c.throttle) {
-        if (const qint64 wait = c.throttle->waitFor(key)) return fail(LoginThrottle::refusal(wait)).as(name);
+        if (const qint64 wait = c.throttle->waitFor(key, c.clientAddress)) return fail(LoginThrottle::refusal(wait)).as(name);
     }
     const Row r = c.db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2", {school, name});
     // One key derivation either way: the time taken must not tell which accounts exist.
     const bool good = Password::verify(f.text("user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
     if (r.isEmpty() || !good) {
-        if (c.throttle) c.throttle->failed(key);
+        if (c.throttle) c.throttle->failed(key, c.clientAddress);
         return refused;
     }
     const auto u = findUserByName(c.db, school, name);
@@ -39,6 +42,13 @@ Reply api::login(Ctx& c, const Fields& f) {
                           {"face_style_path", u->face},
                           {"background_style_path", u->background}})
         .as(u->id);
+}
+
+// Ends the session the request came with, in the store, so its cookie opens nothing from now
+// on. No cookie is set: the app's jar may hold the next user's session by the time this answers.
+Reply api::logout(Ctx& c, const Fields&) {
+    if (c.sessions && c.session) c.sessions->close(*c.session);
+    return ok(QJsonObject{{"message", QStringLiteral("Logged out")}}).as(c.session ? c.session->userId : QString());
 }
 
 Reply api::userGems(Ctx& c, const Fields& f) {
@@ -69,9 +79,17 @@ Reply api::changePassword(Ctx& c, const Fields& f) {
     const User& u = std::get<User>(who);
     const QString now = f.text("user_password");
     const QString next = f.text("new_user_password");
+    // The current password is guessed here as at a login: the same brake, on the same keys.
+    const QString key = u.school + QLatin1Char('\n') + u.userName;
+    if (c.throttle) {
+        if (const qint64 wait = c.throttle->waitFor(key, c.clientAddress)) return fail(LoginThrottle::refusal(wait)).as(u.id);
+    }
     const Row r = c.db.one("SELECT pw_hash FROM users WHERE id = ?1", {u.id});
-    if (r.isEmpty() || !Password::verify(now, r[0].toString()))
+    if (r.isEmpty() || !Password::verify(now, r[0].toString())) {
+        if (c.throttle) c.throttle->failed(key, c.clientAddress);
         return fail(QStringLiteral("The current password is incorrect")).as(u.id);
+    }
+    if (c.throttle) c.throttle->succeeded(key);
     if (next.isEmpty()) return fail(QStringLiteral("The new password cannot be empty")).as(u.id);
     if (next == now) return fail(QStringLiteral("The new password cannot be the same as the old password")).as(u.id);
     c.db.run("UPDATE users SET pw_hash = ?2 WHERE id = ?1", {u.id, Password::hash(next)});

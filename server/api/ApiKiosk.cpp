@@ -6,6 +6,12 @@
 
 #include <QDateTime>
 
+namespace {
+QString overCap() {
+    return QStringLiteral("A kiosk cannot award more than %1 gems of one kind").arg(limits::kMaxAwardPerKind);
+}
+} // namespace
+
 Reply api::addKiosk(Ctx& c, const Fields& f) {
     auto who = requireUser(c, f, "user_id", Role::Staff);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
@@ -14,9 +20,7 @@ Reply api::addKiosk(Ctx& c, const Fields& f) {
     if (!alloc) return fail(QStringLiteral("The gem allocation is not readable")).as(t.id);
     for (qint64 n : *alloc)
         if (n < 0) return fail(QStringLiteral("A kiosk cannot take gems away")).as(t.id);
-    if (!limits::allocationInRange(*alloc))
-        return fail(QStringLiteral("A kiosk cannot award more than %1 gems of one kind").arg(limits::kMaxGemsPerKind))
-            .as(t.id);
+    if (!limits::awardInRange(*alloc)) return fail(overCap()).as(t.id);
     const auto minutes = f.integer("minute");
     if (!minutes || *minutes < 0) return fail(QStringLiteral("The running time is not readable")).as(t.id);
     if (*minutes > limits::kMaxKioskMinutes)
@@ -55,6 +59,8 @@ Reply api::scanKiosk(Ctx& c, const Fields& f) {
     if (!student) return refuse(QStringLiteral("This code names no student of the school"));
     const auto alloc = parseAllocation(k[4].toString(), QLatin1Char('['), QLatin1Char(']'));
     if (!alloc || !limits::allocationInRange(*alloc)) return refuse(QStringLiteral("This kiosk's allocation is damaged"));
+    // A kiosk set up before the cap keeps to it too: each scan pays out unattended.
+    if (!limits::awardInRange(*alloc)) return refuse(overCap());
     for (int i = 0; i < 5; ++i)
         if (!limits::balanceAfter(student->gems[std::size_t(i)], (*alloc)[std::size_t(i)]))
             return refuse(QStringLiteral("This student holds the most gems of a kind the school allows"));

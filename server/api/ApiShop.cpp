@@ -4,6 +4,7 @@
 #include "http/Limits.h"
 #include "store/Users.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 namespace {
@@ -115,6 +116,12 @@ Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
 }
 
 constexpr int kMaxKeyLength = 128;
+// What a kept key stands for is bounded too: no allocation of five counts, nor a product id,
+// is longer than these.
+constexpr qsizetype kMaxAllocationChars = 200;
+constexpr qsizetype kMaxProductIdChars = 32;
+// A key guards against sending a purchase twice after a lost answer; a day covers any retry.
+constexpr qint64 kKeyLifetimeSeconds = 24 * 3600;
 
 bool keyReadable(const QString& key) {
     if (key.size() > kMaxKeyLength) return false;
@@ -133,6 +140,10 @@ Reply api::buyItem(Ctx& c, const Fields& f) {
     const QString key = c.idempotencyKey.trimmed();
     if (!keyReadable(key))
         return refuse(QStringLiteral("The purchase key is not readable"), QStringLiteral("無法讀取購買編號"), u.id);
+    if (f.text("gem_num").size() > kMaxAllocationChars)
+        return refuse(QStringLiteral("The star allocation is not readable"), QStringLiteral("無法讀取寶石分配"), u.id);
+    if (f.text("product_id").size() > kMaxProductIdChars)
+        return refuse(QStringLiteral("No such product"), QStringLiteral("沒有此商品"), u.id);
     // What the key stands for: the same key with another product or allocation is refused.
     const QString request = f.text("product_id") + QLatin1Char('|') + f.text("gem_num");
 
@@ -158,5 +169,9 @@ Reply api::buyItem(Ctx& c, const Fields& f) {
                  {u.id, key, request, QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact)),
                   r.outcome, nowText()});
     tx.commit();
+    // Apart from the purchase's own transaction, so it never waits on another buyer's rows.
+    if (!key.isEmpty())
+        c.db.run("DELETE FROM purchase_keys WHERE at < ?1",
+                 {QDateTime::currentDateTime().addSecs(-kKeyLifetimeSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     return r;
 }

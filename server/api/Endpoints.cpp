@@ -7,6 +7,7 @@ const QList<Endpoint>& endpoints() {
     static const QList<Endpoint> table = {
         {"/api/version/getVersion", Plain, Body::Sealed, Answer::Plain, api::version, Access::open()},
         {"/api/login", Plain, Body::Sealed, Answer::Sealed, api::login, Access::open()},
+        {"/api/logout", Plain, Body::Sealed, Answer::Sealed, api::logout, Access::user()},
         {"/api/userProfile/UserGems", Secured, Body::Sealed, Answer::Sealed, api::userGems, Access::user()},
         {"/api/userProfile", Plain, Body::Sealed, Answer::Sealed, api::userProfile, Access::user()},
         {"/api/userProfile/changeUserPassword", Plain, Body::Sealed, Answer::Sealed, api::changePassword, Access::user()},

@@ -52,6 +52,7 @@ struct Ctx {
     const Session* session = nullptr; // the caller's live session, when the request carried one
     QByteArray setCookie;             // out: a Set-Cookie header value for the answer
     QString idempotencyKey; // the request's Idempotency-Key header, "" when it has none
+    QString clientAddress;  // the peer's IP address, for the brake on guessed passwords
 };
 
 using Handler = Reply (*)(Ctx&, const Fields&);

@@ -16,6 +16,12 @@ inline constexpr qint64 kMaxGemsPerKind = 1'000'000;
 inline constexpr qint64 kMaxBalancePerKind = 1'000'000'000'000;
 // A kiosk's running time: thirty days.
 inline constexpr qint64 kMaxKioskMinutes = 30 * 24 * 60;
+// One award of one gem kind by a member of staff: on the reward page, and at every scan of a
+// kiosk, which awards without anyone looking.
+inline constexpr qint64 kMaxAwardPerKind = 100;
+// An account name as typed at a login. Longer ones are refused before anything about them is
+// kept, so failed logins cannot fill the store with names.
+inline constexpr qsizetype kMaxAccountNameChars = 256;
 // A request body: every form of the protocol fits in a few kilobytes.
 inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 
@@ -35,6 +41,13 @@ inline std::optional<qint64> mul(qint64 a, qint64 b) {
 inline bool allocationInRange(const std::array<qint64, 5>& g) {
     for (qint64 n : g)
         if (n < 0 || n > kMaxGemsPerKind) return false;
+    return true;
+}
+
+// Each entry within 0..kMaxAwardPerKind.
+inline bool awardInRange(const std::array<qint64, 5>& g) {
+    for (qint64 n : g)
+        if (n < 0 || n > kMaxAwardPerKind) return false;
     return true;
 }
 

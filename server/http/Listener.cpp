@@ -276,6 +276,18 @@ void Listener::stop() {
     d->cv.notify_all();
 }
 
+std::string Listener::clientAddress(const httplib::Request& req) {
+    const std::string& peer = req.remote_addr;
+    const bool loopback = peer.rfind("127.", 0) == 0 || peer == "::1" || peer.rfind("::ffff:127.", 0) == 0;
+    const std::string forwarded = req.get_header_value("X-Forwarded-For");
+    if (!loopback || forwarded.empty()) return peer;
+    std::string last = forwarded.substr(forwarded.rfind(',') == std::string::npos ? 0 : forwarded.rfind(',') + 1);
+    const auto first = last.find_first_not_of(" \t");
+    last = first == std::string::npos ? std::string() : last.substr(first, last.find_last_not_of(" \t") - first + 1);
+    // An address is short; anything else is not one, and counts as the proxy itself.
+    return last.empty() || last.size() > 45 ? peer : last;
+}
+
 void Listener::skipBrotli(const httplib::Request& req) {
     // The library compresses with Brotli at its slowest setting: seconds of CPU for a 2 MB answer,
     // while gzip takes milliseconds. The request object is the server's own, not a constant.

@@ -62,6 +62,10 @@ public:
     static void limitBodies(httplib::Server& server, std::size_t maxBytes);
     static httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res,
                                                    std::size_t maxBytes);
+    // The client a request comes from, for the brakes: the peer, or, when the peer is a proxy on
+    // this host (loopback) that says whom it forwards for, the last X-Forwarded-For entry (the
+    // one the proxy added; earlier ones are the client's own word).
+    static std::string clientAddress(const httplib::Request& req);
     // Takes Brotli out of a request's accepted encodings, so big answers go out gzipped.
     static void skipBrotli(const httplib::Request& req);
     // Warm worker threads kept for the machine's cores.

@@ -6,6 +6,7 @@
 namespace serverlog {
 void setEnabled(bool on);
 void line(const QString& text);
-// Control characters as \xNN, so one call always writes one line.
+// Control characters as \xNN and the Unicode line separators as \uNNNN, so one call always
+// writes one line.
 QString escaped(const QString& text);
 } // namespace serverlog

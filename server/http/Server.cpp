@@ -7,6 +7,7 @@
 #include "http/Limits.h"
 #include "http/Listener.h"
 #include "http/Log.h"
+#include "http/Routes.h"
 #include "store/Schema.h"
 #include "seed/Seed.h"
 #include "http/Sessions.h"
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <httplib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -76,6 +78,26 @@ void answer(httplib::Response& res, const Reply& r, Answer kind) {
         sendText(res, 200, json.toUtf8(), "application/json; charset=utf-8");
 }
 
+// A browser says which page a request comes from; a page of another site must not act with the
+// user's cookie. The app sends neither header, so nothing it sends is refused here.
+bool fromAnotherSite(const httplib::Request& req, bool secure) {
+    if (QByteArray::fromStdString(req.get_header_value("Sec-Fetch-Site")).toLower() == "cross-site") return true;
+    if (!req.has_header("Origin")) return false;
+    const QByteArray origin = QByteArray::fromStdString(req.get_header_value("Origin")).toLower();
+    const QByteArray host = QByteArray::fromStdString(req.get_header_value("Host")).toLower();
+    return host.isEmpty() || origin != (secure ? "https://" : "http://") + host;
+}
+
+// Every answer: no type guessing; over HTTPS, HTTPS only from now on and never inside a frame
+// (a policy of its own beside the pages', so both hold).
+void addSafetyHeaders(httplib::Response& res, bool secure) {
+    res.set_header("X-Content-Type-Options", "nosniff");
+    if (!secure) return;
+    res.set_header("Strict-Transport-Security", "max-age=31536000");
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
+}
+
 void logRequest(const std::string& path, bool secure, const QString& user, const QString& outcome) {
     serverlog::line(QStringLiteral("%1 %2 user=%3 %4")
                         .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), QString::fromStdString(path),
@@ -91,7 +113,7 @@ Reply SchoolServer::Impl::dispatch(const Endpoint& e, const httplib::Request& re
         secure ? sessions.fromCookieHeader(req.get_header_value("Cookie")) : std::nullopt;
     if (auto refusal = checkAccess(e.access, session ? &*session : nullptr, f, o.settings.school_id)) return *refusal;
     Ctx c{*db,       o.settings, o.appVersion, secure, &sessions, &throttle, session ? &*session : nullptr, {},
-          QString::fromStdString(req.get_header_value("Idempotency-Key"))};
+          QString::fromStdString(req.get_header_value("Idempotency-Key")), QString::fromStdString(Listener::clientAddress(req))};
     Reply r = e.handler(c, f);
     setCookie = c.setCookie;
     return r;
@@ -103,6 +125,10 @@ void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, 
     if (!secure && (e.scheme == Scheme::Secured || !plainAllowed)) {
         logRequest(req.path, secure, {}, QStringLiteral("refused: needs https"));
         return sendText(res, 403, "This address is served over HTTPS only\n", "text/plain");
+    }
+    if (e.body != Body::None && fromAnotherSite(req, secure)) {
+        logRequest(req.path, secure, {}, QStringLiteral("refused: another site"));
+        return sendText(res, 403, "Requests from another site are refused\n", "text/plain");
     }
     const auto form = readForm(req, e.body);
     if (!form) {
@@ -122,6 +148,10 @@ void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, 
 }
 
 void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& res, bool secure) {
+    if (fromAnotherSite(req, secure)) {
+        logRequest(req.path, secure, {}, QStringLiteral("refused: another site"));
+        return sendText(res, 403, "Requests from another site are refused\n", "text/plain");
+    }
     const auto form = readForm(req, Body::Sealed);
     if (!form) {
         logRequest(req.path, secure, {}, QStringLiteral("bad request"));
@@ -149,16 +179,17 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
 void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     for (const Endpoint& e : endpoints()) {
         auto h = [this, &e, secure](const httplib::Request& req, httplib::Response& res) { handle(e, req, res, secure); };
-        if (e.body == Body::None) s.Get(e.path, h);
-        else s.Post(e.path, h);
+        if (e.body == Body::None) s.Get(routes::literal(e.path), h);
+        else s.Post(routes::literal(e.path), h);
     }
     const QString relayPath = QUrl(o.settings.relay_endpoint).path();
     if (!relayPath.isEmpty())
-        s.Post(relayPath.toStdString(),
+        s.Post(routes::literal(relayPath.toStdString()),
                [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
     if (!secure) return;
-    web::guardPages(s, *db, sessions, throttle, o.settings);
-    serveWeb(s, *db, o.settings, secure);
+    web::serveSignIn(s, *db, sessions, throttle, o.settings);
+    web::Pages pages(s, sessions, o.settings);
+    serveWeb(s, pages, *db, o.settings);
 }
 
 std::optional<QString> SchoolServer::Impl::writeClientConfig() {
@@ -190,11 +221,19 @@ SchoolServer::~SchoolServer() { stop(); }
 
 std::optional<QString> SchoolServer::start() {
     ServerOptions& o = d->o;
+    // The store holds password hashes and the form key, the folder the TLS keys: what this
+    // process creates is its user's alone.
+    ::umask(077);
     if (!QDir().mkpath(o.dataDir)) return QStringLiteral("cannot create the data folder ") + o.dataDir;
     const QDir dir(o.dataDir);
     Deployment::install(o.settings); // the cipher reads the passphrase and IV from here
     try {
         d->db = std::make_unique<Db>(o.database.isEmpty() ? dir.filePath(QStringLiteral("schoolgems.sqlite")) : o.database);
+        // A store made before the umask above may be readable by others.
+        if (o.database.isEmpty())
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                if (const QString f = dir.filePath(QStringLiteral("schoolgems.sqlite") + QLatin1String(suffix)); QFile::exists(f))
+                    QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         createSchema(*d->db);
         if (o.seedDemo) seedDemoSchool(*d->db, o.settings.school_id);
         d->sessions.attach(d->db.get());
@@ -217,11 +256,12 @@ std::optional<QString> SchoolServer::start() {
     if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
     for (httplib::Server* s : {static_cast<httplib::Server*>(d->http.get()), static_cast<httplib::Server*>(d->https.get())}) {
         if (!s) continue;
-        // First: the web pages' guard takes over this handler and calls the same check.
         Listener::limitBodies(*s, limits::kMaxBodyBytes);
         // Only the answers' Keep-Alive header reads these; the listener applies them.
         s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));
         s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
+        const bool secure = s == d->https.get();
+        s->set_post_routing_handler([secure](const httplib::Request&, httplib::Response& res) { addSafetyHeaders(res, secure); });
     }
     if (d->http) d->serveApi(*d->http, false);
     d->serveApi(*d->https, true);

@@ -95,8 +95,10 @@ std::optional<Session> Sessions::find(const QString& token) {
         db.run("DELETE FROM sessions WHERE token_hash = ?1", {hash});
         return std::nullopt;
     }
-    return Session{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong()};
+    return Session{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong(), hash};
 }
+
+void Sessions::close(const Session& s) { need(store()).run("DELETE FROM sessions WHERE token_hash = ?1", {s.tokenHash}); }
 
 void Sessions::revokeUser(const QString& userId) {
     need(store()).run("DELETE FROM sessions WHERE user_id = ?1", {userId});
@@ -124,33 +126,46 @@ QByteArray Sessions::setCookie(const QString& token) {
 }
 
 namespace {
-constexpr int kKeptFailures = 64; // per key: past kFree + 6 the delay no longer grows
-}
+constexpr int kKeptFailures = 64; // per key: past kFreePerAddress + 6 the delay no longer grows
+static_assert(kKeptFailures >= LoginThrottle::kFreePerAddress + 6);
 
-qint64 LoginThrottle::waitFor(const QString& key) {
+// Account keys always hold a line break (school, then name); an address key never does.
+QString addressKey(const QString& address) { return QStringLiteral("address ") + address; }
+} // namespace
+
+qint64 LoginThrottle::delay(const QString& key, int free) {
     const qint64 t = clock_.now();
     const QList<Row> rows = need(clock_.store()).select(
         "SELECT COUNT(*), MAX(at) FROM login_failures WHERE key = ?1 AND at > ?2", {key, t - kWindow});
     const qint64 count = rows.isEmpty() ? 0 : rows[0][0].toLongLong();
-    if (count < kFree) return 0;
-    const int extra = int(count) - kFree;
-    const qint64 delay = extra >= 6 ? kMaxDelay : std::min(kMaxDelay, kFirstDelay << extra);
-    return std::max<qint64>(0, rows[0][1].toLongLong() + delay - t);
+    if (count < free) return 0;
+    const int extra = int(count) - free;
+    const qint64 d = extra >= 6 ? kMaxDelay : std::min(kMaxDelay, kFirstDelay << extra);
+    return std::max<qint64>(0, rows[0][1].toLongLong() + d - t);
 }
 
-void LoginThrottle::failed(const QString& key) {
+qint64 LoginThrottle::waitFor(const QString& account, const QString& address) {
+    const qint64 byAccount = delay(account, kFree);
+    return address.isEmpty() ? byAccount : std::max(byAccount, delay(addressKey(address), kFreePerAddress));
+}
+
+void LoginThrottle::failed(const QString& account, const QString& address) {
     const qint64 t = clock_.now();
     Db& db = need(clock_.store());
     // Failures whose window has passed count for nothing: a flood of names leaves no trace.
     db.run("DELETE FROM login_failures WHERE at <= ?1", {t - kWindow});
-    db.run("INSERT INTO login_failures (key, at) VALUES (?1, ?2)", {key, t});
-    db.run("DELETE FROM login_failures WHERE key = ?1 AND id NOT IN "
-           "(SELECT id FROM login_failures WHERE key = ?1 ORDER BY id DESC LIMIT ?2)",
-           {key, kKeptFailures});
+    QStringList keys{account};
+    if (!address.isEmpty()) keys.append(addressKey(address));
+    for (const QString& key : keys) {
+        db.run("INSERT INTO login_failures (key, at) VALUES (?1, ?2)", {key, t});
+        db.run("DELETE FROM login_failures WHERE key = ?1 AND id NOT IN "
+               "(SELECT id FROM login_failures WHERE key = ?1 ORDER BY id DESC LIMIT ?2)",
+               {key, kKeptFailures});
+    }
 }
 
-void LoginThrottle::succeeded(const QString& key) {
-    need(clock_.store()).run("DELETE FROM login_failures WHERE key = ?1", {key});
+void LoginThrottle::succeeded(const QString& account) {
+    need(clock_.store()).run("DELETE FROM login_failures WHERE key = ?1", {account});
 }
 
 QString LoginThrottle::refusal(qint64 seconds) {

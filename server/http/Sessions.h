@@ -18,6 +18,7 @@ struct Session {
     QString userId, school;
     int identity = 0;
     qint64 expires = 0;  // clock seconds
+    QString tokenHash;   // the store's key of this session
     bool isStudent() const { return identity > 2; }
 };
 
@@ -36,6 +37,7 @@ public:
     QString open(const User& u);
     std::optional<Session> find(const QString& token);
     void revokeUser(const QString& userId); // every session of the user, as at a password change
+    void close(const Session& s);           // this one session, as at a logout
     // The session named by a Cookie header, if it is live.
     std::optional<Session> fromCookieHeader(const std::string& header);
 
@@ -57,21 +59,26 @@ private:
 };
 
 // After kFree failed tries within kWindow, an account is shut for a delay that doubles with every
-// further failure. Keyed by school and account name whether or not the account exists.
+// further failure. Keyed by school and account name whether or not the account exists. Beside it,
+// the same brake per client address with kFreePerAddress tries, so one client cannot guess across
+// many accounts (nor shut more than a few of them); a success never clears an address.
 class LoginThrottle {
 public:
     static constexpr int kFree = 5;
+    static constexpr int kFreePerAddress = 50;
     static constexpr qint64 kWindow = 15 * 60;
     static constexpr qint64 kFirstDelay = 60;
     static constexpr qint64 kMaxDelay = 3600;
 
     explicit LoginThrottle(const Sessions& sessions) : clock_(sessions) {}
-    // Seconds until the account may try again; 0 when it may try now.
-    qint64 waitFor(const QString& key);
-    void failed(const QString& key);
-    void succeeded(const QString& key);
+    // Seconds until the account may try again from `address` ("" for none known); 0 when it may
+    // try now.
+    qint64 waitFor(const QString& account, const QString& address);
+    void failed(const QString& account, const QString& address);
+    void succeeded(const QString& account);
     static QString refusal(qint64 seconds);
 
 private:
+    qint64 delay(const QString& key, int free);
     const Sessions& clock_; // its clock and its store
 };

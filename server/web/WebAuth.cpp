@@ -5,6 +5,7 @@
 #include "store/Db.h"
 #include "DeploymentSettings.h"
 #include "web/Html.h"
+#include "http/Routes.h"
 #include "http/Limits.h"
 #include "http/Listener.h"
 #include "http/Log.h"
@@ -13,39 +14,47 @@
 #include "web/WebCommon.h"
 
 #include <httplib.h>
+#include <openssl/crypto.h>
 
 namespace {
 constexpr const char* kSignInPath = "/web/signin";
 constexpr const char* kSignInCookie = "sg_signin";
 
-struct Rule {
-    std::string path;
-    const char* userParam; // nullptr: any signed-in member of the school
+using web::PageRule;
+
+// The session the guard let through for the request this thread is answering: form tokens are
+// made and checked only against it.
+thread_local const Session* guarded = nullptr;
+struct GuardedScope {
+    explicit GuardedScope(const Session& s) { guarded = &s; }
+    ~GuardedScope() { guarded = nullptr; }
+    GuardedScope(const GuardedScope&) = delete;
+    GuardedScope& operator=(const GuardedScope&) = delete;
 };
 
-QList<Rule> rules(const DeploymentSettings& settings) {
-    return {{"/Plan/index.php", nullptr},
-            {"/Mission/index_en.php", "uid"},
-            {"/Mission/index_multi_en.php", "uid"},
-            {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
+// A token compared in time that does not depend on where it first differs.
+bool sameToken(const QString& given, const QString& expected) {
+    const QByteArray a = given.toLatin1(), b = expected.toLatin1();
+    return !b.isEmpty() && a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), std::size_t(a.size())) == 0;
 }
 
-const Rule* ruleFor(const QList<Rule>& list, const std::string& path) {
-    for (const Rule& r : list)
+const PageRule* ruleFor(const QList<PageRule>& list, const std::string& path) {
+    for (const PageRule& r : list)
         if (r.path == path) return &r;
     return nullptr;
 }
 
-// A POST's own fields are not read yet here: its user is bound by the form token instead.
-bool allowed(const Rule& r, const std::optional<Session>& s, const httplib::Request& req, const QString& school) {
+// Runs inside the page's own handler, so its form fields are read: a POST names its staff
+// member in them as a GET does in its query.
+bool allowed(const PageRule& r, const std::optional<Session>& s, const httplib::Request& req, const QString& school) {
     if (!s || s->school != school) return false;
     if (!r.userParam) return true;
     if (s->isStudent()) return false;
-    return (req.method == "POST" && !req.has_param(r.userParam)) || web::param(req, r.userParam) == s->userId;
+    return web::param(req, r.userParam) == s->userId;
 }
 
 // Only back to a guarded page of this server: never to another site.
-std::string safeNext(const QList<Rule>& list, const QString& next) {
+std::string safeNext(const QList<PageRule>& list, const QString& next) {
     const std::string n = next.toStdString();
     const std::string path = n.substr(0, n.find('?'));
     if (!ruleFor(list, path) || n.find_first_of("\r\n\\") != std::string::npos) return {};
@@ -72,20 +81,23 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
     web::send(res, status, html::page(QStringLiteral("Sign in 登入"), body));
 }
 
-void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rule>& list, const QString& school,
+void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<PageRule>& list, const QString& school,
             const httplib::Request& req, httplib::Response& res) {
     const QString next = web::param(req, "next");
     const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
-    if (cookie.isEmpty() || web::param(req, "csrf") != Sessions::csrfFor(cookie))
+    if (cookie.isEmpty() || !sameToken(web::param(req, "csrf"), Sessions::csrfFor(cookie)))
         return web::send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
     const QString name = web::param(req, "user_name");
+    const QString address = QString::fromStdString(Listener::clientAddress(req));
+    if (name.size() > limits::kMaxAccountNameChars)
+        return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     const QString key = school + QLatin1Char('\n') + name;
-    if (const qint64 wait = throttle.waitFor(key)) return signInPage(res, 429, next, LoginThrottle::refusal(wait));
+    if (const qint64 wait = throttle.waitFor(key, address)) return signInPage(res, 429, next, LoginThrottle::refusal(wait));
     const Row r = db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2", {school, name});
     const bool good = Password::verify(web::param(req, "user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
     const auto u = good && !r.isEmpty() ? findUserByName(db, school, name) : std::nullopt;
     if (!u) {
-        throttle.failed(key);
+        throttle.failed(key, address);
         serverlog::line(QStringLiteral("https %1 user=%2 refused").arg(QLatin1String(kSignInPath), name));
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     }
@@ -99,40 +111,57 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rul
 
 } // namespace
 
+QList<PageRule> web::pageRules(const DeploymentSettings& settings) {
+    return {{"/Plan/index.php", nullptr},
+            {"/Mission/index_en.php", "uid"},
+            {"/Mission/index_multi_en.php", "uid"},
+            {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
+}
+
 QString web::formToken(const httplib::Request& req, const QString& userId) {
+    if (!guarded || guarded->userId != userId) return {};
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
     return QStringLiteral("<input type=\"hidden\" name=\"csrf\" value=\"%1\">").arg(Sessions::csrfFor(token, userId));
 }
 
-// The guard let only a live session through; a token for this cookie and user can only come
-// from a page the guard served to that same user.
+// A token for this cookie and user can only come from a page the guard served to that same
+// user, and it is accepted only with that user's live session.
 bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId) {
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
-    if (!token.isEmpty() && param(req, "csrf") == Sessions::csrfFor(token, userId)) return false;
+    if (guarded && guarded->userId == userId && !token.isEmpty() &&
+        sameToken(param(req, "csrf"), Sessions::csrfFor(token, userId)))
+        return false;
     send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
     return true;
 }
 
-void web::guardPages(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
-                     const DeploymentSettings& settings) {
-    const QList<Rule> list = rules(settings);
-    const QString school = settings.school_id;
-    s.set_pre_routing_handler([&sessions, list, school](const httplib::Request& req, httplib::Response& res) {
-        // This replaces the listener's body cap; it must still come first.
-        if (Listener::screen(req, res, limits::kMaxBodyBytes) == httplib::Server::HandlerResponse::Handled)
-            return httplib::Server::HandlerResponse::Handled;
-        const Rule* r = ruleFor(list, req.path);
-        if (!r) return httplib::Server::HandlerResponse::Unhandled;
+web::Pages::Pages(httplib::Server& s, Sessions& sessions, const DeploymentSettings& settings)
+    : s_(s), sessions_(sessions), rules_(pageRules(settings)), school_(settings.school_id) {}
+
+void web::Pages::add(bool post, const std::string& path, Handler h) {
+    const PageRule* found = ruleFor(rules_, path);
+    if (!found) throw std::logic_error("a staff page without a session rule: " + path);
+    auto guard = [&sessions = sessions_, rule = *found, school = school_, h = std::move(h)](const httplib::Request& req,
+                                                                                          httplib::Response& res) {
         const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
-        if (allowed(*r, session, req, school)) return httplib::Server::HandlerResponse::Unhandled;
+        if (allowed(rule, session, req, school)) {
+            const GuardedScope scope(*session);
+            return h(req, res);
+        }
         serverlog::line(QStringLiteral("https %1 refused: no session for this page").arg(QString::fromStdString(req.path)));
         const QString why = session ? QStringLiteral("Please sign in as the staff member this page is for. 請以此頁的教職員身分登入。")
                                     : QStringLiteral("Please sign in. 請登入。");
         if (req.method == "GET") signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value());
         else send(res, 403, html::errorPage(why));
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    s.Post(kSignInPath, [&db, &sessions, &throttle, list, school](const httplib::Request& req, httplib::Response& res) {
+    };
+    if (post) s_.Post(routes::literal(path), std::move(guard));
+    else s_.Get(routes::literal(path), std::move(guard));
+}
+
+void web::serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
+                      const DeploymentSettings& settings) {
+    s.Post(routes::literal(kSignInPath), [&db, &sessions, &throttle, list = pageRules(settings),
+                                          school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
         signIn(db, sessions, throttle, list, school, req, res);
     });
 }

@@ -33,6 +33,7 @@ QString gemsText(const QList<GemKind>& kinds, const Gems& g, bool signedCounts);
 // "Ada Chan (4A 1): Responsibility 12, ..." after an award.
 QString balanceLine(Db& db, const QString& school, const QString& studentId, const QList<GemKind>& kinds);
 
-void serveMissionPages(httplib::Server& s, Db& db, const QString& school);
-void serveRewardPage(httplib::Server& s, Db& db, const QString& school, const QString& appCode);
+class Pages;
+void serveMissionPages(Pages& s, Db& db, const QString& school);
+void serveRewardPage(Pages& s, Db& db, const QString& school, const QString& appCode);
 } // namespace web

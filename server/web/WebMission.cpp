@@ -2,6 +2,7 @@
 #include "store/Db.h"
 #include "web/Html.h"
 #include "http/Log.h"
+#include "web/Web.h"
 #include "web/WebCommon.h"
 
 #include <QJsonArray>
@@ -137,7 +138,7 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
 }
 } // namespace
 
-void web::serveMissionPages(httplib::Server& s, Db& db, const QString& school) {
+void web::serveMissionPages(Pages& s, Db& db, const QString& school) {
     s.Get("/Mission/index_en.php", [&db, school](const auto& q, auto& r) { page(db, school, q, r, false); });
     s.Get("/Mission/index_multi_en.php", [&db, school](const auto& q, auto& r) { page(db, school, q, r, true); });
     s.Post("/Mission/index_en.php", [&db, school](const auto& q, auto& r) { award(db, school, q, r); });

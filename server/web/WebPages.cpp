@@ -127,7 +127,7 @@ void planPage(Db& db, const QString& school, const httplib::Request& req, httpli
 }
 } // namespace
 
-void serveWeb(httplib::Server& s, Db& db, const DeploymentSettings& settings, bool secure) {
+void serveWeb(httplib::Server& s, web::Pages& pages, Db& db, const DeploymentSettings& settings) {
     s.Get(R"(/images/products/[A-Za-z0-9_-]+\.png)", [&db, school = settings.school_id](const httplib::Request& req,
                                                                                       httplib::Response& res) {
         const QString path = QString::fromStdString(req.path).mid(1);
@@ -138,11 +138,10 @@ void serveWeb(httplib::Server& s, Db& db, const DeploymentSettings& settings, bo
         const QByteArray png = productPicture(path);
         res.set_content(png.constData(), std::size_t(png.size()), "image/png");
     });
-    if (!secure) return;
-    s.Get("/Plan/index.php", [&db, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
+    pages.Get("/Plan/index.php", [&db, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
         planPage(db, school, req, res);
         serverlog::line(QStringLiteral("https /Plan/index.php %1").arg(res.status));
     });
-    web::serveMissionPages(s, db, settings.school_id);
-    web::serveRewardPage(s, db, settings.school_id, settings.app_code);
+    web::serveMissionPages(pages, db, settings.school_id);
+    web::serveRewardPage(pages, db, settings.school_id, settings.app_code);
 }

@@ -1,14 +1,16 @@
 // The staff reward page: gems to a scanned student, or to students ticked in a list.
 #include "store/Db.h"
 #include "web/Html.h"
+#include "http/Limits.h"
 #include "http/Log.h"
+#include "web/Web.h"
 #include "web/WebCommon.h"
 
 #include <httplib.h>
 
 namespace {
 using namespace web;
-constexpr qint64 kMaxPerKind = 100;
+constexpr qint64 kMaxPerKind = limits::kMaxAwardPerKind;
 
 void page(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
     const auto staff = staffOf(db, school, param(req, "code"));
@@ -67,7 +69,7 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
 }
 } // namespace
 
-void web::serveRewardPage(httplib::Server& s, Db& db, const QString& school, const QString& appCode) {
+void web::serveRewardPage(Pages& s, Db& db, const QString& school, const QString& appCode) {
     const std::string path = "/Reward/Admin_Reward_" + appCode.toStdString() + ".html";
     s.Get(path, [&db, school](const auto& q, auto& r) { page(db, school, q, r); });
     s.Post(path, [&db, school](const auto& q, auto& r) { award(db, school, q, r); });

@@ -15,6 +15,7 @@ constexpr AnswerKind PA = AnswerKind::Plain;
 const QList<EndpointInfo> kTable = {
     {Version, "/api/version/getVersion", P, SF, PA, false},
     {Login, "/api/login", P, SF, SA, false},
+    {Logout, "/api/logout", P, SF, SA, false},
     {UserGems, "/api/userProfile/UserGems", S, SF, SA, true},
     {UserProfile, "/api/userProfile", P, SF, SA, true},
     {ChangePassword, "/api/userProfile/changeUserPassword", P, SF, SA, true},

@@ -9,6 +9,7 @@
 enum class Endpoint {
     Version,
     Login,
+    Logout,
     UserGems,
     UserProfile,
     ChangePassword,

@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 
+// Where the login screen keeps the remembered password; the logout removes it.
+inline const QString kRememberedPasswordKey = QStringLiteral("User_PW");
+
 class CredentialBackend {
 public:
     virtual ~CredentialBackend() = default;

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 extern const char* const kCompiledDeploymentJson; // generated from the deployment file
 
@@ -102,6 +103,19 @@ DeploymentSettings Deployment::compiledIn() {
     const auto err = parse(QByteArray(kCompiledDeploymentJson), QDir::currentPath(), s);
     Q_ASSERT(!err);
     return s;
+}
+
+std::optional<QString> Deployment::cleartextRefusal(const DeploymentSettings& s) {
+    const std::pair<const char*, const QString*> keys[] = {{"server_base_plain", &s.server_base_plain},
+                                                           {"server_base_secured", &s.server_base_secured},
+                                                           {"web_base", &s.web_base},
+                                                           {"relay_endpoint", &s.relay_endpoint}};
+    for (const auto& [key, value] : keys)
+        if (QUrl(*value).scheme() != QLatin1String("https") || QUrl(*value).host().isEmpty())
+            return QStringLiteral("deployment settings: key \"%1\" must be an https:// address; the app sends no "
+                                  "password, session or form over plain HTTP")
+                .arg(QLatin1String(key));
+    return std::nullopt;
 }
 
 const DeploymentSettings& Deployment::current() {

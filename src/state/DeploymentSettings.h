@@ -32,6 +32,10 @@ public:
     // Reads a settings file; same error rule.
     static std::optional<QString> load(const QString& path, DeploymentSettings& out);
     static DeploymentSettings compiledIn();
+    // Settings under which the app would send a password, a session cookie or a sealed form over
+    // plain HTTP: a one-line reason naming the key. Both bases, the web pages and the relay must
+    // be https:// addresses; the app refuses anything else at start.
+    static std::optional<QString> cleartextRefusal(const DeploymentSettings& settings);
 
     // The settings in force. Installing also sets the records that start from them.
     static const DeploymentSettings& current();

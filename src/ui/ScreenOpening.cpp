@@ -1,7 +1,10 @@
 #include "ScreenOpening.h"
 
+#include "CredentialStore.h"
+#include "Endpoints.h"
 #include "Navigator.h"
 #include "Records.h"
+#include "Routine.h"
 #include "SettingsStore.h"
 #include "Transport.h"
 #include "UiRect.h"
@@ -50,8 +53,28 @@ void ScreenOpening::openHome() { Navigator::open(homeScreen()); }
 
 void ScreenOpening::logout() {
     camera_settings::stopCamera();
-    // The server's session goes with the user: the next account starts without it.
-    Transport::instance()->clearCookies();
+    // The server's session goes with the user: the next account starts without it. The jar is
+    // emptied at once and the logout carries the old cookie by hand, so a sign-in meanwhile
+    // keeps its own session; the server ends the old one, so a copy of it opens nothing.
+    Transport* transport = Transport::instance();
+    const QUrl url = endpointUrl(Endpoint::Logout);
+    QByteArray cookie;
+    for (const QNetworkCookie& c : transport->cookiesFor(url))
+        cookie += (cookie.isEmpty() ? "" : "; ") + c.toRawForm(QNetworkCookie::NameAndValueOnly);
+    transport->clearCookies();
+    if (!cookie.isEmpty()) {
+        CatForm form(QStringLiteral("msg"));
+        form.AddField(QStringLiteral("school_id"), user_info::school_id);
+        form.AddField(QStringLiteral("user_id"), user_info::user_id);
+        RoutineSpec req{Endpoint::Logout};
+        req.form = form;
+        req.overlay = false;
+        req.headers = {{QByteArrayLiteral("Cookie"), cookie}};
+        runRoutine(transport, std::move(req)); // the screens go on meanwhile; a failure is only logged
+    }
+    // A remembered password would sign the next user in as this one.
+    CredentialStore& credentials = CredentialStore::instance();
+    if (credentials.has(kRememberedPasswordKey)) credentials.remove(kRememberedPasswordKey);
     SettingsStore& store = SettingsStore::instance();
     if (store.HasKey(QStringLiteral("Keeplogin"))) {
         store.SetInt(QStringLiteral("Keeplogin"), 0);

@@ -119,6 +119,25 @@ private slots:
         QVERIFY(QFile::exists(configFile));
     }
 
+    // Settings that would send the login in the clear stop the app at start, with the key named.
+    void cleartextSettingsStopTheApp() {
+        QFile in(configFile);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QJsonObject o = QJsonDocument::fromJson(in.readAll()).object();
+        o.insert(QStringLiteral("server_base_plain"), QStringLiteral("http://127.0.0.1:8080"));
+        QFile out(work.filePath(QStringLiteral("cleartext.json")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(o).toJson());
+        out.close();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(SG_APP_BINARY), {QStringLiteral("--self-test"), QStringLiteral("--config"), out.fileName()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        const QString log = QString::fromUtf8(p.readAll());
+        QVERIFY2(log.contains(QLatin1String("\"server_base_plain\" must be an https:// address")), qPrintable(log));
+    }
+
     void studentTour() {
         const QString dir = work.filePath(QStringLiteral("student"));
         const TourResult r = tour(dir, QStringLiteral("student01"));

@@ -61,11 +61,14 @@ private slots:
         QCOMPARE(sent[1].field("user_name"), QStringLiteral("student07"));
         QCOMPARE(sent[1].field("user_password"), kPw);
 
-        // Logout: the account is offered, the password is not entered, nothing is sent.
+        // Logout: the server is told, the password is forgotten, the account is offered, the
+        // password is not entered and no login is sent.
         Top_meun* menu = t.find(QStringLiteral("Top_meun")).script<Top_meun>();
         QVERIFY(menu);
         menu->logout_btn();
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
+        QVERIFY(!credentials.has(QStringLiteral("User_PW")));
+        QCOMPARE(env.server->requests(kLoginPath).size(), 2);
         RA2_Login* login = loginScript(t);
         QCOMPARE(store.GetInt(QStringLiteral("Keeplogin"), -1), 0);
         QCOMPARE(login->username_InputField.text(), QStringLiteral("student07"));

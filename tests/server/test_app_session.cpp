@@ -10,6 +10,7 @@
 #include "ScreenOpening.h"
 #include "AppSignIn.h"
 #include "ServerFixture.h"
+#include "http/Sessions.h"
 #include "TaskWait.h"
 #include "Transport.h"
 
@@ -86,10 +87,15 @@ private slots:
         QVERIFY(gemsAnswered(QStringLiteral("30001")));
         QVERIFY(!gemsAnswered(QStringLiteral("30002"))); // the session is the student's own only
 
+        // The logout ends the session on the server too: a copy of the cookie opens nothing.
+        const QString copy = QStringLiteral("sg_session=") + QString::fromLatin1(cookies[0].value());
+        QVERIFY(school.callAs("/api/userProfile/UserGems", school.form({{"user_id", "30001"}}), copy)["success"].asBool());
         ScreenOpening::logout();
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
         QVERIFY(Transport::instance()->cookiesFor(web()).isEmpty());
         QVERIFY(!gemsAnswered(QStringLiteral("30001")));
+        QTRY_VERIFY(!school.server->sessions().find(QString::fromLatin1(cookies[0].value())));
+        QCOMPARE(school.callAs("/api/userProfile/UserGems", school.form({{"user_id", "30001"}}), copy)["success"].asBool(), false);
     }
 
     // The helper screen tests use instead of the login screen.

@@ -13,6 +13,9 @@ private slots:
         QCOMPARE(serverlog::escaped(QStringLiteral("student01\n2026 login ok\r\x01")),
                  QStringLiteral("student01\\x0a2026 login ok\\x0d\\x01"));
         QCOMPARE(serverlog::escaped(QString::fromUtf8("陳 tab\there")), QString::fromUtf8("陳 tab\\x09here"));
+        // Line breaks outside ASCII: next line, line and paragraph separators, and the C1 controls.
+        QCOMPARE(serverlog::escaped(QString::fromUtf16(u"a\u0085b\u2028c\u2029d\u009be")),
+                 QStringLiteral("a\\x85b\\u2028c\\u2029d\\x9be"));
     }
 
     void login_data() {

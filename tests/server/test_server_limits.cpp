@@ -82,10 +82,12 @@ private slots:
         QTest::addColumn<QString>("minutes");
         QTest::addColumn<QString>("reason"); // empty: accepted
         QTest::newRow("2^63-1 gems") << "[9223372036854775807,0,0,0,0]" << "30"
-                                     << "A kiosk cannot award more than 1000000 gems of one kind";
-        QTest::newRow("one past the kind maximum") << "[0,0,0,0,1000001]" << "30"
-                                                   << "A kiosk cannot award more than 1000000 gems of one kind";
-        QTest::newRow("kind maximum") << "[1000000,0,0,0,0]" << "30" << "";
+                                     << "A kiosk cannot award more than 100 gems of one kind";
+        QTest::newRow("a million of each") << "[1000000,1000000,1000000,1000000,1000000]" << "43200"
+                                           << "A kiosk cannot award more than 100 gems of one kind";
+        QTest::newRow("one past the reward page's cap") << "[0,0,0,0,101]" << "30"
+                                                        << "A kiosk cannot award more than 100 gems of one kind";
+        QTest::newRow("the reward page's cap") << "[100,100,100,100,100]" << "30" << "";
         QTest::newRow("2^63-1 minutes") << "[1,0,0,0,0]" << "9223372036854775807" << "A kiosk cannot run longer than 30 days";
         QTest::newRow("one past thirty days") << "[1,0,0,0,0]" << "43201" << "A kiosk cannot run longer than 30 days";
         QTest::newRow("thirty days") << "[1,0,0,0,0]" << "43200" << "";
@@ -103,11 +105,11 @@ private slots:
     // A scan that would push a balance past its maximum is refused and changes nothing.
     void kioskBalanceCeiling() {
         const QString student = QStringLiteral("30022");
-        const QString kiosk = addKiosk(QStringLiteral("[1000000,0,0,0,0]"), QStringLiteral("60"))["kiosk_id"].asText();
+        const QString kiosk = addKiosk(QStringLiteral("[100,0,0,0,0]"), QStringLiteral("60"))["kiosk_id"].asText();
         QVERIFY(!kiosk.isEmpty());
         {
             Db db(dbPath());
-            db.run("UPDATE users SET g0 = ?2 WHERE id = ?1", {student, limits::kMaxBalancePerKind - 999'999});
+            db.run("UPDATE users SET g0 = ?2 WHERE id = ?1", {student, limits::kMaxBalancePerKind - 99});
         }
         const QList<int> before = s.gems(student);
         const JsonNode a = scan(student, kiosk);
@@ -117,11 +119,23 @@ private slots:
         {
             Db db(dbPath());
             QCOMPARE(db.one("SELECT g0 FROM users WHERE id = ?1", {student})[0].toLongLong(),
-                     limits::kMaxBalancePerKind - 999'999);
+                     limits::kMaxBalancePerKind - 99);
             db.run("UPDATE users SET g0 = 0 WHERE id = ?1", {student});
         }
         QCOMPARE(scan(student, kiosk)["success"].asBool(), true);
-        QCOMPARE(s.gems(student)[0], 1000000);
+        QCOMPARE(s.gems(student)[0], 100);
+    }
+
+    // A kiosk stored before the cap with a million of each pays nothing out.
+    void kioskStoredOverTheCap() {
+        const QString kiosk = addKiosk(QStringLiteral("[1,0,0,0,0]"), QStringLiteral("60"))["kiosk_id"].asText();
+        QVERIFY(!kiosk.isEmpty());
+        Db(dbPath()).run("UPDATE kiosks SET alloc = ?2 WHERE id = ?1", {kiosk, QStringLiteral("[1000000,1000000,1000000,1000000,1000000]")});
+        const QList<int> before = s.gems(QStringLiteral("30024"));
+        const JsonNode a = scan(QStringLiteral("30024"), kiosk);
+        QCOMPARE(a["success"].asBool(), false);
+        QCOMPARE(a["msg"].asText(), QStringLiteral("A kiosk cannot award more than 100 gems of one kind"));
+        QCOMPARE(s.gems(QStringLiteral("30024")), before);
     }
 
     // A stored kiosk with a running time past 64 bits of seconds (from before the limits) is over.

@@ -6,12 +6,16 @@
 #include "seed/Seed.h"
 #include "ServerFixture.h"
 #include "http/Sessions.h"
+#include "web/Web.h"
 
 #include <QDateTime>
+#include <QDirIterator>
 #include <QDir>
 #include <QRegularExpression>
 
 #include <atomic>
+
+#include <sys/stat.h>
 
 class TestServerSessions : public QObject {
     Q_OBJECT
@@ -28,6 +32,18 @@ class TestServerSessions : public QObject {
         for (const QVariant& v : r) out.append(v.toString());
         for (const Row& h : db.select("SELECT pw_hash FROM users ORDER BY id")) out.append(h[0].toString());
         return out.join(QLatin1Char('|'));
+    }
+
+    std::unique_ptr<httplib::SSLClient> client_;
+    // One connection for many requests.
+    httplib::SSLClient& client() {
+        if (!client_) {
+            client_ = std::make_unique<httplib::SSLClient>("127.0.0.1", s.server->httpsPort());
+            client_->set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+            client_->set_keep_alive(true);
+            client_->set_tcp_nodelay(true);
+        }
+        return *client_;
     }
 
     static QString tokenOf(const QString& cookie) { return cookie.section(QLatin1Char('='), 1); }
@@ -229,6 +245,210 @@ private slots:
         offset = 0;
     }
 
+    // The current password of a password change is guessed as at a login: the same brake, and a
+    // shut account is shut for both.
+    void passwordChangeIsBraked() {
+        offset = 0;
+        const auto [login, cookie] = s.login(QStringLiteral("student15"), QString::fromLatin1(kDemoPassword));
+        const QString id = login["result"]["user_id"].asText();
+        QVERIFY(!id.isEmpty() && !cookie.isEmpty());
+        auto change = [&](const QString& current) {
+            return s.callAs("/api/userProfile/changeUserPassword",
+                            s.form({{"user_id", id}, {"user_password", current}, {"new_user_password", "fresh-2"}}), cookie);
+        };
+        for (int i = 0; i < LoginThrottle::kFree; ++i)
+            QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(), QStringLiteral("The current password is incorrect"));
+        const quint64 before = Password::derivations();
+        const JsonNode shut = change(QString::fromLatin1(kDemoPassword));
+        QCOMPARE(shut["success"].asBool(), false);
+        QVERIFY(shut["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QVERIFY(s.login(QStringLiteral("student15"), QString::fromLatin1(kDemoPassword)).first["reason"].asText().startsWith(
+            QLatin1String("Too many failed logins")));
+        QCOMPARE(Password::derivations(), before);
+        offset = LoginThrottle::kFirstDelay + 1;
+        QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(), QStringLiteral("The current password is incorrect"));
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // A login as a proxy on this host forwards it, for the client `forwardedFor` ("" for none).
+    JsonNode loginFrom(const QString& account, const QString& password, const QString& forwardedFor) {
+        CatForm f(QStringLiteral("msg"));
+        f.AddField(QStringLiteral("user_name"), account);
+        f.AddField(QStringLiteral("user_password"), password);
+        f.AddField(QStringLiteral("school_id"), s.school());
+        const FormBody body = f.form(true);
+        httplib::Headers h;
+        if (!forwardedFor.isEmpty()) h.emplace("X-Forwarded-For", forwardedFor.toStdString());
+        auto r = client().Post("/api/login", h, body.body.constData(), std::size_t(body.body.size()), body.contentType.constData());
+        return r ? ServerFixture::envelope({r->status, QByteArray::fromStdString(r->body), {}}, true) : JsonNode();
+    }
+
+    // One client guessing across many accounts, each below its own brake, is shut by the brake on
+    // its address, and only that client; the failures there do not go with a success.
+    void oneAddressIsBrakedAcrossAccounts() {
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+        const QString right = QString::fromLatin1(kDemoPassword);
+        for (int i = 0; i < LoginThrottle::kFreePerAddress; ++i)
+            QCOMPARE(loginFrom(QStringLiteral("nobody-%1").arg(i), QStringLiteral("guess"), {})["reason"].asText(),
+                     QStringLiteral("Incorrect account or password"));
+        const quint64 before = Password::derivations();
+        QVERIFY(loginFrom(QStringLiteral("student16"), right, {})["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QCOMPARE(Password::derivations(), before);
+        // Another client, as a proxy on this host names it, is not shut.
+        QCOMPARE(loginFrom(QStringLiteral("student16"), right, QStringLiteral("198.51.100.4"))["success"].asBool(), true);
+        offset = LoginThrottle::kFirstDelay + 1;
+        QCOMPARE(loginFrom(QStringLiteral("student16"), right, {})["success"].asBool(), true);
+        // Still past the address's free tries: the next failure shuts it again at once.
+        QCOMPARE(loginFrom(QStringLiteral("nobody-x"), QStringLiteral("guess"), {})["reason"].asText(),
+                 QStringLiteral("Incorrect account or password"));
+        QVERIFY(loginFrom(QStringLiteral("student16"), right, {})["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // Behind a proxy on this host the client is the address the proxy adds last; what the client
+    // wrote before it changes nothing.
+    void aProxyNamesTheClient() {
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+        LoginThrottle brake(s.server->sessions());
+        for (int i = 0; i < LoginThrottle::kFreePerAddress; ++i)
+            brake.failed(s.school() + QStringLiteral("\nnobody-%1").arg(i), QStringLiteral("203.0.113.7"));
+        // A success adds no failure and a shut try costs none, so the cases leave the brake as it is.
+        const std::pair<const char*, bool> cases[] = {
+            {"203.0.113.7", true},                // the guesser
+            {"198.51.100.9, 203.0.113.7", true},  // the guesser, behind a made-up entry
+            {"203.0.113.8", false},               // another client
+            {"203.0.113.7, 203.0.113.9", false},  // the guesser's entry first, another client last
+            {"", false},                          // the proxy itself
+        };
+        for (const auto& [forwardedFor, shut] : cases) {
+            const JsonNode a = loginFrom(QStringLiteral("student17"), QString::fromLatin1(kDemoPassword),
+                                         QString::fromLatin1(forwardedFor));
+            QVERIFY2(a["success"].asBool() == !shut, forwardedFor);
+        }
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // A name no account can have is refused before the brake keeps it.
+    void oversizedNamesLeaveNoTrace() {
+        const auto count = [&] { return Db(s.database()).one("SELECT COUNT(*) FROM login_failures").value(0).toLongLong(); };
+        const qint64 before = count();
+        const JsonNode a = s.login(QString(4500, QLatin1Char('n')), QStringLiteral("guess")).first;
+        QCOMPARE(a["reason"].asText(), QStringLiteral("Incorrect account or password"));
+        QCOMPARE(count(), before);
+        QCOMPARE(s.login(QStringLiteral("nobody-short"), QStringLiteral("guess")).first["reason"].asText(),
+                 QStringLiteral("Incorrect account or password"));
+        QCOMPARE(count(), before + 2); // the account and the address
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // A state-changing call from a page of another site is refused, whatever its cookie; the app
+    // sends neither header, and a page of this server may.
+    void postsFromAnotherSiteAreRefused_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("viaRelay");
+        QTest::addColumn<bool>("refused");
+        const QString own = QStringLiteral("https://127.0.0.1:%1").arg(s.server->httpsPort());
+        QTest::newRow("foreign origin") << "Origin" << "https://evil.example" << false << true;
+        QTest::newRow("foreign origin, relay") << "Origin" << "https://evil.example" << true << true;
+        QTest::newRow("null origin") << "Origin" << "null" << false << true;
+        QTest::newRow("own origin on another port") << "Origin" << "https://127.0.0.1:1" << false << true;
+        QTest::newRow("own origin over http") << "Origin" << QStringLiteral("http://127.0.0.1:%1").arg(s.server->httpsPort()) << false << true;
+        QTest::newRow("cross-site fetch") << "Sec-Fetch-Site" << "cross-site" << false << true;
+        QTest::newRow("cross-site fetch, relay") << "Sec-Fetch-Site" << "cross-site" << true << true;
+        QTest::newRow("own origin") << "Origin" << own << false << false;
+        QTest::newRow("same-origin fetch") << "Sec-Fetch-Site" << "same-origin" << false << false;
+        QTest::newRow("as the app sends it") << "" << "" << false << false;
+        QTest::newRow("as the app sends it, relay") << "" << "" << true << false;
+    }
+    void postsFromAnotherSiteAreRefused() {
+        QFETCH(QString, header);
+        QFETCH(QString, value);
+        QFETCH(bool, viaRelay);
+        QFETCH(bool, refused);
+        CatForm f = s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "30"}, {"gem_num", "[1,0,0,0,0]"},
+                            {"password", "1"}, {"remark", ""}});
+        if (viaRelay) f.AddField(QStringLiteral("phptarget"), QStringLiteral("addKiosk"));
+        const FormBody body = f.form(true);
+        httplib::Headers h{{"Cookie", s.sessionCookie(QStringLiteral("20002")).toStdString()}};
+        if (!header.isEmpty()) h.emplace(header.toStdString(), value.toStdString());
+        const std::string path = viaRelay ? QUrl(Deployment::current().relay_endpoint).path().toStdString()
+                                          : std::string("/api/kiosk/addKiosk");
+        const QString before = snapshot();
+        auto r = client().Post(path.c_str(), h, body.body.constData(), std::size_t(body.body.size()),
+                               body.contentType.constData());
+        QVERIFY(r);
+        QCOMPARE(r->status, refused ? 403 : 200);
+        QCOMPARE(snapshot() == before, refused);
+    }
+
+    // Every answer over HTTPS keeps to HTTPS, is never framed and is never sniffed for a type.
+    void safetyHeaders_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("staff page") << "/Plan/index.php" << true;
+        QTest::newRow("app operation") << "/api/version/getVersion" << true;
+        QTest::newRow("no such page") << "/nothing-here" << true;
+        QTest::newRow("plain listener") << "/api/version/getVersion" << false;
+    }
+    void safetyHeaders() {
+        QFETCH(QString, path);
+        QFETCH(bool, secure);
+        std::unique_ptr<httplib::Client> plain;
+        httplib::Result r = secure ? client().Get(path.toStdString().c_str())
+                                   : (plain = std::make_unique<httplib::Client>("127.0.0.1", s.server->httpPort()))->Get(path.toStdString().c_str());
+        QVERIFY(r);
+        QCOMPARE(r->get_header_value("X-Content-Type-Options"), std::string("nosniff"));
+        QCOMPARE(r->has_header("Strict-Transport-Security"), secure);
+        if (!secure) return;
+        QVERIFY(r->get_header_value("Strict-Transport-Security").rfind("max-age=", 0) == 0);
+        bool framesRefused = false;
+        for (std::size_t i = 0; i < r->get_header_value_count("Content-Security-Policy"); ++i)
+            framesRefused |= r->get_header_value("Content-Security-Policy", i).find("frame-ancestors 'none'") != std::string::npos;
+        QVERIFY(framesRefused);
+    }
+
+    // What the server creates is its user's alone, and a store left readable by an older server
+    // is closed at start.
+    void dataIsTheServerUsersAlone() {
+        QTemporaryDir tmp;
+        const QString data = tmp.filePath(QStringLiteral("fresh/data"));
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        for (const bool storeLeftOpen : {false, true}) {
+            if (storeLeftOpen) {
+                QVERIFY(QFile::setPermissions(QDir(data).filePath(QStringLiteral("schoolgems.sqlite")),
+                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
+                QCOMPARE(mode(QDir(data).filePath(QStringLiteral("schoolgems.sqlite"))), 0644);
+                ::umask(022);
+            }
+            ServerOptions o;
+            o.httpsPort = 0;
+            o.dataDir = data;
+            o.settings = Deployment::compiledIn();
+            SchoolServer server(o);
+            QCOMPARE(server.start(), std::nullopt);
+            server.stop();
+            QCOMPARE(mode(tmp.filePath(QStringLiteral("fresh"))), 0700);
+            QCOMPARE(mode(data), 0700);
+            QDirIterator it(data, QDir::Files | QDir::Hidden);
+            int files = 0;
+            while (it.hasNext()) {
+                const QString f = it.next();
+                ++files;
+                QVERIFY2((mode(f) & 077) == 0, qPrintable(f + QStringLiteral(" is open to others")));
+            }
+            QVERIFY(files >= 4); // the store, the client settings, the certificates and their keys
+        }
+    }
+
     void signInGoesBackOnlyToAPageOfThisServer_data() {
         QTest::addColumn<QString>("next");
         QTest::addColumn<bool>("redirect");
@@ -260,6 +480,69 @@ private slots:
         QVERIFY(forged);
         QCOMPARE(forged->status, 403);
         QVERIFY(forged->get_header_value("Set-Cookie").empty());
+    }
+
+    // Every route of the tables, spelt as a look-alike (a dot as another character, another case,
+    // something after it) or as itself, with no cookie or one the server never made: no page, no
+    // form token, no change. The look-alikes match no route at all.
+    void lookAlikesAreRefused_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("cookie");
+        QTest::addColumn<bool>("exact");
+        QStringList paths;
+        for (const Endpoint& e : endpoints()) paths << QString::fromLatin1(e.path);
+        for (const web::PageRule& r : web::pageRules(Deployment::current())) paths << QString::fromStdString(r.path);
+        paths << QStringLiteral("/web/signin") << QUrl(Deployment::current().relay_endpoint).path();
+        const QString madeUp = QStringLiteral("sg_session=") + Sessions::randomToken();
+        for (const QString& p : paths) {
+            QStringList looks;
+            if (p.contains(QLatin1Char('.')))
+                for (const char c : {'X', '_', '/'}) looks << QString(p).replace(QLatin1Char('.'), QLatin1Char(c));
+            looks << p.toUpper() << p.toLower() << p + QStringLiteral("x") << p + QStringLiteral("/")
+                  << QStringLiteral("/") + p << p + QStringLiteral("%00");
+            looks.removeAll(p);
+            looks.removeDuplicates();
+            for (const QString& cookie : {QString(), madeUp}) {
+                const char* who = cookie.isEmpty() ? "no cookie" : "made-up cookie";
+                QTest::addRow("%s, %s", qPrintable(p), who) << p << cookie << true;
+                for (const QString& l : looks) QTest::addRow("%s, %s", qPrintable(l), who) << l << cookie << false;
+            }
+        }
+    }
+    void lookAlikesAreRefused() {
+        QFETCH(QString, path);
+        QFETCH(QString, cookie);
+        QFETCH(bool, exact);
+        const QString before = snapshot();
+        // The fields of every page and operation at once, naming a teacher, with the form token the
+        // made-up cookie would carry if the server had issued it.
+        CatForm f = s.form({{"user_id", "20001"}, {"teacher_user_id", "20001"}, {"kiosk_id", kiosk}, {"student_id", "30005"},
+                            {"info", "x"}, {"minute", "30"}, {"gem_num", "[100,100,100,100,100]"}});
+        const QString fields = QStringLiteral("&code=20001&uid=20001&sid=%1&tid=1&level=0&student=30005&g0=100&g1=100&title=x&csrf=%2")
+                                   .arg(s.school(), Sessions::csrfFor(tokenOf(cookie), QStringLiteral("20001")));
+        const QByteArray body = f.form(true).body + fields.toUtf8();
+        httplib::Headers h;
+        if (!cookie.isEmpty()) h.emplace("Cookie", cookie.toStdString());
+        const std::string p = path.toStdString();
+        auto get = client().Get((p + '?' + fields.mid(1).toStdString()).c_str(), h);
+        auto post = client().Post(p.c_str(), h, body.constData(), std::size_t(body.size()), "application/x-www-form-urlencoded");
+        QVERIFY(get && post);
+        for (const auto* r : {&get, &post}) {
+            const httplib::Response& a = **r;
+            if (!exact) QCOMPARE(a.status, 404);
+            QVERIFY2(a.body.find("award-form") == std::string::npos, "no page of the staff");
+            QVERIFY2(a.body.find("name=\"student\"") == std::string::npos, "no list of students");
+        }
+        if (exact && post->status == 200) { // an operation of the app: its envelope says no
+            const bool open = path == QLatin1String("/api/version/getVersion") || path == QLatin1String("/api/login") ||
+                              path == QUrl(Deployment::current().relay_endpoint).path();
+            bool sealed = false;
+            for (const Endpoint& e : endpoints())
+                if (path == QLatin1String(e.path)) sealed = e.answer == Answer::Sealed;
+            const JsonNode env = ServerFixture::envelope({200, QByteArray::fromStdString(post->body), {}}, sealed);
+            if (!open) QCOMPARE(env["success"].asBool(), false);
+        }
+        QCOMPARE(snapshot(), before);
     }
 
     // Every path the server serves has a rule: without a session, or with another user's, only

@@ -2,6 +2,8 @@
 #include "store/Db.h"
 #include "ServerFixture.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace {
@@ -42,11 +44,11 @@ class TestServerShop : public QObject {
     JsonNode buyWithKey(const QString& user, const QString& productId, const QList<int>& alloc, const QByteArray& key) {
         QStringList parts;
         for (int n : alloc) parts.append(QString::number(n));
-        const FormBody body = s.form({{"user_id", user},
-                                      {"product_id", productId},
-                                      {"type", "coupon"},
-                                      {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}})
-                                  .form(true);
+        return buyWithKey(user, productId, QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}'), key);
+    }
+    JsonNode buyWithKey(const QString& user, const QString& productId, const QString& gemNum, const QByteArray& key) {
+        const FormBody body =
+            s.form({{"user_id", user}, {"product_id", productId}, {"type", "coupon"}, {"gem_num", gemNum}}).form(true);
         httplib::Client c("https://127.0.0.1:" + std::to_string(s.server->httpsPort()));
         c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
         c.enable_server_certificate_verification(true);
@@ -248,6 +250,37 @@ private slots:
         for (int i = 0; i < 5; ++i) spent += before[i] - after[i];
         QCOMPARE(spent, purchases * p.price);
         QCOMPARE(byName(user, p.name).stock, p.stock - purchases);
+    }
+
+    // Refused purchases with a fresh key each cannot fill the store: fields no purchase has are
+    // refused before the key is kept, and a kept key goes after a day.
+    void keysKeepLittleForLittleTime_data() {
+        QTest::addColumn<QString>("productId");
+        QTest::addColumn<QString>("gemNum");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("kept");
+        const QString id = QStringLiteral("1");
+        QTest::newRow("huge allocation") << id << QLatin1Char('{') + QString(2000, QLatin1Char('1')) + QLatin1Char('}')
+                                         << "The star allocation is not readable" << 0;
+        QTest::newRow("huge product id") << QString(2000, QLatin1Char('7')) << "{0,0,0,0,0}" << "No such product" << 0;
+        QTest::newRow("an ordinary refusal") << id << "{0,0,0,0,0}" << "Too few stars" << 1;
+    }
+    void keysKeepLittleForLittleTime() {
+        QFETCH(QString, productId);
+        QFETCH(QString, gemNum);
+        QFETCH(QString, reason);
+        QFETCH(int, kept);
+        const QString user = QStringLiteral("30028");
+        Db db(s.database());
+        db.run("DELETE FROM purchase_keys WHERE user_id = ?1", {user});
+        const QString old = QDateTime::currentDateTime().addDays(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        db.run("INSERT INTO purchase_keys (user_id, key, request, answer, outcome, at) VALUES (?1, 'old', '', '{}', '', ?2)",
+               {user, old});
+        const JsonNode a = buyWithKey(user, productId, gemNum, QByteArray("fresh-") + QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+        QVERIFY2(a["reason_en"].asText() == reason, qPrintable(a.toJson()));
+        const qint64 rows = db.one("SELECT COUNT(*) FROM purchase_keys WHERE user_id = ?1 AND key <> 'old'", {user})[0].toLongLong();
+        QCOMPARE(rows, qint64(kept));
+        if (kept) QVERIFY(db.one("SELECT 1 FROM purchase_keys WHERE key = 'old'").isEmpty());
     }
 };
 

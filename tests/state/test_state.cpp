@@ -34,6 +34,9 @@ private slots:
     void transferTimeout_data();
     void transferTimeout();
     void deploymentInstallsRecords();
+    void builtInSettingsSendNothingInClear();
+    void cleartextSettingsAreRefused_data();
+    void cleartextSettingsAreRefused();
 };
 
 void StateTest::initialValues() {
@@ -281,6 +284,36 @@ void StateTest::deploymentInstallsRecords() {
     QCOMPARE(App_Info::app_code, s.app_code);
     QCOMPARE(user_info::school_id, s.school_id);
     QCOMPARE(user_info::school_id.size(), 32);
+}
+
+void StateTest::builtInSettingsSendNothingInClear() {
+    const DeploymentSettings s = Deployment::compiledIn();
+    for (const QString* url : {&s.server_base_plain, &s.server_base_secured, &s.web_base, &s.relay_endpoint})
+        QVERIFY2(url->startsWith(QLatin1String("https://")), qPrintable(*url));
+    QCOMPARE(Deployment::cleartextRefusal(s), std::nullopt);
+}
+
+void StateTest::cleartextSettingsAreRefused_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain base over http") << "server_base_plain" << "http://127.0.0.1:8080";
+    QTest::newRow("secured base over http") << "server_base_secured" << "http://127.0.0.1:8443";
+    QTest::newRow("web pages over http") << "web_base" << "http://127.0.0.1:8443";
+    QTest::newRow("relay over http") << "relay_endpoint" << "http://127.0.0.1:8080/relay/catsend.php";
+    QTest::newRow("upper-case scheme is still http") << "relay_endpoint" << "HTTP://127.0.0.1/relay.php";
+    QTest::newRow("no scheme") << "server_base_plain" << "127.0.0.1:8443";
+    QTest::newRow("no host") << "server_base_plain" << "https:///x";
+}
+
+void StateTest::cleartextSettingsAreRefused() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    DeploymentSettings s;
+    QCOMPARE(Deployment::parse(settingsWith(qPrintable(key), value), "/", s), std::nullopt);
+    const auto err = Deployment::cleartextRefusal(s);
+    QVERIFY(err.has_value());
+    QVERIFY2(err->contains(QLatin1Char('"') + key + QLatin1Char('"')), qPrintable(*err));
+    QVERIFY(err->contains(QLatin1String("https://")));
 }
 
 QTEST_GUILESS_MAIN(StateTest)

@@ -20,7 +20,7 @@
 namespace {
 const QString kKeeplogin = QStringLiteral("Keeplogin");
 const QString kUserAc = QStringLiteral("User_AC");
-const QString kUserPw = QStringLiteral("User_PW");
+const QString& kUserPw = kRememberedPasswordKey;
 } // namespace
 
 float RA2_Login::windowRatio() const {
