@@ -73,6 +73,10 @@ export async function newPage(browser, viewport, locale = 'en-GB') {
   });
   const page = await context.newPage();
   page.refusedByPolicy = [];
+  page.on('response', (r) => {
+    if (r.request().resourceType() === 'document' && r.frame() === page.mainFrame())
+      page.policy = r.headers()['content-security-policy'];
+  });
   page.on('console', (m) => {
     if (/Content Security Policy|Refused to/i.test(m.text())) page.refusedByPolicy.push(m.text());
   });
@@ -132,6 +136,7 @@ export async function pageProblems(page) {
   if (layout.styled !== 'rgb(14, 100, 112)') problems.push('stylesheet not applied: bar is ' + layout.styled);
   if (!layout.headingTc) problems.push('heading has no Chinese part');
   for (const r of page.refusedByPolicy) problems.push('refused by the policy: ' + r);
+  if (!/^default-src 'self'(;|$)/.test(page.policy || '')) problems.push('policy is ' + page.policy);
 
   await page.evaluate(axeSource);
   const axe = await page.evaluate(() => window.axe.run(document, {

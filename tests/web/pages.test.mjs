@@ -41,6 +41,19 @@ const CLASS_MONITOR = 1;
 const HOMEWORK = 3;
 const FRUIT_DAY = 13;
 
+test('the stylesheet is named by its content and cached for a year', async () => {
+  const page = await newPage(browser, VIEWPORTS[0]);
+  await page.goto(plan());
+  const href = await page.locator('link[rel=stylesheet]').getAttribute('href');
+  assert.match(href, /^\/static\/app\.[0-9a-f]{12}\.css$/);
+  const r = await page.request.get(server.base + href);
+  assert.equal(r.status(), 200);
+  assert.match(r.headers()['cache-control'], /max-age=31536000/);
+  assert.match(r.headers()['content-type'], /^text\/css/);
+  assert.equal((await page.request.get(server.base + '/static/app.000000000000.css')).status(), 404);
+  await page.context().close();
+});
+
 for (const vp of VIEWPORTS) {
   test(`sign-in page, ${vp.name}`, async () => {
     const page = await newPage(browser, vp);
