@@ -173,9 +173,10 @@ def shine(x, y, w, h, rx=None):
 
 
 def product_tile(kind, body):
+    # The object on a soft disc of its type's colour; the app frames it.
     t = TYPE_TINTS[kind]
-    return "\n".join([rect(8, 8, 184, 184, 44, shade(t, 0.82), shade(t, 0.45), 8),
-                      rect(24, 20, 152, 44, 22, "#FFFFFF", extra=' opacity="0.4"'),
+    return "\n".join([circle(100, 104, 86, shade(t, 0.78)),
+                      '<ellipse cx="100" cy="176" rx="58" ry="9" fill="%s" opacity="0.35"/>' % shade(t, -0.2),
                       body])
 
 
@@ -467,8 +468,8 @@ def main():
     for name, kind, draw in DEMO_PRODUCTS:
         write(name, product_tile(kind, draw()), out=PRODUCTS)
     # A product of no drawn picture of its own.
-    write("other", product_tile("stationery", gift_box()).replace(shade(TYPE_TINTS["stationery"], 0.82), "#DCEFEF")
-          .replace(shade(TYPE_TINTS["stationery"], 0.45), "#9CCFD0"), out=PRODUCTS)
+    write("other", product_tile("stationery", gift_box()).replace(shade(TYPE_TINTS["stationery"], 0.78), "#DCEFEF"),
+          out=PRODUCTS)
 
 
 if __name__ == "__main__":

@@ -133,7 +133,7 @@ export async function pageProblems(page) {
   if (layout.scrollWidth > layout.vw) problems.push(`page is ${layout.scrollWidth}px wide in a ${layout.vw}px window`);
   for (const w of layout.wide.slice(0, 5)) problems.push('past the right edge: ' + w);
   for (const s of layout.small.slice(0, 5)) problems.push('touch target under 44px: ' + s);
-  if (layout.styled !== 'rgb(14, 100, 112)') problems.push('stylesheet not applied: bar is ' + layout.styled);
+  if (layout.styled !== 'rgb(220, 239, 239)') problems.push('stylesheet not applied: bar is ' + layout.styled);
   if (!layout.headingTc) problems.push('heading has no Chinese part');
   for (const r of page.refusedByPolicy) problems.push('refused by the policy: ' + r);
   if (!/^default-src 'self'(;|$)/.test(page.policy || '')) problems.push('policy is ' + page.policy);
