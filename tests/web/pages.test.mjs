@@ -60,6 +60,14 @@ for (const vp of VIEWPORTS) {
     await page.goto(plan());
     assert.equal(await page.locator('#signin-form').count(), 1);
     await check(page, `signin-${vp.name}`);
+    // Focus is visible: the first field reached by the keyboard carries an outline.
+    await page.keyboard.press('Tab');
+    const focus = await page.evaluate(() => {
+      const cs = getComputedStyle(document.activeElement);
+      return { id: document.activeElement.id, width: parseFloat(cs.outlineWidth), style: cs.outlineStyle };
+    });
+    assert.equal(focus.id, 'user_name');
+    assert.ok(focus.style !== 'none' && focus.width >= 2, `focus outline ${JSON.stringify(focus)}`);
     // A wrong password is refused in words, the form kept.
     await page.locator('#user_name').fill('teacher02');
     await page.locator('#user_password').fill('wrong');
@@ -77,13 +85,6 @@ for (const vp of VIEWPORTS) {
       assert.ok(await page.locator('#plan tbody tr').count() > 0, 'the plan lists its events');
       assert.match(await page.title(), /School plan/);
       await check(page, `plan-${account}-${vp.name}`);
-      // Focus is visible: the first control reached by the keyboard carries an outline.
-      await page.keyboard.press('Tab');
-      const outline = await page.evaluate(() => {
-        const el = document.activeElement;
-        return el && el !== document.body ? parseFloat(getComputedStyle(el).outlineWidth) : -1;
-      });
-      if (outline !== -1) assert.ok(outline >= 2, `focus outline ${outline}px`);
       await page.context().close();
     });
   }
