@@ -83,7 +83,7 @@ for (const vp of VIEWPORTS) {
       const page = await newPage(browser, vp);
       await open(page, plan(), account);
       assert.ok(await page.locator('#plan tbody tr').count() > 0, 'the plan lists its events');
-      assert.match(await page.title(), /School plan/);
+      assert.equal(await page.title(), 'School plan');
       await check(page, `plan-${account}-${vp.name}`);
       await page.context().close();
     });
