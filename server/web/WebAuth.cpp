@@ -5,6 +5,7 @@
 #include "store/Db.h"
 #include "DeploymentSettings.h"
 #include "web/Html.h"
+#include "web/Page.h"
 #include "http/Routes.h"
 #include "http/Limits.h"
 #include "http/Listener.h"
@@ -66,19 +67,13 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
     const QString token = Sessions::randomToken();
     res.set_header("Set-Cookie", std::string(kSignInCookie) + "=" + token.toStdString() +
                                      "; Max-Age=1800; Path=" + kSignInPath + "; Secure; HttpOnly; SameSite=Strict");
-    const QString body =
-        QStringLiteral("<style>#signin-form input:not([type=hidden]){display:block;width:100%;max-width:20em;"
-                       "box-sizing:border-box;margin-top:4px}</style>"
-                       "<section><p class=\"%5\" id=\"error\">%1</p>"
-                       "<form method=\"post\" action=\"%2\" id=\"signin-form\">"
-                       "<input type=\"hidden\" name=\"csrf\" value=\"%3\"><input type=\"hidden\" name=\"next\" value=\"%4\">"
-                       "<label>Account 帳戶 <input name=\"user_name\" id=\"user_name\" autocomplete=\"username\"></label>"
-                       "<label>Password 密碼 <input type=\"password\" name=\"user_password\" id=\"user_password\" "
-                       "autocomplete=\"current-password\"></label>"
-                       "<button type=\"submit\" id=\"signin\">Sign in 登入</button></form></section>")
-            .arg(html::esc(message), QLatin1String(kSignInPath), Sessions::csrfFor(token), html::esc(next),
-                 asError ? QStringLiteral("err") : QStringLiteral("note"));
-    web::send(res, status, html::page(QStringLiteral("Sign in 登入"), body));
+    web::Data d;
+    const auto [en, tc] = web::splitBilingual(message);
+    d.set("message", web::message(asError ? web::Msg::Error : web::Msg::Note, en, tc));
+    d.set("action", kSignInPath);
+    d.set("csrf", web::str(Sessions::csrfFor(token)));
+    d.set("next", web::str(next));
+    web::send(res, status, web::renderPage(QStringLiteral("Sign in"), QStringLiteral("登入"), QStringLiteral("signin"), d));
 }
 
 void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<PageRule>& list, const QString& school,
@@ -86,7 +81,9 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
     const QString next = web::param(req, "next");
     const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
     if (cookie.isEmpty() || !sameToken(web::param(req, "csrf"), Sessions::csrfFor(cookie)))
-        return web::send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
+        return web::send(res, 403, web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error,
+                                                    QStringLiteral("This form has expired. Please reload the page."),
+                                                    QStringLiteral("表格已逾時，請重新載入此頁。")));
     const QString name = web::param(req, "user_name");
     const QString address = QString::fromStdString(Listener::clientAddress(req));
     if (name.size() > limits::kMaxAccountNameChars)
@@ -105,7 +102,8 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
     res.set_header("Set-Cookie", Sessions::setCookie(sessions.open(*u)).toStdString());
     serverlog::line(QStringLiteral("https %1 user=%2 ok").arg(QLatin1String(kSignInPath), u->id));
     const std::string to = safeNext(list, next);
-    if (to.empty()) return web::send(res, 200, html::page(QStringLiteral("Signed in 已登入"), QStringLiteral("<section><p id=\"signed-in\">Signed in</p></section>")));
+    if (to.empty())
+        return web::send(res, 200, web::renderPage(QStringLiteral("Signed in"), QStringLiteral("已登入"), QStringLiteral("signed_in"), {}));
     res.set_redirect(to, 303);
 }
 
@@ -118,10 +116,14 @@ QList<PageRule> web::pageRules(const DeploymentSettings& settings) {
             {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
 }
 
-QString web::formToken(const httplib::Request& req, const QString& userId) {
+QString web::formTokenValue(const httplib::Request& req, const QString& userId) {
     if (!guarded || guarded->userId != userId) return {};
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
-    return QStringLiteral("<input type=\"hidden\" name=\"csrf\" value=\"%1\">").arg(Sessions::csrfFor(token, userId));
+    return Sessions::csrfFor(token, userId);
+}
+
+QString web::formToken(const httplib::Request& req, const QString& userId) {
+    return QStringLiteral("<input type=\"hidden\" name=\"csrf\" value=\"%1\">").arg(formTokenValue(req, userId));
 }
 
 // A token for this cookie and user can only come from a page the guard served to that same
@@ -131,7 +133,9 @@ bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, 
     if (guarded && guarded->userId == userId && !token.isEmpty() &&
         sameToken(param(req, "csrf"), Sessions::csrfFor(token, userId)))
         return false;
-    send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
+    send(res, 403, messagePage(QStringLiteral("Gems"), QStringLiteral("寶石"), Msg::Error,
+                               QStringLiteral("This form has expired. Please reload the page."),
+                               QStringLiteral("表格已逾時，請重新載入此頁。")));
     return true;
 }
 
@@ -152,7 +156,10 @@ void web::Pages::add(bool post, const std::string& path, Handler h) {
         const QString why = session ? QStringLiteral("Please sign in as the staff member this page is for. 請以此頁的教職員身分登入。")
                                     : QStringLiteral("Please sign in. 請登入。");
         if (req.method == "GET") signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value());
-        else send(res, 403, html::errorPage(why));
+        else {
+            const auto [en, tc] = web::splitBilingual(why);
+            send(res, 403, web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error, en, tc));
+        }
     };
     if (post) s_.Post(routes::literal(path), std::move(guard));
     else s_.Get(routes::literal(path), std::move(guard));
