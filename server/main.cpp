@@ -114,13 +114,25 @@ std::optional<QString> options(const Cli& c, ServerOptions& o) {
     return std::nullopt;
 }
 
+void reloadCertificate(SchoolServer& server) {
+    // Said whatever --quiet asks: whoever renewed the pair needs to know it took.
+    if (auto err = server.reloadCertificate())
+        std::fprintf(stderr, "schoolgems-server: SIGHUP: new certificate refused, the old one keeps serving: %s\n",
+                     qPrintable(*err));
+    else
+        std::fprintf(stderr, "schoolgems-server: SIGHUP: certificate and key read again\n");
+    std::fflush(stderr);
+}
+
 int serve(const ServerOptions& o) {
-    // Signals go to this thread only, which then stops the listeners in order.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Signals go to this thread only: SIGINT and SIGTERM stop the listeners in order, letting
+    // requests already begun finish; SIGHUP reads the certificate and key again.
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGINT);
+    sigaddset(&handled, SIGTERM);
+    sigaddset(&handled, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &handled, nullptr);
 
     SchoolServer server(o);
     if (auto err = server.start()) {
@@ -133,8 +145,12 @@ int serve(const ServerOptions& o) {
     if (o.seedDemo)
         std::printf("DEMO_ACCOUNTS=student01..student60 teacher01..teacher05 password %s\n", kDemoPassword);
     std::fflush(stdout);
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+    for (;;) {
+        int sig = 0;
+        sigwait(&handled, &sig);
+        if (sig != SIGHUP) break;
+        reloadCertificate(server);
+    }
     server.stop();
     return 0;
 }
