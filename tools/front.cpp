@@ -107,12 +107,16 @@ std::optional<std::string> readSettings(const std::string& path, Secrets& out) {
     return std::nullopt;
 }
 
-std::string besideThis(const char* name) {
+// The full tool: beside this one in the build, in ../libexec/schoolgems-tool once installed.
+std::string fullTool() {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return name;
-    std::string path(self, std::size_t(n));
-    return path.substr(0, path.rfind('/') + 1) + name;
+    if (n <= 0) return "schoolgems-tool-full";
+    const std::string path(self, std::size_t(n));
+    const std::string dir = path.substr(0, path.rfind('/') + 1);
+    const std::string beside = dir + "schoolgems-tool-full";
+    if (::access(beside.c_str(), X_OK) == 0) return beside;
+    return dir + "../libexec/schoolgems-tool/schoolgems-tool-full";
 }
 
 int stream(bool seal, const Secrets& s) {
@@ -168,7 +172,7 @@ int main(int argc, char** argv) {
         return stream(cmd == "seal", s);
     }
     if (cmd != "form") return refuse("unknown command '" + cmd + "'");
-    const std::string full = besideThis("schoolgems-tool-full");
+    const std::string full = fullTool();
     ::execv(full.c_str(), argv);
     std::fprintf(stderr, "schoolgems-tool: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
     return 1;
