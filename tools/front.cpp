@@ -9,11 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 extern const char kToolPassphraseHex[]; // generated from the deployment file
@@ -59,6 +58,25 @@ bool all(const std::string& s, bool (*ok)(char)) {
     return true;
 }
 
+// Plain reads: iostreams would add their start-up to every command.
+bool readFile(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || out.size() > (1u << 20)) { // a settings file is a few hundred bytes
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 struct Secrets {
     std::string passphrase, iv; // raw bytes
 };
@@ -66,11 +84,9 @@ struct Secrets {
 // The same checks, in the same words, as the app's reader of deployment settings: a file one
 // refuses the other refuses too. Errors name the key, never its value.
 std::optional<std::string> readSettings(const std::string& path, Secrets& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return "deployment settings: cannot read " + path;
-    std::stringstream text;
-    text << f.rdbuf();
-    const nlohmann::json o = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (!readFile(path, text)) return "deployment settings: cannot read " + path;
+    const nlohmann::json o = nlohmann::json::parse(text, nullptr, false);
     if (!o.is_object()) return std::string("deployment settings: not a JSON object");
     auto str = [&](const char* k) { return o[k].get<std::string>(); };
     for (const char* k : {"server_base_plain", "server_base_secured", "web_base", "relay_endpoint", "elearning_portal",
