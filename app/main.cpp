@@ -117,6 +117,8 @@ bool noDisplay() {
 int main(int argc, char** argv) {
     AppArgs cli;
     if (const std::optional<int> done = parseArguments(argc, argv, cli)) return *done;
+    // The settings file too is checked before anything needs a display.
+    if (const auto error = Deployment::installFromArguments(cli.deployment)) return refuse(*error);
     const bool selfTest = cli.selfTest;
     const bool tour = cli.tour;
     const bool offscreen = selfTest || (tour && noDisplay());
@@ -130,10 +132,6 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("schoolgems"));
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));
 
-    if (const auto error = Deployment::installFromArguments(cli.deployment)) {
-        std::fprintf(stderr, "schoolgems: %s\n%s\n", qPrintable(*error), kUsageHint);
-        return 2;
-    }
     if (cli.verbose) AppLog::setVerbose(true);
     // A tour keeps its settings apart from the user's, so it never signs anyone in by itself.
     QTemporaryDir tourData;

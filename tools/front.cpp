@@ -180,10 +180,7 @@ int main(int argc, char** argv) {
         if (i + 1 < argc) return refuse(cmd + " takes no arguments, got '" + argv[i + 1] + "'");
         Secrets s{fromHex(kToolPassphraseHex), fromHex(kToolIvHex)};
         if (config) {
-            if (auto err = readSettings(*config, s)) {
-                std::fprintf(stderr, "schoolgems-tool: %s\n", err->c_str());
-                return 2;
-            }
+            if (auto err = readSettings(*config, s)) return refuse(*err);
         }
         return stream(cmd == "seal", s);
     }

@@ -63,6 +63,8 @@ private slots:
         QTest::newRow("app --size wrong form") << "schoolgems" << QStringList{"--size", "big"} << 2 << "^schoolgems: .*--size" << true;
         QTest::newRow("app --language wrong") << "schoolgems" << QStringList{"--language", "Fr"} << 2 << "^schoolgems: .*--language" << true;
         QTest::newRow("app --tour alone") << "schoolgems" << QStringList{"--tour", "x"} << 2 << "^schoolgems: .*--tour" << true;
+        QTest::newRow("app settings file missing") << "schoolgems" << QStringList{"--config", "/nonexistent/s.json"} << 2 << "^schoolgems: deployment settings: cannot read" << true;
+        QTest::newRow("tool settings file missing") << "schoolgems-tool" << QStringList{"--config", "/nonexistent/s.json", "seal"} << 2 << "^schoolgems-tool: deployment settings: cannot read" << true;
         QTest::newRow("app stray word") << "schoolgems" << QStringList{"extra"} << 2 << "^schoolgems: .*'extra'" << true;
         QTest::newRow("server port wrong form") << "schoolgems-server" << QStringList{"--https-port", "x"} << 2 << "^schoolgems-server: bad --https-port" << true;
         QTest::newRow("server port too big") << "schoolgems-server" << QStringList{"--http-port", "70000"} << 2 << "^schoolgems-server: bad --http-port" << true;
