@@ -104,6 +104,40 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("d/schoolgems.sqlite")));
     }
 
+    // The server's settings file: "option = value" lines, the command line winning over them.
+    void serverSettingsFile_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("firstLine"); // of stdout when the code is 0, else of stderr
+        QTest::newRow("data folder from the file") << QByteArray("# a comment\n\ndata = @/from-file\nquiet\n") << QStringList{"migrate"} << 0 << "^schema version ";
+        QTest::newRow("command line wins") << QByteArray("data = /nonexistent/dir/x\n") << QStringList{"--data", "@/from-args", "migrate"} << 0 << "^schema version ";
+        QTest::newRow("value of the wrong form") << QByteArray("https-port = many\n") << QStringList{"migrate"} << 2 << "^schoolgems-server: bad --https-port";
+        QTest::newRow("unknown option") << QByteArray("colour = blue\n") << QStringList{} << 2 << "^schoolgems-server: .*: Unknown option 'colour'";
+        QTest::newRow("dashes") << QByteArray("--data = x\n") << QStringList{} << 2 << "^schoolgems-server: .*:1: expected \"option = value\"";
+        QTest::newRow("no nesting") << QByteArray("settings = other.conf\n") << QStringList{} << 2 << "^schoolgems-server: .*:1: expected";
+    }
+    void serverSettingsFile() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, firstLine);
+        QTemporaryDir work;
+        QFile f(work.filePath("server.conf"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text.replace('@', work.path().toUtf8()));
+        f.close();
+        for (QString& a : args) a.replace(QLatin1Char('@'), work.path());
+        const Outcome o = run(binary("schoolgems-server"), QStringList{"--settings", f.fileName()} + args);
+        QCOMPARE(o.code, code);
+        const QString first = (code == 0 ? o.out : o.err).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(QRegularExpression(firstLine).match(first).hasMatch(), qPrintable(first + " / " + o.err));
+        if (code == 0) {
+            const QString where = text.contains("from-file") ? "from-file" : "from-args";
+            QVERIFY(QFile::exists(work.filePath(where + "/schoolgems.sqlite")));
+        }
+    }
+
     void readmeMatchesHelp_data() {
         QTest::addColumn<QString>("program");
         for (const char* p : {"schoolgems", "schoolgems-server", "schoolgems-tool"}) QTest::newRow(p) << QString::fromLatin1(p);
