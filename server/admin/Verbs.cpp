@@ -24,7 +24,7 @@ int migrate(const VerbCall& call) {
     return 1;
 }
 
-// Longer names first would not matter: findVerb picks the longest match itself.
+// One row per verb, in the order --help lists them; two-word names ("admin add") are matched whole.
 const Verb kVerbs[] = {
     {"migrate", "", "bring the store's schema up to date and exit", migrate},
 };
