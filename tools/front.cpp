@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -186,7 +187,13 @@ int main(int argc, char** argv) {
     }
     if (cmd != "form") return refuse("unknown command '" + cmd + "'");
     const std::string full = fullTool();
-    ::execv(full.c_str(), argv);
+    // The full tool reads the options in one spelling only: "--config FILE", then the command.
+    std::vector<char*> args{argv[0]};
+    std::string configOption = "--config";
+    if (config) args.insert(args.end(), {configOption.data(), config->data()});
+    for (int k = i; k < argc; ++k) args.push_back(argv[k]);
+    args.push_back(nullptr);
+    ::execv(full.c_str(), args.data());
     std::fprintf(stderr, "schoolgems-tool: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
     return 1;
 }
