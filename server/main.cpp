@@ -154,6 +154,7 @@ int serve(const ServerOptions& o) {
     server.stop();
     return 0;
 }
+
 // Serves, or runs the verb the positional words name.
 int dispatch(const Cli& c) {
     ServerOptions o;
