@@ -32,10 +32,12 @@ const Verb kVerbs[] = {
 
 std::span<const Verb> verbs() { return kVerbs; }
 
-const Verb* findVerb(const QStringList& words, qsizetype* taken) {
+const Verb* findVerb(const QStringList& words, qsizetype* taken) { return findVerb(verbs(), words, taken); }
+
+const Verb* findVerb(std::span<const Verb> table, const QStringList& words, qsizetype* taken) {
     const Verb* best = nullptr;
     qsizetype bestWords = 0;
-    for (const Verb& v : verbs()) {
+    for (const Verb& v : table) {
         const QStringList name = QString::fromLatin1(v.name).split(QLatin1Char(' '));
         if (name.size() > words.size() || name.size() <= bestWords) continue;
         if (words.mid(0, name.size()) != name) continue;

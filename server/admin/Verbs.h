@@ -32,6 +32,8 @@ std::span<const Verb> verbs();
 // The verb the words start with (the longest matching name) and how many words its name took;
 // nullptr when none matches.
 const Verb* findVerb(const QStringList& words, qsizetype* taken);
+// The same in another table (tests).
+const Verb* findVerb(std::span<const Verb> table, const QStringList& words, qsizetype* taken);
 
 // The verbs' part of --help: one line per verb.
 QString verbsHelp();
