@@ -1,6 +1,6 @@
 // The server process under signals: SIGTERM in the middle of a burst of purchases stops it with
 // every request it began answered and stored, and nothing else stored; SIGHUP swaps in a renewed
-// certificate without dropping open connections, and refuses a pair that cannot be used.
+// certificate under load without dropping open connections, and refuses a pair that cannot be used.
 #include "seed/Seed.h"
 #include "ServerFixture.h"
 
@@ -194,6 +194,26 @@ private slots:
         Running r = launch({"--data", dir.filePath("hup"), "--cert", cert, "--key", key});
         QVERIFY(r.https > 0);
 
+        // Load throughout: clients that trust either pair keep asking; none may see a failure.
+        const QString both = dir.filePath("both.pem");
+        {
+            QFile out(both), a(certA), b(certB);
+            QVERIFY(out.open(QIODevice::WriteOnly) && a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            out.write(a.readAll() + b.readAll());
+        }
+        std::atomic<bool> done{false};
+        std::atomic<int> answered{0}, failed{0};
+        std::vector<std::thread> load;
+        for (int i = 0; i < 4; ++i)
+            load.emplace_back([&] {
+                auto c = client(r.https, both);
+                while (!done) (versionAnswers(*c) ? answered : failed)++;
+            });
+        auto stopLoad = qScopeGuard([&] {
+            done = true;
+            for (std::thread& t : load) t.join();
+        });
+
         auto open = client(r.https, certA); // trusts the first pair only
         QVERIFY(versionAnswers(*open));
         QVERIFY(copyOver(certB, cert) && copyOver(keyB, key));
@@ -220,6 +240,12 @@ private slots:
         QVERIFY(stderrSays(r, "new certificate refused, the old one keeps serving: cannot read the certificate"));
         QVERIFY(versionAnswers(*client(r.https, certB)));
         QVERIFY(versionAnswers(*open));
+        const int sofar = answered;
+        QTRY_VERIFY_WITH_TIMEOUT(answered > sofar + 8, 20000); // still answering after every swap
+        stopLoad.dismiss();
+        done = true;
+        for (std::thread& t : load) t.join();
+        QCOMPARE(failed.load(), 0);
 
         ::kill(pid_t(r.p->processId()), SIGTERM);
         QVERIFY(r.p->waitForFinished(30000));
