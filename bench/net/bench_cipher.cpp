@@ -103,12 +103,15 @@ void BM_FloorUnseal(benchmark::State& st) {
 }
 
 // Whole processes. Range 0 is the start-up figure: empty plain text, or its 24-character seal.
-void runCommand(benchmark::State& st, bool tool, bool unseal) {
+// `config`: the tool reads its settings from the deployment file given with --config.
+void runCommand(benchmark::State& st, bool tool, bool unseal, bool config = false) {
     const long n = st.range(0);
     const QByteArray input = unseal ? sealedOf(n) : plainOf(n);
     TempInput file(input.toStdString());
     std::vector<std::string> argv;
-    if (tool)
+    if (tool && config)
+        argv = {SG_TOOL, "--config", SG_DEPLOYMENT_FILE, unseal ? "unseal" : "seal"};
+    else if (tool)
         argv = {SG_TOOL, unseal ? "unseal" : "seal"};
     else {
         argv = {"openssl", "enc", "-aes-256-cbc", "-K", hex(key()), "-iv", hex(iv()), "-base64", "-A"};
@@ -135,6 +138,8 @@ void runCommand(benchmark::State& st, bool tool, bool unseal) {
 void BM_ToolSeal(benchmark::State& st) { runCommand(st, true, false); }
 void BM_OpensslSeal(benchmark::State& st) { runCommand(st, false, false); }
 void BM_ToolUnseal(benchmark::State& st) { runCommand(st, true, true); }
+void BM_ToolConfigSeal(benchmark::State& st) { runCommand(st, true, false, true); }
+void BM_ToolConfigUnseal(benchmark::State& st) { runCommand(st, true, true, true); }
 void BM_OpensslUnseal(benchmark::State& st) { runCommand(st, false, true); }
 
 std::string sizeName(long n) { return n >= MB ? std::to_string(n / MB) + " MB" : n >= KB ? std::to_string(n / KB) + " KB" : std::to_string(n) + " B"; }
@@ -166,6 +171,13 @@ void printRatios(const RatioReporter& r) {
             std::printf("  %-6s %-6s %.2fx  (tool %.2f ms, openssl %.2f ms; without start-up %.2fx)%s\n", op,
                         sizeName(n).c_str(), ow / tw, tw, ow, (ow - os) / (tw - ts), ow / tw >= 0.9 ? "" : "  below 0.90x");
         }
+        // The same with the settings read from a file: --config must not cost the front its speed.
+        const std::string withConfig = std::string("BM_ToolConfig") + op;
+        if (both(withConfig, ossl, MB)) {
+            const double tw = median(withConfig, MB), ow = median(ossl, MB);
+            std::printf("  %-6s 1 MB with --config %.2fx  (tool %.2f ms, openssl %.2f ms)%s\n", op, ow / tw, tw, ow,
+                        ow / tw >= 0.9 ? "" : "  below 0.90x");
+        }
         if (both(tool, ossl, MB) && both(tool, ossl, 50 * MB))
             std::printf("  %-6s peak memory 1 MB -> 50 MB: tool %.1f -> %.1f MiB (%.2fx), openssl %.1f -> %.1f MiB\n", op,
                         peak(tool, MB), peak(tool, 50 * MB), peak(tool, 50 * MB) / peak(tool, MB), peak(ossl, MB),
@@ -184,7 +196,9 @@ BENCHMARK(BM_ToolSeal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_OpensslSeal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_ToolSeal)->Arg(50 * MB)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_OpensslSeal)->Arg(50 * MB)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ToolConfigSeal)->Arg(MB)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_ToolUnseal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_ToolConfigUnseal)->Arg(MB)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_OpensslUnseal)->Arg(0)->Arg(MB)->UseManualTime()->Iterations(100);
 BENCHMARK(BM_ToolUnseal)->Arg(50 * MB)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_OpensslUnseal)->Arg(50 * MB)->UseManualTime()->Iterations(5);

@@ -66,12 +66,15 @@ public:
     ConnStream(int fd, SSL* ssl, const ListenerLimits& l, const std::atomic<bool>& stopping)
         : fd_(fd), ssl_(ssl), limits_(l), stopping_(stopping) {}
 
-    void startRequest() { deadline_ = Clock::now() + std::chrono::milliseconds(limits_.requestDeadlineMs); }
+    void startRequest() {
+        deadline_ = Clock::now() + std::chrono::milliseconds(limits_.requestDeadlineMs);
+        begun_ = false;
+    }
     Clock::time_point deadline() const { return deadline_; }
 
-    bool is_readable() const override { return pending() || waitFor(fd_, POLLIN, deadline_, stopping_); }
+    bool is_readable() const override { return pending() || waitFor(fd_, POLLIN, deadline_, stopFlag()); }
     bool is_writable() const override {
-        return waitFor(fd_, POLLOUT, Clock::now() + std::chrono::milliseconds(limits_.writeTimeoutMs), stopping_);
+        return waitFor(fd_, POLLOUT, Clock::now() + std::chrono::milliseconds(limits_.writeTimeoutMs), stopFlag());
     }
 
     // A read ran out of time: the library answers 400, but the connection must end.
@@ -79,16 +82,18 @@ public:
 
     ssize_t read(char* ptr, size_t size) override {
         for (;;) {
-            if (!pending() && !waitFor(fd_, POLLIN, deadline_, stopping_)) {
+            if (!pending() && !waitFor(fd_, POLLIN, deadline_, stopFlag())) {
                 timedOut_ = true;
                 return -1;
             }
             if (!ssl_) {
                 const ssize_t n = ::recv(fd_, ptr, size, 0);
                 if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+                if (n > 0) begun_ = true;
                 return n;
             }
             const int n = SSL_read(ssl_, ptr, int(std::min<size_t>(size, 1 << 30)));
+            if (n > 0) begun_ = true;
             if (n > 0) return n;
             const int err = SSL_get_error(ssl_, n);
             if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) continue; // a record in parts
@@ -109,6 +114,12 @@ public:
 
 private:
     bool pending() const { return ssl_ && SSL_pending(ssl_) > 0; }
+    // A stop ends a connection waiting for its next request, but a request that has begun is
+    // read, handled and answered first (its deadline and the write time-out still bound it).
+    const std::atomic<bool>& stopFlag() const {
+        static const std::atomic<bool> never{false};
+        return begun_ ? never : stopping_;
+    }
 
     int fd_;
     SSL* ssl_;
@@ -116,6 +127,7 @@ private:
     const std::atomic<bool>& stopping_;
     Clock::time_point deadline_ = Clock::now();
     bool timedOut_ = false;
+    bool begun_ = false; // a byte of the current request has arrived
 };
 
 void setTimeout(int fd, int option, int ms) {
@@ -137,7 +149,7 @@ void turnAway(int fd, bool plain) {
 struct Listener::Impl {
     Process process;
     int listenFd;
-    SSL_CTX* tls;
+    std::atomic<SSL_CTX*> tls; // a reference of ours, swapped by useTls()
     ListenerLimits limits;
     std::atomic<bool> stopping{false};
 
@@ -150,7 +162,12 @@ struct Listener::Impl {
     int open = 0; // connections accepted and not yet closed
 
     Impl(Process p, int fd, SSL_CTX* ctx, ListenerLimits l)
-        : process(std::move(p)), listenFd(fd), tls(ctx), limits(l) {}
+        : process(std::move(p)), listenFd(fd), tls(ctx), limits(l) {
+        if (ctx) SSL_CTX_up_ref(ctx);
+    }
+    ~Impl() {
+        if (SSL_CTX* ctx = tls.load()) SSL_CTX_free(ctx);
+    }
 
     void serve(int fd);
     void worker();
@@ -163,7 +180,12 @@ void Listener::Impl::serve(int fd) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one); // answers go out at once
     setTimeout(fd, SO_RCVTIMEO, kSliceMs); // bounds a TLS read inside a record
     setTimeout(fd, SO_SNDTIMEO, limits.writeTimeoutMs);
-    SSL* ssl = tls ? SSL_new(tls) : nullptr;
+    SSL* ssl = nullptr;
+    if (tls.load()) {
+        // The context may be swapped meanwhile; SSL_new takes its own reference.
+        std::lock_guard lock(m);
+        ssl = SSL_new(tls.load());
+    }
     ConnStream conn(fd, ssl, limits, stopping);
     conn.startRequest(); // the handshake and the first request share one deadline
     if (ssl) {
@@ -286,6 +308,16 @@ std::string Listener::clientAddress(const httplib::Request& req) {
     last = first == std::string::npos ? std::string() : last.substr(first, last.find_last_not_of(" \t") - first + 1);
     // An address is short; anything else is not one, and counts as the proxy itself.
     return last.empty() || last.size() > 45 ? peer : last;
+}
+
+void Listener::useTls(SSL_CTX* ctx) {
+    SSL_CTX_up_ref(ctx);
+    SSL_CTX* old = nullptr;
+    {
+        std::lock_guard lock(d->m);
+        old = d->tls.exchange(ctx);
+    }
+    if (old) SSL_CTX_free(old); // connections made with it hold their own references
 }
 
 void Listener::skipBrotli(const httplib::Request& req) {

@@ -52,7 +52,11 @@ public:
 
     // Accepts until stop(); returns when every connection has ended.
     void run();
+    // Stops accepting; a request already begun is still answered, then its connection closes.
     void stop();
+    // Connections accepted from now on use `tls` (the listener takes a reference); open ones
+    // keep the context they started with.
+    void useTls(SSL_CTX* tls);
 
     // Installs the body cap on `server`: a declared length over the cap is refused with 413
     // before a byte of the body is read.

@@ -39,6 +39,7 @@ struct SchoolServer::Impl {
     std::thread httpThread, httpsThread;
     int httpPort = 0, httpsPort = 0;
     QString ca, clientConfig;
+    QString certFile, keyFile; // the pair in use, read again by reloadCertificate()
 
     void serveApi(httplib::Server& s, bool secure);
     void handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure);
@@ -251,6 +252,8 @@ std::optional<QString> SchoolServer::start() {
     if (cert.isEmpty()) {
         if (auto err = ensureCertificates(o.dataDir, cert, key, d->ca)) return err;
     }
+    d->certFile = cert;
+    d->keyFile = key;
     if (o.httpPort >= 0) d->http = std::make_unique<RoutedServer>();
     d->https = std::make_unique<RoutedSslServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
     if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
@@ -288,6 +291,16 @@ std::optional<QString> SchoolServer::start() {
     d->httpsListener =
         std::make_unique<Listener>(Listener::processOf(*d->https), d->https->listenSocket(), d->https->ssl_context(), o.limits);
     d->httpsThread = std::thread([this] { d->httpsListener->run(); });
+    return std::nullopt;
+}
+
+std::optional<QString> SchoolServer::reloadCertificate() {
+    if (!d->https || !d->httpsListener) return QStringLiteral("the server is not running");
+    QString error;
+    SSL_CTX* fresh = serverContextLike(d->https->ssl_context(), d->certFile, d->keyFile, error);
+    if (!fresh) return error;
+    d->httpsListener->useTls(fresh);
+    SSL_CTX_free(fresh); // the listener holds its own reference
     return std::nullopt;
 }
 

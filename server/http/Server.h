@@ -35,8 +35,13 @@ public:
     // Opens the store, makes certificates and seeds as asked, binds both listeners and starts
     // serving on threads of its own. Returns an error line on failure.
     std::optional<QString> start();
+    // Stops accepting, lets every request already begun finish and be answered, then returns.
     void stop();
     void wait(); // until stop()
+    // Reads the certificate and key files again (a renewed pair) for the connections made from
+    // now on; open connections carry on. A pair that cannot be used is refused with an error
+    // line and the one in use keeps serving.
+    std::optional<QString> reloadCertificate();
 
     int httpPort() const;
     int httpsPort() const;

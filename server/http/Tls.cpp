@@ -3,15 +3,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
@@ -111,4 +114,38 @@ QString spkiHash(const QString& certFile) {
     SHA256(der, std::size_t(len), reinterpret_cast<unsigned char*>(digest.data()));
     OPENSSL_free(der);
     return QString::fromLatin1(digest.toBase64());
+}
+
+SSL_CTX* serverContextLike(SSL_CTX* like, const QString& certFile, const QString& keyFile, QString& error) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx) {
+        error = QStringLiteral("no TLS context");
+        return nullptr;
+    }
+    SSL_CTX_set_options(ctx, SSL_CTX_get_options(like));
+    SSL_CTX_set_min_proto_version(ctx, SSL_CTX_get_min_proto_version(like));
+    SSL_CTX_set_max_proto_version(ctx, SSL_CTX_get_max_proto_version(like));
+    std::string tls12, tls13;
+    if (STACK_OF(SSL_CIPHER)* ciphers = SSL_CTX_get_ciphers(like)) {
+        for (int i = 0; i < sk_SSL_CIPHER_num(ciphers); ++i) {
+            const SSL_CIPHER* c = sk_SSL_CIPHER_value(ciphers, i);
+            std::string& list = std::string(SSL_CIPHER_get_version(c)) == "TLSv1.3" ? tls13 : tls12;
+            if (!list.empty()) list.push_back(':');
+            list.append(SSL_CIPHER_get_name(c));
+        }
+    }
+    if (!tls12.empty()) SSL_CTX_set_cipher_list(ctx, tls12.c_str());
+    if (!tls13.empty()) SSL_CTX_set_ciphersuites(ctx, tls13.c_str());
+    const QByteArray cert = QFile::encodeName(certFile), key = QFile::encodeName(keyFile);
+    ERR_clear_error();
+    if (SSL_CTX_use_certificate_chain_file(ctx, cert.constData()) != 1) error = QStringLiteral("cannot read the certificate ") + certFile;
+    else if (SSL_CTX_use_PrivateKey_file(ctx, key.constData(), SSL_FILETYPE_PEM) != 1)
+        error = ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH
+                    ? QStringLiteral("the key does not match the certificate")
+                    : QStringLiteral("cannot read the key ") + keyFile;
+    else if (SSL_CTX_check_private_key(ctx) != 1) error = QStringLiteral("the key does not match the certificate");
+    else return ctx;
+    ERR_clear_error();
+    SSL_CTX_free(ctx);
+    return nullptr;
 }

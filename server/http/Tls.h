@@ -8,3 +8,9 @@
 std::optional<QString> ensureCertificates(const QString& dataDir, QString& certFile, QString& keyFile, QString& caFile);
 // Base64 SHA-256 of a certificate's SubjectPublicKeyInfo: what a client pins.
 QString spkiHash(const QString& certFile);
+
+typedef struct ssl_ctx_st SSL_CTX;
+// A server context with the same protocol versions, options and ciphers as `like`, holding the
+// certificate chain and key read from the files; nullptr and an error line when the files are
+// unreadable, not PEM, or the key does not match the certificate.
+SSL_CTX* serverContextLike(SSL_CTX* like, const QString& certFile, const QString& keyFile, QString& error);

@@ -1,4 +1,5 @@
 // The server binary: free ports printed, settings for the app written, the demo seeded only once.
+#include "admin/Verbs.h"
 #include "seed/Seed.h"
 #include "ServerFixture.h"
 
@@ -99,6 +100,32 @@ private slots:
             QVERIFY(QFile::exists(cfg.ca_certificates));
             QCOMPARE(stop(r), 0);
         }
+    }
+
+    // Verbs of one and two words: the longest name the words start with, whole words only.
+    void verbsMatchWholeWords_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("verb"); // "" for none
+        QTest::addColumn<int>("taken");
+        QTest::newRow("one word") << QStringList{"backup", "f.tar"} << "backup" << 1;
+        QTest::newRow("two words") << QStringList{"admin", "add", "ann"} << "admin add" << 2;
+        QTest::newRow("the longer name") << QStringList{"admin", "reset-password", "x"} << "admin reset-password" << 2;
+        QTest::newRow("first word alone") << QStringList{"admin"} << "admin" << 1;
+        QTest::newRow("part of a word") << QStringList{"back"} << "" << 0;
+        QTest::newRow("unknown second word") << QStringList{"admin", "remove"} << "admin" << 1;
+    }
+    void verbsMatchWholeWords() {
+        QFETCH(QStringList, words);
+        QFETCH(QString, verb);
+        QFETCH(int, taken);
+        static const Verb table[] = {{"admin", "", "", nullptr},
+                                     {"admin add", "", "", nullptr},
+                                     {"admin reset-password", "", "", nullptr},
+                                     {"backup", "", "", nullptr}};
+        qsizetype n = -1;
+        const Verb* v = findVerb(table, words, &n);
+        QCOMPARE(v ? QString::fromLatin1(v->name) : QString(), verb);
+        QCOMPARE(int(n), taken);
     }
 
     void refusesBadOptions_data() {

@@ -87,7 +87,11 @@ private slots:
         QCOMPARE(full.code, 0);
         QCOMPARE(front.out, full.out);
         QCOMPARE(tool({"--config", QStringLiteral(SG_DEPLOYMENT_FILE), "unseal"}, front.out).out, plain);
-        QCOMPARE(tool({}).code, 2); // usage, from the full tool
+        QCOMPARE(tool({}).code, 2); // no command
+        // Both spellings of the option reach the full tool's form alike.
+        const Run spaced = tool({"--config", QStringLiteral(SG_DEPLOYMENT_FILE), "form", "--json", "user_id=17"});
+        QCOMPARE(spaced.code, 0);
+        QCOMPARE(tool({"--config=" SG_DEPLOYMENT_FILE, "form", "--json", "user_id=17"}).out, spaced.out);
     }
 
     void unsealBadInput_data() {
