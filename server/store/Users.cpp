@@ -2,6 +2,7 @@
 
 #include "store/Db.h"
 #include "http/Limits.h"
+#include "store/StoreAdmin.h"
 
 #include <stdexcept>
 
@@ -51,9 +52,14 @@ std::optional<User> findUserByName(Db& db, const QString& school, const QString&
 
 std::optional<User> findStudentByCode(Db& db, const QString& school, const QString& code) {
     const QString c = code.trimmed();
-    auto u = findUser(db, school, c);
-    if (!u) u = findUserByName(db, school, c);
-    if (u && !u->isStudent()) return std::nullopt;
+    std::optional<User> u;
+    if (const auto holder = store::cardHolder(db, c)) u = findUser(db, school, *holder);
+    // A school that hands out cards may turn the user id and the account name off as codes.
+    if (!u && store::setting(db, QStringLiteral("id_codes"), QStringLiteral("on")) != QLatin1String("off")) {
+        u = findUser(db, school, c);
+        if (!u) u = findUserByName(db, school, c);
+    }
+    if (u && (!u->isStudent() || store::isDisabled(db, school, u->id))) return std::nullopt;
     return u;
 }
 

@@ -81,7 +81,7 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rul
     const QString name = web::param(req, "user_name");
     const QString key = school + QLatin1Char('\n') + name;
     if (const qint64 wait = throttle.waitFor(key)) return signInPage(res, 429, next, LoginThrottle::refusal(wait));
-    const Row r = db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2", {school, name});
+    const Row r = db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2 AND disabled = 0", {school, name});
     const bool good = Password::verify(web::param(req, "user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
     const auto u = good && !r.isEmpty() ? findUserByName(db, school, name) : std::nullopt;
     if (!u) {

@@ -1,0 +1,378 @@
+// Running a school from a fresh data folder: the first administrator, the roster, orders,
+// award reversals, cards and backups, through the command-line verbs and the store functions
+// the console calls, with the app's own requests for what a student does.
+#include "admin/Roster.h"
+#include "admin/Verbs.h"
+#include "store/Db.h"
+#include "store/StoreAdmin.h"
+#include "store/Users.h"
+#include "http/Sessions.h"
+#include "ServerFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+// A verb's context over the test's store with its answers kept.
+struct VerbRun {
+    QString outText, errText;
+    QTextStream out{&outText}, err{&errText};
+    QStringList secrets; // what standard input holds, one line each
+    verbs::Context c;
+    VerbRun(Db& db, const QString& school, const QString& dataDir, const QString& database) {
+        c.school = school;
+        c.dataDir = dataDir;
+        c.database = database;
+        c.db = [&db]() -> Db& { return db; };
+        c.readSecret = [this](const QString&) -> std::optional<QString> {
+            if (secrets.isEmpty()) return std::nullopt;
+            return secrets.takeFirst();
+        };
+        c.out = &out;
+        c.err = &err;
+    }
+    int operator()(const QStringList& words) {
+        outText.clear();
+        errText.clear();
+        return verbs::run(c, words);
+    }
+};
+
+const QByteArray kGoodRoster = "login,name_en,name_tc,role,grade,class,class_no,gender,password\n"
+                               "amy,Amy Lam,林美,student,Primary 4,4A,1,2,\n"
+                               "bob,Bob Ho,何寶,student,Primary 4,4A,2,1,\n"
+                               "cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,catpassword1\n"
+                               "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n";
+} // namespace
+
+class TestServerAdmin : public QObject {
+    Q_OBJECT
+    ServerFixture s;
+    std::unique_ptr<Db> db;
+    std::unique_ptr<VerbRun> verb;
+    QHash<QString, QString> passwords; // login -> password, as the import reported them
+
+    int users() { return db->one("SELECT COUNT(*) FROM users").value(0).toInt(); }
+    QString idOf(const QString& login) {
+        return db->one("SELECT id FROM users WHERE user_name = ?1", {login}).value(0).toString();
+    }
+    QString cookieOf(const QString& login) {
+        auto [answer, cookie] = s.login(login, passwords.value(login));
+        return answer["success"].asBool() ? cookie : QString();
+    }
+    QList<int> gemsOf(const QString& login) {
+        const Row r = db->one("SELECT g0, g1, g2, g3, g4 FROM users WHERE user_name = ?1", {login});
+        QList<int> out;
+        for (const QVariant& v : r) out.append(v.toInt());
+        return out;
+    }
+
+private slots:
+    void initTestCase() {
+        s.demo = false;
+        SG_START_SERVER(s);
+        db = std::make_unique<Db>(s.database());
+        verb = std::make_unique<VerbRun>(*db, s.school(), s.dir.path(), s.store);
+    }
+
+    // The first administrator on a store with no school at all, then the password verbs' rules.
+    void administrators_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("stdinLine");
+        QTest::addColumn<int>("rc");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("too short") << QStringList{"admin", "add", "head"} << "short1234" << 1 << "at least 10";
+        QTest::newRow("no password") << QStringList{"admin", "add", "head"} << QString() << 1 << "no password";
+        QTest::newRow("first administrator")
+            << QStringList{"admin", "add", "head", "--name-en", "Grace Fung", "--name-tc", "馮校長"} << "headpassword"
+            << 0 << "administrator head";
+        QTest::newRow("existing login") << QStringList{"admin", "add", "head"} << "anotherpassword" << 1 << "exists already";
+        QTest::newRow("reset unknown") << QStringList{"admin", "reset-password", "nobody"} << "longenough1" << 1 << "no account";
+        QTest::newRow("reset short") << QStringList{"admin", "reset-password", "head"} << "short" << 1 << "at least 10";
+        QTest::newRow("reset") << QStringList{"admin", "reset-password", "head"} << "newheadpassword" << 0 << "password changed";
+        QTest::newRow("bad arguments") << QStringList{"admin", "remove", "head"} << "newheadpassword" << 2 << "usage";
+    }
+    void administrators() {
+        QFETCH(QStringList, words);
+        QFETCH(QString, stdinLine);
+        QFETCH(int, rc);
+        QFETCH(QString, message);
+        verb->secrets = stdinLine.isNull() ? QStringList() : QStringList{stdinLine};
+        QCOMPARE((*verb)(words), rc);
+        QVERIFY2((verb->outText + verb->errText).contains(message), qPrintable(verb->outText + verb->errText));
+    }
+    void administratorSignsIn() {
+        passwords.insert(QStringLiteral("head"), QStringLiteral("newheadpassword"));
+        QCOMPARE(users(), 1);
+        QVERIFY(store::isAdministrator(*db, s.school(), idOf(QStringLiteral("head"))));
+        QVERIFY(!cookieOf(QStringLiteral("head")).isEmpty());
+        // The reset ended the sessions of the old password; the old one no longer signs in.
+        QVERIFY(!s.login(QStringLiteral("head"), QStringLiteral("headpassword")).first["success"].asBool());
+        QCOMPARE(db->one("SELECT COUNT(*) FROM gem_kinds").value(0).toInt(), 5);
+    }
+
+    // Each file in turn against the store as the rows before left it.
+    void importRoster_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("dryRun");
+        QTest::addColumn<QStringList>("problems"); // what the refusal lists, in order
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("updated");
+        QTest::addColumn<int>("usersAfter");
+        QTest::addColumn<QString>("bobName"); // bob's English name in the store afterwards
+        const QByteArray header = "login,name_en,name_tc,role,grade,class,class_no,gender,password\n";
+        QTest::newRow("dry run of a good file") << kGoodRoster << true << QStringList() << 4 << 0 << 1 << QString();
+        QTest::newRow("good file") << kGoodRoster << false << QStringList() << 4 << 0 << 5 << "Bob Ho";
+        QTest::newRow("the same file again") << kGoodRoster << false << QStringList() << 0 << 0 << 5 << "Bob Ho";
+        QByteArray changed = kGoodRoster;
+        changed.replace("Bob Ho", "Bobby Ho");
+        QTest::newRow("a changed line") << changed << false << QStringList() << 0 << 1 << 5 << "Bobby Ho";
+        QByteArray bomCrlf = "\xEF\xBB\xBF" + changed;
+        bomCrlf.replace("\n", "\r\n");
+        QTest::newRow("BOM and CRLF, unchanged") << bomCrlf << false << QStringList() << 0 << 0 << 5 << "Bobby Ho";
+        QTest::newRow("columns in another order")
+            << QByteArray("role,login,class,class_no\nstudent,dan,4A,3\n") << true << QStringList() << 1 << 0 << 5
+            << "Bobby Ho";
+        QTest::newRow("unknown column") << QByteArray("login,nickname,role\nzed,Z,student\n") << false
+                                        << QStringList{"line 1: unknown column \"nickname\""} << 0 << 0 << 5 << "Bobby Ho";
+        QTest::newRow("missing login") << header + "zed,Zed,,student,Primary 4,4A,3,1,\n,Nobody,,student,Primary 4,4A,4,1,\n"
+                                       << false << QStringList{"line 3: the login is missing"} << 0 << 0 << 5 << "Bobby Ho";
+        QTest::newRow("duplicate login")
+            << header + "zed,Zed,,student,Primary 4,4A,3,1,\nzed,Zed Two,,student,Primary 4,4A,4,1,\n" << false
+            << QStringList{"line 3: the login zed appears more than once"} << 0 << 0 << 5 << "Bobby Ho";
+        QTest::newRow("unknown role") << header + "zed,Zed,,parent,Primary 4,4A,3,1,\n" << false
+                                      << QStringList{"line 2: unknown role \"parent\" (student, staff or admin)"} << 0 << 0
+                                      << 5 << "Bobby Ho";
+        QTest::newRow("class number not a number") << header + "zed,Zed,,student,Primary 4,4A,three,1,\n" << false
+                                                   << QStringList{"line 2: the class number \"three\" is not a number"}
+                                                   << 0 << 0 << 5 << "Bobby Ho";
+        QTest::newRow("not UTF-8") << header + "zed,Zed,,student,Primary 4,4A,3,1,\nyan,Y\xE9n,,student,Primary 4,4A,4,1,\n"
+                                   << false << QStringList{"line 3: not UTF-8 text"} << 0 << 0 << 5 << "Bobby Ho";
+        // One bad line among good ones: the good ones, and a change to bob, are not written either.
+        QTest::newRow("every problem, nothing written")
+            << header + "zed,Zed,,student,Primary 4,4A,3,1,\nbob,Robert Ho,,student,Primary 4,4A,2,1,\n"
+                        ",x,,student,,,,,\nyu,Yu,,teacher,,,,,\nwin,Win,,student,Primary 9,9Z,x,,\n"
+            << false
+            << QStringList{"line 4: the login is missing", "line 5: unknown role \"teacher\" (student, staff or admin)",
+                           "line 6: the class number \"x\" is not a number"}
+            << 0 << 0 << 5 << "Bobby Ho";
+    }
+    void importRoster() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, dryRun);
+        QFETCH(QStringList, problems);
+        QFETCH(int, added);
+        QFETCH(int, updated);
+        QFETCH(int, usersAfter);
+        QFETCH(QString, bobName);
+        const QString hashBefore = db->one("SELECT pw_hash FROM users WHERE user_name = 'cat'").value(0).toString();
+        const roster::Report r = roster::importCsv(*db, s.school(), file, dryRun, QStringLiteral("test"));
+        QCOMPARE(r.problems, problems);
+        QCOMPARE(int(r.added.size()), added);
+        QCOMPARE(int(r.updated.size()), updated);
+        QCOMPARE(r.written, problems.isEmpty() && !dryRun && added + updated > 0);
+        QCOMPARE(users(), usersAfter);
+        QCOMPARE(db->one("SELECT name_en FROM users WHERE user_name = 'bob'").value(0).toString(), bobName);
+        for (const auto& [login, pw] : r.madePasswords) passwords.insert(login, pw);
+        if (QByteArray(QTest::currentDataTag()) == "good file") {
+            QCOMPARE(int(r.madePasswords.size()), 2); // amy and bob; cat and mrwu brought theirs
+            passwords.insert(QStringLiteral("cat"), QStringLiteral("catpassword1"));
+            passwords.insert(QStringLiteral("mrwu"), QStringLiteral("teacherpass1"));
+            const Row cat = db->one("SELECT u.name_en, u.identity, c.name, u.class_num, g.name_en FROM users u "
+                                    "JOIN classes c ON c.code = u.class_code JOIN grades g ON g.id = c.grade_id "
+                                    "WHERE u.user_name = 'cat'");
+            QCOMPARE(cat, (Row{"Chan, Cat", 3, "5A", "1", "Primary 5"}));
+            QCOMPARE(db->one("SELECT identity, is_admin FROM users WHERE user_name = 'mrwu'"), (Row{2, 0}));
+        } else if (!hashBefore.isEmpty()) {
+            // A password the file repeats is not hashed anew.
+            QCOMPARE(db->one("SELECT pw_hash FROM users WHERE user_name = 'cat'").value(0).toString(), hashBefore);
+        }
+    }
+
+    // What an export writes imports again as it is.
+    void exportImportsUnchanged() {
+        const QByteArray out = roster::exportCsv(*db, s.school());
+        QVERIFY(out.startsWith("login,name_en,name_tc,role,grade,class,class_no,gender,password\n"));
+        QVERIFY2(out.contains("cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,\n"), out.constData());
+        const roster::Report r = roster::importCsv(*db, s.school(), out, false, QStringLiteral("test"));
+        QVERIFY(r.problems.isEmpty());
+        QCOMPARE(int(r.unchanged.size()), users());
+    }
+
+    void dryRunVerbPrints() {
+        QFile f(QDir(s.dir.path()).filePath(QStringLiteral("more.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("login,name_en,role,class,class_no\nbob,Bob Ho,student,4A,2\neve,Eve,student,4A,5\nbad,Bad,pupil,,\n");
+        f.close();
+        QCOMPARE((*verb)({"import-roster", f.fileName(), "--dry-run"}), 1);
+        QVERIFY2(verb->errText.contains("line 4: unknown role \"pupil\""), qPrintable(verb->errText));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("login,name_en,role,class,class_no\nbob,Bob Ho,student,4A,2\neve,Eve,student,4A,5\n");
+        f.close();
+        QCOMPARE((*verb)({"import-roster", f.fileName(), "--dry-run"}), 0);
+        QVERIFY2(verb->outText.contains("would add eve\nwould update bob\ndry run: 1 to add, 1 to update"), qPrintable(verb->outText));
+        QCOMPARE(users(), 5);
+    }
+
+    // A product added as the console does, bought in the app's own request, then the queue.
+    void ordersQueue() {
+        store::Product p;
+        p.type = QStringLiteral("Stationery");
+        p.typeTc = QStringLiteral("文具");
+        p.name = QStringLiteral("Pencil case");
+        p.price = 3;
+        p.stock = 2;
+        p.once = true;
+        const qint64 productId = store::saveProduct(*db, s.school(), p, idOf(QStringLiteral("head")));
+        // Gems for amy from a staff award, so she can pay.
+        {
+            Db::Transaction tx(*db);
+            awardGems(*db, idOf(QStringLiteral("amy")), Gems{2, 2, 0, 0, 0}, QStringLiteral("Helping"), {},
+                      QStringLiteral("scan"), {}, {}, idOf(QStringLiteral("mrwu")));
+            tx.commit();
+        }
+        const QString amy = idOf(QStringLiteral("amy"));
+        const QString cookie = cookieOf(QStringLiteral("amy"));
+        QVERIFY(!cookie.isEmpty());
+        const JsonNode list = s.callAs("/api/shop", s.form({{"user_id", amy}, {"type", "coupon"}}), cookie);
+        QCOMPARE(list["result"]["product"][0]["name"].asText(), QStringLiteral("Pencil case"));
+        auto buy = [&] {
+            return s.callAs("/api/shop/buyItem",
+                            s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{2,1,0,0,0}"}}),
+                            cookie)["success"].asBool();
+        };
+        QVERIFY(buy());
+        QCOMPARE(gemsOf(QStringLiteral("amy")), (QList<int>{0, 1, 0, 0, 0}));
+        QList<store::Order> waiting = store::orders(*db, s.school(), {});
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(waiting[0].studentLogin, QStringLiteral("amy"));
+        QCOMPARE(waiting[0].className, QStringLiteral("4A"));
+        QCOMPARE(waiting[0].product, QStringLiteral("Pencil case"));
+        QCOMPARE(store::orders(*db, s.school(), {}, QStringLiteral("5A")).size(), 0); // the pick list of another class
+
+        // A cancel gives back gems and stock and tells the student; the once-only rule lets her buy again.
+        QCOMPARE(store::cancelOrder(*db, s.school(), waiting[0].id, idOf(QStringLiteral("mrwu"))), std::nullopt);
+        QCOMPARE(gemsOf(QStringLiteral("amy")), (QList<int>{2, 2, 0, 0, 0}));
+        QCOMPARE(db->one("SELECT stock FROM products WHERE id = ?1", {productId}).value(0).toInt(), 2);
+        QCOMPARE(db->one("SELECT COUNT(*) FROM records WHERE user_id = ?1 AND title_en = 'Refunded: Pencil case'", {amy})
+                     .value(0).toInt(), 1);
+        QVERIFY(store::cancelOrder(*db, s.school(), waiting[0].id, idOf(QStringLiteral("mrwu"))).has_value());
+        QVERIFY(buy());
+        waiting = store::orders(*db, s.school(), {});
+        QCOMPARE(waiting.size(), 1);
+        QCOMPARE(store::handOver(*db, s.school(), waiting[0].id, idOf(QStringLiteral("mrwu"))), std::nullopt);
+        QCOMPARE(store::orders(*db, s.school(), {}).size(), 0);
+        QCOMPARE(store::orders(*db, s.school(), QStringLiteral("handed")).size(), 1);
+        QVERIFY(store::cancelOrder(*db, s.school(), waiting[0].id, idOf(QStringLiteral("mrwu"))).has_value());
+        QCOMPARE(gemsOf(QStringLiteral("amy")), (QList<int>{0, 1, 0, 0, 0}));
+        QVERIFY((*verb)({"export", "orders"}) == 0);
+        QVERIFY(verb->outText.contains(",4A,1,amy,Amy Lam,Pencil case,\"{2,1,0,0,0}\",handed,"));
+    }
+
+    void awardReversal() {
+        const QString bob = idOf(QStringLiteral("bob"));
+        const QString wu = idOf(QStringLiteral("mrwu"));
+        qint64 first = 0, second = 0;
+        {
+            Db::Transaction tx(*db);
+            first = awardGems(*db, bob, Gems{0, 0, 3, 0, 0}, QStringLiteral("Maths"), {}, QStringLiteral("batch"), {}, {}, wu);
+            second = awardGems(*db, bob, Gems{0, 0, 0, 4, 0}, QStringLiteral("Choir"), {}, QStringLiteral("kiosk"), {}, {}, wu);
+            tx.commit();
+        }
+        store::AwardFilter f;
+        f.giverId = wu;
+        f.studentId = bob;
+        QCOMPARE(store::awards(*db, s.school(), f).size(), 2);
+        f.source = QStringLiteral("kiosk");
+        QCOMPARE(store::awards(*db, s.school(), f).size(), 1);
+        QVERIFY(store::reverseAward(*db, s.school(), first, wu, QStringLiteral("  ")).has_value()); // no reason
+        QCOMPARE(store::reverseAward(*db, s.school(), first, wu, QStringLiteral("Wrong student")), std::nullopt);
+        QCOMPARE(gemsOf(QStringLiteral("bob")), (QList<int>{0, 0, 0, 4, 0}));
+        QCOMPARE(store::reverseAward(*db, s.school(), first, wu, QStringLiteral("again")),
+                 std::optional<QString>(QStringLiteral("This award was reversed already")));
+        // The original stays, marked; the reversal is a row of its own.
+        QCOMPARE(db->one("SELECT g2 FROM records WHERE id = ?1", {first}).value(0).toInt(), 3);
+        QCOMPARE(db->one("SELECT COUNT(*) FROM records WHERE user_id = ?1 AND source = 'reversal' AND g2 = -3", {bob})
+                     .value(0).toInt(), 1);
+        f.source.clear();
+        QVERIFY(store::awards(*db, s.school(), f).last().reversed);
+        // Spent gems cannot be taken back.
+        {
+            Db::Transaction tx(*db);
+            awardGems(*db, bob, Gems{0, 0, 0, -2, 0}, QStringLiteral("Redeemed: x"), {}, QStringLiteral("shop"));
+            tx.commit();
+        }
+        const auto refused = store::reverseAward(*db, s.school(), second, wu, QStringLiteral("Mistake"));
+        QVERIFY(refused && refused->contains(QLatin1String("below zero")));
+        QCOMPARE(gemsOf(QStringLiteral("bob")), (QList<int>{0, 0, 0, 2, 0}));
+        QVERIFY(db->one("SELECT COUNT(*) FROM audit WHERE action = 'award reversed'").value(0).toInt() == 1);
+    }
+
+    void disableEndsSessions() {
+        const QString cookie = cookieOf(QStringLiteral("cat"));
+        QVERIFY(!cookie.isEmpty());
+        const QString token = cookie.section(QLatin1Char('='), 1);
+        QVERIFY(s.server->sessions().find(token).has_value());
+        QCOMPARE((*verb)({"account", "disable", "cat"}), 0);
+        QVERIFY(!s.server->sessions().find(token).has_value());
+        QVERIFY(cookieOf(QStringLiteral("cat")).isEmpty());
+        QVERIFY(!findStudentByCode(*db, s.school(), QStringLiteral("cat")).has_value());
+        QCOMPARE((*verb)({"account", "enable", "cat"}), 0);
+        QVERIFY(!cookieOf(QStringLiteral("cat")).isEmpty());
+    }
+
+    void cardCodes() {
+        const QString amy = idOf(QStringLiteral("amy"));
+        const QString first = store::issueCard(*db, s.school(), amy, QStringLiteral("test"));
+        QCOMPARE(first.size(), 20);
+        QCOMPARE(findStudentByCode(*db, s.school(), first)->id, amy);
+        QCOMPARE(db->one("SELECT COUNT(*) FROM card_codes WHERE code_hash = ?1", {first}).value(0).toInt(), 0); // hashed
+        const QString second = store::issueCard(*db, s.school(), amy, QStringLiteral("test"));
+        QVERIFY(!findStudentByCode(*db, s.school(), first).has_value());
+        QCOMPARE(findStudentByCode(*db, s.school(), second.toLower())->id, amy);
+        QVERIFY(store::issueCard(*db, s.school(), idOf(QStringLiteral("mrwu")), QStringLiteral("test")).isEmpty());
+        QVERIFY(findStudentByCode(*db, s.school(), amy).has_value());
+        QCOMPARE((*verb)({"set", "id-codes", "off"}), 0);
+        QVERIFY(!findStudentByCode(*db, s.school(), amy).has_value());
+        QCOMPARE(findStudentByCode(*db, s.school(), second)->id, amy);
+        QCOMPARE((*verb)({"set", "id-codes", "on"}), 0);
+    }
+
+    void auditTrail() {
+        const QList<store::AuditRow> rows = store::auditTrail(*db, 100);
+        QStringList actions;
+        for (const auto& r : rows) actions << r.action;
+        for (const char* a : {"admin add", "reset password", "import roster", "product added", "order cancelled",
+                              "order handed over", "award reversed", "disable", "card printed", "setting"})
+            QVERIFY2(actions.contains(QLatin1String(a)), a);
+    }
+
+    // A backup restored into a fresh data folder holds the same rows.
+    void backupRestore() {
+        if (ServerFixture::onPostgres()) {
+            QCOMPARE((*verb)({"backup", "x.sqlite"}), 1);
+            QVERIFY(verb->errText.contains("pg_dump"));
+            return;
+        }
+        const QString file = QDir(s.dir.path()).filePath(QStringLiteral("backup.sqlite"));
+        QCOMPARE((*verb)({"backup", file}), 0);
+        QCOMPARE((*verb)({"backup", file}), 1); // never over an existing file
+        QTemporaryDir fresh;
+        auto other = verbs::processContext(s.school(), fresh.path(), {});
+        QString o, e;
+        QTextStream os(&o), es(&e);
+        other.out = &os;
+        other.err = &es;
+        QCOMPARE(verbs::run(other, {"restore", QDir(s.dir.path()).filePath(QStringLiteral("more.csv"))}), 1);
+        QCOMPARE(verbs::run(other, {"restore", file}), 0);
+        Db restored(QDir(fresh.path()).filePath(QStringLiteral("schoolgems.sqlite")));
+        for (const char* table : {"users", "records", "purchases", "order_events", "award_reversals", "card_codes", "audit",
+                                  "products", "classes", "grades", "sessions"}) {
+            const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY 1";
+            QCOMPARE(restored.select(sql.constData()), db->select(sql.constData()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerAdmin)
+#include "test_server_admin.moc"
