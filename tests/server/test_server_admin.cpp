@@ -2,7 +2,7 @@
 // award reversals, cards and backups, through the command-line verbs and the store functions
 // the console calls, with the app's own requests for what a student does.
 #include "admin/Roster.h"
-#include "admin/Verbs.h"
+#include "admin/AdminVerbs.h"
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
 #include "store/Users.h"

@@ -1,4 +1,4 @@
-#include "admin/Verbs.h"
+#include "admin/AdminVerbs.h"
 
 #include "admin/Roster.h"
 #include "store/Db.h"
