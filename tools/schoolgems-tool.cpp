@@ -12,13 +12,10 @@
 #include <cstdio>
 
 namespace {
-int usage() {
-    std::fputs("usage: schoolgems-tool [--config FILE] seal | unseal | form [--json] [--int NAME=N]... [NAME=VALUE]...\n"
-               "  seal    plain text on stdin, cipher text on stdout\n"
-               "  unseal  cipher text on stdin, plain text on stdout (on an error, exit status 1;\n"
-               "          plain text past the first 256 KiB may already have been written)\n"
-               "  form    the sealed form body exactly as the app sends it\n",
-               stderr);
+// The front parsed the options and checked the command; faults in a form's fields remain.
+int refuse(const QString& why) {
+    std::fprintf(stderr, "schoolgems-tool: %s\nusage: schoolgems-tool [options] seal | unseal | form ...; see schoolgems-tool --help\n",
+                 qPrintable(why));
     return 2;
 }
 
@@ -40,8 +37,7 @@ int form(const QStringList& args) {
         const QString pair = isInt ? (i + 1 < args.size() ? args[++i] : QString()) : a;
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         if (eq < 0) {
-            std::fprintf(stderr, "schoolgems-tool: expected NAME=VALUE, got \"%s\"\n", qPrintable(pair));
-            return 2;
+            return refuse(QStringLiteral("expected NAME=VALUE, got \"%1\"").arg(pair));
         }
         const QString name = pair.left(eq);
         const QString value = pair.mid(eq + 1);
@@ -53,13 +49,11 @@ int form(const QStringList& args) {
             ok = f.AddField(name, value);
         }
         if (!ok) {
-            std::fprintf(stderr, "schoolgems-tool: bad field \"%s\"\n", qPrintable(name));
-            return 2;
+            return refuse(QStringLiteral("bad field \"%1\"").arg(name));
         }
     }
     if (f.intData.isEmpty() && f.stringData.isEmpty()) {
-        std::fputs("schoolgems-tool: a form needs at least one field\n", stderr);
-        return 2;
+        return refuse(QStringLiteral("a form needs at least one field"));
     }
     writeStdout((json ? f.jsonText().toUtf8() : f.form(true).body) + '\n');
     return 0;
@@ -79,7 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "schoolgems-tool: %s\n", qPrintable(*err));
         return 2;
     }
-    if (args.isEmpty()) return usage();
+    if (args.isEmpty()) return refuse(QStringLiteral("a command is needed: seal, unseal or form"));
     const QString cmd = args.takeFirst();
     try {
         const auto& d = Deployment::current();
@@ -96,5 +90,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "schoolgems-tool: %s\n", e.what());
         return 1;
     }
-    return usage();
+    return refuse(QStringLiteral("unknown command '%1'").arg(cmd));
 }

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(full.code, 0);
         QCOMPARE(front.out, full.out);
         QCOMPARE(tool({"--config", QStringLiteral(SG_DEPLOYMENT_FILE), "unseal"}, front.out).out, plain);
-        QCOMPARE(tool({}).code, 2); // usage, from the full tool
+        QCOMPARE(tool({}).code, 2); // no command
     }
 
     void unsealBadInput_data() {
