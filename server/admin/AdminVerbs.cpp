@@ -14,7 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace verbs {
+namespace adminverbs {
 namespace {
 QTextStream& out(Context& c) { return *c.out; }
 QTextStream& err(Context& c) { return *c.err; }
@@ -383,4 +383,4 @@ Context processContext(const QString& school, const QString& dataDir, const QStr
     return c;
 }
 
-} // namespace verbs
+} // namespace adminverbs

@@ -22,7 +22,7 @@
 
 class Db;
 
-namespace verbs {
+namespace adminverbs {
 
 struct Context {
     QString school;    // the deployment's school
@@ -54,4 +54,4 @@ Context processContext(const QString& school, const QString& dataDir, const QStr
 
 constexpr int kMinPasswordLength = 10;
 
-} // namespace verbs
+} // namespace adminverbs

@@ -18,7 +18,7 @@ struct VerbRun {
     QString outText, errText;
     QTextStream out{&outText}, err{&errText};
     QStringList secrets; // what standard input holds, one line each
-    verbs::Context c;
+    adminverbs::Context c;
     VerbRun(Db& db, const QString& school, const QString& dataDir, const QString& database) {
         c.school = school;
         c.dataDir = dataDir;
@@ -34,7 +34,7 @@ struct VerbRun {
     int operator()(const QStringList& words) {
         outText.clear();
         errText.clear();
-        return verbs::run(c, words);
+        return adminverbs::run(c, words);
     }
 };
 
@@ -358,13 +358,13 @@ private slots:
         QCOMPARE((*verb)({"backup", file}), 0);
         QCOMPARE((*verb)({"backup", file}), 1); // never over an existing file
         QTemporaryDir fresh;
-        auto other = verbs::processContext(s.school(), fresh.path(), {});
+        auto other = adminverbs::processContext(s.school(), fresh.path(), {});
         QString o, e;
         QTextStream os(&o), es(&e);
         other.out = &os;
         other.err = &es;
-        QCOMPARE(verbs::run(other, {"restore", QDir(s.dir.path()).filePath(QStringLiteral("more.csv"))}), 1);
-        QCOMPARE(verbs::run(other, {"restore", file}), 0);
+        QCOMPARE(adminverbs::run(other, {"restore", QDir(s.dir.path()).filePath(QStringLiteral("more.csv"))}), 1);
+        QCOMPARE(adminverbs::run(other, {"restore", file}), 0);
         Db restored(QDir(fresh.path()).filePath(QStringLiteral("schoolgems.sqlite")));
         for (const char* table : {"users", "records", "purchases", "order_events", "award_reversals", "card_codes", "audit",
                                   "products", "classes", "grades", "sessions"}) {
