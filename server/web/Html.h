@@ -1,9 +1,9 @@
 #pragma once
-// Self-contained HTML for the staff pages: no outside assets, every outside value escaped.
+// Kept for callers that only need a refusal or an escaped value; pages are rendered by web/Page.h.
 #include <QString>
 
 namespace html {
 QString esc(const QString& s);
-QString page(const QString& title, const QString& body);
+// The one-message refusal page in the pages' style.
 QString errorPage(const QString& message);
 } // namespace html

@@ -4,7 +4,7 @@
 
 #include "store/Db.h"
 #include "DeploymentSettings.h"
-#include "web/Html.h"
+#include "web/Page.h"
 #include "http/Limits.h"
 #include "http/Listener.h"
 #include "http/Log.h"
@@ -57,19 +57,13 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
     const QString token = Sessions::randomToken();
     res.set_header("Set-Cookie", std::string(kSignInCookie) + "=" + token.toStdString() +
                                      "; Max-Age=1800; Path=" + kSignInPath + "; Secure; HttpOnly; SameSite=Strict");
-    const QString body =
-        QStringLiteral("<style>#signin-form input:not([type=hidden]){display:block;width:100%;max-width:20em;"
-                       "box-sizing:border-box;margin-top:4px}</style>"
-                       "<section><p class=\"%5\" id=\"error\">%1</p>"
-                       "<form method=\"post\" action=\"%2\" id=\"signin-form\">"
-                       "<input type=\"hidden\" name=\"csrf\" value=\"%3\"><input type=\"hidden\" name=\"next\" value=\"%4\">"
-                       "<label>Account 帳戶 <input name=\"user_name\" id=\"user_name\" autocomplete=\"username\"></label>"
-                       "<label>Password 密碼 <input type=\"password\" name=\"user_password\" id=\"user_password\" "
-                       "autocomplete=\"current-password\"></label>"
-                       "<button type=\"submit\" id=\"signin\">Sign in 登入</button></form></section>")
-            .arg(html::esc(message), QLatin1String(kSignInPath), Sessions::csrfFor(token), html::esc(next),
-                 asError ? QStringLiteral("err") : QStringLiteral("note"));
-    web::send(res, status, html::page(QStringLiteral("Sign in 登入"), body));
+    web::Data d;
+    const auto [en, tc] = web::splitBilingual(message);
+    d.set("message", web::message(asError ? web::Msg::Error : web::Msg::Note, en, tc));
+    d.set("action", kSignInPath);
+    d.set("csrf", web::str(Sessions::csrfFor(token)));
+    d.set("next", web::str(next));
+    web::send(res, status, web::renderPage(QStringLiteral("Sign in"), QStringLiteral("登入"), QStringLiteral("signin"), d));
 }
 
 void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rule>& list, const QString& school,
@@ -77,7 +71,9 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rul
     const QString next = web::param(req, "next");
     const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
     if (cookie.isEmpty() || web::param(req, "csrf") != Sessions::csrfFor(cookie))
-        return web::send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
+        return web::send(res, 403, web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error,
+                                                    QStringLiteral("This form has expired. Please reload the page."),
+                                                    QStringLiteral("表格已逾時，請重新載入此頁。")));
     const QString name = web::param(req, "user_name");
     const QString key = school + QLatin1Char('\n') + name;
     if (const qint64 wait = throttle.waitFor(key)) return signInPage(res, 429, next, LoginThrottle::refusal(wait));
@@ -93,15 +89,20 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Rul
     res.set_header("Set-Cookie", Sessions::setCookie(sessions.open(*u)).toStdString());
     serverlog::line(QStringLiteral("https %1 user=%2 ok").arg(QLatin1String(kSignInPath), u->id));
     const std::string to = safeNext(list, next);
-    if (to.empty()) return web::send(res, 200, html::page(QStringLiteral("Signed in 已登入"), QStringLiteral("<section><p id=\"signed-in\">Signed in</p></section>")));
+    if (to.empty())
+        return web::send(res, 200, web::renderPage(QStringLiteral("Signed in"), QStringLiteral("已登入"), QStringLiteral("signed_in"), {}));
     res.set_redirect(to, 303);
 }
 
 } // namespace
 
-QString web::formToken(const httplib::Request& req, const QString& userId) {
+QString web::formTokenValue(const httplib::Request& req, const QString& userId) {
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
-    return QStringLiteral("<input type=\"hidden\" name=\"csrf\" value=\"%1\">").arg(Sessions::csrfFor(token, userId));
+    return Sessions::csrfFor(token, userId);
+}
+
+QString web::formToken(const httplib::Request& req, const QString& userId) {
+    return QStringLiteral("<input type=\"hidden\" name=\"csrf\" value=\"%1\">").arg(formTokenValue(req, userId));
 }
 
 // The guard let only a live session through; a token for this cookie and user can only come
@@ -109,7 +110,9 @@ QString web::formToken(const httplib::Request& req, const QString& userId) {
 bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId) {
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
     if (!token.isEmpty() && param(req, "csrf") == Sessions::csrfFor(token, userId)) return false;
-    send(res, 403, html::errorPage(QStringLiteral("This form has expired. Please reload the page.")));
+    send(res, 403, messagePage(QStringLiteral("Gems"), QStringLiteral("寶石"), Msg::Error,
+                               QStringLiteral("This form has expired. Please reload the page."),
+                               QStringLiteral("表格已逾時，請重新載入此頁。")));
     return true;
 }
 
@@ -129,7 +132,10 @@ void web::guardPages(httplib::Server& s, Db& db, Sessions& sessions, LoginThrott
         const QString why = session ? QStringLiteral("Please sign in as the staff member this page is for. 請以此頁的教職員身分登入。")
                                     : QStringLiteral("Please sign in. 請登入。");
         if (req.method == "GET") signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value());
-        else send(res, 403, html::errorPage(why));
+        else {
+            const auto [en, tc] = web::splitBilingual(why);
+            send(res, 403, web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error, en, tc));
+        }
         return httplib::Server::HandlerResponse::Handled;
     });
     s.Post(kSignInPath, [&db, &sessions, &throttle, list, school](const httplib::Request& req, httplib::Response& res) {

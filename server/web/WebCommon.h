@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the award pages.
 #include "store/Users.h"
+#include "web/Page.h"
 
 #include <QList>
 
@@ -15,18 +16,28 @@ namespace web {
 QString param(const httplib::Request& req, const char* name);
 QStringList params(const httplib::Request& req, const char* name);
 void send(httplib::Response& res, int status, const QString& html);
-// The hidden form-token field every form of a page made for `userId` carries.
+// The hidden form-token field every form of a page made for `userId` carries, and its value.
 QString formToken(const httplib::Request& req, const QString& userId);
+QString formTokenValue(const httplib::Request& req, const QString& userId);
 // Every POST of a page starts with this: true when the form's token was not made for this
 // session cookie and this user, and the refusal has been sent.
 bool refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId);
 
 std::optional<User> staffOf(Db& db, const QString& school, const QString& uid);
 QList<User> students(Db& db, const QString& school);
-// One checkbox per student, grouped by class; or a single select when `single`.
-QString studentPicker(const QList<User>& list, bool single);
-// Five number inputs g0..g4 between lo and hi, starting at start.
-QString gemInputs(const QList<GemKind>& kinds, const Gems& lo, const Gems& hi, const Gems& start);
+// The templates' data for the shared partials:
+// "student_classes" of {{>students}}: one checkbox per student, grouped by class;
+Data studentClasses(const QList<User>& list);
+// "student_options" of {{>student_select}}: one choice;
+Data studentOptions(const QList<User>& list);
+// "gem_inputs" of {{>gems}}: five number inputs g0..g4 between lo and hi, starting at start;
+Data gemInputs(const QList<GemKind>& kinds, const Gems& lo, const Gems& hi, const Gems& start);
+// "hidden" of {{>hidden}}: the request's own values of `names`, plus the form token for `userId`.
+Data hiddenFields(const httplib::Request& req, std::initializer_list<const char*> names, const QString& userId);
+// Chips of a gem count, {index, text}, as gemsText names them.
+Data gemChips(const QList<GemKind>& kinds, const Gems& g, bool signedCounts);
+// One row of an award's result list.
+Data resultLine(bool ok, const QString& text);
 // Reads g0..g4 from the form and checks each lies within [lo, hi].
 std::optional<Gems> readGems(const httplib::Request& req, const Gems& lo, const Gems& hi);
 QString gemsText(const QList<GemKind>& kinds, const Gems& g, bool signedCounts);

@@ -1,6 +1,5 @@
 // Mission reward pages: one level to one student, or a chosen level to several students.
 #include "store/Db.h"
-#include "web/Html.h"
 #include "http/Log.h"
 #include "web/WebCommon.h"
 
@@ -66,74 +65,108 @@ QString awardLevel(Db& db, const Checked& c, int level, const Gems& g, const Use
     return {};
 }
 
-QString hidden(const httplib::Request& req, std::initializer_list<const char*> names) {
-    QString out;
-    for (const char* n : names)
-        out += QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">").arg(QLatin1String(n), html::esc(param(req, n)));
-    return out;
+const QString kTitleOne = QStringLiteral("Mission reward"), kTitleOneTc = QStringLiteral("任務獎勵");
+const QString kTitleMulti = QStringLiteral("Batch mission reward"), kTitleMultiTc = QStringLiteral("批量任務獎勵");
+
+void refuse(httplib::Response& res, int status, bool multi, const QString& en, const QString& tc) {
+    send(res, status, messagePage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, Msg::Error, en, tc));
+}
+
+// The Chinese line under each refusal the pages give.
+QString refusalTc(const QString& en) {
+    if (en == QLatin1String("Unknown school")) return QStringLiteral("沒有這所學校");
+    if (en == QLatin1String("This page is for the school's staff only")) return QStringLiteral("此頁只供學校教職員使用");
+    if (en == QLatin1String("Unknown mission")) return QStringLiteral("沒有這個任務");
+    return {};
 }
 
 void page(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res, bool multi) {
     const auto checked = check(db, school, req);
-    if (auto* err = std::get_if<QString>(&checked)) return send(res, 403, html::errorPage(*err));
+    if (auto* err = std::get_if<QString>(&checked)) return refuse(res, 403, multi, *err, refusalTc(*err));
     const Checked& c = std::get<Checked>(checked);
     const Mission& m = c.mission;
     bool okLevel = true;
     const int level = multi ? 0 : param(req, "level").toInt(&okLevel);
-    if (!okLevel || level < 0 || level >= m.levels.size()) return send(res, 404, html::errorPage(QStringLiteral("Unknown mission level")));
-    QString form = QStringLiteral("<form method=\"post\" id=\"award-form\">") + formToken(req, c.staff.id) +
-                   hidden(req, multi ? std::initializer_list<const char*>{"sid", "tid", "uid"}
-                                     : std::initializer_list<const char*>{"sid", "tid", "uid", "level"});
+    if (!okLevel || level < 0 || level >= m.levels.size())
+        return refuse(res, 404, multi, QStringLiteral("Unknown mission level"), QStringLiteral("沒有這個級別"));
+    Data d;
+    d.set("mission", str(m.name));
+    d.set("tag", str(m.tag));
+    d.set("staff", str(c.staff.nameEn));
+    d.set("multi", multi);
+    d.set("hidden_fields", hiddenFields(req, multi ? std::initializer_list<const char*>{"sid", "tid", "uid"}
+                                            : std::initializer_list<const char*>{"sid", "tid", "uid", "level"},
+                                 c.staff.id));
     if (multi) {
-        form += QStringLiteral("<label>Level <select name=\"level\" id=\"level\">");
-        for (int i = 0; i < m.levels.size(); ++i)
-            form += QStringLiteral("<option value=\"%1\">%2 (%3)</option>")
-                        .arg(i)
-                        .arg(html::esc(m.levels[i].first), html::esc(gemsText(c.kinds, m.levels[i].second, true)));
-        form += QStringLiteral("</select></label>");
+        Data levels = web::list();
+        for (int i = 0; i < m.levels.size(); ++i) {
+            Data l;
+            l.set("index", std::to_string(i));
+            l.set("title", str(m.levels[i].first));
+            l.set("level_gems", str(gemsText(c.kinds, m.levels[i].second, true)));
+            levels.push_back(l);
+        }
+        d.set("levels", levels);
+        d.set("student_classes", studentClasses(students(db, school)));
     } else {
-        form += QStringLiteral("<p>Level: <b>%1</b></p>").arg(html::esc(m.levels[level].first));
+        d.set("level_title", str(m.levels[level].first));
+        d.set("student_options", studentOptions(students(db, school)));
     }
-    if (m.ranged()) form += QStringLiteral("<p>Gems for each student:</p>") + gemInputs(c.kinds, m.min, m.max, m.max);
-    else if (!multi) form += QStringLiteral("<p class=\"gems\">%1</p>").arg(html::esc(gemsText(c.kinds, m.levels[level].second, true)));
-    form += studentPicker(students(db, school), !multi) +
-            QStringLiteral("<label>Message <input name=\"message\" id=\"message\" maxlength=\"200\"></label>"
-                           "<button type=\"submit\" id=\"award\">Award</button></form>");
-    const QString body = QStringLiteral("<section><h2>%1</h2><p>Tag %2 &middot; staff %3</p>%4</section>")
-                             .arg(html::esc(m.name), html::esc(m.tag), html::esc(c.staff.nameEn), form);
-    send(res, 200, html::page(multi ? QStringLiteral("Batch mission reward") : QStringLiteral("Mission reward"), body));
+    d.set("ranged", m.ranged());
+    if (m.ranged()) {
+        d.set("gems_legend_en", "Gems for each student");
+        d.set("gems_legend_tc", "每位學生的寶石");
+        d.set("gem_inputs", gemInputs(c.kinds, m.min, m.max, m.max));
+    } else if (!multi) {
+        Data fixed;
+        fixed.set("chips", gemChips(c.kinds, m.levels[level].second, true));
+        d.set("fixed_gems", fixed);
+    }
+    send(res, 200, renderPage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, QStringLiteral("mission"), d));
 }
 
 void award(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
     if (refuseForgedForm(req, res, param(req, "uid"))) return;
     const auto checked = check(db, school, req);
-    if (auto* err = std::get_if<QString>(&checked)) return send(res, 403, html::errorPage(*err));
+    const bool multi = req.path == "/Mission/index_multi_en.php";
+    if (auto* err = std::get_if<QString>(&checked)) return refuse(res, 403, multi, *err, refusalTc(*err));
     const Checked& c = std::get<Checked>(checked);
     bool okLevel = false;
     const int level = param(req, "level").toInt(&okLevel);
     if (!okLevel || level < 0 || level >= c.mission.levels.size())
-        return send(res, 400, html::errorPage(QStringLiteral("Unknown mission level")));
+        return refuse(res, 400, multi, QStringLiteral("Unknown mission level"), QStringLiteral("沒有這個級別"));
     const auto g = c.mission.ranged() ? readGems(req, c.mission.min, c.mission.max)
                                       : std::optional<Gems>(c.mission.levels[level].second);
-    if (!g) return send(res, 400, html::errorPage(QStringLiteral("Gem counts must stay within the mission's range")));
+    if (!g)
+        return refuse(res, 400, multi, QStringLiteral("Gem counts must stay within the mission's range"),
+                      QStringLiteral("寶石數目須在任務的範圍內"));
     const QStringList ids = params(req, "student");
-    if (ids.isEmpty()) return send(res, 400, html::errorPage(QStringLiteral("Choose at least one student")));
-    QString lines;
+    if (ids.isEmpty()) return refuse(res, 400, multi, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
+    Data lines = web::list();
+    int done = 0;
     Db::Transaction tx(db);
     for (const QString& id : ids) {
         const auto s = findStudentByCode(db, school, id);
-        if (!s) return send(res, 400, html::errorPage(QStringLiteral("Not a student of this school: ") + id));
+        if (!s) return refuse(res, 400, multi, QStringLiteral("Not a student of this school: ") + id, QStringLiteral("不是本校學生"));
         const QString refused = awardLevel(db, c, level, *g, *s, param(req, "message"));
-        lines += refused.isEmpty()
-                     ? QStringLiteral("<li class=\"ok\">%1</li>").arg(html::esc(balanceLine(db, school, s->id, c.kinds)))
-                     : QStringLiteral("<li class=\"err\">%1 %2</li>").arg(html::esc(s->nameEn), html::esc(refused));
+        if (refused.isEmpty()) ++done;
+        lines.push_back(refused.isEmpty() ? resultLine(true, balanceLine(db, school, s->id, c.kinds))
+                                          : resultLine(false, s->nameEn + QLatin1Char(' ') + refused));
     }
     tx.commit();
     serverlog::line(QStringLiteral("https %1 user=%2 awarded %3 student(s)")
                         .arg(QString::fromStdString(req.path), c.staff.id).arg(ids.size()));
-    send(res, 200, html::page(QStringLiteral("Mission reward"),
-                              QStringLiteral("<section><h2>%1</h2><p>%2</p><ul id=\"result\">%3</ul></section>")
-                                  .arg(html::esc(c.mission.name), html::esc(gemsText(c.kinds, *g, true)), lines)));
+    Data d;
+    d.set("heading", str(c.mission.name + QStringLiteral(" - ") + c.mission.levels[level].first));
+    d.set("chips", gemChips(c.kinds, *g, true));
+    d.set("lines", lines);
+    d.set("again", req.target);
+    d.set("message", done == ids.size() ? message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"), QStringLiteral("done"))
+                     : done > 0 ? message(Msg::Note, QStringLiteral("Some students were not awarded: see below"),
+                                          QStringLiteral("部分學生未獲獎勵，詳見下方"), QStringLiteral("done"))
+                                : message(Msg::Error, QStringLiteral("No gems were awarded: see below"),
+                                          QStringLiteral("未有獎勵任何寶石，詳見下方")));
+    send(res, 200, renderPage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, QStringLiteral("result"), d));
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "store/Db.h"
 #include "DeploymentSettings.h"
 #include "web/Html.h"
+#include "web/Page.h"
 #include "http/Log.h"
 #include "web/Png.h"
 #include "web/WebCommon.h"
@@ -24,7 +25,9 @@ void web::send(httplib::Response& res, int status, const QString& html) {
     const QByteArray b = html.toUtf8();
     res.status = status;
     res.set_header("Cache-Control", "no-store");
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    // Only the server's own stylesheet and scripts; nothing inline.
+    res.set_header("Content-Security-Policy", "default-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'");
+    res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content(b.constData(), std::size_t(b.size()), "text/html; charset=utf-8");
 }
 
@@ -43,41 +46,99 @@ QList<User> web::students(Db& db, const QString& school) {
     return out;
 }
 
-QString web::studentPicker(const QList<User>& list, bool single) {
-    QString out;
-    if (single) {
-        out += QStringLiteral("<label>Student <select name=\"student\" id=\"student\">");
-        for (const User& u : list)
-            out += QStringLiteral("<option value=\"%1\">%2 (%3) %4 %5</option>")
-                       .arg(html::esc(u.id), html::esc(u.className), html::esc(u.classNum), html::esc(u.nameEn),
-                            html::esc(u.nameTc));
-        return out + QStringLiteral("</select></label>");
-    }
+web::Data web::studentClasses(const QList<User>& list) {
+    Data classes = web::list();
+    Data current;
+    Data rows = web::list();
     QString cls;
+    bool any = false;
     for (const User& u : list) {
-        if (u.className != cls) {
-            if (!cls.isEmpty()) out += QStringLiteral("</fieldset>");
+        if (!any || u.className != cls) {
+            if (any) {
+                current.set("class_students", rows);
+                classes.push_back(current);
+            }
+            current = Data();
+            rows = web::list();
             cls = u.className;
-            out += QStringLiteral("<fieldset><legend>%1</legend>").arg(html::esc(cls));
+            current.set("class_name", str(cls));
+            any = true;
         }
-        out += QStringLiteral("<label><input type=\"checkbox\" name=\"student\" value=\"%1\" id=\"s%1\"> %2 %3 %4</label>")
-                   .arg(html::esc(u.id), html::esc(u.classNum), html::esc(u.nameEn), html::esc(u.nameTc));
+        Data r;
+        r.set("id", str(u.id));
+        r.set("num", str(u.classNum));
+        r.set("name_en", str(u.nameEn));
+        r.set("name_tc", str(u.nameTc));
+        rows.push_back(r);
     }
-    return cls.isEmpty() ? out : out + QStringLiteral("</fieldset>");
+    if (any) {
+        current.set("class_students", rows);
+        classes.push_back(current);
+    }
+    return classes;
 }
 
-QString web::gemInputs(const QList<GemKind>& kinds, const Gems& lo, const Gems& hi, const Gems& start) {
-    QString out = QStringLiteral("<div class=\"gems\">");
+web::Data web::studentOptions(const QList<User>& list) {
+    Data out = web::list();
+    for (const User& u : list) {
+        Data r;
+        r.set("id", str(u.id));
+        r.set("class_name", str(u.className));
+        r.set("num", str(u.classNum));
+        r.set("name_en", str(u.nameEn));
+        r.set("name_tc", str(u.nameTc));
+        out.push_back(r);
+    }
+    return out;
+}
+
+web::Data web::gemInputs(const QList<GemKind>& kinds, const Gems& lo, const Gems& hi, const Gems& start) {
+    Data out = web::list();
     for (int i = 0; i < kinds.size() && i < 5; ++i) {
         const auto k = std::size_t(i);
-        out += QStringLiteral("<label>%1 %2 <input type=\"number\" name=\"g%3\" id=\"g%3\" min=\"%4\" max=\"%5\" value=\"%6\"></label>")
-                   .arg(html::esc(kinds[i].nameEn), html::esc(kinds[i].nameTc))
-                   .arg(i)
-                   .arg(lo[k])
-                   .arg(hi[k])
-                   .arg(start[k]);
+        Data g;
+        g.set("index", std::to_string(i));
+        g.set("name_en", str(kinds[i].nameEn));
+        g.set("name_tc", str(kinds[i].nameTc));
+        g.set("min", std::to_string(lo[k]));
+        g.set("max", std::to_string(hi[k]));
+        g.set("value", std::to_string(start[k]));
+        out.push_back(g);
     }
-    return out + QStringLiteral("</div>");
+    return out;
+}
+
+web::Data web::hiddenFields(const httplib::Request& req, std::initializer_list<const char*> names, const QString& userId) {
+    Data out = web::list();
+    auto add = [&out](const std::string& name, const QString& value) {
+        Data f;
+        f.set("name", name);
+        f.set("value", str(value));
+        out.push_back(f);
+    };
+    add("csrf", formTokenValue(req, userId));
+    for (const char* n : names) add(n, param(req, n));
+    return out;
+}
+
+web::Data web::gemChips(const QList<GemKind>& kinds, const Gems& g, bool signedCounts) {
+    Data out = web::list();
+    for (int i = 0; i < kinds.size() && i < 5; ++i) {
+        const qint64 n = g[std::size_t(i)];
+        if (signedCounts && n == 0) continue;
+        Data c;
+        c.set("index", std::to_string(i));
+        c.set("text", str(QStringLiteral("%1 %2%3").arg(kinds[i].nameEn, signedCounts && n > 0 ? QStringLiteral("+") : QString()).arg(n)));
+        out.push_back(c);
+    }
+    return out;
+}
+
+web::Data web::resultLine(bool ok, const QString& text) {
+    Data l;
+    l.set("ok", ok);
+    l.set("text", str(text));
+    return l;
 }
 
 std::optional<Gems> web::readGems(const httplib::Request& req, const Gems& lo, const Gems& hi) {
@@ -114,16 +175,25 @@ namespace {
 void planPage(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
     const QString id = web::param(req, "id");
     const Row s = db.one("SELECT name_en, name_tc FROM schools WHERE id = ?1 AND id = ?2", {id, school});
-    if (s.isEmpty()) return web::send(res, 404, html::errorPage(QStringLiteral("Unknown school: ") + id));
-    QString rows;
+    if (s.isEmpty())
+        return web::send(res, 404, web::messagePage(QStringLiteral("School plan"), QStringLiteral("學校計劃"), web::Msg::Error,
+                                                    QStringLiteral("Unknown school: ") + id, QStringLiteral("沒有這所學校")));
+    web::Data events = web::list();
     for (const Row& r : db.select("SELECT date, title_en, title_tc, detail FROM school_plan WHERE school_id = ?1 ORDER BY date",
-                                  {school}))
-        rows += QStringLiteral("<tr><td>%1</td><td>%2<br>%3</td><td>%4</td></tr>")
-                    .arg(html::esc(r[0].toString()), html::esc(r[1].toString()), html::esc(r[2].toString()),
-                         html::esc(r[3].toString()));
-    const QString body = QStringLiteral("<section><h2>%1 %2</h2><table id=\"plan\"><tr><th>Date</th><th>Event</th><th>Details</th></tr>%3</table></section>")
-                             .arg(html::esc(s[0].toString()), html::esc(s[1].toString()), rows);
-    web::send(res, 200, html::page(QStringLiteral("School plan 學校計劃"), body));
+                                  {school})) {
+        web::Data e;
+        e.set("date", web::str(r[0].toString()));
+        e.set("event_en", web::str(r[1].toString()));
+        e.set("event_tc", web::str(r[2].toString()));
+        e.set("detail", web::str(r[3].toString()));
+        events.push_back(e);
+    }
+    web::Data d;
+    d.set("school_en", web::str(s[0].toString()));
+    d.set("school_tc", web::str(s[1].toString()));
+    d.set("has_events", !events.is_empty_list());
+    d.set("events", events);
+    web::send(res, 200, web::renderPage(QStringLiteral("School plan"), QStringLiteral("學校計劃"), QStringLiteral("plan"), d));
 }
 } // namespace
 
@@ -139,6 +209,7 @@ void serveWeb(httplib::Server& s, Db& db, const DeploymentSettings& settings, bo
         res.set_content(png.constData(), std::size_t(png.size()), "image/png");
     });
     if (!secure) return;
+    web::serveStatic(s);
     s.Get("/Plan/index.php", [&db, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
         planPage(db, school, req, res);
         serverlog::line(QStringLiteral("https /Plan/index.php %1").arg(res.status));

@@ -1,6 +1,5 @@
 // The staff reward page: gems to a scanned student, or to students ticked in a list.
 #include "store/Db.h"
-#include "web/Html.h"
 #include "http/Log.h"
 #include "web/WebCommon.h"
 
@@ -10,60 +9,74 @@ namespace {
 using namespace web;
 constexpr qint64 kMaxPerKind = 100;
 
+const QString kTitle = QStringLiteral("Reward gems"), kTitleTc = QStringLiteral("獎勵寶石");
+const QString kStaffOnly = QStringLiteral("This page is for the school's staff only"), kStaffOnlyTc = QStringLiteral("此頁只供學校教職員使用");
+
+void refuse(httplib::Response& res, int status, const QString& en, const QString& tc) {
+    send(res, status, messagePage(kTitle, kTitleTc, Msg::Error, en, tc));
+}
+
 void page(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
     const auto staff = staffOf(db, school, param(req, "code"));
-    if (!staff) return send(res, 403, html::errorPage(QStringLiteral("This page is for the school's staff only")));
+    if (!staff) return refuse(res, 403, kStaffOnly, kStaffOnlyTc);
     const QString scanned = param(req, "id");
-    QString who;
+    Data d;
     if (!scanned.isEmpty()) {
         const auto s = findStudentByCode(db, school, scanned);
-        if (!s) return send(res, 404, html::errorPage(QStringLiteral("This code names no student of the school: ") + scanned));
-        who = QStringLiteral("<p id=\"who\">%1 %2 (%3 %4)</p><input type=\"hidden\" name=\"student\" value=\"%5\">")
-                  .arg(html::esc(s->nameEn), html::esc(s->nameTc), html::esc(s->className), html::esc(s->classNum),
-                       html::esc(s->id));
+        if (!s)
+            return refuse(res, 404, QStringLiteral("This code names no student of the school: ") + scanned,
+                          QStringLiteral("此二維碼不屬於本校學生"));
+        Data who;
+        who.set("name_en", str(s->nameEn));
+        who.set("name_tc", str(s->nameTc));
+        who.set("class_name", str(s->className));
+        who.set("num", str(s->classNum));
+        who.set("id", str(s->id));
+        d.set("scanned", who);
     } else {
-        who = studentPicker(students(db, school), false);
+        d.set("student_classes", studentClasses(students(db, school)));
     }
     const QList<GemKind> kinds = gemKinds(db, school);
-    const QString body =
-        QStringLiteral("<section><p>Staff: %1</p><form method=\"post\" id=\"award-form\">"
-                       "<input type=\"hidden\" name=\"code\" value=\"%2\">%3%4%5"
-                       "<label>Title <input name=\"title\" id=\"title\" maxlength=\"80\" value=\"Reward\"></label>"
-                       "<label>Message <input name=\"message\" id=\"message\" maxlength=\"200\"></label>"
-                       "<button type=\"submit\" id=\"award\">Award gems</button></form></section>")
-            .arg(html::esc(staff->nameEn), html::esc(staff->id), who,
-                 gemInputs(kinds, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind}, Gems{}),
-                 formToken(req, staff->id));
-    send(res, 200, html::page(QStringLiteral("Reward gems 獎勵寶石"), body));
+    d.set("staff", str(staff->nameEn));
+    d.set("hidden_fields", hiddenFields(req, {"code"}, staff->id));
+    d.set("gems_legend_en", "Gems for each student");
+    d.set("gems_legend_tc", "每位學生的寶石");
+    d.set("gem_inputs", gemInputs(kinds, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind}, Gems{}));
+    send(res, 200, renderPage(kTitle, kTitleTc, QStringLiteral("reward"), d));
 }
 
 void award(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
     if (refuseForgedForm(req, res, param(req, "code"))) return;
     const auto staff = staffOf(db, school, param(req, "code"));
-    if (!staff) return send(res, 403, html::errorPage(QStringLiteral("This page is for the school's staff only")));
+    if (!staff) return refuse(res, 403, kStaffOnly, kStaffOnlyTc);
     const auto g = readGems(req, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind});
-    if (!g || *g == Gems{}) return send(res, 400, html::errorPage(QStringLiteral("Give between 1 and 100 gems of some kind")));
+    if (!g || *g == Gems{})
+        return refuse(res, 400, QStringLiteral("Give between 1 and 100 gems of some kind"), QStringLiteral("請給予某一種寶石 1 至 100 顆"));
     const QStringList ids = params(req, "student");
-    if (ids.isEmpty()) return send(res, 400, html::errorPage(QStringLiteral("Choose at least one student")));
+    if (ids.isEmpty()) return refuse(res, 400, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
     QString title = param(req, "title").trimmed().left(80);
     if (title.isEmpty()) title = QStringLiteral("Reward");
     const QString message = param(req, "message").trimmed().left(200);
     const QList<GemKind> kinds = gemKinds(db, school);
-    QString lines;
+    Data lines = web::list();
     Db::Transaction tx(db);
     for (const QString& id : ids) {
         const auto s = findStudentByCode(db, school, id);
-        if (!s) return send(res, 400, html::errorPage(QStringLiteral("Not a student of this school: ") + id));
+        if (!s) return refuse(res, 400, QStringLiteral("Not a student of this school: ") + id, QStringLiteral("不是本校學生"));
         awardGems(db, s->id, *g, title, message.isEmpty() ? QStringLiteral("From ") + staff->nameEn : message,
                   QStringLiteral("reward"), {}, {}, staff->id);
-        lines += QStringLiteral("<li class=\"ok\">%1</li>").arg(html::esc(balanceLine(db, school, s->id, kinds)));
+        lines.push_back(resultLine(true, balanceLine(db, school, s->id, kinds)));
     }
     tx.commit();
     serverlog::line(QStringLiteral("https %1 user=%2 awarded %3 student(s)")
                         .arg(QString::fromStdString(req.path), staff->id).arg(ids.size()));
-    send(res, 200, html::page(QStringLiteral("Reward gems 獎勵寶石"),
-                              QStringLiteral("<section><p>%1</p><ul id=\"result\">%2</ul></section>")
-                                  .arg(html::esc(gemsText(kinds, *g, true)), lines)));
+    Data d;
+    d.set("heading", str(title));
+    d.set("chips", gemChips(kinds, *g, true));
+    d.set("lines", lines);
+    d.set("again", req.target);
+    d.set("message", web::message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"), QStringLiteral("done")));
+    send(res, 200, renderPage(kTitle, kTitleTc, QStringLiteral("result"), d));
 }
 } // namespace
 

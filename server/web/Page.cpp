@@ -1,0 +1,106 @@
+#include "web/Page.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+
+#include <httplib.h>
+
+namespace {
+QByteArray resource(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) qFatal("missing web resource %s", qPrintable(path));
+    return f.readAll();
+}
+
+struct Templates {
+    QHash<QString, std::string> pages;
+    QHash<QString, std::string> partials;
+    Templates() {
+        for (QDirIterator it(QStringLiteral(":/web/templates"), QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            if (!path.endsWith(QLatin1String(".mustache"))) continue;
+            const QString name = it.fileInfo().completeBaseName();
+            std::string text = resource(path).toStdString();
+            if (path.contains(QLatin1String("/partials/")))
+                partials.insert(name, std::move(text));
+            else
+                pages.insert(name, std::move(text));
+        }
+    }
+};
+const Templates& templates() {
+    static const Templates t;
+    return t;
+}
+
+struct Stylesheet {
+    QByteArray body;
+    QString path;
+    Stylesheet() : body(resource(QStringLiteral(":/web/static/app.css"))) {
+        const QByteArray h = QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex().left(12);
+        path = QStringLiteral("/static/app.%1.css").arg(QLatin1String(h));
+    }
+};
+const Stylesheet& stylesheet() {
+    static const Stylesheet s;
+    return s;
+}
+
+} // namespace
+
+web::Data web::message(Msg kind, const QString& en, const QString& tc, const QString& id) {
+    Data m;
+    m.set("kind", kind == Msg::Error ? "error" : kind == Msg::Done ? "done" : "note");
+    m.set("alert", kind == Msg::Error);
+    m.set("text", str(en));
+    m.set("has_tc", !tc.isEmpty());
+    m.set("text_tc", str(tc));
+    m.set("id", str(id));
+    return m;
+}
+
+std::pair<QString, QString> web::splitBilingual(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].script() == QChar::Script_Han) return {text.left(i).trimmed(), text.mid(i).trimmed()};
+    return {text, {}};
+}
+
+QString web::renderPage(const QString& titleEn, const QString& titleTc, const QString& templateName, Data data) {
+    const Templates& t = templates();
+    const auto page = t.pages.constFind(templateName);
+    const auto layout = t.pages.constFind(QStringLiteral("layout"));
+    if (page == t.pages.cend() || layout == t.pages.cend()) qFatal("no page template %s", qPrintable(templateName));
+    data.set("title_en", str(titleEn));
+    data.set("title_tc", str(titleTc));
+    data.set("css", str(stylesheet().path));
+    const std::string body = *page;
+    data.set("content", kainjow::mustache::partial([body] { return body; }));
+    for (auto it = t.partials.cbegin(); it != t.partials.cend(); ++it) {
+        // Partials share the data's names: a value of the same name would hide one.
+        if (data.get(str(it.key()))) qFatal("page data %s hides the partial of that name", qPrintable(it.key()));
+        data.set(str(it.key()), kainjow::mustache::partial([text = it.value()] { return text; }));
+    }
+    kainjow::mustache::mustache m(*layout);
+    const std::string out = m.render(data);
+    if (!m.is_valid()) qFatal("template %s: %s", qPrintable(templateName), m.error_message().c_str());
+    return QString::fromStdString(out);
+}
+
+QString web::messagePage(const QString& titleEn, const QString& titleTc, Msg kind, const QString& en, const QString& tc) {
+    Data d;
+    d.set("message", message(kind, en, tc));
+    return renderPage(titleEn, titleTc, QStringLiteral("message"), d);
+}
+
+QString web::stylesheetPath() { return stylesheet().path; }
+
+void web::serveStatic(httplib::Server& s) {
+    s.Get(stylesheet().path.toStdString(), [](const httplib::Request&, httplib::Response& res) {
+        const QByteArray& b = stylesheet().body;
+        res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_content(b.constData(), std::size_t(b.size()), "text/css; charset=utf-8");
+    });
+}
