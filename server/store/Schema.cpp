@@ -114,6 +114,11 @@ CREATE TABLE IF NOT EXISTS card_codes (
 CREATE INDEX IF NOT EXISTS card_codes_user ON card_codes(user_id, id);
 CREATE INDEX IF NOT EXISTS records_at ON records(at);
 CREATE INDEX IF NOT EXISTS purchases_at ON purchases(at);
+ALTER TABLE tasks ADD COLUMN retired INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS task_grades (
+  task_id INTEGER NOT NULL REFERENCES tasks(id), grade_id TEXT NOT NULL REFERENCES grades(id),
+  PRIMARY KEY (task_id, grade_id));
+CREATE TABLE IF NOT EXISTS product_pictures (path TEXT PRIMARY KEY, school_id TEXT NOT NULL, png_base64 TEXT NOT NULL);
 )sql"},
 };
 

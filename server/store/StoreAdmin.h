@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 class Db;
 
@@ -144,4 +145,29 @@ QList<Product> products(Db& db, const QString& school);
 qint64 saveProduct(Db& db, const QString& school, const Product& p, const QString& actor);
 // Stock 0 keeps it in the list as sold out; its orders and history stay.
 std::optional<QString> retireProduct(Db& db, const QString& school, qint64 id, const QString& actor);
+} // namespace store
+
+namespace store {
+// --- missions (StoreAdminMissions.cpp), as the app's mission list shows them
+struct MissionLevel {
+    QString title;
+    Gems reward{};
+};
+struct Mission {
+    qint64 id = 0;
+    QString tag; // a gem kind's Chinese name, as the app's tag filter lists them
+    QString name, info, openDate, closeDate, repeatNote; // repeatNote "": done once
+    QList<MissionLevel> levels; // one to three
+    QStringList grades;         // grade names it is open to; empty: every grade
+    bool retired = false;
+};
+QList<Mission> missions(Db& db, const QString& school);
+// A new mission (id 0) or changes to one; an error line for a grade the school does not have.
+std::variant<qint64, QString> saveMission(Db& db, const QString& school, const Mission& m, const QString& actor);
+// Off the app's list; its records stay.
+std::optional<QString> retireMission(Db& db, const QString& school, qint64 id, const QString& actor);
+
+// --- product pictures as uploaded, PNG in base64, under the path the app loads
+void savePicture(Db& db, const QString& school, const QString& path, const QByteArray& png);
+std::optional<QByteArray> picture(Db& db, const QString& school, const QString& path);
 } // namespace store
