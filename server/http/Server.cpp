@@ -13,6 +13,7 @@
 #include "store/Users.h"
 #include "http/Tls.h"
 #include "web/Web.h"
+#include "web/admin/Console.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,6 +160,7 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     if (!secure) return;
     web::guardPages(s, *db, sessions, throttle, o.settings);
     serveWeb(s, *db, o.settings, secure);
+    console::serveConsole(s, *db, sessions, o.settings.school_id);
 }
 
 std::optional<QString> SchoolServer::Impl::writeClientConfig() {
@@ -224,6 +226,9 @@ std::optional<QString> SchoolServer::start() {
         s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
     }
     if (d->http) d->serveApi(*d->http, false);
+    // The console's uploads are the only bodies past the usual cap; the pages' guard holds every
+    // other path, chunked or not, to that cap by its declared length.
+    d->https->set_payload_max_length(console::bodyLimit("/admin/products"));
     d->serveApi(*d->https, true);
 
     auto bindOne = [&](httplib::Server& s, int port, int& bound) -> bool {

@@ -104,6 +104,7 @@ QList<Award> awards(Db& db, const QString& school, const AwardFilter& f);
 // The reversal's own record has the opposite gems; the original stays as it was.
 std::optional<QString> reverseAward(Db& db, const QString& school, qint64 recordId, const QString& staffId,
                                     const QString& reason);
+bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId);
 // Gems awarded today (local date) by one staff member, all kinds together, for the daily cap.
 qint64 awardedToday(Db& db, const QString& giverId, const QString& source = {});
 

@@ -78,6 +78,10 @@ std::optional<QString> reverseAward(Db& db, const QString& school, qint64 record
     return std::nullopt;
 }
 
+bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId) {
+    return !db.one("SELECT 1 FROM records WHERE id = ?1 AND awarded_by = ?2", {recordId, giverId}).isEmpty();
+}
+
 qint64 awardedToday(Db& db, const QString& giverId, const QString& source) {
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     return db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "

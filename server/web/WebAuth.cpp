@@ -11,6 +11,7 @@
 #include "store/Password.h"
 #include "http/Sessions.h"
 #include "web/WebCommon.h"
+#include "web/admin/Console.h"
 
 #include <httplib.h>
 
@@ -24,10 +25,14 @@ struct Rule {
 };
 
 QList<Rule> rules(const DeploymentSettings& settings) {
-    return {{"/Plan/index.php", nullptr},
+    QList<Rule> list{{"/Plan/index.php", nullptr},
             {"/Mission/index_en.php", "uid"},
             {"/Mission/index_multi_en.php", "uid"},
             {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
+    // The console checks the staff member and the right itself; without a session its pages
+    // show this sign-in form.
+    for (const std::string& p : console::paths()) list.append({p, nullptr});
+    return list;
 }
 
 const Rule* ruleFor(const QList<Rule>& list, const std::string& path) {
@@ -122,7 +127,8 @@ void web::guardPages(httplib::Server& s, Db& db, Sessions& sessions, LoginThrott
     const QString school = settings.school_id;
     s.set_pre_routing_handler([&sessions, list, school](const httplib::Request& req, httplib::Response& res) {
         // This replaces the listener's body cap; it must still come first.
-        if (Listener::screen(req, res, limits::kMaxBodyBytes) == httplib::Server::HandlerResponse::Handled)
+        const std::size_t upload = console::bodyLimit(req.path);
+        if (Listener::screen(req, res, upload ? upload : limits::kMaxBodyBytes) == httplib::Server::HandlerResponse::Handled)
             return httplib::Server::HandlerResponse::Handled;
         const Rule* r = ruleFor(list, req.path);
         if (!r) return httplib::Server::HandlerResponse::Unhandled;
