@@ -143,7 +143,8 @@ struct Product {
 };
 QList<Product> products(Db& db, const QString& school);
 // A new product (id 0) or changes to one; its type is made when the school names it first.
-qint64 saveProduct(Db& db, const QString& school, const Product& p, const QString& actor);
+// With `png`, the picture is kept under p.picture in the same transaction.
+qint64 saveProduct(Db& db, const QString& school, const Product& p, const QString& actor, const QByteArray& png = {});
 // Stock 0 keeps it in the list as sold out; its orders and history stay.
 std::optional<QString> retireProduct(Db& db, const QString& school, qint64 id, const QString& actor);
 } // namespace store
@@ -169,6 +170,7 @@ std::variant<qint64, QString> saveMission(Db& db, const QString& school, const M
 std::optional<QString> retireMission(Db& db, const QString& school, qint64 id, const QString& actor);
 
 // --- product pictures as uploaded, PNG in base64, under the path the app loads
+// Inside the caller's transaction.
 void savePicture(Db& db, const QString& school, const QString& path, const QByteArray& png);
 std::optional<QByteArray> picture(Db& db, const QString& school, const QString& path);
 } // namespace store

@@ -14,9 +14,10 @@ QList<Product> products(Db& db, const QString& school) {
     return out;
 }
 
-qint64 saveProduct(Db& db, const QString& school, const Product& p, const QString& actor) {
+qint64 saveProduct(Db& db, const QString& school, const Product& p, const QString& actor, const QByteArray& png) {
     Db::Transaction tx(db);
     ensureSchool(db, school);
+    if (!png.isEmpty()) savePicture(db, school, p.picture, png);
     Row t = db.one("SELECT id FROM product_types WHERE school_id = ?1 AND name = ?2", {school, p.type});
     if (t.isEmpty()) {
         const qint64 ord = db.one("SELECT COALESCE(MAX(ord), -1) + 1 FROM product_types WHERE school_id = ?1", {school})

@@ -8,6 +8,12 @@
 #include "store/Users.h"
 #include "http/Sessions.h"
 #include "ServerFixture.h"
+#include "QrDecoder.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +70,46 @@ class TestServerAdmin : public QObject {
         const Row r = db->one("SELECT g0, g1, g2, g3, g4 FROM users WHERE user_name = ?1", {login});
         QList<int> out;
         for (const QVariant& v : r) out.append(v.toInt());
+        return out;
+    }
+
+
+    // The console as a browser uses it: the session cookie, and the form token its pages carry.
+    struct Browser {
+        const ServerFixture& s;
+        QString cookie, userId;
+        std::unique_ptr<httplib::Client> client() const {
+            auto c = std::make_unique<httplib::Client>("https://127.0.0.1:" + std::to_string(s.server->httpsPort()));
+            c->set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+            c->enable_server_certificate_verification(true);
+            return c;
+        }
+        httplib::Headers headers() const { return {{"Cookie", cookie.toStdString()}}; }
+        QString csrf() const { return Sessions::csrfFor(cookie.section(QLatin1Char('='), 1), userId); }
+        HttpAnswer get(const std::string& path) const {
+            auto r = client()->Get(path, headers());
+            return r ? HttpAnswer{r->status, QByteArray::fromStdString(r->body), {}} : HttpAnswer{};
+        }
+        HttpAnswer post(const std::string& path, httplib::Params fields) const {
+            fields.emplace("csrf", csrf().toStdString());
+            auto r = client()->Post(path, headers(), fields);
+            return r ? HttpAnswer{r->status, QByteArray::fromStdString(r->body), {}} : HttpAnswer{};
+        }
+        HttpAnswer upload(const std::string& path, httplib::MultipartFormDataItems items, bool withToken = true) const {
+            if (withToken) items.push_back({"csrf", csrf().toStdString(), "", ""});
+            auto r = client()->Post(path, headers(), items);
+            return r ? HttpAnswer{r->status, QByteArray::fromStdString(r->body), {}} : HttpAnswer{};
+        }
+    };
+    Browser browserOf(const QString& login) { return Browser{s, cookieOf(login), idOf(login)}; }
+
+    static QByteArray pictureOf(const char* format, int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, format);
         return out;
     }
 
@@ -336,6 +382,169 @@ private slots:
         QVERIFY(!findStudentByCode(*db, s.school(), amy).has_value());
         QCOMPARE(findStudentByCode(*db, s.school(), second)->id, amy);
         QCOMPARE((*verb)({"set", "id-codes", "on"}), 0);
+    }
+
+
+    // Who reaches which console page: staff see orders, their awards and cards; students nothing.
+    void consoleRights_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("administrator, home") << "head" << QByteArray("/admin/") << 200;
+        QTest::newRow("administrator, products") << "head" << QByteArray("/admin/products") << 200;
+        QTest::newRow("administrator, audit") << "head" << QByteArray("/admin/audit") << 200;
+        QTest::newRow("administrator, reports") << "head" << QByteArray("/admin/reports?by=grade") << 200;
+        QTest::newRow("staff, home") << "mrwu" << QByteArray("/admin/") << 200;
+        QTest::newRow("staff, orders") << "mrwu" << QByteArray("/admin/orders") << 200;
+        QTest::newRow("staff, awards") << "mrwu" << QByteArray("/admin/awards") << 200;
+        QTest::newRow("staff, cards") << "mrwu" << QByteArray("/admin/cards") << 200;
+        QTest::newRow("staff, products") << "mrwu" << QByteArray("/admin/products") << 403;
+        QTest::newRow("staff, roster") << "mrwu" << QByteArray("/admin/roster") << 403;
+        QTest::newRow("staff, roster export") << "mrwu" << QByteArray("/admin/roster.csv") << 403;
+        QTest::newRow("student, home") << "amy" << QByteArray("/admin/") << 403;
+        QTest::newRow("student, orders") << "amy" << QByteArray("/admin/orders") << 403;
+        QTest::newRow("nobody, home") << "" << QByteArray("/admin/") << 401;
+        QTest::newRow("not a console path") << "head" << QByteArray("/admin/roster/x") << 404;
+    }
+    void consoleRights() {
+        QFETCH(QString, login);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        const Browser b = login.isEmpty() ? Browser{s, {}, {}} : browserOf(login);
+        QVERIFY(login.isEmpty() || !b.cookie.isEmpty());
+        const HttpAnswer a = b.get(path.toStdString());
+        QCOMPARE(a.status, status);
+        if (QByteArray(QTest::currentDataTag()) == "staff, home") {
+            QVERIFY(a.body.contains("id=\"link-orders\"") && a.body.contains("id=\"link-cards\""));
+            QVERIFY(!a.body.contains("id=\"link-products\""));
+        }
+        if (status == 401) QVERIFY(a.body.contains("signin-form")); // the pages' own sign-in form
+    }
+
+    void consoleFormsNeedTheirToken() {
+        Browser b = browserOf(QStringLiteral("head"));
+        auto r = b.client()->Post("/admin/settings", b.headers(), httplib::Params{{"cap_staff", "5"}, {"cap_kiosk", "0"}});
+        QVERIFY(r);
+        QCOMPARE(r->status, 403);
+        // A token made for another user's page does not pass either.
+        b.userId = idOf(QStringLiteral("mrwu"));
+        QCOMPARE(b.post("/admin/settings", {{"cap_staff", "5"}, {"cap_kiosk", "0"}}).status, 403);
+        QCOMPARE(store::setting(*db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")), QStringLiteral("0"));
+    }
+
+    // The school's first mission and product made through the console, seen and bought in the app.
+    void consoleEndToEnd() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        HttpAnswer a = head.post("/admin/missions", {{"tag", "責任"}, {"name", "Tidy the library"}, {"info", "Shelve ten books"},
+                                                     {"open", "2020-01-01"}, {"close", "2099-12-31"}, {"repeat", "Weekly"},
+                                                     {"grades", "Primary 4"}, {"level1", "Ten books"}, {"gems1", "2,0,0,0,1"},
+                                                     {"level2", ""}, {"gems2", ""}, {"level3", ""}, {"gems3", ""}});
+        QCOMPARE(a.status, 200);
+        QVERIFY2(a.body.contains("id=\"done\""), a.body.constData());
+        // A picture that is no picture is refused and nothing is added.
+        a = head.upload("/admin/products", {{"name", "Bookmark", "", ""}, {"type", "Stationery", "", ""}, {"price", "4", "", ""},
+                                            {"stock", "3", "", ""}, {"picture", "GIF89a not a png", "x.png", "image/png"}});
+        QCOMPARE(a.status, 400);
+        QVERIFY(a.body.contains("Only PNG and JPEG pictures can be used."));
+        const QByteArray jpeg = pictureOf("JPEG", 640, 480);
+        a = head.upload("/admin/products", {{"name", "Bookmark", "", ""}, {"type", "Stationery", "", ""}, {"price", "4", "", ""},
+                                            {"stock", "3", "", ""}, {"picture", jpeg.toStdString(), "b.jpg", "image/jpeg"}});
+        QCOMPARE(a.status, 200);
+        const QString path = db->one("SELECT path FROM products WHERE name = 'Bookmark'").value(0).toString();
+        QVERIFY(path.startsWith(QLatin1String("images/products/")));
+        const HttpAnswer pic = head.get("/" + path.toStdString());
+        QCOMPARE(pic.status, 200);
+        QCOMPARE(QImage::fromData(pic.body).size(), QSize(300, 300)); // re-encoded to the shop's size
+        const qint64 productId = db->one("SELECT id FROM products WHERE name = 'Bookmark'").value(0).toLongLong();
+
+        // amy (Primary 4) sees both in the app; cat (Primary 5) does not see the mission.
+        const QString amy = idOf(QStringLiteral("amy"));
+        const QString amyCookie = cookieOf(QStringLiteral("amy"));
+        JsonNode missions = s.callAs("/api/tasks", s.form({{"user_id", amy}, {"mission_tag", "All"}}), amyCookie);
+        QCOMPARE(missions["result"]["task"][0]["name"].asText(), QStringLiteral("Tidy the library"));
+        const QString cat = idOf(QStringLiteral("cat"));
+        missions = s.callAs("/api/tasks", s.form({{"user_id", cat}, {"mission_tag", "All"}}), cookieOf(QStringLiteral("cat")));
+        QVERIFY(!missions["success"].asBool());
+        const JsonNode shop = s.callAs("/api/shop", s.form({{"user_id", amy}, {"type", "coupon"}}), amyCookie);
+        bool seen = false;
+        for (int i = 0; i < shop["result"]["product"].count(); ++i)
+            seen = seen || shop["result"]["product"][i]["name"].asText() == QLatin1String("Bookmark");
+        QVERIFY(seen);
+        {
+            Db::Transaction tx(*db);
+            awardGems(*db, amy, Gems{6, 1, 0, 0, 0}, QStringLiteral("Library"), {}, QStringLiteral("reward"), {}, {},
+                      idOf(QStringLiteral("mrwu")));
+            tx.commit();
+        }
+        const QList<int> before = gemsOf(QStringLiteral("amy"));
+        QVERIFY(s.callAs("/api/shop/buyItem", s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{4,0,0,0,0}"}}),
+                         amyCookie)["success"].asBool());
+
+        // The order waits in the queue staff see, and is handed over there.
+        const Browser wu = browserOf(QStringLiteral("mrwu"));
+        a = wu.get("/admin/orders?class=4A");
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.contains("Bookmark"));
+        const qint64 order = db->one("SELECT MAX(id) FROM purchases").value(0).toLongLong();
+        QVERIFY(wu.get("/admin/picklist?class=4A").body.contains("Bookmark"));
+        a = wu.post("/admin/orders", {{"id", std::to_string(order)}, {"do", "hand"}});
+        QCOMPARE(a.status, 200);
+        QVERIFY(!wu.get("/admin/orders").body.contains("Bookmark"));
+        QCOMPARE(db->one("SELECT state FROM order_events WHERE purchase_id = ?1", {order}).value(0).toString(), QStringLiteral("handed"));
+
+        // A reversal through the awards page: the balance drops by the award; the page says so.
+        const qint64 award = db->one("SELECT MAX(id) FROM records WHERE user_id = ?1 AND source = 'scan'", {amy}).value(0).toLongLong();
+        QVERIFY(award > 0);
+        QVERIFY(wu.get("/admin/awards").body.contains("Helping"));
+        a = wu.post("/admin/awards", {{"id", std::to_string(award)}, {"do", "reverse"}, {"reason", "Given twice"}});
+        QCOMPARE(a.status, 200);
+        QList<int> after = before;
+        after[0] -= 4 + 2; // the purchase and the reversed award
+        after[1] -= 2;
+        QCOMPARE(gemsOf(QStringLiteral("amy")), after);
+        QCOMPARE(s.gems(amy), after);
+        // Staff without the right cannot reverse another's award.
+        const qint64 headsAward = [&] {
+            Db::Transaction tx(*db);
+            const qint64 id = awardGems(*db, amy, Gems{0, 1, 0, 0, 0}, QStringLiteral("From the head"), {}, QStringLiteral("reward"), {}, {},
+                                        idOf(QStringLiteral("head")));
+            tx.commit();
+            return id;
+        }();
+        a = wu.post("/admin/awards", {{"id", std::to_string(headsAward)}, {"do", "reverse"}, {"reason", "No"}});
+        QCOMPARE(a.status, 400);
+        QVERIFY(a.body.contains("only the awards you gave"));
+    }
+
+    // A printed card read back by the app's own decoder names its student.
+    void cardRoundTrip() {
+        const Browser wu = browserOf(QStringLiteral("mrwu"));
+        const HttpAnswer a = wu.post("/admin/cards", {{"class", "4A"}});
+        QCOMPARE(a.status, 200);
+        const QString html = QString::fromUtf8(a.body);
+        const qsizetype start = html.indexOf(QLatin1String("id=\"card-amy\""));
+        QVERIFY(start > 0);
+        const QString card = html.mid(start, html.indexOf(QLatin1String("</svg>"), start) - start);
+        const int side = QRegularExpression(QStringLiteral("viewBox=\"0 0 (\\d+) ")).match(card).captured(1).toInt();
+        QVERIFY(side > 20);
+        // Rasterised as a printer would: 6 pixels a module, dark runs on white.
+        constexpr int kScale = 6;
+        QImage img(side * kScale, side * kScale, QImage::Format_Grayscale8);
+        img.fill(255);
+        QPainter painter(&img);
+        const QRegularExpression run(QStringLiteral("<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"1\" class=\"qr-dark\">"));
+        int runs = 0;
+        for (auto it = run.globalMatch(card); it.hasNext(); ++runs) {
+            const auto m = it.next();
+            painter.fillRect(m.captured(1).toInt() * kScale, m.captured(2).toInt() * kScale, m.captured(3).toInt() * kScale, kScale, Qt::black);
+        }
+        painter.end();
+        QVERIFY(runs > 50);
+        const auto text = QrDecoder::readLuma(img.constBits(), img.width(), img.height(), int(img.bytesPerLine()),
+                                              QrDecoder::Formats::Scanning);
+        QVERIFY(text.has_value());
+        QVERIFY2(html.indexOf(QStringLiteral("<p class=\"card-code\">%1</p>").arg(*text), start) > start, qPrintable(*text));
+        QCOMPARE(findStudentByCode(*db, s.school(), *text)->id, idOf(QStringLiteral("amy")));
     }
 
     void auditTrail() {

@@ -595,10 +595,7 @@ void productsPost(Ctx& c) {
         // A new name for every upload, so the app never shows a cached old picture.
         x.picture = QStringLiteral("images/products/p") + Sessions::randomToken().left(16) + QStringLiteral(".png");
     }
-    Db::Transaction tx(c.db);
-    if (!png.isEmpty()) store::savePicture(c.db, c.school, x.picture, png);
-    const qint64 id = store::saveProduct(c.db, c.school, x, c.who.user.id);
-    tx.commit();
+    const qint64 id = store::saveProduct(c.db, c.school, x, c.who.user.id, png);
     productsPage(c, doneMsg(QStringLiteral("Product %1 saved").arg(id), QStringLiteral("貨品已儲存")));
 }
 
