@@ -404,13 +404,18 @@ void ordersPage(Ctx& c, std::optional<Data> msg, int status = 200) {
         t.link(QStringLiteral("/admin/picklist?class=") + QString::fromLatin1(QUrl::toPercentEncoding(cls)), "picklist",
                QStringLiteral("Pick list of ") + cls, QStringLiteral("執貨清單"));
     t.link(QStringLiteral("/admin/orders.csv"), "orders-csv", QStringLiteral("All orders as CSV"), QStringLiteral("所有訂單 CSV"));
+    const QList<GemKind> kinds = gemKinds(c.db, c.school);
+    auto paid = [&kinds](const QString& alloc) {
+        const auto g = parseAllocation(alloc, QLatin1Char('{'), QLatin1Char('}'));
+        return g ? web::gemsText(kinds, *g, false) : alloc;
+    };
     for (const store::Order& o : store::orders(c.db, c.school, {}, cls))
         t.rows.push_back(Row_()
                              .cell(o.at)
                              .cell(o.className + QLatin1Char(' ') + o.classNo)
                              .cell(o.studentName + QStringLiteral(" (") + o.studentLogin + QLatin1Char(')'))
                              .cell(o.product)
-                             .cell(o.alloc)
+                             .cell(paid(o.alloc))
                              .acts("/admin/orders", o.id,
                                    {{"hand", QStringLiteral("Handed over"), QStringLiteral("已交收")},
                                     {"cancel", QStringLiteral("Cancel"), QStringLiteral("取消"), false, true}})
