@@ -108,6 +108,11 @@ bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId);
 // Gems awarded today (local date) by one staff member, all kinds together, for the daily cap.
 qint64 awardedToday(Db& db, const QString& giverId, const QString& source = {});
 
+// Inside the award's transaction: why `amount` more gems now would pass the school's daily cap
+// for the staff member (kioskId 0) or for the kiosk, or nothing. Holds the giver's row, so two
+// awards by one giver are counted one after the other in every process.
+std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount);
+
 // Totals per group ("class", "grade", "staff" or "kind") over a date range.
 struct ReportRow {
     QString group;

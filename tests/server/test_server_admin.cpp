@@ -547,6 +547,32 @@ private slots:
         QCOMPARE(findStudentByCode(*db, s.school(), *text)->id, idOf(QStringLiteral("amy")));
     }
 
+
+    // A daily cap on one staff member's awards: the award that passes it is refused, counted
+    // from what the store holds.
+    void dailyCap() {
+        const QString wu = idOf(QStringLiteral("mrwu"));
+        const qint64 given = db->one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 "
+                                     "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk')",
+                                     {wu}).value(0).toLongLong();
+        QCOMPARE((*verb)({"set", "daily-cap-staff", QString::number(given + 5)}), 0);
+        const Browser b = browserOf(QStringLiteral("mrwu"));
+        const std::string page = "/Reward/Admin_Reward_" + Deployment::current().app_code.toStdString() + ".html";
+        auto award = [&](int n) {
+            return b.post(page, {{"code", wu.toStdString()}, {"student", idOf(QStringLiteral("bob")).toStdString()},
+                                 {"g0", std::to_string(n)}, {"g1", "0"}, {"g2", "0"}, {"g3", "0"}, {"g4", "0"}, {"title", "Reading"}});
+        };
+        const QList<int> before = gemsOf(QStringLiteral("bob"));
+        QCOMPARE(award(3).status, 200);
+        const HttpAnswer refused = award(3);
+        QCOMPARE(refused.status, 403);
+        QVERIFY2(refused.body.contains("daily limit"), refused.body.constData());
+        QCOMPARE(award(2).status, 200); // exactly at the cap
+        QCOMPARE(gemsOf(QStringLiteral("bob"))[0], before[0] + 5);
+        QCOMPARE((*verb)({"set", "daily-cap-staff", "0"}), 0);
+        QCOMPARE(award(3).status, 200);
+    }
+
     void auditTrail() {
         const QList<store::AuditRow> rows = store::auditTrail(*db, 100);
         QStringList actions;
