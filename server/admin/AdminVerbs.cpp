@@ -257,6 +257,26 @@ int setVerb(Context& c, const QStringList& a) {
     return 0;
 }
 
+int yearVerb(Context& c, const QStringList& words) {
+    QStringList a = words;
+    const auto map = takeOption(a, "--map");
+    const bool reset = takeFlag(a, "--reset-balances");
+    const bool dry = takeFlag(a, "--dry-run");
+    if (!a.isEmpty()) return bad(c, "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]");
+    const auto moves = map ? parseMoves(*map) : std::optional(store::proposedYearEnd(c.db(), c.school));
+    if (!moves) return bad(c, "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]");
+    const store::YearResult r = store::yearEnd(c.db(), c.school, *moves, reset, dry, QStringLiteral("command line"));
+    if (!r.problems.isEmpty()) {
+        err(c) << "schoolgems-server: the school year was not ended; nothing changed:\n";
+        for (const QString& p : r.problems) err(c) << "  " << p << "\n";
+        return 1;
+    }
+    for (const QString& l : r.lines) out(c) << (dry ? "would move " : "") << l << "\n";
+    if (dry) out(c) << "dry run: --map " << movesText(*moves) << "; nothing changed\n";
+    else out(c) << r.moved << " students moved up, " << r.left << " left the school\n";
+    return 0;
+}
+
 QString sqliteFile(const Context& c) { return QDir(c.dataDir).filePath(QStringLiteral("schoolgems.sqlite")); }
 
 int backupVerb(Context& c, const QStringList& a) {
@@ -304,6 +324,7 @@ const QList<Verb>& all() {
         {"award", "award reverse ID --by LOGIN --reason TEXT", awardVerb},
         {"card", "card print LOGIN", cardVerb},
         {"set", "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off", setVerb},
+        {"year-end", "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", yearVerb},
         {"backup", "backup FILE  (SQLite; PostgreSQL: pg_dump)", backupVerb},
         {"restore", "restore FILE  (SQLite, with the server stopped; PostgreSQL: pg_restore)", restoreVerb},
     };
@@ -332,6 +353,25 @@ int run(Context& c, const QStringList& words) {
         err(c).flush();
         return 1;
     }
+}
+
+std::optional<QList<store::YearMove>> parseMoves(const QString& text) {
+    QList<store::YearMove> out;
+    for (QString part : text.split(QRegularExpression(QStringLiteral("[,\\n]")), Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        if (part.isEmpty()) continue;
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq <= 0) return std::nullopt;
+        out.append(store::YearMove{part.left(eq).trimmed(), part.mid(eq + 1).trimmed()});
+    }
+    if (out.isEmpty()) return std::nullopt;
+    return out;
+}
+
+QString movesText(const QList<store::YearMove>& moves) {
+    QStringList parts;
+    for (const auto& m : moves) parts << m.fromClass + QLatin1Char('=') + m.toClass;
+    return parts.join(QLatin1Char(','));
 }
 
 std::optional<QString> readPasswordFromStdin(const QString& prompt) {

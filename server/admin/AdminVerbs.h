@@ -10,6 +10,7 @@
 //   award reverse ID --by LOGIN --reason TEXT
 //   card print LOGIN                               (prints the new card code)
 //   set daily-cap-staff|daily-cap-kiosk|id-codes VALUE
+//   year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]
 //   backup FILE / restore FILE                     (SQLite; PostgreSQL uses pg_dump / pg_restore)
 
 #include <QString>
@@ -19,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "store/StoreAdmin.h"
 
 class Db;
 
@@ -53,5 +56,9 @@ std::optional<QString> readPasswordFromStdin(const QString& prompt);
 Context processContext(const QString& school, const QString& dataDir, const QString& database);
 
 constexpr int kMinPasswordLength = 10;
+
+// "4A=5A, 4B=5B, 6A=" (or one a line): each class to the class it becomes, "" for leavers.
+std::optional<QList<store::YearMove>> parseMoves(const QString& text);
+QString movesText(const QList<store::YearMove>& moves);
 
 } // namespace adminverbs

@@ -46,6 +46,7 @@ const Verb kVerbs[] = {
     {"award reverse", "ID --by LOGIN --reason TEXT", "reverse an award with a compensating record", administration},
     {"card print", "LOGIN", "make a new card code for a student (the old card stops working)", administration},
     {"set", "daily-cap-staff|daily-cap-kiosk N | id-codes on|off", "the school's award caps and whether user ids scan", administration},
+    {"year-end", "[--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", "move every class up a grade and archive the leavers", administration},
     {"backup", "FILE", "copy the SQLite store while the server runs (PostgreSQL: pg_dump)", administration},
     {"restore", "FILE", "replace the SQLite store with a backup; server stopped (PostgreSQL: pg_restore)", administration},
 };

@@ -179,3 +179,23 @@ std::optional<QString> retireMission(Db& db, const QString& school, qint64 id, c
 void savePicture(Db& db, const QString& school, const QString& path, const QByteArray& png);
 std::optional<QByteArray> picture(Db& db, const QString& school, const QString& path);
 } // namespace store
+
+namespace store {
+// --- the school year (StoreAdminYear.cpp)
+struct YearMove {
+    QString fromClass, toClass; // toClass "": the class leaves the school
+};
+// Each class to the class of the same letters in the next grade ("4A" to "5A"); the last grade's
+// classes leave.
+QList<YearMove> proposedYearEnd(Db& db, const QString& school);
+struct YearResult {
+    QStringList problems; // any: nothing changed
+    QStringList lines;    // what moved, or would
+    int moved = 0, left = 0;
+};
+// Moves every student of each class, archives the leavers (disabled, history kept) and, when
+// asked, empties every balance with a record of its own; in one transaction, or only counted on
+// a dry run. A class to move into that does not exist yet is made in the next grade.
+YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, bool resetBalances, bool dryRun,
+                   const QString& actor);
+} // namespace store

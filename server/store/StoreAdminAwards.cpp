@@ -10,7 +10,7 @@
 namespace store {
 namespace {
 // What counts as an award: not what the shop took or gave back, nor a reversal's own row.
-constexpr const char* kAwardSources = "r.source NOT IN ('shop', 'refund', 'reversal')";
+constexpr const char* kAwardSources = "r.source NOT IN ('shop', 'refund', 'reversal', 'yearend')";
 } // namespace
 
 QList<Award> awards(Db& db, const QString& school, const AwardFilter& f) {
@@ -102,7 +102,7 @@ std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 ki
                          "JOIN records r ON r.id = k.record_id WHERE k.kiosk_id = ?1 AND r.at >= ?2",
                          {kioskId, today}).value(0).toLongLong()
                 : db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "
-                         "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk')",
+                         "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk', 'yearend')",
                          {giverId, today}).value(0).toLongLong();
     if (given + amount <= cap) return std::nullopt;
     return QStringLiteral("This passes the daily limit of %1 gems %2 (%3 given today) 超出每日 %1 顆寶石的上限")
@@ -122,7 +122,7 @@ QList<ReportRow> awardReport(Db& db, const QString& school, const QString& group
                            ", SUM(r.g0), SUM(r.g1), SUM(r.g2), SUM(r.g3), SUM(r.g4) FROM records r "
                            "JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = u.class_code "
                            "LEFT JOIN grades g ON g.id = c.grade_id LEFT JOIN users s ON s.id = r.awarded_by "
-                           "WHERE u.school_id = ?1 AND r.source NOT IN ('shop', 'refund') "
+                           "WHERE u.school_id = ?1 AND r.source NOT IN ('shop', 'refund', 'yearend') "
                            "AND (?2 = '' OR r.at >= ?2) AND (?3 = '' OR r.at < ?3 || 'z') GROUP BY 1 ORDER BY 1";
     QList<ReportRow> out;
     for (const Row& r : db.select(sql.constData(), {school, from, to})) {

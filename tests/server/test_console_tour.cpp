@@ -92,6 +92,7 @@ private slots:
         QTest::newRow("reports") << "/admin/reports?by=class" << "chart";
         QTest::newRow("settings") << "/admin/settings" << "settings";
         QTest::newRow("audit") << "/admin/audit" << "audit";
+        QTest::newRow("year") << "/admin/year" << "year";
     }
     void pages() {
         QFETCH(QString, path);

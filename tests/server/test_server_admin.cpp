@@ -573,12 +573,31 @@ private slots:
         QCOMPARE(award(3).status, 200);
     }
 
+
+    // The year's end: a dry run changes nothing; then 4A moves to 5A, and 5A, the last grade, leaves.
+    void schoolYear() {
+        QCOMPARE((*verb)({"year-end", "--dry-run"}), 0);
+        QVERIFY2(verb->outText.contains("--map 4A=5A,5A="), qPrintable(verb->outText));
+        const char* amyClass = "SELECT c.name FROM users u JOIN classes c ON c.code = u.class_code WHERE u.user_name = 'amy'";
+        QCOMPARE(db->one(amyClass).value(0).toString(), QStringLiteral("4A"));
+        QCOMPARE((*verb)({"year-end", "--map", "4A=5A,9Z=1A"}), 1);
+        QVERIFY(verb->errText.contains("There is no class 9Z"));
+        const int records = db->one("SELECT COUNT(*) FROM records").value(0).toInt();
+        QCOMPARE((*verb)({"year-end", "--map", "4A=5A,5A=", "--reset-balances"}), 0);
+        QCOMPARE(db->one(amyClass).value(0).toString(), QStringLiteral("5A"));
+        QCOMPARE(db->one("SELECT disabled FROM users WHERE user_name = 'cat'").value(0).toInt(), 1);
+        QCOMPARE(db->one("SELECT COUNT(*) FROM users WHERE identity > 2 AND (g0 <> 0 OR g1 <> 0 OR g2 <> 0 OR g3 <> 0 OR g4 <> 0)")
+                     .value(0).toInt(), 0);
+        QVERIFY(db->one("SELECT COUNT(*) FROM records").value(0).toInt() > records); // the balances left as records
+        QVERIFY(cookieOf(QStringLiteral("cat")).isEmpty());
+    }
+
     void auditTrail() {
         const QList<store::AuditRow> rows = store::auditTrail(*db, 100);
         QStringList actions;
         for (const auto& r : rows) actions << r.action;
         for (const char* a : {"admin add", "reset password", "import roster", "product added", "order cancelled",
-                              "order handed over", "award reversed", "disable", "card printed", "setting"})
+                              "order handed over", "award reversed", "disable", "card printed", "setting", "school year ended"})
             QVERIFY2(actions.contains(QLatin1String(a)), a);
     }
 

@@ -1,5 +1,6 @@
 #include "web/admin/Console.h"
 
+#include "admin/AdminVerbs.h"
 #include "admin/Picture.h"
 #include "admin/Roster.h"
 #include "http/Log.h"
@@ -875,6 +876,42 @@ void settingsPost(Ctx& c) {
     settingsPage(c, doneMsg(QStringLiteral("Settings saved"), QStringLiteral("設定已儲存")));
 }
 
+void yearPage(Ctx& c, const QString& mapping, std::optional<Data> msg, Page p = {}, int status = 200) {
+    p.forms.push_back(Form("year", "/admin/year", true, QStringLiteral("End the school year"), QStringLiteral("結束學年"),
+                           QStringLiteral("Go on"), QStringLiteral("繼續"))
+                          .note(QStringLiteral("One class a line: the class, \"=\", the class its students move to; nothing after \"=\" "
+                                               "for leavers, whose accounts are disabled and history kept. Try a dry run first. "
+                                               "每行一班：班別=新班別；離校學生留空，帳戶會停用，紀錄保留。請先試行。"))
+                          .area("map", QStringLiteral("Classes"), QStringLiteral("班別"), mapping)
+                          .check("reset", QStringLiteral("Set every balance back to 0"), QStringLiteral("所有寶石歸零"))
+                          .check("dry_run", QStringLiteral("Dry run: only show what would change"), QStringLiteral("試行：只顯示將會更改的內容"), true)
+                          .done());
+    sendPage(c.req, c.res, c.who, QStringLiteral("School year"), QStringLiteral("學年"), p, msg, status);
+}
+
+void yearGet(Ctx& c) {
+    yearPage(c, adminverbs::movesText(store::proposedYearEnd(c.db, c.school)).replace(QLatin1Char(','), QLatin1Char('\n')),
+             std::nullopt);
+}
+
+void yearPost(Ctx& c) {
+    const QString map = field(c.req, "map");
+    const bool dry = field(c.req, "dry_run") == QLatin1String("1");
+    const auto moves = adminverbs::parseMoves(map);
+    if (!moves) return yearPage(c, map, errorMsg(QStringLiteral("Write one class a line, such as 4A=5A. 請每行寫一班，例如 4A=5A。")), {}, 400);
+    const store::YearResult r = store::yearEnd(c.db, c.school, *moves, field(c.req, "reset") == QLatin1String("1"), dry, c.who.user.id);
+    Page p;
+    for (const QString& pr : r.problems) p.line(false, pr);
+    for (const QString& l : r.lines) p.line(true, l);
+    if (!r.problems.isEmpty())
+        return yearPage(c, map, errorMsg(QStringLiteral("Nothing changed. 未有更改。")), p, 400);
+    yearPage(c, map,
+             dry ? web::message(web::Msg::Note, QStringLiteral("Dry run: nothing changed"), QStringLiteral("試行：未有更改"), QStringLiteral("done"))
+                 : doneMsg(QStringLiteral("The school year has ended: %1 moved up, %2 left").arg(r.moved).arg(r.left),
+                           QStringLiteral("學年已結束")),
+             p);
+}
+
 void rosterCsv(Ctx& c) { sendCsv(c.res, roster::exportCsv(c.db, c.school), "roster.csv"); }
 
 struct Route {
@@ -905,6 +942,8 @@ const Route kRoutes[] = {
     {"/admin/reports", false, Need::Administrator, reportsGet},
     {"/admin/reports.csv", false, Need::Administrator, reportsCsv},
     {"/admin/audit", false, Need::Administrator, auditGet},
+    {"/admin/year", false, Need::Administrator, yearGet},
+    {"/admin/year", true, Need::Administrator, yearPost},
     {"/admin/settings", false, Need::Administrator, settingsGet},
     {"/admin/settings", true, Need::Administrator, settingsPost},
 };
