@@ -3,6 +3,7 @@
 // the console calls, with the app's own requests for what a student does.
 #include "admin/Roster.h"
 #include "admin/AdminVerbs.h"
+#include "admin/Picture.h"
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
 #include "store/Users.h"
@@ -592,12 +593,43 @@ private slots:
         QVERIFY(cookieOf(QStringLiteral("cat")).isEmpty());
     }
 
+
+    // What an upload may be: PNG or JPEG of at most 2 MB and bounded sides, kept as the shop's square.
+    void pictures_data() {
+        QTest::addColumn<QByteArray>("upload");
+        QTest::addColumn<QString>("refusal"); // "" when kept
+        QTest::newRow("png") << pictureOf("PNG", 120, 80) << "";
+        QTest::newRow("jpeg, wide") << pictureOf("JPEG", 900, 300) << "";
+        QTest::newRow("gif") << pictureOf("GIF", 50, 50).append("GIF89a") << "Only PNG and JPEG";
+        QTest::newRow("bmp") << pictureOf("BMP", 50, 50) << "Only PNG and JPEG";
+        QTest::newRow("empty") << QByteArray() << "Choose a picture";
+        QTest::newRow("png too long a side") << pictureOf("PNG", 8001, 1) << "too large";
+        QByteArray big = pictureOf("PNG", 10, 10);
+        big.append(QByteArray(2 * 1024 * 1024, '\0'));
+        QTest::newRow("over 2 MB") << big << "larger than 2 MB";
+        QTest::newRow("png header, broken body") << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(100, 'x')) << "cannot be read";
+    }
+    void pictures() {
+        QFETCH(QByteArray, upload);
+        QFETCH(QString, refusal);
+        const auto r = picture::normalise(upload);
+        if (refusal.isEmpty()) {
+            QVERIFY(std::holds_alternative<QByteArray>(r));
+            const QImage img = QImage::fromData(std::get<QByteArray>(r), "PNG");
+            QCOMPARE(img.size(), QSize(picture::kShownSide, picture::kShownSide));
+        } else {
+            QVERIFY(std::holds_alternative<QString>(r));
+            QVERIFY2(std::get<QString>(r).contains(refusal), qPrintable(std::get<QString>(r)));
+        }
+    }
+
     void auditTrail() {
         const QList<store::AuditRow> rows = store::auditTrail(*db, 100);
         QStringList actions;
         for (const auto& r : rows) actions << r.action;
         for (const char* a : {"admin add", "reset password", "import roster", "product added", "order cancelled",
-                              "order handed over", "award reversed", "disable", "card printed", "setting", "school year ended"})
+                              "order handed over", "award reversed", "disable", "card printed", "setting", "school year ended",
+                              "purchase", "refund", "reversal", "reward", "kiosk"})
             QVERIFY2(actions.contains(QLatin1String(a)), a);
     }
 
