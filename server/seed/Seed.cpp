@@ -119,16 +119,20 @@ void seedRecords(Db& db) {
     }
 }
 
+// "Gem pencil" is drawn as web/products/gem-pencil.svg and served as this path.
+QString pictureOf(const char* product) {
+    return QStringLiteral("images/products/%1.png").arg(QString::fromLatin1(product).toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
+}
+
 void seedShop(Db& db, const QString& school) {
     for (int t = 0; t < int(kDemoProductTypes.size()); ++t)
         db.run("INSERT INTO product_types (school_id, name, name_tc, ord) VALUES (?1, ?2, ?3, ?4)",
                {school, QLatin1String(kDemoProductTypes[std::size_t(t)][0]),
                 QString::fromUtf8(kDemoProductTypes[std::size_t(t)][1]), t});
     const QList<Row> types = db.select("SELECT id FROM product_types WHERE school_id = ?1 ORDER BY ord", {school});
-    int n = 0;
     for (const DemoProduct& p : kDemoProducts) {
         db.run("INSERT INTO products (school_id, type_id, name, path, price, stock, once) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-               {school, types[p.type][0], QLatin1String(p.name), QStringLiteral("images/products/p%1.png").arg(++n, 2, 10, QLatin1Char('0')),
+               {school, types[p.type][0], QLatin1String(p.name), pictureOf(p.name),
                 p.price, p.stock, p.once ? 1 : 0});
     }
     // student01 already holds two of the once-only products.

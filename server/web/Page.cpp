@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <httplib.h>
 
@@ -64,6 +65,11 @@ web::Data web::message(Msg kind, const QString& en, const QString& tc, const QSt
 std::pair<QString, QString> web::splitBilingual(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text[i].script() == QChar::Script_Han) return {text.left(i).trimmed(), text.mid(i).trimmed()};
+    // The sign-in refusals the guard words in English only.
+    static const QRegularExpression wait(QStringLiteral("^Too many failed logins\\. Please try again in (\\d+) minutes?\\.$"));
+    if (text == QLatin1String("Incorrect account or password")) return {text, QStringLiteral("帳戶或密碼不正確")};
+    if (const auto m = wait.match(text); m.hasMatch())
+        return {text, QStringLiteral("登入失敗次數太多，請於 %1 分鐘後再試。").arg(m.captured(1))};
     return {text, {}};
 }
 

@@ -1,4 +1,6 @@
 #pragma once
 #include <QByteArray>
-// A product picture drawn from its path, so the demo needs no picture files.
+#include <QString>
+// A product's picture as a PNG: the drawn picture of its name (server/web/products/, made by
+// resources/tools/draw_pictures.py), or the shop's general one for a product without its own.
 QByteArray productPicture(const QString& path);

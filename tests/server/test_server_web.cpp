@@ -2,8 +2,12 @@
 #include "CdpBrowser.h"
 #include "ServerFixture.h"
 #include "http/Tls.h"
+#include "web/Png.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QUrlQuery>
 
 class TestServerWeb : public QObject {
@@ -169,6 +173,26 @@ private slots:
         const QString path = list[0]["product_path"].asText();
         QVERIFY(browser.navigate(base() + QLatin1Char('/') + path));
         QCOMPARE(browser.eval(QStringLiteral("document.images.length && document.images[0].naturalWidth")).toInt(), 240);
+    }
+
+    // Each demo product, the ones already bought included, has its own drawn picture.
+    void everyDemoProductHasItsOwnPicture() {
+        const JsonNode list = s.call("/api/shop", s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
+        QCOMPARE(list.count(), 20);
+        httplib::SSLClient c("127.0.0.1", s.server->httpsPort());
+        c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+        const QByteArray other = productPicture(QStringLiteral("images/products/none.png"));
+        QSet<QByteArray> seen;
+        for (int i = 0; i < list.count(); ++i) {
+            const QString path = list[i]["product_path"].asText();
+            QVERIFY2(QFile::exists(QStringLiteral(":/web/products/%1.svg").arg(QFileInfo(path).completeBaseName())), qPrintable(path));
+            auto r = c.Get(("/" + path).toStdString());
+            QVERIFY(r && r->status == 200);
+            const QByteArray png = QByteArray::fromStdString(r->body);
+            QVERIFY2(png.startsWith("\x89PNG") && png != other, qPrintable(path));
+            seen.insert(png);
+        }
+        QCOMPARE(seen.size(), 20);
     }
 };
 
