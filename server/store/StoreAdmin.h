@@ -105,8 +105,6 @@ QList<Award> awards(Db& db, const QString& school, const AwardFilter& f);
 std::optional<QString> reverseAward(Db& db, const QString& school, qint64 recordId, const QString& staffId,
                                     const QString& reason);
 bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId);
-// Gems awarded today (local date) by one staff member, all kinds together, for the daily cap.
-qint64 awardedToday(Db& db, const QString& giverId, const QString& source = {});
 
 // Inside the award's transaction: why `amount` more gems now would pass the school's daily cap
 // for the staff member (kioskId 0) or for the kiosk, or nothing. Holds the giver's row, so two

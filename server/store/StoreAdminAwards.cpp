@@ -82,15 +82,6 @@ bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId) {
     return !db.one("SELECT 1 FROM records WHERE id = ?1 AND awarded_by = ?2", {recordId, giverId}).isEmpty();
 }
 
-qint64 awardedToday(Db& db, const QString& giverId, const QString& source) {
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
-    return db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "
-                  "AND source NOT IN ('shop', 'refund', 'reversal', 'seed') AND (?3 = '' OR source = ?3)",
-                  {giverId, today, source})
-        .value(0)
-        .toLongLong();
-}
-
 std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount) {
     const qint64 cap = setting(db, kioskId ? QStringLiteral("daily_cap_kiosk") : QStringLiteral("daily_cap_staff"),
                                QStringLiteral("0")).toLongLong();

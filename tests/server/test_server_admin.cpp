@@ -433,6 +433,29 @@ private slots:
         QCOMPARE(store::setting(*db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")), QStringLiteral("0"));
     }
 
+
+    // The roster page: a bad file lists its problems and writes nothing; a dry run, then the import.
+    void consoleRosterImport() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        const int before = users();
+        HttpAnswer a = head.upload("/admin/roster", {{"file", "login,role,class,class_no\neve,student,4A,x\n", "r.csv", "text/csv"}});
+        QCOMPARE(a.status, 200);
+        QVERIFY2(a.body.contains("line 2: the class number &quot;x&quot; is not a number"), a.body.constData());
+        QCOMPARE(users(), before);
+        const std::string good = "login,name_en,role,class,class_no\neve,Eve Yu,student,4A,7\n";
+        a = head.upload("/admin/roster", {{"file", good, "r.csv", "text/csv"}, {"dry_run", "1", "", ""}});
+        QVERIFY(a.body.contains("would add eve"));
+        QCOMPARE(users(), before);
+        a = head.upload("/admin/roster", {{"file", good, "r.csv", "text/csv"}});
+        QVERIFY(a.body.contains("added eve"));
+        QVERIFY(a.body.contains("id=\"passwords\"")); // eve's password, shown once
+        QCOMPARE(users(), before + 1);
+        // Without the form token nothing is imported.
+        a = head.upload("/admin/roster", {{"file", "login,role\nfay,student\n", "r.csv", "text/csv"}}, false);
+        QCOMPARE(a.status, 403);
+        QCOMPARE(users(), before + 1);
+    }
+
     // The school's first mission and product made through the console, seen and bought in the app.
     void consoleEndToEnd() {
         const Browser head = browserOf(QStringLiteral("head"));

@@ -14,6 +14,10 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <httplib.h>
 
