@@ -8,6 +8,8 @@
 #include "store/StoreAdmin.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 
 class TestConsoleTour : public QObject {
     Q_OBJECT
@@ -113,6 +115,32 @@ private slots:
         QCOMPARE(browser.eval(QStringLiteral("document.querySelectorAll('.student-card').length")).toInt(), 3);
         for (int width : {390, 1280})
             QVERIFY(browser.screenshot(QDir(out).filePath(QStringLiteral("card-sheet-%1.png").arg(width)), width));
+    }
+
+    // One picture of them all: each page at the phone's width, the tops of the desktop's beneath.
+    void contactSheet() {
+        const QStringList names = QDir(out).entryList({QStringLiteral("*-390.png")}, QDir::Files, QDir::Name);
+        QVERIFY(names.size() >= 12);
+        constexpr int kW = 240, kH = 420, kCols = 6;
+        const int rows = int((names.size() + kCols - 1) / kCols);
+        QImage sheet(kCols * (kW + 8) + 8, rows * (kH * 2 + 16) + 8, QImage::Format_RGB32);
+        sheet.fill(QColor(0xE7, 0xE0, 0xD3));
+        QPainter p(&sheet);
+        for (int i = 0; i < names.size(); ++i) {
+            const int x = 8 + (i % kCols) * (kW + 8), y = 8 + (i / kCols) * (kH * 2 + 16);
+            const QImage phone(QDir(out).filePath(names[i]));
+            const QImage desk(QDir(out).filePath(QString(names[i]).replace(QLatin1String("-390"), QLatin1String("-1280"))));
+            QVERIFY(!phone.isNull() && !desk.isNull());
+            // The top of each, as much as fits the tile; nothing drawn past its end.
+            auto top = [](const QImage& img) {
+                return img.copy(0, 0, img.width(), std::min(img.height(), img.width() * kH / kW))
+                    .scaledToWidth(kW, Qt::SmoothTransformation);
+            };
+            p.drawImage(QPoint(x, y), top(phone));
+            p.drawImage(QPoint(x, y + kH + 8), top(desk));
+        }
+        p.end();
+        QVERIFY(sheet.save(QDir(out).filePath(QStringLiteral("contact-sheet.png"))));
     }
 };
 
