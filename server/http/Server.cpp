@@ -226,8 +226,9 @@ std::optional<QString> SchoolServer::start() {
         s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
     }
     if (d->http) d->serveApi(*d->http, false);
-    // The console's uploads are the only bodies past the usual cap; the pages' guard holds every
-    // other path, chunked or not, to that cap by its declared length.
+    // The console's uploads are the only bodies past the usual cap. The pages' guard holds every
+    // other path to that cap by the length a body declares; a chunked body, which declares none,
+    // is held only to this larger one.
     d->https->set_payload_max_length(console::bodyLimit("/admin/products"));
     d->serveApi(*d->https, true);
 
