@@ -842,7 +842,15 @@ void auditGet(Ctx& c) {
     Table t("audit", QStringLiteral("Audit trail"), QStringLiteral("審計紀錄"),
             {{"When", "時間"}, {"Who", "操作者"}, {"What", "操作"}, {"Detail", "詳情"}});
     const QList<store::AuditRow> rows = store::auditTrail(c.db, 200, before);
-    for (const auto& r : rows) t.rows.push_back(Row_().cell(r.at).cell(r.actor).cell(r.action).cell(r.detail).done());
+    QHash<QString, QString> names; // user id -> "Name (login)", looked up once each
+    auto actor = [&](const QString& id) {
+        if (!names.contains(id)) {
+            const auto u = findUser(c.db, c.school, id);
+            names.insert(id, u ? u->nameEn + QStringLiteral(" (") + u->userName + QLatin1Char(')') : id);
+        }
+        return names.value(id);
+    };
+    for (const auto& r : rows) t.rows.push_back(Row_().cell(r.at).cell(actor(r.actor)).cell(r.action).cell(r.detail).done());
     if (rows.size() == 200) t.link(QStringLiteral("/admin/audit?before=%1").arg(rows.last().id), "older", QStringLiteral("Older"), QStringLiteral("較早"));
     p.tables.push_back(t.done());
     sendPage(c.req, c.res, c.who, QStringLiteral("Audit trail"), QStringLiteral("審計紀錄"), p);
