@@ -1,5 +1,7 @@
 #include "admin/Verbs.h"
 
+#include "admin/AdminVerbs.h"
+
 #include "store/Db.h"
 #include "store/Schema.h"
 
@@ -24,9 +26,29 @@ int migrate(const VerbCall& call) {
     return 1;
 }
 
-// One row per verb, in the order --help lists them; two-word names ("admin add") are matched whole.
+// The school's own administration (admin/AdminVerbs.cpp), on the store and school the options name.
+int administration(const VerbCall& call) {
+    adminverbs::Context c = adminverbs::processContext(call.options.settings.school_id, call.options.dataDir, call.options.database);
+    return adminverbs::run(c, call.name.split(QLatin1Char(' ')) + call.args);
+}
+
+// Longer names first would not matter: findVerb picks the longest match itself.
 const Verb kVerbs[] = {
     {"migrate", "", "bring the store's schema up to date and exit", migrate},
+    {"admin add", "LOGIN [--name-en N] [--name-tc N]", "make an administrator; the password is read from standard input", administration},
+    {"admin reset-password", "LOGIN", "set an account's password (from standard input) and end its sessions", administration},
+    {"account disable", "LOGIN", "disable an account and end its sessions; its history stays", administration},
+    {"account enable", "LOGIN", "enable a disabled account again", administration},
+    {"import-roster", "FILE.csv [--dry-run]", "add and update accounts from a roster file, all or nothing", administration},
+    {"export", "roster|awards|orders [--from D --to D] [--out FILE]", "write CSV to standard output or FILE", administration},
+    {"order hand-over", "ID --by LOGIN", "mark an order handed over", administration},
+    {"order cancel", "ID --by LOGIN", "cancel an order: its gems and stock go back", administration},
+    {"award reverse", "ID --by LOGIN --reason TEXT", "reverse an award with a compensating record", administration},
+    {"card print", "LOGIN", "make a new card code for a student (the old card stops working)", administration},
+    {"set", "daily-cap-staff|daily-cap-kiosk N | id-codes on|off", "the school's award caps and whether user ids scan", administration},
+    {"year-end", "[--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", "move every class up a grade and archive the leavers", administration},
+    {"backup", "FILE", "copy the SQLite store while the server runs (PostgreSQL: pg_dump)", administration},
+    {"restore", "FILE", "replace the SQLite store with a backup; server stopped (PostgreSQL: pg_restore)", administration},
 };
 } // namespace
 

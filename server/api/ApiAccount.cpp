@@ -19,7 +19,7 @@ Reply api::login(Ctx& c, const Fields& f) {
     if (c.throttle) {
         if (const qint64 wait = c.throttle->waitFor(key, c.clientAddress)) return fail(LoginThrottle::refusal(wait)).as(name);
     }
-    const Row r = c.db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2", {school, name});
+    const Row r = c.db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2 AND disabled = 0", {school, name});
     // One key derivation either way: the time taken must not tell which accounts exist.
     const bool good = Password::verify(f.text("user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
     if (r.isEmpty() || !good) {

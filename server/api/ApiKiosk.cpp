@@ -1,6 +1,7 @@
 // Kiosks: a teacher sets one up with a fixed allocation and a running time; each scan awards it.
 #include "api/Api.h"
 #include "store/Db.h"
+#include "store/StoreAdmin.h"
 #include "http/Limits.h"
 #include "store/Users.h"
 
@@ -65,6 +66,10 @@ Reply api::scanKiosk(Ctx& c, const Fields& f) {
         if (!limits::balanceAfter(student->gems[std::size_t(i)], (*alloc)[std::size_t(i)]))
             return refuse(QStringLiteral("This student holds the most gems of a kind the school allows"));
 
+    qint64 amount = 0;
+    for (qint64 n : *alloc) amount += n;
+    if (const auto over = store::dailyCapRefusal(c.db, teacher->id, k[0].toLongLong(), amount))
+        return refuse(*over);
     const QString info = k[2].toString();
     // The balance check above read a snapshot; awardGems' conditional update is what holds when
     // another process awards the same student at the same moment.

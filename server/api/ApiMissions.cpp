@@ -16,7 +16,7 @@ Reply api::taskTypes(Ctx& c, const Fields& f) {
     // In the school's gem order, which is the order the app's tag filter lists them in.
     const QList<Row> rows = c.db.select(
         "SELECT g.name_tc FROM gem_kinds g WHERE g.school_id = ?1 AND EXISTS "
-        "(SELECT 1 FROM tasks t WHERE t.school_id = g.school_id AND t.tag = g.name_tc) ORDER BY g.idx",
+        "(SELECT 1 FROM tasks t WHERE t.school_id = g.school_id AND t.tag = g.name_tc AND t.retired = 0) ORDER BY g.idx",
         {u.school});
     // No missions means no tags, which is no fault: a refusal would put "try again" over the
     // mission list's own "no mission" message.
@@ -35,7 +35,11 @@ Reply api::tasks(Ctx& c, const Fields& f) {
     const QList<Row> rows = c.db.select(
         "SELECT t.id, t.repeat_note, t.tag, t.name, t.info, t.open_time, t.close_time, t.reward_min, t.reward_max, "
         "EXISTS (SELECT 1 FROM records r WHERE r.task_id = t.id AND r.user_id = ?3) "
-        "FROM tasks t WHERE t.school_id = ?1 AND (?2 = 1 OR t.tag = ?4) ORDER BY t.id",
+        "FROM tasks t WHERE t.school_id = ?1 AND (?2 = 1 OR t.tag = ?4) AND t.retired = 0 "
+        // A mission open to some grades only is listed to their students (and to every staff member).
+        "AND (NOT EXISTS (SELECT 1 FROM task_grades x WHERE x.task_id = t.id) OR EXISTS (SELECT 1 FROM users m "
+        "WHERE m.id = ?3 AND (m.identity <= 2 OR EXISTS (SELECT 1 FROM task_grades x JOIN classes k ON "
+        "k.grade_id = x.grade_id WHERE x.task_id = t.id AND k.code = m.class_code)))) ORDER BY t.id",
         {u.school, all ? 1 : 0, u.id, tag});
     if (rows.isEmpty()) return fail(QStringLiteral("No tasks available")).as(u.id);
     QJsonArray list;

@@ -38,7 +38,8 @@ Reply api::shopList(Ctx& c, const Fields& f) {
     const QString type = f.text("type");
     const QList<Row> rows = c.db.select(
         "SELECT p.id, p.name, p.path, p.price, p.stock, "
-        "p.once <> 0 AND EXISTS (SELECT 1 FROM purchases b WHERE b.product_id = p.id AND b.user_id = ?2) "
+        "p.once <> 0 AND EXISTS (SELECT 1 FROM purchases b WHERE b.product_id = p.id AND b.user_id = ?2 "
+        "AND NOT EXISTS (SELECT 1 FROM order_events e WHERE e.purchase_id = b.id AND e.state = 'cancelled')) "
         "FROM products p JOIN product_types t ON t.id = p.type_id "
         "WHERE p.school_id = ?1 AND (?3 = 1 OR t.name = ?4 OR t.name_tc = ?4) ORDER BY t.ord, p.id",
         {u.school, u.id, allTypes(type) ? 1 : 0, type});
@@ -80,7 +81,10 @@ Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
     // is what keeps buyers in other processes from taking the last item twice.
     if (p[3].toLongLong() <= 0) return refuse(QStringLiteral("This product is sold out"), QStringLiteral("此商品已售罄"), u.id);
     if (p[4].toLongLong() &&
-        !c.db.one("SELECT 1 FROM purchases WHERE product_id = ?1 AND user_id = ?2", {p[0], u.id}).isEmpty())
+        !c.db.one("SELECT 1 FROM purchases b WHERE b.product_id = ?1 AND b.user_id = ?2 AND NOT EXISTS "
+                  "(SELECT 1 FROM order_events e WHERE e.purchase_id = b.id AND e.state = 'cancelled')",
+                  {p[0], u.id})
+             .isEmpty())
         return refuse(QStringLiteral("You have already redeemed this product"), QStringLiteral("你已換領此商品"), u.id);
     // The sum never passes price + 1, so no allocation can overflow it. A price changed since
     // the list was shown no longer matches the allocation and is refused like any other.

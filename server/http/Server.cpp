@@ -14,6 +14,7 @@
 #include "store/Users.h"
 #include "http/Tls.h"
 #include "web/Web.h"
+#include "web/admin/Console.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,6 +192,7 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     web::serveSignIn(s, *db, sessions, throttle, o.settings);
     web::Pages pages(s, sessions, o.settings);
     serveWeb(s, pages, *db, o.settings);
+    console::serveConsole(pages, *db, sessions, o.settings.school_id);
 }
 
 std::optional<QString> SchoolServer::Impl::writeClientConfig() {
@@ -267,6 +269,14 @@ std::optional<QString> SchoolServer::start() {
         s->set_post_routing_handler([secure](const httplib::Request&, httplib::Response& res) { addSafetyHeaders(res, secure); });
     }
     if (d->http) d->serveApi(*d->http, false);
+    // The console's uploads are the only bodies past the usual cap. Every other path is held to
+    // that cap by the length a body declares; a chunked body, which declares none, is held only
+    // to this larger one.
+    d->https->set_payload_max_length(console::bodyLimit("/admin/products"));
+    d->https->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const std::size_t upload = console::bodyLimit(req.path);
+        return Listener::screen(req, res, upload ? upload : limits::kMaxBodyBytes);
+    });
     d->serveApi(*d->https, true);
 
     auto bindOne = [&](httplib::Server& s, int port, int& bound) -> bool {

@@ -93,6 +93,33 @@ CREATE INDEX IF NOT EXISTS login_failures_key ON login_failures(key, id);
 CREATE INDEX IF NOT EXISTS login_failures_at ON login_failures(at);
 CREATE INDEX IF NOT EXISTS purchases_buyer ON purchases(product_id, user_id);
 )sql"},
+    // Running a school: the administrator right, disabled accounts, the audit trail, what
+    // happened to each order, reversed awards, card codes and the school's own settings. Every
+    // new table but the settings only ever gains rows.
+    {3, R"sql(
+ALTER TABLE users ADD COLUMN is_admin INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN disabled INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS audit (
+  id INTEGER PRIMARY KEY, at TEXT NOT NULL, actor TEXT NOT NULL, action TEXT NOT NULL, detail TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS order_events (
+  id INTEGER PRIMARY KEY, purchase_id INTEGER NOT NULL UNIQUE REFERENCES purchases(id), state TEXT NOT NULL,
+  at TEXT NOT NULL, by_user TEXT NOT NULL, refund_record INTEGER);
+CREATE TABLE IF NOT EXISTS award_reversals (
+  id INTEGER PRIMARY KEY, record_id INTEGER NOT NULL UNIQUE REFERENCES records(id),
+  reversal_record INTEGER NOT NULL REFERENCES records(id), by_user TEXT NOT NULL, reason TEXT NOT NULL,
+  at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS card_codes (
+  id INTEGER PRIMARY KEY, code_hash TEXT NOT NULL UNIQUE, user_id TEXT NOT NULL REFERENCES users(id),
+  made_at TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS card_codes_user ON card_codes(user_id, id);
+CREATE INDEX IF NOT EXISTS records_at ON records(at);
+CREATE INDEX IF NOT EXISTS purchases_at ON purchases(at);
+ALTER TABLE tasks ADD COLUMN retired INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS task_grades (
+  task_id INTEGER NOT NULL REFERENCES tasks(id), grade_id TEXT NOT NULL REFERENCES grades(id),
+  PRIMARY KEY (task_id, grade_id));
+CREATE TABLE IF NOT EXISTS product_pictures (path TEXT PRIMARY KEY, school_id TEXT NOT NULL, png_base64 TEXT NOT NULL);
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

@@ -2,6 +2,7 @@
 
 #include "store/Db.h"
 #include "http/Limits.h"
+#include "store/StoreAdmin.h"
 
 #include <stdexcept>
 
@@ -51,9 +52,14 @@ std::optional<User> findUserByName(Db& db, const QString& school, const QString&
 
 std::optional<User> findStudentByCode(Db& db, const QString& school, const QString& code) {
     const QString c = code.trimmed();
-    auto u = findUser(db, school, c);
-    if (!u) u = findUserByName(db, school, c);
-    if (u && !u->isStudent()) return std::nullopt;
+    std::optional<User> u;
+    if (const auto holder = store::cardHolder(db, c)) u = findUser(db, school, *holder);
+    // A school that hands out cards may turn the user id and the account name off as codes.
+    if (!u && store::setting(db, QStringLiteral("id_codes"), QStringLiteral("on")) != QLatin1String("off")) {
+        u = findUser(db, school, c);
+        if (!u) u = findUserByName(db, school, c);
+    }
+    if (u && (!u->isStudent() || store::isDisabled(db, school, u->id))) return std::nullopt;
     return u;
 }
 
@@ -112,9 +118,16 @@ qint64 awardGemsAt(Db& db, const QString& at, const QString& studentId, const Ge
         "AND g3 + ?5 BETWEEN 0 AND ?7 AND g4 + ?6 BETWEEN 0 AND ?7",
         {studentId, g[0], g[1], g[2], g[3], g[4], limits::kMaxBalancePerKind});
     if (changed != 1 && !bal.isEmpty()) throw std::range_error("a gem balance would leave its allowed range");
-    return db.insert("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "
+    const qint64 id = db.insert("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "
            "source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
            {studentId, title, at, g[0], g[1], g[2], g[3], g[4], message, taskId, level, awardedBy, source});
+    // Every award, purchase, refund and reversal in the audit trail too; seeded history is not news.
+    if (source != QLatin1String("seed"))
+        store::audit(db, awardedBy.toString().isEmpty() ? (source == QLatin1String("shop") ? studentId : QString()) : awardedBy.toString(),
+                     source == QLatin1String("shop") ? QStringLiteral("purchase") : source,
+                     QStringLiteral("record %1 for %2: %3 [%4,%5,%6,%7,%8]").arg(id).arg(studentId, title)
+                         .arg(g[0]).arg(g[1]).arg(g[2]).arg(g[3]).arg(g[4]));
+    return id;
 }
 
 qint64 awardGems(Db& db, const QString& studentId, const Gems& g, const QString& title, const QString& message,

@@ -13,6 +13,7 @@
 #include "store/Password.h"
 #include "http/Sessions.h"
 #include "web/WebCommon.h"
+#include "web/admin/Console.h"
 
 #include <httplib.h>
 #include <openssl/crypto.h>
@@ -90,7 +91,7 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     const QString key = school + QLatin1Char('\n') + name;
     if (const qint64 wait = throttle.waitFor(key, address)) return signInPage(res, 429, next, LoginThrottle::refusal(wait));
-    const Row r = db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2", {school, name});
+    const Row r = db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2 AND disabled = 0", {school, name});
     const bool good = Password::verify(web::param(req, "user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
     const auto u = good && !r.isEmpty() ? findUserByName(db, school, name) : std::nullopt;
     if (!u) {
@@ -110,10 +111,14 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
 } // namespace
 
 QList<PageRule> web::pageRules(const DeploymentSettings& settings) {
-    return {{"/Plan/index.php", nullptr},
+    QList<PageRule> list{{"/Plan/index.php", nullptr},
             {"/Mission/index_en.php", "uid"},
             {"/Mission/index_multi_en.php", "uid"},
             {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
+    // The console checks the staff member and the right itself; without a session its pages
+    // show the sign-in form.
+    for (const std::string& p : console::paths()) list.append({p, nullptr});
+    return list;
 }
 
 QString web::formTokenValue(const httplib::Request& req, const QString& userId) {

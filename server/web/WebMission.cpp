@@ -1,5 +1,6 @@
 // Mission reward pages: one level to one student, or a chosen level to several students.
 #include "store/Db.h"
+#include "store/StoreAdmin.h"
 #include "http/Log.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -60,6 +61,9 @@ QString awardLevel(Db& db, const Checked& c, int level, const Gems& g, const Use
         !db.one("SELECT 1 FROM records WHERE user_id = ?1 AND task_id = ?2 AND level = ?3",
                 {student.id, c.mission.id, level}).isEmpty())
         return QStringLiteral("already has this award");
+    qint64 amount = 0;
+    for (qint64 n : g) amount += n;
+    if (const auto over = store::dailyCapRefusal(db, c.staff.id, 0, amount)) return *over;
     const QString title = c.mission.name + QStringLiteral(" - ") + c.mission.levels[level].first;
     awardGems(db, student.id, g, title, message.isEmpty() ? QStringLiteral("Awarded by ") + c.staff.nameEn : message,
               QStringLiteral("mission"), c.mission.id.toLongLong(), level, c.staff.id);

@@ -1,6 +1,7 @@
 #include "web/Web.h"
 
 #include "store/Db.h"
+#include "store/StoreAdmin.h"
 #include "DeploymentSettings.h"
 #include "web/Html.h"
 #include "web/Page.h"
@@ -205,7 +206,9 @@ void serveWeb(httplib::Server& s, web::Pages& pages, Db& db, const DeploymentSet
             res.status = 404;
             return;
         }
-        const QByteArray png = productPicture(path);
+        // A picture the school uploaded, else the drawn one.
+        const auto uploaded = store::picture(db, school, path);
+        const QByteArray png = uploaded ? *uploaded : productPicture(path);
         res.set_content(png.constData(), std::size_t(png.size()), "image/png");
     });
     web::serveStatic(s);

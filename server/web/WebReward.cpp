@@ -1,6 +1,7 @@
 // The staff reward page: gems to a scanned student, or to students ticked in a list.
 #include "store/Db.h"
 #include "http/Limits.h"
+#include "store/StoreAdmin.h"
 #include "http/Log.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -62,6 +63,12 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     const QList<GemKind> kinds = gemKinds(db, school);
     Data lines = web::list();
     Db::Transaction tx(db);
+    qint64 each = 0;
+    for (qint64 n : *g) each += n;
+    if (const auto over = store::dailyCapRefusal(db, staff->id, 0, each * ids.size())) {
+        const auto [en, tc] = splitBilingual(*over);
+        return refuse(res, 403, en, tc);
+    }
     for (const QString& id : ids) {
         const auto s = findStudentByCode(db, school, id);
         if (!s) return refuse(res, 400, QStringLiteral("Not a student of this school: ") + id, QStringLiteral("不是本校學生"));

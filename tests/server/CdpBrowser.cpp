@@ -1,5 +1,7 @@
 #include "CdpBrowser.h"
 
+#include <QFile>
+
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -133,4 +135,20 @@ bool CdpBrowser::evalAndWaitForLoad(const QString& expression) {
     events_.clear();
     if (eval(expression).isUndefined()) return false;
     return waitForEvent(QStringLiteral("Page.loadEventFired"));
+}
+
+bool CdpBrowser::screenshot(const QString& file, int width) {
+    auto metrics = [this](int w, int h) {
+        return command(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+                       {{"width", w}, {"height", h}, {"deviceScaleFactor", 1}, {"mobile", w < 600}});
+    };
+    if (!metrics(width, 800)) return false;
+    const QJsonValue h = eval(QStringLiteral("document.documentElement.scrollHeight"));
+    if (!metrics(width, std::min(6000, std::max(400, h.toInt(800))))) return false;
+    const auto r = command(QStringLiteral("Page.captureScreenshot"), {{"format", "png"}});
+    if (!r) return false;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(QByteArray::fromBase64((*r)["data"].toString().toLatin1()));
+    return true;
 }

@@ -18,6 +18,8 @@ public:
     QJsonValue eval(const QString& expression);
     // Runs a script that leads to a new page (a form submit) and waits for that page.
     bool evalAndWaitForLoad(const QString& expression);
+    // The whole page as a PNG at a viewport `width` CSS pixels wide (the height grows to fit).
+    bool screenshot(const QString& file, int width);
 
 private:
     std::optional<QJsonObject> command(const QString& method, const QJsonObject& params, bool inSession = true);

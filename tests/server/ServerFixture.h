@@ -110,7 +110,7 @@ public:
         o.httpsPort = 0;
         o.dataDir = dir.path();
         o.settings = Deployment::compiledIn();
-        o.seedDemo = true;
+        o.seedDemo = demo;
         o.limits = limits;
         server = std::make_unique<SchoolServer>(o);
         const auto err = server->start();
@@ -234,4 +234,5 @@ public:
     std::unique_ptr<SchoolServer> server;
     QString store;  // the PostgreSQL address, "" on SQLite
     QString pgName; // the database made for this fixture
+    bool demo = true; // false: a school's first start, with no accounts at all
 };

@@ -40,7 +40,8 @@ private slots:
             if (from > 0) {
                 migrateSchema(db, from);
                 QCOMPARE(schemaVersion(db), from);
-                QVERIFY(!hasTable(db, "sessions"));
+                // What the next step makes is not there yet.
+                QVERIFY(!hasTable(db, from < 2 ? "sessions" : "audit"));
                 db.run("INSERT INTO schools (id, name_en, name_tc) VALUES ('s1', 'One', 'One')");
                 db.run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, g2) "
                        "VALUES ('30001', 's1', 'student01', 'x', 3, 'A', 'A', 7)");
@@ -55,6 +56,7 @@ private slots:
         Db db(where); // as the next process would open it
         QVERIFY(hasTable(db, "sessions"));
         QVERIFY(hasTable(db, "login_failures"));
+        QVERIFY(hasTable(db, "audit"));
         if (from > 0)
             QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
         // Keys are made by the store on both: two inserts, two ids.

@@ -1,0 +1,107 @@
+// The console's heavy work on SQLite: a roster import of 5,000 new students (every password made
+// and derived), the same file again (nothing to write), and the awards report per class, grade
+// and staff member over 1,000,000 award rows.
+#include "admin/Roster.h"
+#include "store/Db.h"
+#include "store/Schema.h"
+#include "store/StoreAdmin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+const QString kSchool = QStringLiteral("bench");
+
+QByteArray roster(int students) {
+    QByteArray csv = "login,name_en,name_tc,role,grade,class,class_no,gender,password\n";
+    for (int i = 0; i < students; ++i) {
+        const int grade = 1 + i % 6, cls = (i / 6) % 5;
+        csv += "s" + QByteArray::number(i) + ",Student " + QByteArray::number(i) + ",學生" + QByteArray::number(i) +
+               ",student,Primary " + QByteArray::number(grade) + "," + QByteArray::number(grade) + char('A' + cls) + "," +
+               QByteArray::number(i % 40 + 1) + "," + QByteArray::number(i % 2 + 1) + ",\n";
+    }
+    return csv;
+}
+
+void importRoster(benchmark::State& state) {
+    const QByteArray csv = roster(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        Db db(QDir(dir.path()).filePath(QStringLiteral("s.sqlite")));
+        createSchema(db);
+        state.ResumeTiming();
+        const roster::Report r = roster::importCsv(db, kSchool, csv, false, QStringLiteral("bench"));
+        if (!r.problems.isEmpty() || r.added.size() != state.range(0)) state.SkipWithError("import failed");
+        state.PauseTiming();
+        const auto again = roster::importCsv(db, kSchool, csv, false, QStringLiteral("bench"));
+        if (again.unchanged.size() != state.range(0)) state.SkipWithError("re-import changed something");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(importRoster)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void reimportRoster(benchmark::State& state) {
+    const QByteArray csv = roster(int(state.range(0)));
+    QTemporaryDir dir;
+    Db db(QDir(dir.path()).filePath(QStringLiteral("s.sqlite")));
+    createSchema(db);
+    roster::importCsv(db, kSchool, csv, false, QStringLiteral("bench"));
+    for (auto _ : state) {
+        const auto r = roster::importCsv(db, kSchool, csv, true, QStringLiteral("bench"));
+        benchmark::DoNotOptimize(r.unchanged.size());
+    }
+}
+BENCHMARK(reimportRoster)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct Awards {
+    QTemporaryDir dir;
+    std::unique_ptr<Db> db;
+    Awards() {
+        db = std::make_unique<Db>(QDir(dir.path()).filePath(QStringLiteral("a.sqlite")));
+        createSchema(*db);
+        roster::importCsv(*db, kSchool, roster(600).replace(",\n", ",password12\n"), false,
+                          QStringLiteral("bench"));
+        const QList<Row> students = db->select("SELECT id FROM users WHERE identity > 2");
+        Db::Transaction tx(*db);
+        for (int s = 0; s < 20; ++s)
+            db->run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc) VALUES (?1, ?2, ?3, 'x', 2, ?3, ?3)",
+                    {QString::number(900000 + s), kSchool, QStringLiteral("staff%1").arg(s)});
+        for (int i = 0; i < 1000000; ++i)
+            db->run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, awarded_by, source) "
+                    "VALUES (?1, 'Award', ?2, ?3, ?4, 0, 0, 1, ?5, 'reward')",
+                    {students[i % students.size()][0], QStringLiteral("2026-%1-%2 10:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                     i % 3, i % 2, QString::number(900000 + i % 20)});
+        tx.commit();
+    }
+};
+
+Awards& awards() {
+    static Awards a;
+    return a;
+}
+
+void awardsReport(benchmark::State& state) {
+    static const char* groups[] = {"class", "grade", "staff"};
+    const QString by = QLatin1String(groups[state.range(0)]);
+    const bool range = state.range(1) != 0;
+    Db& db = *awards().db;
+    for (auto _ : state) {
+        const auto rows = store::awardReport(db, kSchool, by, range ? QStringLiteral("2026-03-01") : QString(),
+                                             range ? QStringLiteral("2026-05-31") : QString());
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.SetLabel((by + (range ? QStringLiteral(", three months") : QStringLiteral(", all time"))).toStdString());
+}
+BENCHMARK(awardsReport)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The school's console under /admin/ on HTTPS: accounts and the roster, missions, the shop,
+// orders, awards, cards, reports, limits and the audit trail. Every page passes guardConsole()
+// first; its handlers hold the rules and call store functions for everything they read or write.
+#include "store/Users.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+class Db;
+class Sessions;
+namespace web {
+class Pages;
+}
+
+namespace console {
+enum class Need { Staff, Administrator };
+
+struct Who {
+    User user;
+    bool administrator = false;
+};
+
+// The console's every path, exact: without a session the pages' guard serves the sign-in form.
+const QList<std::string>& paths();
+// The largest body a console path takes (uploads), or 0 for the listener's own limit.
+std::size_t bodyLimit(const std::string& path);
+
+// The one check of every console request: a live session of a staff member of the school, the
+// administrator right where `need` says so, and on a POST the form token made for that session
+// and user. On refusal the answer is sent and nothing is returned.
+std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& school, const httplib::Request& req,
+                                httplib::Response& res, Need need);
+
+// Each console path on its literal route, behind the pages' session rule and then guardConsole().
+void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school);
+} // namespace console
