@@ -7,6 +7,7 @@
 #include "Records.h"
 #include "Screens.h"
 #include "ScreenOpening.h"
+#include "TourColours.h"
 #include "Transport.h"
 
 #include <QDir>
@@ -175,10 +176,11 @@ private:
             error = nav().currentName() != s.screen
                         ? QStringLiteral("ended on %1, not %2").arg(nav().currentName(), s.screen)
                         : QStringLiteral("still busy after %1 ms").arg(options_.settleLimitMs);
-        return record(s, error, ElementDump::dump(root(), &shell_.canvas()));
+        const TourColours::Backdrop backdrop(shell_.window(), &shell_.canvas());
+        return record(s, error, ElementDump::dump(root(), &shell_.canvas(), &backdrop), backdrop.texts());
     }
 
-    bool record(const TourStop& s, const QString& error, const QJsonArray& elements) {
+    bool record(const TourStop& s, const QString& error, const QJsonArray& elements, const QJsonArray& texts = {}) {
         const QString base = QStringLiteral("%1/%2-%3%4")
                                  .arg(sizeName_)
                                  .arg(++index_, 2, 10, QLatin1Char('0'))
@@ -189,7 +191,8 @@ private:
                          {QStringLiteral("stop"), s.stop},
                          {QStringLiteral("size"), sizeName_},
                          {QStringLiteral("current_screen"), nav().currentName()},
-                         {QStringLiteral("elements"), elements}};
+                         {QStringLiteral("elements"), elements},
+                         {QStringLiteral("texts"), texts}};
         QFile f(dir.filePath(base + QStringLiteral(".json")));
         if (f.open(QIODevice::WriteOnly)) f.write(QJsonDocument(dump).toJson(QJsonDocument::Indented));
         QJsonObject entry{{QStringLiteral("size"), sizeName_},

@@ -254,6 +254,39 @@ private slots:
         if (camera) QVERIFY(env.server->waitForRequests(1, 15000));
     }
 
+    // One panel at a time: the exit panel takes the feedback panel's place, and an answer that
+    // comes while the exit panel is open waits for it to close; reading pauses as before.
+    void onePanelAtATime() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        env.server->answerSealed(kScan, scanAnswer(true));
+        env.server->delay(kScan, 1500);
+        CameraSources::setNoCamera(false);
+        CameraSources::useMediaFile(cardClip);
+        TestShell t;
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        auto* s = screen<RAA6_Kiosk_QR>(t);
+        // A scan on its way when the exit panel opens: its answer waits behind that panel.
+        QVERIFY(env.server->waitForRequests(1, 15000));
+        s->Back_btn();
+        QTRY_VERIFY_WITH_TIMEOUT(s->countdownRunning(), 10000);
+        s->findChild<QTimer*>(QStringLiteral("countdown"))->setInterval(3600 * 1000);
+        QVERIFY(s->QuitPanel.isShown());
+        QVERIFY(!s->FeedbackPanel.isShown());
+        s->ClickCancel();
+        QVERIFY(!s->QuitPanel.isShown());
+        QVERIFY(s->FeedbackPanel.isShown());
+        // The feedback shown, Back replaces it; the countdown goes on and still clears the pause.
+        s->Back_btn();
+        QVERIFY(s->QuitPanel.isShown());
+        QVERIFY(!s->FeedbackPanel.isShown());
+        for (int i = 0; i < 4; ++i) tick(s);
+        QVERIFY(!s->paused);
+        QVERIFY(!s->FeedbackPanel.isShown());
+        s->ClickCancel(); // the countdown is over: nothing comes back
+        QVERIFY(!s->FeedbackPanel.isShown());
+    }
+
     // Sent to the background the feed stops; brought back, a new feed reads again.
     void pauseAndResume() {
         Env env;

@@ -112,9 +112,11 @@ void RAA6_Kiosk_QR::showFeedback(bool success, const QString& failText) {
     if (!success) FailMessage.setText(failText);
     find(QStringLiteral("FeedbackPanel/BG/Icon")).setPicture(success ? SuccessSprite : FailSprite);
     ThreeSeconds();
-    FeedbackPanel.setVisible(true);
+    // An answer that comes while the exit panel is open waits until that panel closes.
+    feedbackHeld_ = QuitPanel.isShown();
+    FeedbackPanel.setVisible(!feedbackHeld_);
     FeedbackPanel.setAsLastSibling();
-    if (QuitPanel.isShown()) QuitPanel.setAsLastSibling();
+    if (feedbackHeld_) QuitPanel.setAsLastSibling();
 }
 
 void RAA6_Kiosk_QR::ThreeSeconds() {
@@ -134,12 +136,18 @@ void RAA6_Kiosk_QR::countdownStep() {
 
 void RAA6_Kiosk_QR::clickOK() {
     paused = false;
+    feedbackHeld_ = false;
     FeedbackPanel.setVisible(false);
     countdown_.stop();
 }
 
 void RAA6_Kiosk_QR::Back_btn() {
     paused = true;
+    // The exit panel takes the feedback panel's place; its countdown goes on.
+    if (FeedbackPanel.isShown()) {
+        FeedbackPanel.setVisible(false);
+        feedbackHeld_ = true;
+    }
     QuitPanel.setVisible(true);
     QuitPanel.setAsLastSibling();
     WrongPasscodeLabel.setVisible(false);
@@ -149,6 +157,8 @@ void RAA6_Kiosk_QR::Back_btn() {
 void RAA6_Kiosk_QR::ClickCancel() {
     QuitPanel.setVisible(false);
     paused = false;
+    if (feedbackHeld_ && countdown_.isActive()) FeedbackPanel.setVisible(true);
+    feedbackHeld_ = false;
 }
 
 void RAA6_Kiosk_QR::ClickConfirm() {
