@@ -177,7 +177,24 @@ private:
                         ? QStringLiteral("ended on %1, not %2").arg(nav().currentName(), s.screen)
                         : QStringLiteral("still busy after %1 ms").arg(options_.settleLimitMs);
         const TourColours::Backdrop backdrop(shell_.window(), &shell_.canvas());
-        return record(s, error, ElementDump::dump(root(), &shell_.canvas(), &backdrop), backdrop.texts());
+        const bool reached = record(s, error, ElementDump::dump(root(), &shell_.canvas(), &backdrop), backdrop.texts());
+        if (reached && s.stop.isEmpty()) hold(s.screen);
+        return reached;
+    }
+
+    // For a screen reader test: at a screen named in SCHOOLGEMS_TOUR_HOLD the tour writes the
+    // file SCHOOLGEMS_TOUR_HOLD_FILE (the stop's dump) and waits, the window live, until the
+    // file is gone.
+    void hold(const QString& screen) {
+        const QString file = qEnvironmentVariable("SCHOOLGEMS_TOUR_HOLD_FILE");
+        if (file.isEmpty() || !qEnvironmentVariable("SCHOOLGEMS_TOUR_HOLD").split(QLatin1Char(',')).contains(screen))
+            return;
+        QFile f(file + QStringLiteral(".new"));
+        if (!f.open(QIODevice::WriteOnly)) return;
+        f.write(QDir(options_.dir).filePath(lastJson_).toUtf8());
+        f.close();
+        f.rename(file);
+        waitUntil([&] { return !QFile::exists(file); }, 120000);
     }
 
     bool record(const TourStop& s, const QString& error, const QJsonArray& elements, const QJsonArray& texts = {}) {
@@ -193,7 +210,8 @@ private:
                          {QStringLiteral("current_screen"), nav().currentName()},
                          {QStringLiteral("elements"), elements},
                          {QStringLiteral("texts"), texts}};
-        QFile f(dir.filePath(base + QStringLiteral(".json")));
+        lastJson_ = base + QStringLiteral(".json");
+        QFile f(dir.filePath(lastJson_));
         if (f.open(QIODevice::WriteOnly)) f.write(QJsonDocument(dump).toJson(QJsonDocument::Indented));
         QJsonObject entry{{QStringLiteral("size"), sizeName_},
                           {QStringLiteral("screen"), s.screen},
@@ -215,6 +233,7 @@ private:
     int& index_;
     AppShell shell_;
     QString sizeName_;
+    QString lastJson_;
 };
 
 void writeIndex(const QString& dir, const QJsonArray& stops) {

@@ -31,6 +31,8 @@ Rectangle {
         font.pixelSize: Style.textLabel
         font.weight: Font.DemiBold
         wrapMode: Text.NoWrap
+        // The button says its own name; its caption is not read twice.
+        Accessible.ignored: true
         color: button.busy ? Style.inkMuted
              : button.kind === "quiet" ? Style.primary
              : button.kind === "accent" ? Style.ink : Style.inkOnPrimary

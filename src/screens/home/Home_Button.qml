@@ -40,6 +40,7 @@ Card {
             width: parent.width
             horizontalAlignment: entry.stacked ? Text.AlignHCenter : Text.AlignLeft
             text: entry.label
+            Accessible.ignored: true // the button says it
             font.pixelSize: Style.textLabel
             font.weight: Font.DemiBold
             wrapMode: Text.NoWrap
@@ -49,6 +50,7 @@ Card {
             width: parent.width
             horizontalAlignment: entry.stacked ? Text.AlignHCenter : Text.AlignLeft
             text: entry.subLabel
+            Accessible.ignored: true
             font.pixelSize: Style.textCaption
             color: Style.inkMuted
             wrapMode: Text.NoWrap

@@ -58,6 +58,7 @@ Item {
             }
             SgText {
                 objectName: "Title_Text"
+                Accessible.role: Accessible.Heading
                 anchors.left: hamburger.right
                 anchors.right: gemBadge.left
                 anchors.leftMargin: Style.space3

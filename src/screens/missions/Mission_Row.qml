@@ -57,6 +57,7 @@ Item {
         Accessible.name: text
         Accessible.onPressAction: button.clicked()
         SgText {
+            Accessible.ignored: true
             anchors.fill: parent
             anchors.leftMargin: Style.space3
             anchors.rightMargin: Style.space3
@@ -130,6 +131,7 @@ Item {
             visible: false
         }
         SgText {
+            id: missionTitle
             objectName: "Title"
             x: Style.space3
             y: 124
@@ -212,6 +214,7 @@ Item {
                 width: 230
                 height: 100
                 text: "Details  詳情"
+                Accessible.name: "Details " + missionTitle.text + " 詳情"
                 onClicked: script.Details_btn()
             }
         }
