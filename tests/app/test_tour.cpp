@@ -4,6 +4,7 @@
 
 #include "../server/ServerFixture.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -14,7 +15,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+double channel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double luminance(const QColor& c) {
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 struct TourResult {
     int exitCode = -1;
     QString log;
@@ -111,6 +124,33 @@ class TestTour : public QObject {
         QVERIFY(controls > 10);
     }
 
+    // Every text a stop shows, unless something is drawn over it, reaches 4.5:1 against what is
+    // behind it (3:1 when large). The empty plan's grey is the one colour the app is given.
+    void checkContrast(const QString& dir, const TourResult& r) {
+        int texts = 0;
+        for (const QJsonValue& v : r.summary[QStringLiteral("stops")].toArray()) {
+            const QJsonObject dump = readJson(QDir(dir).filePath(v.toObject()[QStringLiteral("json")].toString()));
+            for (const QJsonValue& tv : dump[QStringLiteral("texts")].toArray()) {
+                const QJsonObject t = tv.toObject();
+                if (t[QStringLiteral("covered")].toBool()) continue;
+                const QColor fg(t[QStringLiteral("text_color")].toString());
+                const QColor bg(t[QStringLiteral("background_color")].toString());
+                QVERIFY(fg.isValid() && bg.isValid());
+                const QString path = t[QStringLiteral("path")].toString();
+                if (path.endsWith(QLatin1String("/MyPlan_Text")) && fg.red() == fg.green() && fg.green() == fg.blue())
+                    continue;
+                ++texts;
+                const double need = t[QStringLiteral("large_text")].toBool() ? 3.0 : 4.5;
+                QVERIFY2(contrast(fg, bg) >= need,
+                         qPrintable(QStringLiteral("%1 %2 \"%3\": %4 on %5, %6:1")
+                                        .arg(dump[QStringLiteral("screen")].toString(), path,
+                                             t[QStringLiteral("text")].toString(), fg.name(), bg.name())
+                                        .arg(contrast(fg, bg), 0, 'f', 2)));
+            }
+        }
+        QVERIFY(texts > 100);
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(work.isValid());
@@ -123,6 +163,7 @@ private slots:
         const QString dir = work.filePath(QStringLiteral("student"));
         const TourResult r = tour(dir, QStringLiteral("student01"));
         checkStops(dir, r, 2);
+        checkContrast(dir, r);
         QCOMPARE(r.summary[QStringLiteral("account_role")].toString(), QStringLiteral("student"));
         QVERIFY(QDir(dir).exists(QStringLiteral("540x960")) && QDir(dir).exists(QStringLiteral("768x1024")));
         checkAccessibleNames(dir, r);
@@ -156,6 +197,7 @@ private slots:
         const TourResult r = tour(dir, QStringLiteral("teacher01"), {QStringLiteral("--size"), QStringLiteral("540x960")});
         checkStops(dir, r, 1);
         QCOMPARE(r.summary[QStringLiteral("account_role")].toString(), QStringLiteral("staff"));
+        checkContrast(dir, r);
         QVERIFY(!stopDump(dir, r.summary, QStringLiteral("RAA1_Main")).isEmpty());
         checkAccessibleNames(dir, r);
     }
@@ -168,6 +210,7 @@ private slots:
                                    QStringLiteral("Ch_Zh")});
         checkStops(dir, r, 1);
         QCOMPARE(r.summary[QStringLiteral("language")].toString(), QStringLiteral("Ch_Zh"));
+        checkContrast(dir, r);
         QJsonObject dialog;
         for (const QJsonValue& v : r.summary[QStringLiteral("stops")].toArray())
             if (v.toObject()[QStringLiteral("stop")].toString() == QLatin1String("dialog"))

@@ -8,8 +8,7 @@ Item {
     Rect.anchorMax: Qt.point(1, 1)
     Rect.sizeDelta: Qt.point(0, 0)
 
-    Rectangle {
-        anchors.fill: parent
+    Scrim {
         color: "#99FBF7F0"
         MouseArea { anchors.fill: parent }
     }

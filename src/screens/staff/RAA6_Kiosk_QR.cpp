@@ -23,12 +23,14 @@ const QString RAA6_Kiosk_QR::kNoCameraOnResume =
 namespace {
 QCoro::Task<> askForCamera() { co_await CameraPermission::current().request(); }
 
-// Tall: the canvas itself; wide: the canvas width and a 9:16 height, overflowing the screen.
+// Tall: the canvas itself; wide: the canvas width and a 9:16 height, overflowing the screen,
+// where the picture is letterboxed in what the screen shows rather than cropped.
 void sizeCameraFrame(const UiElement& frame) {
     if (UiRect* r = frame.rect()) {
         const int w = 1080;
         r->setSizeDelta(QPointF(w, ScreenOpening::isTall() ? 1920 : w * 16 / 9));
     }
+    if (!ScreenOpening::isTall()) frame.find(QStringLiteral("cameraTexture")).setProperty("letterbox", true);
 }
 } // namespace
 
