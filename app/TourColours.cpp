@@ -182,6 +182,7 @@ QJsonArray Backdrop::texts() const {
         if (o.isEmpty()) continue;
         o[QStringLiteral("path")] = pathOf(p.item, canvas_);
         o[QStringLiteral("text")] = shownText(p.item);
+        if (p.item->property("truncated").toBool()) o[QStringLiteral("cut")] = true;
         out.append(o);
     }
     return out;

@@ -12,7 +12,8 @@ Rectangle {
 
     readonly property color fill: kind === "accent" ? Style.accent
                                 : kind === "quiet" ? Style.surface : Style.primary
-    radius: Style.radiusPill
+    // Never more than half the height: a larger radius leaves a seam across a low button.
+    radius: Math.min(Style.radiusPill, height / 2)
     color: !enabled ? Style.divider : area.pressed ? Qt.darker(fill, 1.15) : fill
     border.width: kind === "quiet" ? 3 : 0
     border.color: Style.primary

@@ -53,7 +53,7 @@ Item {
         color: minusArea.pressed ? Style.primaryDark : Style.primary
         Accessible.role: Accessible.Button
         Accessible.name: "One fewer " + gemName.text + " 減少"
-        Rectangle { anchors.centerIn: parent; width: 36; height: 8; radius: 4; color: Style.inkOnPrimary }
+        Rectangle { anchors.centerIn: parent; width: 36; height: 8; color: Style.inkOnPrimary }
         MouseArea { id: minusArea; anchors.fill: parent; onClicked: script.Cut_Button() }
     }
     Rectangle {
@@ -101,8 +101,8 @@ Item {
         color: plusArea.pressed ? Style.primaryDark : Style.primary
         Accessible.role: Accessible.Button
         Accessible.name: "One more " + gemName.text + " 增加"
-        Rectangle { anchors.centerIn: parent; width: 36; height: 8; radius: 4; color: Style.inkOnPrimary }
-        Rectangle { anchors.centerIn: parent; width: 8; height: 36; radius: 4; color: Style.inkOnPrimary }
+        Rectangle { anchors.centerIn: parent; width: 36; height: 8; color: Style.inkOnPrimary }
+        Rectangle { anchors.centerIn: parent; width: 8; height: 36; color: Style.inkOnPrimary }
         MouseArea { id: plusArea; anchors.fill: parent; onClicked: script.Add_Button() }
     }
 }
