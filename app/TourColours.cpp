@@ -183,6 +183,14 @@ QJsonArray Backdrop::texts() const {
         o[QStringLiteral("path")] = pathOf(p.item, canvas_);
         o[QStringLiteral("text")] = shownText(p.item);
         if (p.item->property("truncated").toBool()) o[QStringLiteral("cut")] = true;
+        const QRectF r = p.item->mapRectToItem(canvas_, contentRect(p.item));
+        auto tenth = [](double v) { return qRound(v * 10) / 10.0; };
+        o[QStringLiteral("rect")] = QJsonArray{tenth(r.x()), tenth(r.y()), tenth(r.width()), tenth(r.height())};
+        for (const QQuickItem* a = p.item->parentItem(); a; a = a->parentItem())
+            if (inherits(a, "QQuickFlickable")) {
+                o[QStringLiteral("scrolled")] = true; // may run past the view, which clips it
+                break;
+            }
         out.append(o);
     }
     return out;

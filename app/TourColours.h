@@ -26,7 +26,8 @@ public:
     Backdrop(QQuickWindow& window, QQuickItem* canvas);
     // Colours and size class of a text item; empty when it shows no text in the window.
     QJsonObject measure(QQuickItem* text) const;
-    // Every text shown in the window, in paint order.
+    // Every text shown in the window, in paint order, with its glyphs' rectangle in canvas
+    // units, whether it is cut short and whether it sits in a scrolling view.
     QJsonArray texts() const;
 
 private:

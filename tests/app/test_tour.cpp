@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -206,9 +207,9 @@ private slots:
     void chineseTour() {
         const QString dir = work.filePath(QStringLiteral("chinese"));
         const TourResult r = tour(dir, QStringLiteral("student02"),
-                                  {QStringLiteral("--size"), QStringLiteral("768x1024"), QStringLiteral("--language"),
-                                   QStringLiteral("Ch_Zh")});
-        checkStops(dir, r, 1);
+                                  {QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("--size"),
+                                   QStringLiteral("1920x1080"), QStringLiteral("--language"), QStringLiteral("Ch_Zh")});
+        checkStops(dir, r, 2);
         QCOMPARE(r.summary[QStringLiteral("language")].toString(), QStringLiteral("Ch_Zh"));
         checkContrast(dir, r);
         QJsonObject dialog;
@@ -216,6 +217,57 @@ private slots:
             if (v.toObject()[QStringLiteral("stop")].toString() == QLatin1String("dialog"))
                 dialog = readJson(QDir(dir).filePath(v.toObject()[QStringLiteral("json")].toString()));
         QVERIFY(shownTexts(dialog, QStringLiteral("message_text")).contains(QStringLiteral("所有密碼不能為空白")));
+    }
+
+    // Every shape the tours took: each text outside a scrolling view lies on the canvas, and in
+    // the wide window no text is cut short that is whole at 768x1024.
+    void wholeInEveryShape_data() {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<int>("canvasHeight");
+        QTest::newRow("phone 540x960") << QStringLiteral("student") << QStringLiteral("540x960") << 1920;
+        QTest::newRow("tablet 768x1024") << QStringLiteral("student") << QStringLiteral("768x1024") << 1440;
+        QTest::newRow("wide 1024x768") << QStringLiteral("chinese") << QStringLiteral("1024x768") << 1440;
+        QTest::newRow("wide 1920x1080") << QStringLiteral("chinese") << QStringLiteral("1920x1080") << 1440;
+    }
+    void wholeInEveryShape() {
+        QFETCH(QString, dir);
+        QFETCH(QString, size);
+        QFETCH(int, canvasHeight);
+        // (screen, element path, text) of the texts whole at 768x1024.
+        QSet<QString> wholeOnTablet;
+        const auto key = [](const QJsonObject& dump, const QJsonObject& t) {
+            return dump[QStringLiteral("screen")].toString() + QLatin1Char('|') + dump[QStringLiteral("stop")].toString() +
+                   QLatin1Char('|') + t[QStringLiteral("path")].toString() + QLatin1Char('|') +
+                   t[QStringLiteral("text")].toString();
+        };
+        const auto dumps = [&](const QString& d, const QString& s) {
+            QList<QJsonObject> out;
+            QDirIterator it(work.filePath(d + QLatin1Char('/') + s), {QStringLiteral("*.json")});
+            while (it.hasNext()) out << readJson(it.next());
+            return out;
+        };
+        for (const QJsonObject& dump : dumps(QStringLiteral("student"), QStringLiteral("768x1024")))
+            for (const QJsonValue& tv : dump[QStringLiteral("texts")].toArray())
+                if (!tv.toObject()[QStringLiteral("cut")].toBool()) wholeOnTablet << key(dump, tv.toObject());
+        QVERIFY(!wholeOnTablet.isEmpty());
+        const QList<QJsonObject> here = dumps(dir, size);
+        QVERIFY(here.size() > 10);
+        for (const QJsonObject& dump : here) {
+            for (const QJsonValue& tv : dump[QStringLiteral("texts")].toArray()) {
+                const QJsonObject t = tv.toObject();
+                const QJsonArray r = t[QStringLiteral("rect")].toArray();
+                const QRectF rect(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
+                const QString where = dump[QStringLiteral("screen")].toString() + QLatin1Char(' ') +
+                                      t[QStringLiteral("path")].toString() + QStringLiteral(" \"") +
+                                      t[QStringLiteral("text")].toString() + QLatin1Char('"');
+                if (!t[QStringLiteral("scrolled")].toBool())
+                    QVERIFY2(QRectF(-1, -1, 1082, canvasHeight + 2).contains(rect), qPrintable(where));
+                if (size.startsWith(QLatin1String("1024")) || size.startsWith(QLatin1String("1920")))
+                    QVERIFY2(!t[QStringLiteral("cut")].toBool() || !wholeOnTablet.contains(key(dump, t)),
+                             qPrintable(where + QStringLiteral(" is cut")));
+            }
+        }
     }
 
     void refusesBadArguments_data() {
