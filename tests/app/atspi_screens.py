@@ -111,12 +111,12 @@ def check_home(dump, nodes):
     check(len(counts) == 5, "five gem counts")
     for kind, count in zip(kinds, counts):
         check(any(n == "%s %s" % (kind, count) for r, n in texts), "a gem tile reads %r" % ("%s %s" % (kind, count)))
-    # Reading order: the greeting and the name before the gems, the gems before the buttons.
+    # Reading order: the screen's heading, the name, the gems, then the buttons.
     order = [n for r, n, s in nodes if s and n]
-    try:
-        check(order.index(name[0]) < order.index("Responsibility " + counts[0]), "the name comes before the gems")
-    except ValueError:
-        pass
+    heading = [n for r, n in texts if r == "heading"]
+    seq = [heading[0] if heading else "", name[0], "Responsibility " + (counts[0] if counts else ""), "Missions  任務"]
+    check(all(n in order for n in seq) and [order.index(n) for n in seq] == sorted(order.index(n) for n in seq),
+          "read in order: %r" % seq)
 
 
 def check_list(dump, nodes):
