@@ -316,6 +316,16 @@ private slots:
         QVERIFY(!s->FeedbackPanel.isShown());
         s->ClickCancel(); // the countdown is over: nothing comes back
         QVERIFY(!s->FeedbackPanel.isShown());
+
+        // A camera notice on coming back waits for the exit panel too.
+        s->Back_btn();
+        s->OnApplicationPause(true);
+        CameraSources::setNoCamera(true);
+        s->OnApplicationPause(false);
+        QVERIFY(s->QuitPanel.isShown());
+        QCOMPARE(cameraNotice(t), QString());
+        s->ClickCancel();
+        QCOMPARE(cameraNotice(t), RAA6_Kiosk_QR::kNoCameraOnResume);
     }
 
     // Sent to the background the feed stops; brought back, a new feed reads again.

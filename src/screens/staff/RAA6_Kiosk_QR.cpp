@@ -161,6 +161,12 @@ void RAA6_Kiosk_QR::ClickCancel() {
     paused = false;
     if (feedbackHeld_ && countdown_.isActive()) FeedbackPanel.setVisible(true);
     feedbackHeld_ = false;
+    for (const UiElement& notice : std::as_const(noticesHeld_))
+        if (notice) {
+            notice.setVisible(true);
+            notice.setAsLastSibling();
+        }
+    noticesHeld_.clear();
 }
 
 void RAA6_Kiosk_QR::ClickConfirm() {
@@ -176,4 +182,11 @@ void RAA6_Kiosk_QR::OnApplicationPause(bool pause) {
     if (pause == appAway_) return;
     appAway_ = pause;
     if (barcodeReader) barcodeReader->appPaused(pause, kNoCameraOnResume);
+    // A camera notice that comes while the exit panel is open waits until the panel closes.
+    if (!pause && QuitPanel.isShown())
+        for (const UiElement& c : find(QStringLiteral("Background")).children())
+            if (c.name() == QLatin1String("MessageBox") && c.isShown()) {
+                c.setVisible(false);
+                noticesHeld_.append(c);
+            }
 }

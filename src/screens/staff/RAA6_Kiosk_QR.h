@@ -63,4 +63,5 @@ private:
     bool appAway_ = false;
     // A feedback panel waiting behind the exit panel: one panel is shown at a time.
     bool feedbackHeld_ = false;
+    QList<UiElement> noticesHeld_; // camera notices that came while the exit panel was open
 };
