@@ -32,6 +32,8 @@ Item {
         }
         Text {
             id: label
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             x: 66
             width: row.slotWidth - 72
             height: 96
