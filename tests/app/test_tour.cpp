@@ -219,8 +219,9 @@ private slots:
         QVERIFY(shownTexts(dialog, QStringLiteral("message_text")).contains(QStringLiteral("所有密碼不能為空白")));
     }
 
-    // Every shape the tours took: each text outside a scrolling view lies on the canvas, and in
-    // the wide window no text is cut short that is whole at 768x1024.
+    // Every shape the tours took: each text outside a scrolling view lies on the canvas; in the
+    // wide window no text is cut short that is whole at 768x1024, and a dialog or the menu dims
+    // the bars beside the screen too.
     void wholeInEveryShape_data() {
         QTest::addColumn<QString>("dir");
         QTest::addColumn<QString>("size");
@@ -244,7 +245,12 @@ private slots:
         const auto dumps = [&](const QString& d, const QString& s) {
             QList<QJsonObject> out;
             QDirIterator it(work.filePath(d + QLatin1Char('/') + s), {QStringLiteral("*.json")});
-            while (it.hasNext()) out << readJson(it.next());
+            while (it.hasNext()) {
+                const QString file = it.next();
+                QJsonObject dump = readJson(file);
+                dump[QStringLiteral("png")] = file.chopped(5) + QStringLiteral(".png");
+                out << dump;
+            }
             return out;
         };
         for (const QJsonObject& dump : dumps(QStringLiteral("student"), QStringLiteral("768x1024")))
@@ -253,7 +259,24 @@ private slots:
         QVERIFY(!wholeOnTablet.isEmpty());
         const QList<QJsonObject> here = dumps(dir, size);
         QVERIFY(here.size() > 10);
+        const bool wide = size.startsWith(QLatin1String("1024")) || size.startsWith(QLatin1String("1920"));
+        int dimmed = 0;
         for (const QJsonObject& dump : here) {
+            // Beside the screen of a wide window: the page colour, dimmed with the screen when a
+            // dialog or the menu is open.
+            const QString stop = dump[QStringLiteral("stop")].toString();
+            if (wide && (stop.isEmpty() || stop == QLatin1String("dialog") || stop == QLatin1String("menu"))) {
+                const QImage png(dump[QStringLiteral("png")].toString());
+                QVERIFY(!png.isNull());
+                const QColor side = png.pixelColor(4, png.height() / 2);
+                const QColor page(0xFB, 0xF7, 0xF0);
+                if (stop.isEmpty()) {
+                    QCOMPARE(side, page);
+                } else {
+                    QVERIFY2(side.lightness() < page.lightness() - 40, qPrintable(dump[QStringLiteral("png")].toString()));
+                    ++dimmed;
+                }
+            }
             for (const QJsonValue& tv : dump[QStringLiteral("texts")].toArray()) {
                 const QJsonObject t = tv.toObject();
                 const QJsonArray r = t[QStringLiteral("rect")].toArray();
@@ -263,11 +286,12 @@ private slots:
                                       t[QStringLiteral("text")].toString() + QLatin1Char('"');
                 if (!t[QStringLiteral("scrolled")].toBool())
                     QVERIFY2(QRectF(-1, -1, 1082, canvasHeight + 2).contains(rect), qPrintable(where));
-                if (size.startsWith(QLatin1String("1024")) || size.startsWith(QLatin1String("1920")))
+                if (wide)
                     QVERIFY2(!t[QStringLiteral("cut")].toBool() || !wholeOnTablet.contains(key(dump, t)),
                              qPrintable(where + QStringLiteral(" is cut")));
             }
         }
+        if (wide) QVERIFY(dimmed >= 2);
     }
 
     void refusesBadArguments_data() {
