@@ -10,7 +10,7 @@ Rectangle {
         parent: scrim.Window.window ? scrim.Window.window.contentItem : scrim
         z: -1
         anchors.fill: parent
-        visible: scrim.visible && scrim.opacity > 0
+        visible: scrim.visible && scrim.opacity > 0 && scrim.Window.window !== null
         color: scrim.color
     }
 }
