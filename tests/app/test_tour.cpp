@@ -133,6 +133,8 @@ class TestTour : public QObject {
             const QJsonObject dump = readJson(QDir(dir).filePath(v.toObject()[QStringLiteral("json")].toString()));
             for (const QJsonValue& tv : dump[QStringLiteral("texts")].toArray()) {
                 const QJsonObject t = tv.toObject();
+                // The list of texts shown holds no password typed into a field.
+                QVERIFY(!t[QStringLiteral("text")].toString().contains(QLatin1String("gems-demo")));
                 if (t[QStringLiteral("covered")].toBool()) continue;
                 const QColor fg(t[QStringLiteral("text_color")].toString());
                 const QColor bg(t[QStringLiteral("background_color")].toString());
