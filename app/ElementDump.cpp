@@ -1,5 +1,6 @@
 #include "ElementDump.h"
 
+#include "TourColours.h"
 #include "UiElement.h"
 
 #include <QJsonObject>
@@ -40,7 +41,8 @@ bool isSecret(const QQuickItem* item) {
     return secretName.match(item->objectName()).hasMatch() && holdsTextField(item);
 }
 
-void walk(QQuickItem* item, QQuickItem* canvas, const QString& path, QJsonArray& out) {
+void walk(QQuickItem* item, QQuickItem* canvas, const TourColours::Backdrop* backdrop, const QString& path,
+          QJsonArray& out) {
     QString here = path;
     if (!item->objectName().isEmpty()) {
         here = path.isEmpty() ? item->objectName() : path + QLatin1Char('/') + item->objectName();
@@ -55,6 +57,11 @@ void walk(QQuickItem* item, QQuickItem* canvas, const QString& path, QJsonArray&
             else
                 e[QStringLiteral("text")] = text.toString();
         }
+        if (QQuickItem* drawn = backdrop && !isSecret(item) ? TourColours::drawnText(item) : nullptr) {
+            const QJsonObject colours = backdrop->measure(drawn);
+            for (auto it = colours.begin(); it != colours.end(); ++it)
+                if (it.key() != QLatin1String("covered")) e[it.key()] = it.value();
+        }
         const QString picture = UiElement(item).picture();
         if (!picture.isEmpty()) e[QStringLiteral("picture")] = picture;
         e[QStringLiteral("accessible_name")] = ElementDump::accessibleName(item);
@@ -64,14 +71,14 @@ void walk(QQuickItem* item, QQuickItem* canvas, const QString& path, QJsonArray&
                                                qRound(r.width() * 10) / 10.0, qRound(r.height() * 10) / 10.0};
         out.append(e);
     }
-    for (QQuickItem* c : item->childItems()) walk(c, canvas, here, out);
+    for (QQuickItem* c : item->childItems()) walk(c, canvas, backdrop, here, out);
 }
 } // namespace
 
 namespace ElementDump {
-QJsonArray dump(QQuickItem* root, QQuickItem* canvas) {
+QJsonArray dump(QQuickItem* root, QQuickItem* canvas, const TourColours::Backdrop* backdrop) {
     QJsonArray out;
-    if (root) walk(root, canvas, QString(), out);
+    if (root) walk(root, canvas, backdrop, QString(), out);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "Records.h"
 #include "Screens.h"
 #include "ScreenOpening.h"
+#include "TourColours.h"
 #include "Transport.h"
 
 #include <QDir>
@@ -175,10 +176,28 @@ private:
             error = nav().currentName() != s.screen
                         ? QStringLiteral("ended on %1, not %2").arg(nav().currentName(), s.screen)
                         : QStringLiteral("still busy after %1 ms").arg(options_.settleLimitMs);
-        return record(s, error, ElementDump::dump(root(), &shell_.canvas()));
+        const TourColours::Backdrop backdrop(shell_.window(), &shell_.canvas());
+        const bool reached = record(s, error, ElementDump::dump(root(), &shell_.canvas(), &backdrop), backdrop.texts());
+        if (reached && s.stop.isEmpty()) hold(s.screen);
+        return reached;
     }
 
-    bool record(const TourStop& s, const QString& error, const QJsonArray& elements) {
+    // For a screen reader test: at a screen named in SCHOOLGEMS_TOUR_HOLD the tour writes the
+    // file SCHOOLGEMS_TOUR_HOLD_FILE (the stop's dump) and waits, the window live, until the
+    // file is gone.
+    void hold(const QString& screen) {
+        const QString file = qEnvironmentVariable("SCHOOLGEMS_TOUR_HOLD_FILE");
+        if (file.isEmpty() || !qEnvironmentVariable("SCHOOLGEMS_TOUR_HOLD").split(QLatin1Char(',')).contains(screen))
+            return;
+        QFile f(file + QStringLiteral(".new"));
+        if (!f.open(QIODevice::WriteOnly)) return;
+        f.write(QDir(options_.dir).filePath(lastJson_).toUtf8());
+        f.close();
+        f.rename(file);
+        waitUntil([&] { return !QFile::exists(file); }, 120000);
+    }
+
+    bool record(const TourStop& s, const QString& error, const QJsonArray& elements, const QJsonArray& texts = {}) {
         const QString base = QStringLiteral("%1/%2-%3%4")
                                  .arg(sizeName_)
                                  .arg(++index_, 2, 10, QLatin1Char('0'))
@@ -189,8 +208,10 @@ private:
                          {QStringLiteral("stop"), s.stop},
                          {QStringLiteral("size"), sizeName_},
                          {QStringLiteral("current_screen"), nav().currentName()},
-                         {QStringLiteral("elements"), elements}};
-        QFile f(dir.filePath(base + QStringLiteral(".json")));
+                         {QStringLiteral("elements"), elements},
+                         {QStringLiteral("texts"), texts}};
+        lastJson_ = base + QStringLiteral(".json");
+        QFile f(dir.filePath(lastJson_));
         if (f.open(QIODevice::WriteOnly)) f.write(QJsonDocument(dump).toJson(QJsonDocument::Indented));
         QJsonObject entry{{QStringLiteral("size"), sizeName_},
                           {QStringLiteral("screen"), s.screen},
@@ -212,6 +233,7 @@ private:
     int& index_;
     AppShell shell_;
     QString sizeName_;
+    QString lastJson_;
 };
 
 void writeIndex(const QString& dir, const QJsonArray& stops) {

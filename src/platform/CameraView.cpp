@@ -43,10 +43,20 @@ void CameraView::paint(QPainter* p) {
         p->fillRect(box, QColor(20, 24, 28));
         return;
     }
-    // Fill the box keeping the picture's shape; the overflow is cut.
-    const qreal s = std::max(box.width() / image_.width(), box.height() / image_.height());
+    // Fill the box keeping the picture's shape; the overflow is cut. A host marked `letterbox`
+    // (a frame larger than the screen, the wide window's) shows the whole picture in the part
+    // of the box the screen shows, with bars beside it.
+    QRectF fit = box;
+    const bool letterbox = parentItem() && parentItem()->property("letterbox").toBool();
+    if (letterbox) {
+        p->fillRect(box, QColor(20, 24, 28));
+        for (const QQuickItem* a = parentItem(); a; a = a->parentItem())
+            if (a->clip()) fit &= mapRectFromItem(a, QRectF(0, 0, a->width(), a->height()));
+    }
+    const qreal s = letterbox ? std::min(fit.width() / image_.width(), fit.height() / image_.height())
+                              : std::max(box.width() / image_.width(), box.height() / image_.height());
     const QSizeF drawn(image_.width() * s, image_.height() * s);
-    const QRectF target(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2, drawn.width(),
+    const QRectF target(fit.center().x() - drawn.width() / 2, fit.center().y() - drawn.height() / 2, drawn.width(),
                         drawn.height());
     p->setClipRect(box);
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a camera feed's preview picture into an element of a screen, filling it and cutting
-// off what overflows, as a camera preview does. The picture is polled, so the backend's
+// off what overflows, as a camera preview does; or, when the element's `letterbox` property is
+// true, whole inside the part of the element on screen. The picture is polled, so the backend's
 // threads never touch the scene.
 
 #include <QImage>

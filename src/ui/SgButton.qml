@@ -12,14 +12,50 @@ Rectangle {
 
     readonly property color fill: kind === "accent" ? Style.accent
                                 : kind === "quiet" ? Style.surface : Style.primary
-    radius: Style.radiusPill
-    color: !enabled ? Style.divider : area.pressed ? Qt.darker(fill, 1.15) : fill
-    border.width: kind === "quiet" ? 3 : 0
+    readonly property color face: !enabled ? Style.divider : area.pressed ? Qt.darker(fill, 1.15) : fill
+    readonly property int edge: kind === "quiet" ? 3 : 0
+    // A pill is drawn as two discs and a band: the software renderer draws a disc in one piece,
+    // while a rounded rectangle's pieces leave seams across it when the canvas is scaled by a
+    // fraction (the wide window).
+    readonly property bool pill: radius * 2 >= height - 0.5
+    radius: Math.min(Style.radiusPill, height / 2)
+    color: pill ? "transparent" : face
+    border.width: pill ? 0 : edge
     border.color: Style.primary
     implicitHeight: Style.buttonHeight
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: button.clicked()
+
+    Repeater {
+        model: button.pill ? 2 : 0
+        // The outer half of a disc at each end.
+        Item {
+            x: index === 0 ? 0 : button.width - width
+            width: button.height / 2
+            height: button.height
+            clip: true
+            Rectangle {
+                x: index === 0 ? 0 : -parent.width
+                width: button.height
+                height: button.height
+                radius: height / 2
+                color: button.face
+                border.width: button.edge
+                border.color: Style.primary
+            }
+        }
+    }
+    Rectangle {
+        visible: button.pill
+        x: button.height / 2 - 1 // overlapping the ends by a unit, so no gap shows between them
+        width: Math.max(0, button.width - button.height + 2)
+        height: button.height
+        color: button.face
+        Rectangle { visible: button.edge > 0; width: parent.width; height: button.edge; color: Style.primary }
+        Rectangle { visible: button.edge > 0; width: parent.width; height: button.edge; y: parent.height - height
+                    color: Style.primary }
+    }
 
     SgText {
         id: caption
@@ -31,6 +67,8 @@ Rectangle {
         font.pixelSize: Style.textLabel
         font.weight: Font.DemiBold
         wrapMode: Text.NoWrap
+        // The button says its own name; its caption is not read twice.
+        Accessible.ignored: true
         color: button.busy ? Style.inkMuted
              : button.kind === "quiet" ? Style.primary
              : button.kind === "accent" ? Style.ink : Style.inkOnPrimary

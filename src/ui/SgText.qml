@@ -8,4 +8,7 @@ Text {
     elide: Text.ElideNone
     wrapMode: Text.WordWrap
     textFormat: Text.PlainText
+    // Every text a screen shows is read out; titles set the role to Heading.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

@@ -105,6 +105,14 @@ void UiElement::setAsLastSibling() const {
     if (!siblings.isEmpty() && siblings.last() != item_) item_->stackAfter(siblings.last());
 }
 
+void UiElement::setAsFirstSibling() const {
+    if (!live(item_, "setAsFirstSibling")) return;
+    QQuickItem* p = item_->parentItem();
+    if (!p) return;
+    const QList<QQuickItem*> siblings = p->childItems();
+    if (!siblings.isEmpty() && siblings.first() != item_) item_->stackBefore(siblings.first());
+}
+
 UiRect* UiElement::rect() const { return item_ ? UiRect::of(item_) : nullptr; }
 
 void UiElement::destroy() const {

@@ -44,6 +44,7 @@ public:
     void setInteractable(bool on) const;
     // Moves the element to the end of its parent's children, so it is drawn on top.
     void setAsLastSibling() const;
+    void setAsFirstSibling() const; // first in order; drawing follows z
     // The layout rectangle; null only for a null handle.
     UiRect* rect() const;
     // Removes the element at the next turn of the event loop (it may be running a handler).

@@ -4,7 +4,9 @@
 
 #include "../server/ServerFixture.h"
 
+#include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -14,7 +16,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+double channel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double luminance(const QColor& c) {
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 struct TourResult {
     int exitCode = -1;
     QString log;
@@ -111,6 +125,35 @@ class TestTour : public QObject {
         QVERIFY(controls > 10);
     }
 
+    // Every text a stop shows, unless something is drawn over it, reaches 4.5:1 against what is
+    // behind it (3:1 when large). The empty plan's grey is the one colour the app is given.
+    void checkContrast(const QString& dir, const TourResult& r) {
+        int texts = 0;
+        for (const QJsonValue& v : r.summary[QStringLiteral("stops")].toArray()) {
+            const QJsonObject dump = readJson(QDir(dir).filePath(v.toObject()[QStringLiteral("json")].toString()));
+            for (const QJsonValue& tv : dump[QStringLiteral("texts")].toArray()) {
+                const QJsonObject t = tv.toObject();
+                // The list of texts shown holds no password typed into a field.
+                QVERIFY(!t[QStringLiteral("text")].toString().contains(QLatin1String("gems-demo")));
+                if (t[QStringLiteral("covered")].toBool()) continue;
+                const QColor fg(t[QStringLiteral("text_color")].toString());
+                const QColor bg(t[QStringLiteral("background_color")].toString());
+                QVERIFY(fg.isValid() && bg.isValid());
+                const QString path = t[QStringLiteral("path")].toString();
+                if (path.endsWith(QLatin1String("/MyPlan_Text")) && fg.red() == fg.green() && fg.green() == fg.blue())
+                    continue;
+                ++texts;
+                const double need = t[QStringLiteral("large_text")].toBool() ? 3.0 : 4.5;
+                QVERIFY2(contrast(fg, bg) >= need,
+                         qPrintable(QStringLiteral("%1 %2 \"%3\": %4 on %5, %6:1")
+                                        .arg(dump[QStringLiteral("screen")].toString(), path,
+                                             t[QStringLiteral("text")].toString(), fg.name(), bg.name())
+                                        .arg(contrast(fg, bg), 0, 'f', 2)));
+            }
+        }
+        QVERIFY(texts > 100);
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(work.isValid());
@@ -142,6 +185,7 @@ private slots:
         const QString dir = work.filePath(QStringLiteral("student"));
         const TourResult r = tour(dir, QStringLiteral("student01"));
         checkStops(dir, r, 2);
+        checkContrast(dir, r);
         QCOMPARE(r.summary[QStringLiteral("account_role")].toString(), QStringLiteral("student"));
         QVERIFY(QDir(dir).exists(QStringLiteral("540x960")) && QDir(dir).exists(QStringLiteral("768x1024")));
         checkAccessibleNames(dir, r);
@@ -175,6 +219,7 @@ private slots:
         const TourResult r = tour(dir, QStringLiteral("teacher01"), {QStringLiteral("--size"), QStringLiteral("540x960")});
         checkStops(dir, r, 1);
         QCOMPARE(r.summary[QStringLiteral("account_role")].toString(), QStringLiteral("staff"));
+        checkContrast(dir, r);
         QVERIFY(!stopDump(dir, r.summary, QStringLiteral("RAA1_Main")).isEmpty());
         checkAccessibleNames(dir, r);
     }
@@ -183,15 +228,91 @@ private slots:
     void chineseTour() {
         const QString dir = work.filePath(QStringLiteral("chinese"));
         const TourResult r = tour(dir, QStringLiteral("student02"),
-                                  {QStringLiteral("--size"), QStringLiteral("768x1024"), QStringLiteral("--language"),
-                                   QStringLiteral("Ch_Zh")});
-        checkStops(dir, r, 1);
+                                  {QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("--size"),
+                                   QStringLiteral("1920x1080"), QStringLiteral("--language"), QStringLiteral("Ch_Zh")});
+        checkStops(dir, r, 2);
         QCOMPARE(r.summary[QStringLiteral("language")].toString(), QStringLiteral("Ch_Zh"));
+        checkContrast(dir, r);
         QJsonObject dialog;
         for (const QJsonValue& v : r.summary[QStringLiteral("stops")].toArray())
             if (v.toObject()[QStringLiteral("stop")].toString() == QLatin1String("dialog"))
                 dialog = readJson(QDir(dir).filePath(v.toObject()[QStringLiteral("json")].toString()));
         QVERIFY(shownTexts(dialog, QStringLiteral("message_text")).contains(QStringLiteral("所有密碼不能為空白")));
+    }
+
+    // Every shape the tours took: each text outside a scrolling view lies on the canvas; in the
+    // wide window no text is cut short that is whole at 768x1024, and a dialog or the menu dims
+    // the bars beside the screen too.
+    void wholeInEveryShape_data() {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<int>("canvasHeight");
+        QTest::newRow("phone 540x960") << QStringLiteral("student") << QStringLiteral("540x960") << 1920;
+        QTest::newRow("tablet 768x1024") << QStringLiteral("student") << QStringLiteral("768x1024") << 1440;
+        QTest::newRow("wide 1024x768") << QStringLiteral("chinese") << QStringLiteral("1024x768") << 1440;
+        QTest::newRow("wide 1920x1080") << QStringLiteral("chinese") << QStringLiteral("1920x1080") << 1440;
+    }
+    void wholeInEveryShape() {
+        QFETCH(QString, dir);
+        QFETCH(QString, size);
+        QFETCH(int, canvasHeight);
+        // (screen, element path, text) of the texts whole at 768x1024.
+        QSet<QString> wholeOnTablet;
+        const auto key = [](const QJsonObject& dump, const QJsonObject& t) {
+            return dump[QStringLiteral("screen")].toString() + QLatin1Char('|') + dump[QStringLiteral("stop")].toString() +
+                   QLatin1Char('|') + t[QStringLiteral("path")].toString() + QLatin1Char('|') +
+                   t[QStringLiteral("text")].toString();
+        };
+        const auto dumps = [&](const QString& d, const QString& s) {
+            QList<QJsonObject> out;
+            QDirIterator it(work.filePath(d + QLatin1Char('/') + s), {QStringLiteral("*.json")});
+            while (it.hasNext()) {
+                const QString file = it.next();
+                QJsonObject dump = readJson(file);
+                dump[QStringLiteral("png")] = file.chopped(5) + QStringLiteral(".png");
+                out << dump;
+            }
+            return out;
+        };
+        for (const QJsonObject& dump : dumps(QStringLiteral("student"), QStringLiteral("768x1024")))
+            for (const QJsonValue& tv : dump[QStringLiteral("texts")].toArray())
+                if (!tv.toObject()[QStringLiteral("cut")].toBool()) wholeOnTablet << key(dump, tv.toObject());
+        QVERIFY(!wholeOnTablet.isEmpty());
+        const QList<QJsonObject> here = dumps(dir, size);
+        QVERIFY(here.size() > 10);
+        const bool wide = size.startsWith(QLatin1String("1024")) || size.startsWith(QLatin1String("1920"));
+        int dimmed = 0;
+        for (const QJsonObject& dump : here) {
+            // Beside the screen of a wide window: the page colour, dimmed with the screen when a
+            // dialog or the menu is open.
+            const QString stop = dump[QStringLiteral("stop")].toString();
+            if (wide && (stop.isEmpty() || stop == QLatin1String("dialog") || stop == QLatin1String("menu"))) {
+                const QImage png(dump[QStringLiteral("png")].toString());
+                QVERIFY(!png.isNull());
+                const QColor side = png.pixelColor(4, png.height() / 2);
+                const QColor page(0xFB, 0xF7, 0xF0);
+                if (stop.isEmpty()) {
+                    QCOMPARE(side, page);
+                } else {
+                    QVERIFY2(side.lightness() < page.lightness() - 40, qPrintable(dump[QStringLiteral("png")].toString()));
+                    ++dimmed;
+                }
+            }
+            for (const QJsonValue& tv : dump[QStringLiteral("texts")].toArray()) {
+                const QJsonObject t = tv.toObject();
+                const QJsonArray r = t[QStringLiteral("rect")].toArray();
+                const QRectF rect(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
+                const QString where = dump[QStringLiteral("screen")].toString() + QLatin1Char(' ') +
+                                      t[QStringLiteral("path")].toString() + QStringLiteral(" \"") +
+                                      t[QStringLiteral("text")].toString() + QLatin1Char('"');
+                if (!t[QStringLiteral("scrolled")].toBool())
+                    QVERIFY2(QRectF(-1, -1, 1082, canvasHeight + 2).contains(rect), qPrintable(where));
+                if (wide)
+                    QVERIFY2(!t[QStringLiteral("cut")].toBool() || !wholeOnTablet.contains(key(dump, t)),
+                             qPrintable(where + QStringLiteral(" is cut")));
+            }
+        }
+        if (wide) QVERIFY(dimmed >= 2);
     }
 
     void refusesBadArguments_data() {

@@ -4,6 +4,8 @@
 
 #include "test_kiosk_env.h"
 
+#include "AppShell.h"
+#include "CameraView.h"
 #include "Kiosk_QR_ShowStarRegion.h"
 #include "ScanCamera.h"
 #include "ScanMedia.h"
@@ -252,6 +254,78 @@ private slots:
         QVERIFY(!s->QuitPanel.isShown());
         QVERIFY(!s->paused);
         if (camera) QVERIFY(env.server->waitForRequests(1, 15000));
+    }
+
+    // In the wide window the frame is taller than the screen: the picture is shown whole in the
+    // part the screen shows, with dark bars above and below it, rather than cut to fill the frame.
+    void widePictureWhole() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        env.server->answerSealed(kScan, scanAnswer(true));
+        env.server->delay(kScan, 20000); // no feedback panel over the picture meanwhile
+        CameraSources::setNoCamera(false);
+        CameraSources::useMediaFile(cardClip);
+        const QSize window(1024, 768);
+        TestShell t(window);
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        CameraView* view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((view = t.find(QStringLiteral("cameraTexture")).item()->findChild<CameraView*>()) &&
+                                     !view->shown().isNull(),
+                                 10000);
+        QVERIFY(view->shown().width() > view->shown().height()); // a landscape camera picture
+        QTest::qWait(200);
+        const QImage shot = t.window().grabWindow();
+        const DesignCanvas::Placement at = DesignCanvas::placement(QSizeF(window));
+        auto pixel = [&](double x, double y) { return shot.pixelColor((at.offset + QPointF(x, y) * at.scale).toPoint()); };
+        const QColor bar(20, 24, 28);
+        // The picture is 1080 x 1080 * h / w, centred on the 1440-high screen; the bar above it
+        // shows between the top bar and the picture (the bottom panel covers the one below).
+        const double h = 1080.0 * view->shown().height() / view->shown().width();
+        QCOMPARE(pixel(540, 720 - h / 2 - 30), bar);
+        QVERIFY(pixel(540, 720 - h / 2 + 30) != bar);
+    }
+
+    // One panel at a time: the exit panel takes the feedback panel's place, and an answer that
+    // comes while the exit panel is open waits for it to close; reading pauses as before.
+    void onePanelAtATime() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        env.server->answerSealed(kScan, scanAnswer(true));
+        env.server->delay(kScan, 1500);
+        CameraSources::setNoCamera(false);
+        CameraSources::useMediaFile(cardClip);
+        TestShell t;
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        auto* s = screen<RAA6_Kiosk_QR>(t);
+        // A scan on its way when the exit panel opens: its answer waits behind that panel.
+        QVERIFY(env.server->waitForRequests(1, 15000));
+        s->Back_btn();
+        QTRY_VERIFY_WITH_TIMEOUT(s->countdownRunning(), 10000);
+        s->findChild<QTimer*>(QStringLiteral("countdown"))->setInterval(3600 * 1000);
+        QVERIFY(s->QuitPanel.isShown());
+        QVERIFY(!s->FeedbackPanel.isShown());
+        s->ClickCancel();
+        QVERIFY(!s->QuitPanel.isShown());
+        QVERIFY(s->FeedbackPanel.isShown());
+        // The feedback shown, Back replaces it; the countdown goes on and still clears the pause.
+        s->Back_btn();
+        QVERIFY(s->QuitPanel.isShown());
+        QVERIFY(!s->FeedbackPanel.isShown());
+        for (int i = 0; i < 4; ++i) tick(s);
+        QVERIFY(!s->paused);
+        QVERIFY(!s->FeedbackPanel.isShown());
+        s->ClickCancel(); // the countdown is over: nothing comes back
+        QVERIFY(!s->FeedbackPanel.isShown());
+
+        // A camera notice on coming back waits for the exit panel too.
+        s->Back_btn();
+        s->OnApplicationPause(true);
+        CameraSources::setNoCamera(true);
+        s->OnApplicationPause(false);
+        QVERIFY(s->QuitPanel.isShown());
+        QCOMPARE(cameraNotice(t), QString());
+        s->ClickCancel();
+        QCOMPARE(cameraNotice(t), RAA6_Kiosk_QR::kNoCameraOnResume);
     }
 
     // Sent to the background the feed stops; brought back, a new feed reads again.

@@ -55,7 +55,6 @@ Item {
             visible: input.text.length === 0 && !input.activeFocus
             text: field.placeholder
             color: Style.inkMuted
-            opacity: 0.6
             font.pixelSize: Style.textBody
             wrapMode: Text.NoWrap
         }

@@ -59,7 +59,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: variant.tall ? Text.AlignHCenter : Text.AlignLeft
                 text: "寶石示範學校  ·  School Gems"
-                color: Style.accent
+                color: Style.accentOnPrimary
                 font.pixelSize: Style.textLabel
                 font.weight: Font.DemiBold
             }

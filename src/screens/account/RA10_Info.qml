@@ -247,6 +247,7 @@ Item {
         Top_meun { title: "My Profile  個人資料" }
         Item {
             objectName: "RA2_Canvas"
+            z: 2 // its notices go over the top bar
             Rect.anchorMin: Qt.point(0, 0)
             Rect.anchorMax: Qt.point(1, 1)
             Rect.sizeDelta: Qt.point(0, 0)

@@ -4,12 +4,12 @@ import Schoolgems.Ui
 // The loading overlay: covers the screen and takes its taps while a request is out.
 Item {
     objectName: "Data_Loading"
+    z: 2 // over the top bar
     Rect.anchorMin: Qt.point(0, 0)
     Rect.anchorMax: Qt.point(1, 1)
     Rect.sizeDelta: Qt.point(0, 0)
 
-    Rectangle {
-        anchors.fill: parent
+    Scrim {
         color: "#99FBF7F0"
         MouseArea { anchors.fill: parent }
     }

@@ -5,13 +5,12 @@ import Schoolgems.Ui
 // with a gold edge.
 Item {
     objectName: "MessageBox"
+    z: 2 // over the top bar
     Rect.anchorMin: Qt.point(0, 0)
     Rect.anchorMax: Qt.point(1, 1)
     Rect.sizeDelta: Qt.point(0, 0)
 
-    Rectangle {
-        anchors.fill: parent
-        color: Style.scrim
+    Scrim {
         MouseArea { anchors.fill: parent }
     }
     Card {

@@ -4,13 +4,12 @@ import Schoolgems.Ui
 // The message dialog: one text and a close button, over a dimmed screen.
 Item {
     objectName: "MessageBox 1"
+    z: 2 // over the top bar
     Rect.anchorMin: Qt.point(0, 0)
     Rect.anchorMax: Qt.point(1, 1)
     Rect.sizeDelta: Qt.point(0, 0)
 
-    Rectangle {
-        anchors.fill: parent
-        color: Style.scrim
+    Scrim {
         MouseArea { anchors.fill: parent } // the screen below waits for the dialog
     }
     Card {

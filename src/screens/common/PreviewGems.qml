@@ -32,7 +32,7 @@ Card {
                     text: gems.counts[index]
                     font.pixelSize: Style.textHeading
                     font.weight: Font.Bold
-                    color: Style.gemColors[index]
+                    color: Style.gemInks[index]
                 }
                 SgText {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -19,8 +19,10 @@ Card {
     Rectangle {
         id: disc
         x: entry.stacked ? (parent.width - width) / 2 : Style.space3
-        y: entry.stacked ? Style.space3 : (parent.height - height) / 2
-        width: entry.stacked ? Math.min(parent.height * 0.46, 130) : Math.min(parent.height - 2 * Style.space3, 150)
+        y: entry.stacked ? Style.space2 : (parent.height - height) / 2
+        // Stacked, the disc takes the room the two labels leave, so the Chinese line is never cut.
+        width: entry.stacked ? Math.max(48, Math.min(130, labels.y - Style.space1 - y))
+                             : Math.min(parent.height - 2 * Style.space3, 150)
         height: width
         radius: width / 2
         color: entry.tint
@@ -32,14 +34,16 @@ Card {
         }
     }
     Column {
+        id: labels
         x: entry.stacked ? Style.space2 : disc.x + disc.width + Style.space2
         width: entry.stacked ? parent.width - 2 * Style.space2 : parent.width - x - Style.space2
-        y: entry.stacked ? disc.y + disc.height + Style.space1 : (parent.height - height) / 2
+        y: entry.stacked ? parent.height - height - Style.space2 : (parent.height - height) / 2
         spacing: 4
         SgText {
             width: parent.width
             horizontalAlignment: entry.stacked ? Text.AlignHCenter : Text.AlignLeft
             text: entry.label
+            Accessible.ignored: true // the button says it
             font.pixelSize: Style.textLabel
             font.weight: Font.DemiBold
             wrapMode: Text.NoWrap
@@ -49,6 +53,7 @@ Card {
             width: parent.width
             horizontalAlignment: entry.stacked ? Text.AlignHCenter : Text.AlignLeft
             text: entry.subLabel
+            Accessible.ignored: true
             font.pixelSize: Style.textCaption
             color: Style.inkMuted
             wrapMode: Text.NoWrap

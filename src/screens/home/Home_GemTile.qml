@@ -11,6 +11,9 @@ Rectangle {
     color: Style.page
     border.color: Qt.lighter(Style.gemColors[kind], 1.6)
     border.width: 3
+    // Read as one: the kind and, for a student, the count ("Responsibility 75").
+    Accessible.role: Accessible.StaticText
+    Accessible.name: Style.gemNames[kind] + (showCount ? " " + count.text : "")
 
     Picture {
         id: gemPicture
@@ -22,7 +25,9 @@ Rectangle {
         picture: "Images/Gem/gem_" + (tile.kind + 1)
     }
     SgText {
+        id: count
         objectName: "Gem_Count"
+        Accessible.ignored: true
         visible: tile.showCount
         anchors.left: parent.left
         anchors.right: parent.right
@@ -37,7 +42,7 @@ Rectangle {
         minimumPixelSize: 20
         font.pixelSize: Style.textTitle
         font.weight: Font.Bold
-        color: Style.gemColors[tile.kind]
+        color: Style.gemInks[tile.kind]
         text: "0"
     }
     Rectangle {
@@ -47,9 +52,10 @@ Rectangle {
         width: Math.min(parent.width - 20, 96)
         height: 54
         radius: 27
-        color: Style.gemColors[tile.kind]
+        color: Style.gemInks[tile.kind]
         SgText {
             objectName: "Gem_Name"
+            Accessible.ignored: true
             anchors.fill: parent
             anchors.leftMargin: 6
             anchors.rightMargin: 6

@@ -81,6 +81,7 @@ Item {
                 anchors.top: parent.top
                 anchors.topMargin: Style.space3 - 6
                 text: variant.gemTitle
+                Accessible.role: Accessible.Heading
                 font.pixelSize: Style.textLabel
                 font.weight: Font.DemiBold
                 wrapMode: Text.NoWrap

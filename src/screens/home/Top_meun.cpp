@@ -6,6 +6,7 @@
 #include "UiRect.h"
 
 void Top_meun::start() {
+    element().setAsFirstSibling(); // read first; its z keeps it drawn on top
     Left_meun = find(QStringLiteral("Left_meun"));
     Reward_btn = find(QStringLiteral("Reward_btn"));
     MyPlan_btn = find(QStringLiteral("MyPlan_btn"));

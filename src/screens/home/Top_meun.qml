@@ -8,6 +8,10 @@ Item {
     id: menuRoot
     objectName: "Top_meun"
     property string title: ""
+    // Drawn over the screen, but first among its siblings (the script puts it there), so that a
+    // screen reader reads the bar and its heading before the screen's content; dialogs stand
+    // higher still.
+    z: 1
     Rect.anchorMin: Qt.point(0, 0)
     Rect.anchorMax: Qt.point(1, 1)
     Rect.sizeDelta: Qt.point(0, 0)
@@ -58,6 +62,7 @@ Item {
             }
             SgText {
                 objectName: "Title_Text"
+                Accessible.role: Accessible.Heading
                 anchors.left: hamburger.right
                 anchors.right: gemBadge.left
                 anchors.leftMargin: Style.space3
@@ -103,9 +108,7 @@ Item {
         Rect.anchorMax: Qt.point(1, 1)
         Rect.sizeDelta: Qt.point(0, 0)
 
-        Rectangle {
-            anchors.fill: parent
-            color: Style.scrim
+        Scrim {
             MouseArea {
                 anchors.fill: parent
                 onClicked: menu.Close_btn()

@@ -19,6 +19,7 @@ Item {
         color: Style.primarySoft
     }
     SgText {
+        id: levelTitle
         objectName: "Title"
         x: Style.space2
         y: 8
@@ -85,6 +86,7 @@ Item {
         height: 96
         kind: "accent"
         text: "Redeem  兌換"
+        Accessible.name: "Redeem " + levelTitle.text + " 兌換"
         onClicked: script.GoToMission_Reward_btn()
     }
 }

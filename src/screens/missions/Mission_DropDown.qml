@@ -13,7 +13,7 @@ ComboBox {
     onActivated: box.chosen()
 
     background: Rectangle {
-        radius: Style.radiusPill
+        radius: Math.min(Style.radiusPill, height / 2)
         color: Style.surface
         border.width: 3
         border.color: box.pressed || box.popup.visible ? Style.accent : Style.primary

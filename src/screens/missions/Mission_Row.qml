@@ -32,6 +32,8 @@ Item {
         }
         Text {
             id: label
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             x: 66
             width: row.slotWidth - 72
             height: 96
@@ -57,6 +59,7 @@ Item {
         Accessible.name: text
         Accessible.onPressAction: button.clicked()
         SgText {
+            Accessible.ignored: true
             anchors.fill: parent
             anchors.leftMargin: Style.space3
             anchors.rightMargin: Style.space3
@@ -130,6 +133,7 @@ Item {
             visible: false
         }
         SgText {
+            id: missionTitle
             objectName: "Title"
             x: Style.space3
             y: 124
@@ -212,6 +216,7 @@ Item {
                 width: 230
                 height: 100
                 text: "Details  詳情"
+                Accessible.name: "Details " + missionTitle.text + " 詳情"
                 onClicked: script.Details_btn()
             }
         }

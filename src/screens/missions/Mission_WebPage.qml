@@ -34,7 +34,17 @@ Item {
         }
         Web_StatusLine { y: 560 }
 
+        // The bar's band across the whole width, also when the bar itself is drawn smaller.
         Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: bottomBar.height * bottomBar.scale
+            color: Style.surface
+            Rectangle { anchors.left: parent.left; anchors.right: parent.right; height: 2; color: Style.divider }
+        }
+        Rectangle {
+            id: bottomBar
             objectName: "BottomButton"
             color: Style.surface
             Rect.anchorMin: Qt.point(0, 0)

@@ -6,6 +6,8 @@ import Schoolgems.Screens
 // the row's state on the right.
 Item {
     id: row
+    // Each row's controls say which plan they are for.
+    readonly property string planName: "plan " + planNo.text.replace(")", "")
     objectName: "MyPlan"
     Rect.anchorMin: Qt.point(0, 1)
     Rect.anchorMax: Qt.point(1, 1)
@@ -28,6 +30,7 @@ Item {
             radius: 48
             color: Style.accentSoft
             SgText {
+                id: planNo
                 objectName: "No_Text"
                 anchors.fill: parent
                 horizontalAlignment: Text.AlignHCenter
@@ -86,7 +89,6 @@ Item {
                     verticalAlignment: Text.AlignTop
                     text: "Type your plan  輸入計劃"
                     color: Style.inkMuted
-                    opacity: 0.6
                     font.pixelSize: Style.textLabel
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
@@ -107,7 +109,7 @@ Item {
                 width: parent.width
                 kind: "accent"
                 text: "Write  撰寫"
-                Accessible.name: "Write 撰寫"
+                Accessible.name: "Write " + row.planName + " 撰寫"
                 onClicked: script.MyPlan_1_btn()
             }
             SgButton {
@@ -117,7 +119,7 @@ Item {
                 width: parent.width
                 height: 80
                 text: "Save  儲存"
-                Accessible.name: "Save 儲存"
+                Accessible.name: "Save " + row.planName + " 儲存"
                 onClicked: script.MyPlan_2_btn()
             }
             SgButton {
@@ -128,7 +130,7 @@ Item {
                 height: 80
                 kind: "quiet"
                 text: "Cancel  取消"
-                Accessible.name: "Cancel 取消"
+                Accessible.name: "Cancel " + row.planName + " 取消"
                 onClicked: script.MyPlan_3_btn()
             }
             MyPlan_TickButton {
@@ -137,6 +139,7 @@ Item {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 caption: "Step 1 第一步"
+                Accessible.name: row.planName + " step 1 第一步"
                 onClicked: script.MyPlan_4_btn()
             }
             MyPlan_TickButton {
@@ -145,6 +148,7 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 caption: "Done 完成"
+                Accessible.name: row.planName + " done 完成"
                 onClicked: script.MyPlan_5_btn()
             }
         }

@@ -38,7 +38,6 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         text: field.placeholder
         color: Style.inkMuted
-        opacity: 0.6
         font.pixelSize: Style.textCaption
         wrapMode: Text.NoWrap
     }

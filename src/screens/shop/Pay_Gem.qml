@@ -27,6 +27,7 @@ Item {
         picture: "Images/Gem/gem_7"
     }
     SgText {
+        id: gemName
         objectName: "Gem_Name"
         x: 120
         width: 300
@@ -51,8 +52,8 @@ Item {
         radius: 38
         color: minusArea.pressed ? Style.primaryDark : Style.primary
         Accessible.role: Accessible.Button
-        Accessible.name: "One fewer 減少"
-        Rectangle { anchors.centerIn: parent; width: 36; height: 8; radius: 4; color: Style.inkOnPrimary }
+        Accessible.name: "One fewer " + gemName.text + " 減少"
+        Rectangle { anchors.centerIn: parent; width: 36; height: 8; color: Style.inkOnPrimary }
         MouseArea { id: minusArea; anchors.fill: parent; onClicked: script.Cut_Button() }
     }
     Rectangle {
@@ -84,7 +85,7 @@ Item {
             validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}/ }
             text: "0"
             Accessible.role: Accessible.EditableText
-            Accessible.name: "Stars to use 使用寶石"
+            Accessible.name: gemName.text + " stars to use 使用寶石"
             onTextChanged: script.onValueChange(text)
         }
     }
@@ -99,9 +100,9 @@ Item {
         radius: 38
         color: plusArea.pressed ? Style.primaryDark : Style.primary
         Accessible.role: Accessible.Button
-        Accessible.name: "One more 增加"
-        Rectangle { anchors.centerIn: parent; width: 36; height: 8; radius: 4; color: Style.inkOnPrimary }
-        Rectangle { anchors.centerIn: parent; width: 8; height: 36; radius: 4; color: Style.inkOnPrimary }
+        Accessible.name: "One more " + gemName.text + " 增加"
+        Rectangle { anchors.centerIn: parent; width: 36; height: 8; color: Style.inkOnPrimary }
+        Rectangle { anchors.centerIn: parent; width: 8; height: 36; color: Style.inkOnPrimary }
         MouseArea { id: plusArea; anchors.fill: parent; onClicked: script.Add_Button() }
     }
 }

@@ -132,6 +132,7 @@ Item {
 
         Shop_BuyPage {
             objectName: "Buy_Page"
+            z: 2 // over the top bar
             visible: false
             areaHeight: bg.height - 150
         }

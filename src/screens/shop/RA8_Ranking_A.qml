@@ -20,16 +20,16 @@ Item {
             height: 132
             spacing: 12
             readonly property real buttonWidth: (width - 4 * spacing) / 5
-            Ranking_GemButton { objectName: "Gem_1"; width: parent.buttonWidth; height: parent.height; label: "責任"
+            Ranking_GemButton { objectName: "Gem_1"; kind: 0; width: parent.buttonWidth; height: parent.height; label: "責任"
                 source: Pictures.source("Images/Ranking/gem_yellow_bg"); textColor: Qt.rgba(1, 1, 225 / 255, 1)
                 onClicked: script.Gem_1_btn() }
-            Ranking_GemButton { objectName: "Gem_2"; width: parent.buttonWidth; height: parent.height; label: "禮儀"
+            Ranking_GemButton { objectName: "Gem_2"; kind: 1; width: parent.buttonWidth; height: parent.height; label: "禮儀"
                 onClicked: script.Gem_2_btn() }
-            Ranking_GemButton { objectName: "Gem_3"; width: parent.buttonWidth; height: parent.height; label: "學業"
+            Ranking_GemButton { objectName: "Gem_3"; kind: 2; width: parent.buttonWidth; height: parent.height; label: "學業"
                 onClicked: script.Gem_3_btn() }
-            Ranking_GemButton { objectName: "Gem_4"; width: parent.buttonWidth; height: parent.height; label: "活動"
+            Ranking_GemButton { objectName: "Gem_4"; kind: 3; width: parent.buttonWidth; height: parent.height; label: "活動"
                 onClicked: script.Gem_4_btn() }
-            Ranking_GemButton { objectName: "Gem_5"; width: parent.buttonWidth; height: parent.height; label: "健康"
+            Ranking_GemButton { objectName: "Gem_5"; kind: 4; width: parent.buttonWidth; height: parent.height; label: "健康"
                 onClicked: script.Gem_5_btn() }
         }
 

@@ -20,12 +20,30 @@ Rectangle {
     Accessible.name: label + ": " + caption
     onValueChanged: if (value >= 0 && value < options.length) caption = options[value]
 
+    // What the box filters, above the value chosen.
+    SgText {
+        id: labelText
+        visible: dropdown.label !== ""
+        anchors.left: parent.left
+        anchors.right: arrow.left
+        anchors.leftMargin: Style.space2
+        anchors.top: parent.top
+        anchors.topMargin: 6
+        height: 30
+        text: dropdown.label
+        color: Style.inkMuted
+        font.pixelSize: 24
+        font.weight: Font.DemiBold
+        wrapMode: Text.NoWrap
+        elide: Text.ElideRight
+    }
     SgText {
         objectName: "Caption_Text"
         anchors.left: parent.left
         anchors.right: arrow.left
         anchors.leftMargin: Style.space2
         anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: labelText.visible ? 14 : 0
         text: dropdown.caption
         font.pixelSize: Style.textCaption
         wrapMode: Text.NoWrap

@@ -7,9 +7,12 @@ Item {
     property url source: Pictures.source("Images/Ranking/gem_grey_bg")
     property string label: ""
     property color textColor: "black"
+    property int kind: -1
     signal clicked()
     Accessible.role: Accessible.Button
-    Accessible.name: label
+    Accessible.name: kind >= 0 ? Style.gemNames[kind] + " " + Style.gemNamesZh[kind] : label
+    Accessible.checkable: true
+    Accessible.checked: gemName.color.hslLightness > 0.6
 
     Image {
         anchors.fill: parent
@@ -28,8 +31,20 @@ Item {
         sourceSize: Qt.size(132, 132)
         source: ""
     }
+    // The pressed colours are near white: on the yellow background they sit on a deep gold label.
+    Rectangle {
+        visible: gemName.color.hslLightness > 0.6
+        anchors.horizontalCenter: gemName.horizontalCenter
+        anchors.verticalCenter: gemName.verticalCenter
+        width: Math.min(parent.width - 16, Math.max(gemName.contentWidth + 2 * Style.space2, 64))
+        height: gemName.height - 4
+        radius: height / 2
+        color: Style.accentDark
+    }
     SgText {
+        id: gemName
         objectName: "Gem_Name"
+        Accessible.ignored: true
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -38,9 +53,6 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         text: button.label
         color: button.textColor
-        // The pressed colours are near white on the yellow background: an outline keeps them legible.
-        style: button.textColor.hslLightness > 0.6 ? Text.Outline : Text.Normal
-        styleColor: "#9a6a00"
         font.pixelSize: Style.textCaption
         font.weight: Font.DemiBold
         wrapMode: Text.NoWrap

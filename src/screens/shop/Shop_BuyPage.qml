@@ -11,9 +11,7 @@ Item {
     Rect.anchorMax: Qt.point(1, 1)
     Rect.sizeDelta: Qt.point(0, 0)
 
-    Rectangle {
-        anchors.fill: parent
-        color: Style.scrim
+    Scrim {
         MouseArea { anchors.fill: parent } // the list below takes no taps while the page is open
     }
     Item {

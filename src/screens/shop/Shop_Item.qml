@@ -33,6 +33,7 @@ Item {
             }
         }
         SgText {
+            id: titleText
             objectName: "Title_Text"
             anchors.left: imageBox.right
             anchors.leftMargin: Style.space3
@@ -111,7 +112,7 @@ Item {
                 fillMode: Image.Stretch
                 picture: "Images/Shop/redeem"
                 Accessible.role: Accessible.Button
-                Accessible.name: enabled ? "Redeem 換領" : "Sold out 售罄"
+                Accessible.name: (enabled ? "Redeem " : "Sold out ") + titleText.text + (enabled ? " 換領" : " 售罄")
                 SgText {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter

@@ -34,7 +34,7 @@ Rectangle {
     SgButton {
         id: reduce
         objectName: "reduce"
-        Accessible.name: "Fewer 減少"
+        Accessible.name: "Fewer " + Style.gemNames[gem.index] + " 減少"
         anchors.right: box.left
         anchors.rightMargin: Style.space1
         anchors.verticalCenter: parent.verticalCenter
@@ -58,7 +58,7 @@ Rectangle {
         TextInput {
             id: num
             objectName: "num"
-            Accessible.name: "Gems per scan 每次寶石數"
+            Accessible.name: Style.gemNames[gem.index] + " gems per scan 每次寶石數"
             anchors.fill: parent
             anchors.margins: 8
             horizontalAlignment: TextInput.AlignHCenter
@@ -75,7 +75,7 @@ Rectangle {
     SgButton {
         id: add
         objectName: "add"
-        Accessible.name: "More 增加"
+        Accessible.name: "More " + Style.gemNames[gem.index] + " 增加"
         anchors.right: parent.right
         anchors.rightMargin: Style.space2
         anchors.verticalCenter: parent.verticalCenter

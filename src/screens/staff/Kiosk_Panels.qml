@@ -13,7 +13,7 @@ Item {
         Accessible.name: "Scan result 掃描結果"
         anchors.fill: parent
         visible: false
-        Rectangle { anchors.fill: parent; color: Style.scrim }
+        Scrim {}
         MouseArea { anchors.fill: parent }
         Card {
             objectName: "BG"
@@ -84,7 +84,7 @@ Item {
         Accessible.name: "Leave the kiosk 離開寶石站"
         anchors.fill: parent
         visible: false
-        Rectangle { anchors.fill: parent; color: Style.scrim }
+        Scrim {}
         MouseArea { anchors.fill: parent }
         Card {
             anchors.centerIn: parent

@@ -22,6 +22,7 @@ void RAA3_Reward_QR::opening() {
     ScreenOpening::applyTallScreenOffsets(this);
     if (UiRect* r = find(QStringLiteral("CameraFrame")).rect())
         r->setSizeDelta(QPointF(1080, ScreenOpening::isTall() ? 1920 : 1080 * 16 / 9));
+    if (!ScreenOpening::isTall()) cameraTexture.setProperty("letterbox", true); // whole, not cropped
     askForCamera();
     if (!ScreenOpening::requireSignedIn()) return;
 

@@ -17,7 +17,12 @@ Item {
             Rect.anchorMin: Qt.point(0.5, 0.5)
             Rect.anchorMax: Qt.point(0.5, 0.5)
             Rect.sizeDelta: Qt.point(1080, 1920)
-            Item { objectName: "cameraTexture"; anchors.fill: parent }
+            Item {
+                objectName: "cameraTexture"
+                anchors.fill: parent
+                // Set by the script in the wide window: the picture whole, not cut to the frame.
+                property bool letterbox: false
+            }
         }
         Item {
             id: finder

@@ -23,12 +23,14 @@ const QString RAA6_Kiosk_QR::kNoCameraOnResume =
 namespace {
 QCoro::Task<> askForCamera() { co_await CameraPermission::current().request(); }
 
-// Tall: the canvas itself; wide: the canvas width and a 9:16 height, overflowing the screen.
+// Tall: the canvas itself; wide: the canvas width and a 9:16 height, overflowing the screen,
+// where the picture is letterboxed in what the screen shows rather than cropped.
 void sizeCameraFrame(const UiElement& frame) {
     if (UiRect* r = frame.rect()) {
         const int w = 1080;
         r->setSizeDelta(QPointF(w, ScreenOpening::isTall() ? 1920 : w * 16 / 9));
     }
+    if (!ScreenOpening::isTall()) frame.find(QStringLiteral("cameraTexture")).setProperty("letterbox", true);
 }
 } // namespace
 
@@ -112,9 +114,11 @@ void RAA6_Kiosk_QR::showFeedback(bool success, const QString& failText) {
     if (!success) FailMessage.setText(failText);
     find(QStringLiteral("FeedbackPanel/BG/Icon")).setPicture(success ? SuccessSprite : FailSprite);
     ThreeSeconds();
-    FeedbackPanel.setVisible(true);
+    // An answer that comes while the exit panel is open waits until that panel closes.
+    feedbackHeld_ = QuitPanel.isShown();
+    FeedbackPanel.setVisible(!feedbackHeld_);
     FeedbackPanel.setAsLastSibling();
-    if (QuitPanel.isShown()) QuitPanel.setAsLastSibling();
+    if (feedbackHeld_) QuitPanel.setAsLastSibling();
 }
 
 void RAA6_Kiosk_QR::ThreeSeconds() {
@@ -134,12 +138,18 @@ void RAA6_Kiosk_QR::countdownStep() {
 
 void RAA6_Kiosk_QR::clickOK() {
     paused = false;
+    feedbackHeld_ = false;
     FeedbackPanel.setVisible(false);
     countdown_.stop();
 }
 
 void RAA6_Kiosk_QR::Back_btn() {
     paused = true;
+    // The exit panel takes the feedback panel's place; its countdown goes on.
+    if (FeedbackPanel.isShown()) {
+        FeedbackPanel.setVisible(false);
+        feedbackHeld_ = true;
+    }
     QuitPanel.setVisible(true);
     QuitPanel.setAsLastSibling();
     WrongPasscodeLabel.setVisible(false);
@@ -149,6 +159,14 @@ void RAA6_Kiosk_QR::Back_btn() {
 void RAA6_Kiosk_QR::ClickCancel() {
     QuitPanel.setVisible(false);
     paused = false;
+    if (feedbackHeld_ && countdown_.isActive()) FeedbackPanel.setVisible(true);
+    feedbackHeld_ = false;
+    for (const UiElement& notice : std::as_const(noticesHeld_))
+        if (notice) {
+            notice.setVisible(true);
+            notice.setAsLastSibling();
+        }
+    noticesHeld_.clear();
 }
 
 void RAA6_Kiosk_QR::ClickConfirm() {
@@ -164,4 +182,11 @@ void RAA6_Kiosk_QR::OnApplicationPause(bool pause) {
     if (pause == appAway_) return;
     appAway_ = pause;
     if (barcodeReader) barcodeReader->appPaused(pause, kNoCameraOnResume);
+    // A camera notice that comes while the exit panel is open waits until the panel closes.
+    if (!pause && QuitPanel.isShown())
+        for (const UiElement& c : find(QStringLiteral("Background")).children())
+            if (c.name() == QLatin1String("MessageBox") && c.isShown()) {
+                c.setVisible(false);
+                noticesHeld_.append(c);
+            }
 }

@@ -61,4 +61,7 @@ private:
     QTimer countdown_;
     int secondsLeft_ = 0;
     bool appAway_ = false;
+    // A feedback panel waiting behind the exit panel: one panel is shown at a time.
+    bool feedbackHeld_ = false;
+    QList<UiElement> noticesHeld_; // camera notices that came while the exit panel was open
 };
