@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +39,36 @@ bool TestShell::waitFor(const QString& name) {
 
 UiElement TestShell::find(const QString& path) const {
     return const_cast<TestShell*>(this)->navigator().currentRoot().find(path);
+}
+
+bool TestShell::tap(const UiElement& element) {
+    QQuickItem* item = element.item();
+    if (!item || !element.isShown()) return false;
+    QTest::qWait(50); // pending layout steps first, so the tap lands where the element is shown
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+bool TestShell::typeInto(const UiElement& element, const QString& text) {
+    QQuickItem* field = element.item();
+    if (!field) return false;
+    if (!(field->flags() & QQuickItem::ItemAcceptsInputMethod))
+        for (QQuickItem* c : field->findChildren<QQuickItem*>())
+            if (c->flags() & QQuickItem::ItemAcceptsInputMethod) {
+                field = c;
+                break;
+            }
+    window().requestActivate();
+    if (!QTest::qWaitForWindowActive(&window())) return false;
+    QTest::qWait(50);
+    const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
+    if (!field->hasActiveFocus()) return false;
+    QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&window(), Qt::Key_Delete);
+    for (QChar ch : text) QTest::keyClick(&window(), ch.toLatin1());
+    return true;
 }
 
 QString TestShell::savePng(const QString& fileName) { return saveWindowPng(shell_.window(), fileName); }
