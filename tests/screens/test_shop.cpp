@@ -149,7 +149,7 @@ private slots:
         const UiElement dd = t.find("DropDown");
         dd.setProperty("currentIndex", 2);
         shop->OnValueChange();
-        QVERIFY(env.routineDone(kList, 2));
+        QVERIFY(listShown(env, t, 2));
         QCOMPARE(sentTypes(env), (QStringList{"Snacks", "Snacks"}));
         QCOMPARE(env.server->requests(kTypes).size(), 1);
         QCOMPARE(dd.property("currentIndex").toInt(), 0);
@@ -158,6 +158,54 @@ private slots:
         shop->OnValueChange();
         QTest::qWait(200);
         QCOMPARE(env.server->requests().size(), 3);
+    }
+
+    // Each opening or choice sends two list requests; their answers may come back in either
+    // order. The list shows the answer to the later request only, and the overlay, opened once,
+    // is only closed by the answers, never opened again by the second request.
+    void listAnswersInEitherOrder_data() {
+        QTest::addColumn<bool>("choice");     // after a type choice, else at the opening
+        QTest::addColumn<bool>("laterFirst"); // the answer to the later request arrives first
+        QTest::newRow("opening, in order") << false << false;
+        QTest::newRow("opening, later first") << false << true;
+        QTest::newRow("choice, in order") << true << false;
+        QTest::newRow("choice, later first") << true << true;
+    }
+    void listAnswersInEitherOrder() {
+        QFETCH(bool, choice);
+        QFETCH(bool, laterFirst);
+        Env env;
+        QVERIFY(env.ok());
+        const QJsonArray two{product("p1", "Pencil", 3, 4), product("p2", "Ruler", 2, 5)};
+        env.server->answerSealedWhen(kList, "type", "coupon", listAnswer({})); // "No product"
+        env.server->answerSealedWhen(kList, "type", "", listAnswer(two));
+        env.server->answerSealedWhen(kList, "type", "Snacks", listAnswer(two));
+        TestShell t;
+        if (choice) {
+            QVERIFY(openShop(env, t, listAnswer({})));
+            env.server->clearRequests();
+            env.server->delay(kTypes, 0);
+        }
+        env.server->hold(kList);
+        if (choice) {
+            t.find("DropDown").setProperty("currentIndex", 2);
+            shopOf(t)->OnValueChange();
+        } else {
+            env.server->answerSealed(kTypes, typesAnswer({"Stationery", "Snacks"}));
+            QVERIFY(t.open(QStringLiteral("RA13_Shop")));
+        }
+        QTRY_COMPARE(env.server->waiting(kList), 2); // the type answer came and sent the second
+        QTest::qWait(400);
+        QVERIFY(!Data_MessageBox::MessageBox.isShown());
+        env.server->release(kList, laterFirst ? 1 : 0);
+        QTest::qWait(400);
+        env.server->release(kList, laterFirst ? 0 : 1);
+        QTRY_COMPARE(env.server->waiting(kList), 0);
+        QTest::qWait(400);
+        QCOMPARE(rows(t).size(), 2);
+        QVERIFY(!t.find("itemBox").isShown());
+        QVERIFY(!Data_MessageBox::MessageBox.isShown());
+        QCOMPARE(sentTypes(env), choice ? (QStringList{"Snacks", "Snacks"}) : (QStringList{"coupon", ""}));
     }
 
     void allWhileTypesInFlight_data() {
@@ -183,7 +231,7 @@ private slots:
         QVERIFY(env.server->waitForRequests(2));
         dd.setProperty("currentIndex", 0);
         shop->OnValueChange();
-        QVERIFY(env.routineDone(kList, 4));
+        QVERIFY(listShown(env, t, 4));
         QCOMPARE(sentTypes(env).mid(0, 2), (QStringList{"Stationery", all}));
     }
 

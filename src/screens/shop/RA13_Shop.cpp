@@ -46,6 +46,7 @@ void RA13_Shop::Getshop_tag(const QString& school_id, const QString& user_id) {
     form.AddField(QStringLiteral("user_id"), user_id);
     RoutineSpec req{Endpoint::ProductType};
     req.form = form;
+    req.overlayOpened = true; // by the opening or the choice
     req.onText = [this](const QString& text) { date = text; };
     req.onAnswer = [this](const JsonNode& envelope, const QString&) { onTypes(envelope); };
     runRoutine(this, std::move(req));
@@ -66,7 +67,18 @@ void RA13_Shop::onTypes(const JsonNode& envelope) {
 
 void RA13_Shop::GetShopDecorationList(const QString& school_id, const QString& user_id, const QString& type) {
     clearRows();
-    ShopList::requestCatalogue(this, school_id, user_id, type, &date, [this](const JsonNode& envelope) { onList(envelope); });
+    const quint64 asked = ++listsAsked_;
+    // Every opening and choice sends two list requests, and the answers may come back in either
+    // order: an answer to an older request that arrives once a newer one was sent is dropped, so
+    // the list always shows the answer to the latest.
+    ShopList::requestCatalogue(
+        this, school_id, user_id, type, &date,
+        [this, asked](const JsonNode& envelope) {
+            if (asked == listsAsked_) onList(envelope);
+        },
+        [this, asked] {
+            if (asked == listsAsked_) listsEnded_ = asked;
+        });
 }
 
 void RA13_Shop::onList(const JsonNode& envelope) {
