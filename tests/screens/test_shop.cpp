@@ -160,6 +160,35 @@ private slots:
         QCOMPARE(env.server->requests().size(), 3);
     }
 
+    // A stock that no 32-bit count holds, or that is not whole, shows "-" as a price that is not
+    // whole does, never a clamped number that looks real; its sign still says whether any are left.
+    void stockThatDoesNotFit_data() {
+        QTest::addColumn<QJsonValue>("stock");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("soldOut");
+        QTest::newRow("1e308") << QJsonValue(1e308) << "stock: -" << false;
+        QTest::newRow("2^31") << QJsonValue(2147483648.0) << "stock: -" << false;
+        QTest::newRow("-1e308") << QJsonValue(-1e308) << "stock: -" << true;
+        QTest::newRow("2.5") << QJsonValue(2.5) << "stock: -" << false;
+        QTest::newRow("2^31 - 1 fits") << QJsonValue(2147483647.0) << "stock: 2147483647" << false;
+        QTest::newRow("as text") << QJsonValue("12") << "stock: 12" << false;
+    }
+    void stockThatDoesNotFit() {
+        QFETCH(QJsonValue, stock);
+        QFETCH(QString, shown);
+        QFETCH(bool, soldOut);
+        Env env;
+        QVERIFY(env.ok());
+        QJsonObject p = product("p", "Notebook", 3, 0);
+        p.insert("stock", stock);
+        TestShell t;
+        QVERIFY(openShop(env, t, listAnswer({p})));
+        QCOMPARE(rows(t).size(), 1);
+        const UiElement row = rows(t).first();
+        QCOMPARE(row.find("Stock_Text").text(), shown);
+        QCOMPARE(row.find("buttonImg").interactable(), !soldOut);
+    }
+
     // Each opening or choice sends two list requests; their answers may come back in either
     // order. The list shows the answer to the later request only, and the overlay, opened once,
     // is only closed by the answers, never opened again by the second request.

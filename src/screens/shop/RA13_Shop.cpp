@@ -12,6 +12,8 @@
 #include "Templates.h"
 #include "UiRect.h"
 
+#include <limits>
+
 QString RA13_Shop::pendingKey;
 QString RA13_Shop::pendingPurchase;
 
@@ -116,7 +118,15 @@ void RA13_Shop::buildRow(const JsonNode& product, int a) {
     // Gem counts: anything but a whole number reads "-", which the buy page will not sell at.
     for (int k = 0; k < 5; ++k) price.append(product["gem_price"][k].asCount());
     item->gem_price = price;
-    item->stock = product["stock"].asInt();
+    // A stock that no 32-bit count holds, or that is not whole, reads "-" as such a price does;
+    // only its sign is kept, for the sold-out rule.
+    const JsonNode stock = product["stock"];
+    bool whole = false;
+    const qint64 n = stock.isNull() ? 0 : stock.asCount().toLongLong(&whole);
+    const bool fits = (whole || stock.isNull()) && n >= std::numeric_limits<qint32>::min() &&
+                      n <= std::numeric_limits<qint32>::max();
+    item->stock = fits ? qint32(n) : stock.asInt();
+    item->stock_text = fits ? QString::number(n) : QStringLiteral("-");
     item->status = product["status"].asText();
     item->master = this;
     item->startOnce();
