@@ -3,6 +3,8 @@
 
 #include "test_shop_env.h"
 
+#include "Refusals.h"
+
 using namespace shop_test;
 
 namespace {
@@ -222,6 +224,33 @@ private slots:
         QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
         QVERIFY(listShown(env, t, 1));
         QCOMPARE(env.server->requests(kList).first().field("type"), QStringLiteral("coupon"));
+    }
+
+    // A price changed since the list was shown is told in the app's language, not as the
+    // server's English reason, and the list reloads.
+    void priceChangedIsToldInTheAppsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "En";
+        QTest::newRow("Chinese") << "Ch_Zh";
+    }
+    void priceChangedIsToldInTheAppsLanguage() {
+        QFETCH(QString, language);
+        Env env;
+        QVERIFY(env.ok());
+        App_Info::Language_code = language;
+        haveGems({"5", "6", "0", "0", "0"});
+        TestShell t;
+        QVERIFY(openBuyPage(env, t, 4));
+        QJsonObject o{{"success", false}, {"result", ""}, {"reason", kReasonPriceChanged},
+                      {"reason_en", kReasonPriceChanged}, {"reason_tc", "此商品的價格已更改"}};
+        env.server->answerSealed(kBuy, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+        env.server->clearRequests();
+        allocate(t, {2, 2, 0, 0, 0});
+        shopOf(t)->Buy_btn();
+        shopOf(t)->ConfirmBuy();
+        QTRY_COMPARE(dialogText(t), Language::text(QStringLiteral("Shop_msg07")));
+        QVERIFY(listShown(env, t, 1));
+        QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
     }
 
     // The purchase's overlay closes with its answer; the list request that follows does not

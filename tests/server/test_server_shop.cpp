@@ -1,5 +1,6 @@
 // Product list and purchases: the allocation is checked against the price and each balance.
 #include "store/Db.h"
+#include "Refusals.h"
 #include "ServerFixture.h"
 
 #include <algorithm>
@@ -91,8 +92,9 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<int>("delta"); // allocation minus price
         QTest::addColumn<QString>("reason");
-        QTest::newRow("too many") << "30011" << 1 << "Too many stars";
-        QTest::newRow("too few") << "30012" << -1 << "Too few stars";
+        // The app sends only allocations that add up to the price it showed.
+        QTest::newRow("too many") << "30011" << 1 << kReasonPriceChanged;
+        QTest::newRow("too few") << "30012" << -1 << kReasonPriceChanged;
         QTest::newRow("exact") << "30013" << 0 << "";
     }
     void purchase() {
@@ -172,8 +174,8 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("change"); // SQL on the product ?1
         QTest::addColumn<QString>("reason");
-        QTest::newRow("price raised") << "30031" << "UPDATE products SET price = price + 2 WHERE id = ?1" << "Too few stars";
-        QTest::newRow("price lowered") << "30032" << "UPDATE products SET price = price - 1 WHERE id = ?1" << "Too many stars";
+        QTest::newRow("price raised") << "30031" << "UPDATE products SET price = price + 2 WHERE id = ?1" << kReasonPriceChanged;
+        QTest::newRow("price lowered") << "30032" << "UPDATE products SET price = price - 1 WHERE id = ?1" << kReasonPriceChanged;
         QTest::newRow("bought out") << "30033" << "UPDATE products SET stock = 0 WHERE id = ?1" << "This product is sold out";
     }
     void changedSinceListed() {
@@ -192,6 +194,7 @@ private slots:
         const JsonNode a = buy(user, p.id, alloc);
         QCOMPARE(a["success"].asBool(), false);
         QCOMPARE(a["reason_en"].asText(), reason);
+        QCOMPARE(a["reason"].asText(), reason);
         QCOMPARE(s.gems(user), before);
         QCOMPARE(byName(user, p.name).stock, now.stock);
         Db school(s.database());
