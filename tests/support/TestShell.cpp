@@ -1,5 +1,6 @@
 #include "TestShell.h"
 
+#include "MessageBox.h"
 #include "Records.h"
 #include "Screens.h"
 
@@ -27,6 +28,8 @@ TestShell::TestShell(QSize windowSize) : shell_((registerOnce(), windowSize)) {
     shell_.window().show();
     if (!QTest::qWaitForWindowExposed(&shell_.window())) qWarning("test window not exposed");
 }
+
+TestShell::~TestShell() { QTest::qWaitFor([] { return Data_MessageBox::closesPending() == 0; }, 2000); }
 
 bool TestShell::open(const QString& name) {
     if (!navigator().request(name)) return false;

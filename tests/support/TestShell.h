@@ -16,6 +16,9 @@ public:
     // Registers the screens (once per process), sets user_info::Aspect_ratio from the shape as
     // the login screen would, and shows the window offscreen.
     explicit TestShell(QSize windowSize = QSize(540, 960));
+    // Lets the overlay closes still waiting out their delay end, so that no routine is left
+    // suspended when the test process ends.
+    ~TestShell();
 
     AppShell& shell() { return shell_; }
     Navigator& navigator() { return shell_.navigator(); }
