@@ -1,5 +1,6 @@
 // Mission reward pages: one level to one student, or a chosen level to several students.
 #include "store/Db.h"
+#include "store/Retry.h"
 #include "web/Html.h"
 #include "http/Log.h"
 #include "web/WebCommon.h"
@@ -8,6 +9,8 @@
 #include <QJsonDocument>
 
 #include <httplib.h>
+
+#include <stdexcept>
 
 namespace {
 using namespace web;
@@ -116,21 +119,37 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     const auto g = c.mission.ranged() ? readGems(req, c.mission.min, c.mission.max)
                                       : std::optional<Gems>(c.mission.levels[level].second);
     if (!g) return send(res, 400, html::errorPage(QStringLiteral("Gem counts must stay within the mission's range")));
-    const QStringList ids = params(req, "student");
-    if (ids.isEmpty()) return send(res, 400, html::errorPage(QStringLiteral("Choose at least one student")));
+    const QStringList codes = params(req, "student");
+    if (codes.isEmpty()) return send(res, 400, html::errorPage(QStringLiteral("Choose at least one student")));
+    // Each student once, however many spellings of them the form holds.
+    const auto named = studentsNamed(db, school, codes);
+    if (const QString* bad = std::get_if<QString>(&named))
+        return send(res, 400, html::errorPage(QStringLiteral("Not a student of this school: ") + *bad));
+    const QList<User>& chosen = std::get<QList<User>>(named);
     QString lines;
-    Db::Transaction tx(db);
-    for (const QString& id : ids) {
-        const auto s = findStudentByCode(db, school, id);
-        if (!s) return send(res, 400, html::errorPage(QStringLiteral("Not a student of this school: ") + id));
-        const QString refused = awardLevel(db, c, level, *g, *s, param(req, "message"));
-        lines += refused.isEmpty()
-                     ? QStringLiteral("<li class=\"ok\">%1</li>").arg(html::esc(balanceLine(db, school, s->id, c.kinds)))
-                     : QStringLiteral("<li class=\"err\">%1 %2</li>").arg(html::esc(s->nameEn), html::esc(refused));
+    try {
+        lines = store::inTransaction(db, [&] {
+            QStringList ids;
+            for (const User& s : chosen) ids.append(s.id);
+            lockUsers(db, ids);
+            QString out;
+            for (const User& s : chosen) {
+                const QString refused = awardLevel(db, c, level, *g, s, param(req, "message"));
+                out += refused.isEmpty()
+                           ? QStringLiteral("<li class=\"ok\">%1</li>").arg(html::esc(balanceLine(db, school, s.id, c.kinds)))
+                           : QStringLiteral("<li class=\"err\">%1 %2</li>").arg(html::esc(s.nameEn), html::esc(refused));
+            }
+            return out;
+        });
+    } catch (const DbError& e) {
+        if (!e.conflict()) throw;
+        return sendBusy(res);
+    } catch (const std::range_error&) {
+        return send(res, 400, html::errorPage(QStringLiteral("A student would hold more gems of a kind than a balance "
+                                                             "may; nothing was awarded")));
     }
-    tx.commit();
     serverlog::line(QStringLiteral("https %1 user=%2 awarded %3 student(s)")
-                        .arg(QString::fromStdString(req.path), c.staff.id).arg(ids.size()));
+                        .arg(QString::fromStdString(req.path), c.staff.id).arg(chosen.size()));
     send(res, 200, html::page(QStringLiteral("Mission reward"),
                               QStringLiteral("<section><h2>%1</h2><p>%2</p><ul id=\"result\">%3</ul></section>")
                                   .arg(html::esc(c.mission.name), html::esc(gemsText(c.kinds, *g, true)), lines)));

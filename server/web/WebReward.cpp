@@ -1,10 +1,13 @@
 // The staff reward page: gems to a scanned student, or to students ticked in a list.
 #include "store/Db.h"
+#include "store/Retry.h"
 #include "web/Html.h"
 #include "http/Log.h"
 #include "web/WebCommon.h"
 
 #include <httplib.h>
+
+#include <stdexcept>
 
 namespace {
 using namespace web;
@@ -43,24 +46,40 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     if (!staff) return send(res, 403, html::errorPage(QStringLiteral("This page is for the school's staff only")));
     const auto g = readGems(req, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind});
     if (!g || *g == Gems{}) return send(res, 400, html::errorPage(QStringLiteral("Give between 1 and 100 gems of some kind")));
-    const QStringList ids = params(req, "student");
-    if (ids.isEmpty()) return send(res, 400, html::errorPage(QStringLiteral("Choose at least one student")));
+    const QStringList codes = params(req, "student");
+    if (codes.isEmpty()) return send(res, 400, html::errorPage(QStringLiteral("Choose at least one student")));
+    // Each student once, however many spellings of them the form holds.
+    const auto named = studentsNamed(db, school, codes);
+    if (const QString* bad = std::get_if<QString>(&named))
+        return send(res, 400, html::errorPage(QStringLiteral("Not a student of this school: ") + *bad));
+    const QList<User>& chosen = std::get<QList<User>>(named);
     QString title = param(req, "title").trimmed().left(80);
     if (title.isEmpty()) title = QStringLiteral("Reward");
     const QString message = param(req, "message").trimmed().left(200);
     const QList<GemKind> kinds = gemKinds(db, school);
     QString lines;
-    Db::Transaction tx(db);
-    for (const QString& id : ids) {
-        const auto s = findStudentByCode(db, school, id);
-        if (!s) return send(res, 400, html::errorPage(QStringLiteral("Not a student of this school: ") + id));
-        awardGems(db, s->id, *g, title, message.isEmpty() ? QStringLiteral("From ") + staff->nameEn : message,
-                  QStringLiteral("reward"), {}, {}, staff->id);
-        lines += QStringLiteral("<li class=\"ok\">%1</li>").arg(html::esc(balanceLine(db, school, s->id, kinds)));
+    try {
+        lines = store::inTransaction(db, [&] {
+            QStringList ids;
+            for (const User& s : chosen) ids.append(s.id);
+            lockUsers(db, ids);
+            QString out;
+            for (const User& s : chosen) {
+                awardGems(db, s.id, *g, title, message.isEmpty() ? QStringLiteral("From ") + staff->nameEn : message,
+                          QStringLiteral("reward"), {}, {}, staff->id);
+                out += QStringLiteral("<li class=\"ok\">%1</li>").arg(html::esc(balanceLine(db, school, s.id, kinds)));
+            }
+            return out;
+        });
+    } catch (const DbError& e) {
+        if (!e.conflict()) throw;
+        return sendBusy(res);
+    } catch (const std::range_error&) {
+        return send(res, 400, html::errorPage(QStringLiteral("A student would hold more gems of a kind than a balance "
+                                                             "may; nothing was awarded")));
     }
-    tx.commit();
     serverlog::line(QStringLiteral("https %1 user=%2 awarded %3 student(s)")
-                        .arg(QString::fromStdString(req.path), staff->id).arg(ids.size()));
+                        .arg(QString::fromStdString(req.path), staff->id).arg(chosen.size()));
     send(res, 200, html::page(QStringLiteral("Reward gems 獎勵寶石"),
                               QStringLiteral("<section><p>%1</p><ul id=\"result\">%2</ul></section>")
                                   .arg(html::esc(gemsText(kinds, *g, true)), lines)));

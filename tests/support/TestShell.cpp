@@ -29,7 +29,10 @@ TestShell::TestShell(QSize windowSize) : shell_((registerOnce(), windowSize)) {
     if (!QTest::qWaitForWindowExposed(&shell_.window())) qWarning("test window not exposed");
 }
 
-TestShell::~TestShell() { QTest::qWaitFor([] { return Data_MessageBox::closesPending() == 0; }, 2000); }
+TestShell::~TestShell() {
+    if (!QTest::qWaitFor([] { return Data_MessageBox::closesPending() == 0; }, 2000))
+        qWarning("an overlay close was still waiting when the test window went");
+}
 
 bool TestShell::open(const QString& name) {
     if (!navigator().request(name)) return false;
