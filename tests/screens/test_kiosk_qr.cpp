@@ -131,6 +131,7 @@ private slots:
         // The kiosk has no menu bar: the picture covers the screen from edge to edge.
         if (screen == QLatin1String("RAA6_Kiosk_QR"))
             QVERIFY2(qAbs(shown.left()) < 1 && qAbs(shown.top()) < 1, qPrintable(where));
+        QVERIFY(!t.savePng(QStringLiteral("camera_fills_%1x%2_%3").arg(window.width()).arg(window.height()).arg(screen)).isEmpty());
     }
 
     void allocationLabels_data() {

@@ -187,6 +187,7 @@ private slots:
         const UiElement row = rows(t).first();
         QCOMPARE(row.find("Stock_Text").text(), shown);
         QCOMPARE(row.find("buttonImg").interactable(), !soldOut);
+        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("1e308")) QVERIFY(!t.savePng("shop_stock_unknown").isEmpty());
     }
 
     // Each opening or choice sends two list requests; their answers may come back in either

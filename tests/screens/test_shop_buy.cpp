@@ -249,6 +249,7 @@ private slots:
         shopOf(t)->Buy_btn();
         shopOf(t)->ConfirmBuy();
         QTRY_COMPARE(dialogText(t), Language::text(QStringLiteral("Shop_msg07")));
+        QVERIFY(!t.savePng(QStringLiteral("shop_price_changed_") + language).isEmpty());
         QVERIFY(listShown(env, t, 1));
         QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
     }
