@@ -4,11 +4,14 @@
 #include "ServerFixture.h"
 #include "http/Sessions.h"
 #include "store/Db.h"
+#include "store/Retry.h"
+#include "store/Users.h"
 
 #include <QUrl>
 
 #include <atomic>
 #include <barrier>
+#include <latch>
 #include <thread>
 
 class TestServerAwards : public QObject {
@@ -132,6 +135,66 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
         QCOMPARE(done.load(), 2 * kRounds);
         for (int i = 0; i < students.size(); ++i) QCOMPARE(s.gems(students[i])[kind], before[i] + 2 * kRounds);
+    }
+
+    // The retry itself: work the database aborted as a conflict runs again, a bounded number of
+    // times; any other error is not retried.
+    void conflictRunsAgain() {
+        Db db(s.database());
+        int runs = 0;
+        const int r = store::inTransaction(db, [&] {
+            if (++runs < 3) throw DbError("aborted", DbError::Kind::Conflict);
+            return 7;
+        });
+        QCOMPARE(r, 7);
+        QCOMPARE(runs, 3);
+        runs = 0;
+        QVERIFY_THROWS_EXCEPTION(DbError, store::inTransaction(db, [&]() -> int {
+            ++runs;
+            throw DbError("aborted", DbError::Kind::Conflict);
+        }));
+        QCOMPARE(runs, store::kTransactionAttempts);
+        runs = 0;
+        QVERIFY_THROWS_EXCEPTION(DbError, store::inTransaction(db, [&]() -> int {
+            ++runs;
+            throw DbError("broken");
+        }));
+        QCOMPARE(runs, 1);
+    }
+
+    // A real deadlock on PostgreSQL: two transactions lock two rows in opposite orders, each
+    // waiting for the other at the first try. The database aborts one, which runs again and
+    // succeeds; both end committed.
+    void deadlockIsRunAgain() {
+        if (!ServerFixture::onPostgres()) QSKIP("SQLite has one writer at a time: no deadlock to make");
+        std::latch bothHoldOne(2);
+        std::atomic<int> tries{0};
+        auto side = [&](const QString& first, const QString& second, bool* ok) {
+            Db db(s.database());
+            bool firstTry = true;
+            try {
+                store::inTransaction(db, [&] {
+                    ++tries;
+                    lockUser(db, first);
+                    if (firstTry) {
+                        firstTry = false;
+                        bothHoldOne.arrive_and_wait();
+                    }
+                    lockUser(db, second);
+                    return 0;
+                });
+                *ok = true;
+            } catch (const std::exception& e) {
+                qWarning("%s", e.what());
+            }
+        };
+        bool okA = false, okB = false;
+        std::thread a(side, QStringLiteral("30055"), QStringLiteral("30056"), &okA);
+        std::thread b(side, QStringLiteral("30056"), QStringLiteral("30055"), &okB);
+        a.join();
+        b.join();
+        QVERIFY(okA && okB);
+        QVERIFY2(tries.load() >= 3, "one side ran again");
     }
 };
 
