@@ -2,12 +2,12 @@
 #include "RA13_Shop.h"
 
 #include "AppLog.h"
-#include "Refusals.h"
 #include "JsonNode.h"
 #include "Language.h"
 #include "MessageBox.h"
 #include "Pay_Gem.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "Routine.h"
 #include "ShopList.h"
 #include "Templates.h"
