@@ -86,7 +86,9 @@ private:
     }
 
     bool settled(const QString& screen) {
-        return nav().currentName() == screen && !requestsInFlight() && !overlayOpen();
+        // A routine waiting out its overlay's close has its answer but has not shown it yet.
+        return nav().currentName() == screen && !requestsInFlight() && !overlayOpen() &&
+               Data_MessageBox::closesPending() == 0;
     }
 
     // Quiet for a few polls in a row, so a routine that starts right after another is seen.

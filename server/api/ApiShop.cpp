@@ -4,6 +4,8 @@
 #include "http/Limits.h"
 #include "store/Users.h"
 
+#include "Refusals.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 
@@ -86,19 +88,20 @@ Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
                   {p[0], u.id})
              .isEmpty())
         return refuse(QStringLiteral("You have already redeemed this product"), QStringLiteral("你已換領此商品"), u.id);
-    // The sum never passes price + 1, so no allocation can overflow it. A price changed since
-    // the list was shown no longer matches the allocation and is refused like any other.
+    // The sum never passes price + 1, so no allocation can overflow it. The purchase does not
+    // say which price the student saw, but the app only sends an allocation that adds up to the
+    // price it showed: one that does not add up to the price now means the price has changed.
     qint64 sum = 0;
-    bool tooMany = false;
+    bool adds = true;
     for (qint64 n : *alloc) {
         if (n > price - sum) {
-            tooMany = true;
+            adds = false;
             break;
         }
         sum += n;
     }
-    if (tooMany) return refuse(QStringLiteral("Too many stars"), QStringLiteral("太多寶石"), u.id);
-    if (sum < price) return refuse(QStringLiteral("Too few stars"), QStringLiteral("不夠寶石"), u.id);
+    if (!adds || sum != price)
+        return refuse(QString::fromLatin1(kReasonPriceChanged), QStringLiteral("此商品的價格已更改"), u.id);
     const Row bal = c.db.one("SELECT g0, g1, g2, g3, g4 FROM users WHERE id = ?1", {u.id});
     for (int i = 0; i < 5; ++i)
         if (bal[i].toLongLong() < (*alloc)[std::size_t(i)])

@@ -13,7 +13,14 @@
 
 class DbError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // Conflict: the database aborted the transaction because of another one (a deadlock or a
+    // serialization failure); nothing of it was kept, and running it again may well succeed.
+    enum class Kind { Other, Conflict };
+    explicit DbError(const std::string& what, Kind kind = Kind::Other) : std::runtime_error(what), kind_(kind) {}
+    bool conflict() const { return kind_ == Kind::Conflict; }
+
+private:
+    Kind kind_;
 };
 
 using Row = QVariantList;

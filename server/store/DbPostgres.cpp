@@ -68,10 +68,17 @@ struct Conn {
     bool broken() const { return PQstatus(pg) != CONNECTION_OK; }
 };
 
+// Deadlock detected, or a serialization failure: the server rolled the transaction back.
+DbError::Kind kindOf(const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const bool conflict = state && (qstrcmp(state, "40P01") == 0 || qstrcmp(state, "40001") == 0);
+    return conflict ? DbError::Kind::Conflict : DbError::Kind::Other;
+}
+
 [[noreturn]] void fail(const char* what, PGconn* pg, const PGresult* r = nullptr) {
     const char* msg = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
     QByteArray text = QByteArray(what) + ": " + QByteArray(msg ? msg : "unknown error").trimmed();
-    throw DbError(text.toStdString());
+    throw DbError(text.toStdString(), kindOf(r));
 }
 
 void check(PGconn* pg, const Result& res, const char* what) {
@@ -244,8 +251,9 @@ private:
         // A COMMIT of a failed transaction answers ROLLBACK: nothing was kept.
         const bool rolledBack = ok && qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(sql, "COMMIT") == 0;
         std::string err = ok ? std::string() : std::string(PQresultErrorMessage(res.r));
+        const DbError::Kind kind = ok ? DbError::Kind::Other : kindOf(res.r);
         release(c);
-        if (!ok) throw DbError("transaction end failed: " + err);
+        if (!ok) throw DbError("transaction end failed: " + err, kind);
         if (rolledBack) throw DbError("the transaction was rolled back");
     }
 

@@ -102,6 +102,12 @@ QJsonArray gemsJson(const Gems& g) {
 
 void lockUser(Db& db, const QString& userId) { db.run("UPDATE users SET g0 = g0 WHERE id = ?1", {userId}); }
 
+void lockUsers(Db& db, QStringList userIds) {
+    userIds.sort();
+    userIds.removeDuplicates();
+    for (const QString& id : userIds) lockUser(db, id);
+}
+
 qint64 awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& g, const QString& title,
                  const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
                  const QVariant& awardedBy) {

@@ -5,6 +5,7 @@
 #include "api/Protocol.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <array>
 #include <variant>
@@ -43,6 +44,9 @@ QJsonArray gemsJson(const Gems& g);
 // Inside a transaction: holds the user's row until it ends, so checks of the user's balance,
 // purchases or plans made after this stay true whichever server process writes next.
 void lockUser(Db& db, const QString& userId);
+// The same for several users, each once, in the order of their ids: transactions that lock the
+// same users in any order then wait for each other instead of deadlocking.
+void lockUsers(Db& db, QStringList userIds);
 
 // Adds gems to a student and writes the reward record; the caller holds the transaction.
 // Returns the record's id. Throws, changing nothing, when a balance would leave its range.

@@ -24,6 +24,12 @@ QString formTokenValue(const httplib::Request& req, const QString& userId);
 bool refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId);
 
 std::optional<User> staffOf(Db& db, const QString& school, const QString& uid);
+// The students a form's `student` fields name (each by id or account name, blanks around it
+// ignored), each once however many spellings of them the form holds, in the order of their ids;
+// or the first field that names no student of the school.
+std::variant<QList<User>, QString> studentsNamed(Db& db, const QString& school, const QStringList& codes);
+// The page for an award the store could not carry out now: nothing was awarded.
+void sendBusy(httplib::Response& res);
 QList<User> students(Db& db, const QString& school);
 // The templates' data for the shared partials:
 // "student_classes" of {{>students}}: one checkbox per student, grouped by class;

@@ -1,5 +1,6 @@
 // Mission reward pages: one level to one student, or a chosen level to several students.
 #include "store/Db.h"
+#include "store/Retry.h"
 #include "store/StoreAdmin.h"
 #include "http/Log.h"
 #include "web/Web.h"
@@ -9,6 +10,8 @@
 #include <QJsonDocument>
 
 #include <httplib.h>
+
+#include <stdexcept>
 
 namespace {
 using namespace web;
@@ -145,28 +148,45 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     if (!g)
         return refuse(res, 400, multi, QStringLiteral("Gem counts must stay within the mission's range"),
                       QStringLiteral("寶石數目須在任務的範圍內"));
-    const QStringList ids = params(req, "student");
-    if (ids.isEmpty()) return refuse(res, 400, multi, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
-    Data lines = web::list();
+    const QStringList codes = params(req, "student");
+    if (codes.isEmpty()) return refuse(res, 400, multi, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
+    // Each student once, however many spellings of them the form holds.
+    const auto named = studentsNamed(db, school, codes);
+    if (const QString* bad = std::get_if<QString>(&named))
+        return refuse(res, 400, multi, QStringLiteral("Not a student of this school: ") + *bad, QStringLiteral("不是本校學生"));
+    const QList<User>& chosen = std::get<QList<User>>(named);
+    Data lines;
     int done = 0;
-    Db::Transaction tx(db);
-    for (const QString& id : ids) {
-        const auto s = findStudentByCode(db, school, id);
-        if (!s) return refuse(res, 400, multi, QStringLiteral("Not a student of this school: ") + id, QStringLiteral("不是本校學生"));
-        const QString refused = awardLevel(db, c, level, *g, *s, param(req, "message"));
-        if (refused.isEmpty()) ++done;
-        lines.push_back(refused.isEmpty() ? resultLine(true, balanceLine(db, school, s->id, c.kinds))
-                                          : resultLine(false, s->nameEn + QLatin1Char(' ') + refused));
+    try {
+        lines = store::inTransaction(db, [&] {
+            QStringList ids;
+            for (const User& s : chosen) ids.append(s.id);
+            lockUsers(db, ids);
+            Data out = web::list();
+            done = 0;
+            for (const User& s : chosen) {
+                const QString refused = awardLevel(db, c, level, *g, s, param(req, "message"));
+                if (refused.isEmpty()) ++done;
+                out.push_back(refused.isEmpty() ? resultLine(true, balanceLine(db, school, s.id, c.kinds))
+                                                : resultLine(false, s.nameEn + QLatin1Char(' ') + refused));
+            }
+            return out;
+        });
+    } catch (const DbError& e) {
+        if (!e.conflict()) throw;
+        return sendBusy(res);
+    } catch (const std::range_error&) {
+        return refuse(res, 400, multi, QStringLiteral("A student would hold more gems of a kind than a balance may; nothing was awarded"),
+                      QStringLiteral("學生的某種寶石將超過上限，未有獎勵任何寶石"));
     }
-    tx.commit();
     serverlog::line(QStringLiteral("https %1 user=%2 awarded %3 student(s)")
-                        .arg(QString::fromStdString(req.path), c.staff.id).arg(ids.size()));
+                        .arg(QString::fromStdString(req.path), c.staff.id).arg(chosen.size()));
     Data d;
     d.set("heading", str(c.mission.name + QStringLiteral(" - ") + c.mission.levels[level].first));
     d.set("chips", gemChips(c.kinds, *g, true));
     d.set("lines", lines);
     d.set("again", req.target);
-    d.set("message", done == ids.size() ? message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"), QStringLiteral("done"))
+    d.set("message", done == chosen.size() ? message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"), QStringLiteral("done"))
                      : done > 0 ? message(Msg::Note, QStringLiteral("Some students were not awarded: see below"),
                                           QStringLiteral("部分學生未獲獎勵，詳見下方"), QStringLiteral("done"))
                                 : message(Msg::Error, QStringLiteral("No gems were awarded: see below"),

@@ -1,12 +1,15 @@
 // The staff reward page: gems to a scanned student, or to students ticked in a list.
 #include "store/Db.h"
 #include "http/Limits.h"
+#include "store/Retry.h"
 #include "store/StoreAdmin.h"
 #include "http/Log.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
 
 #include <httplib.h>
+
+#include <stdexcept>
 
 namespace {
 using namespace web;
@@ -55,30 +58,49 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     const auto g = readGems(req, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind});
     if (!g || *g == Gems{})
         return refuse(res, 400, QStringLiteral("Give between 1 and 100 gems of some kind"), QStringLiteral("請給予某一種寶石 1 至 100 顆"));
-    const QStringList ids = params(req, "student");
-    if (ids.isEmpty()) return refuse(res, 400, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
+    const QStringList codes = params(req, "student");
+    if (codes.isEmpty()) return refuse(res, 400, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
+    // Each student once, however many spellings of them the form holds.
+    const auto named = studentsNamed(db, school, codes);
+    if (const QString* bad = std::get_if<QString>(&named))
+        return refuse(res, 400, QStringLiteral("Not a student of this school: ") + *bad, QStringLiteral("不是本校學生"));
+    const QList<User>& chosen = std::get<QList<User>>(named);
     QString title = param(req, "title").trimmed().left(80);
     if (title.isEmpty()) title = QStringLiteral("Reward");
     const QString message = param(req, "message").trimmed().left(200);
     const QList<GemKind> kinds = gemKinds(db, school);
-    Data lines = web::list();
-    Db::Transaction tx(db);
     qint64 each = 0;
     for (qint64 n : *g) each += n;
-    if (const auto over = store::dailyCapRefusal(db, staff->id, 0, each * ids.size())) {
+    std::optional<QString> over;
+    Data lines;
+    try {
+        lines = store::inTransaction(db, [&] {
+            QStringList ids;
+            for (const User& s : chosen) ids.append(s.id);
+            lockUsers(db, ids);
+            Data out = web::list();
+            over = store::dailyCapRefusal(db, staff->id, 0, each * chosen.size());
+            if (over) return out;
+            for (const User& s : chosen) {
+                awardGems(db, s.id, *g, title, message.isEmpty() ? QStringLiteral("From ") + staff->nameEn : message,
+                          QStringLiteral("reward"), {}, {}, staff->id);
+                out.push_back(resultLine(true, balanceLine(db, school, s.id, kinds)));
+            }
+            return out;
+        });
+    } catch (const DbError& e) {
+        if (!e.conflict()) throw;
+        return sendBusy(res);
+    } catch (const std::range_error&) {
+        return refuse(res, 400, QStringLiteral("A student would hold more gems of a kind than a balance may; nothing was awarded"),
+                      QStringLiteral("學生的某種寶石將超過上限，未有獎勵任何寶石"));
+    }
+    if (over) {
         const auto [en, tc] = splitBilingual(*over);
         return refuse(res, 403, en, tc);
     }
-    for (const QString& id : ids) {
-        const auto s = findStudentByCode(db, school, id);
-        if (!s) return refuse(res, 400, QStringLiteral("Not a student of this school: ") + id, QStringLiteral("不是本校學生"));
-        awardGems(db, s->id, *g, title, message.isEmpty() ? QStringLiteral("From ") + staff->nameEn : message,
-                  QStringLiteral("reward"), {}, {}, staff->id);
-        lines.push_back(resultLine(true, balanceLine(db, school, s->id, kinds)));
-    }
-    tx.commit();
     serverlog::line(QStringLiteral("https %1 user=%2 awarded %3 student(s)")
-                        .arg(QString::fromStdString(req.path), staff->id).arg(ids.size()));
+                        .arg(QString::fromStdString(req.path), staff->id).arg(chosen.size()));
     Data d;
     d.set("heading", str(title));
     d.set("chips", gemChips(kinds, *g, true));

@@ -91,7 +91,7 @@ QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
         qCWarning(lcNet).noquote() << path << ": routine started without the body its endpoint needs";
         co_return;
     }
-    if (overlay)
+    if (overlay && !req.overlayOpened)
         if (RoutineUi* ui = RoutineUi::current()) ui->openOverlay(owner);
 
     const QUrl url = endpointUrl(req.endpoint);

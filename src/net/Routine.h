@@ -49,6 +49,8 @@ struct RoutineSpec {
     FailureStyle style = FailureStyle::Silent;
     // Whether to use the loading overlay; defaults to what the endpoint index says.
     std::optional<bool> overlay{};
+    // With the overlay: the caller has opened it already, so the routine only closes it.
+    bool overlayOpened = false;
     // For ScreenPanel and KioskPanel: the localised text to show in place.
     std::function<void(const QString& text)> onFailureText{};
     // Step 7: the envelope (a JSON object) and its text. Only called while the owner lives.

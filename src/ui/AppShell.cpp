@@ -2,6 +2,7 @@
 
 #include "Navigator.h"
 #include "Pictures.h"
+#include "TapEndsEditing.h"
 
 #include <QColor>
 #include <QQmlEngine>
@@ -39,6 +40,7 @@ AppShell::AppShell(QSize windowSize)
     // The page colour of the style, so the sides beside a centred canvas look like the page.
     window_->setColor(QColor(0xFB, 0xF7, 0xF0));
     canvas_ = new DesignCanvas(window_.get());
+    new TapEndsEditing(window_.get());
     navigator_ = std::make_unique<Navigator>(engine_.get(), canvas_);
 }
 

@@ -16,6 +16,8 @@ QString Data_MessageBox::data_msgbox = QStringLiteral("Data_Loading");
 UiElement Data_MessageBox::MessageBox;
 
 namespace {
+int closing = 0; // overlay closes waiting out their delay
+
 UiElement background() {
     Navigator* n = Navigator::instance();
     return n ? n->currentRoot().find(QStringLiteral("Background")) : UiElement();
@@ -65,6 +67,10 @@ QCoro::Task<> Data_MessageBox::close_Data_Loading(double time) {
     // The overlay of the screen that asked: if that screen goes meanwhile, the handle turns
     // null and the next screen's overlay is left alone.
     const UiElement overlay = MessageBox;
+    ++closing;
     co_await QCoro::sleepFor(std::chrono::milliseconds(qRound64(time * 1000)));
+    --closing;
     if (overlay) overlay.setVisible(false);
 }
+
+int Data_MessageBox::closesPending() { return closing; }

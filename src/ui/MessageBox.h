@@ -33,4 +33,7 @@ public:
     static void open_Data_Loading();
     // Waits `time` seconds, then hides the overlay; callers co_await it.
     static QCoro::Task<> close_Data_Loading(double time);
+    // How many of those waits have not ended yet (a process that ends before them leaves their
+    // routines suspended, which the leak checker reports).
+    static int closesPending();
 };

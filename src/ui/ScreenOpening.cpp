@@ -5,15 +5,22 @@
 #include "Navigator.h"
 #include "Records.h"
 #include "Routine.h"
+#include "ScreenScript.h"
 #include "SettingsStore.h"
 #include "Transport.h"
 #include "UiRect.h"
 
 #include <QDebug>
+#include <QQuickItem>
 
 std::function<void(QObject* owner)> ScreenOpening::versionCheck;
 
 bool ScreenOpening::isTall() { return user_info::Aspect_ratio == QLatin1String("16:9"); }
+
+QPointF ScreenOpening::screenSize(ScreenScript* screen) {
+    const QQuickItem* root = screen ? screen->root().item() : nullptr;
+    return root ? QPointF(root->width(), root->height()) : QPointF();
+}
 
 bool ScreenOpening::standard(ScreenScript* screen) {
     checkVersion(screen);

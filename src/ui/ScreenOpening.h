@@ -3,6 +3,7 @@
 // standard() runs the usual three in the usual order.
 
 #include <QObject>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,8 @@ public:
     static std::function<void(QObject* owner)> versionCheck;
 
     static bool isTall(); // user_info::Aspect_ratio is "16:9"
+    // The screen's width and height in canvas units: the whole window on a phone.
+    static QPointF screenSize(ScreenScript* screen);
     // Version check, tall-screen offsets, signed-in check. False when nobody is signed in: the
     // login screen is on its way and the caller stops.
     static bool standard(ScreenScript* screen);

@@ -107,6 +107,35 @@ private slots:
         QCOMPARE(shown.last().find(QStringLiteral("GemName")).isShown(), n == 1);
     }
 
+    // On a phone the camera picture fills the screen's width and height, whatever its shape;
+    // the QR reward screen sizes it the same way.
+    void cameraFillsATallScreen_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("9:16") << "RAA6_Kiosk_QR" << QSize(540, 960);
+        QTest::newRow("20:9") << "RAA6_Kiosk_QR" << QSize(540, 1200);
+        QTest::newRow("19.5:9") << "RAA6_Kiosk_QR" << QSize(720, 1560);
+        QTest::newRow("QR reward, 20:9") << "RAA3_Reward_QR" << QSize(540, 1200);
+    }
+    void cameraFillsATallScreen() {
+        QFETCH(QString, screen);
+        QFETCH(QSize, window);
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        TestShell t(window);
+        QVERIFY(t.open(screen));
+        QQuickItem* picture = t.find("CameraFrame/cameraTexture").item();
+        QVERIFY(picture);
+        QTest::qWait(50);
+        const QRectF shown = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+        const QString where = QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+        QVERIFY2(qAbs(shown.width() - window.width()) < 1 && qAbs(shown.height() - window.height()) < 1, qPrintable(where));
+        // The kiosk has no menu bar: the picture covers the screen from edge to edge.
+        if (screen == QLatin1String("RAA6_Kiosk_QR"))
+            QVERIFY2(qAbs(shown.left()) < 1 && qAbs(shown.top()) < 1, qPrintable(where));
+        QVERIFY(!t.savePng(QStringLiteral("camera_fills_%1x%2_%3").arg(window.width()).arg(window.height()).arg(screen)).isEmpty());
+    }
+
     void allocationLabels_data() {
         QTest::addColumn<QList<qint32>>("alloc");
         QTest::addColumn<QStringList>("counts");

@@ -85,6 +85,25 @@ private slots:
         QCOMPARE(s->gemNumText(), gemNum);
     }
 
+    // As a user does it: keys into the time fields, then straight a tap on Start, with no
+    // other tap that would end the editing of the last field first.
+    void typedTimeThenStartSendsTheTypedTime() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        clearKioskStore();
+        env.server->answerSealed(kAdd, kioskAnswer(false));
+        TestShell t;
+        QVERIFY(t.open("RAA5_Kiosk_Setup"));
+        auto* s = screen<RAA5_Kiosk_Setup>(t);
+        QVERIFY(t.typeInto(s->day, "1"));
+        QVERIFY(t.typeInto(s->hr, "2"));
+        QVERIFY(t.typeInto(s->min, "30"));
+        QVERIFY(t.tap(t.find("Submit")));
+        QTRY_COMPARE(env.server->requests(kAdd).size(), 1);
+        QCOMPARE(env.server->requests(kAdd).first().fields.value("minute").toInt(), 1590);
+        QCOMPARE(s->dayHrMinVal, (std::array<qint32, 3>{1, 2, 30}));
+    }
+
     void countEditing_data() {
         QTest::addColumn<QStringList>("steps"); // "+", "-" or a typed text
         QTest::addColumn<int>("count");

@@ -123,6 +123,10 @@ private slots:
         r->MyPlan_2_btn();
         QTRY_VERIFY(r->MyPlan_Button_4.isShown());
         QCOMPARE(r->MyPlan_Text.text(), QStringLiteral("Tidy my desk"));
+        QVERIFY(!t.savePng("my_plan_saved").isEmpty());
+        // The text changes; its colour stays the empty row's grey.
+        const QColor grey = r->MyPlan_Text.color();
+        QVERIFY(qAbs(grey.alphaF() - 0.5f) < 0.01f && qAbs(grey.redF() - 50 / 255.0f) < 0.01f);
         QCOMPARE(r->plan_id, QStringLiteral("42"));
         QCOMPARE(r->MyPlan_Button_2.isShown(), false);
         QCOMPARE(dialogText(t), QStringLiteral("\"Plan added\""));

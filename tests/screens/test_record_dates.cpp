@@ -147,6 +147,35 @@ private slots:
         QCOMPARE(dialogTexts(*t), QStringList{Language::text("Record_msg06")});
     }
 
+    // Keys into a date field, then straight a tap on the search button: the field's rule runs
+    // first, with its message, and the search sends the corrected date.
+    void typedDateThenSearchIsCorrected_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("month 13") << "Start_time_Month" << "13" << "2023-12-10 00:00:00" << Language::text("Record_msg06");
+        QTest::newRow("31 April") << "Start_time_Day" << "31" << "2023-04-30 00:00:00" << " This 4 Month have 30Day!";
+    }
+    void typedDateThenSearchIsCorrected() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, start);
+        QFETCH(QString, message);
+        RA11_Record* s = openScreen();
+        QVERIFY(s);
+        closeDialogs();
+        s->Start_time_Year.setText("2023");
+        s->Start_time_Month.setText("4");
+        s->Start_time_Day.setText("10");
+        env->server->answerPlain(kPerPage, page(records("r", 1), 1));
+        QVERIFY(t->typeInto(t->find(field), typed));
+        QVERIFY(t->tap(t->find("Search_btn")));
+        QTRY_COMPARE(env->server->requests(kPerPage).size(), 2);
+        QCOMPARE(env->server->requests(kPerPage).last().field("start_time"), start);
+        QCOMPARE(dialogTexts(*t), QStringList{message});
+    }
+
     void opensOnTheLastMonth_data() {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("fields");

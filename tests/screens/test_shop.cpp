@@ -149,7 +149,7 @@ private slots:
         const UiElement dd = t.find("DropDown");
         dd.setProperty("currentIndex", 2);
         shop->OnValueChange();
-        QVERIFY(env.routineDone(kList, 2));
+        QVERIFY(listShown(env, t, 2));
         QCOMPARE(sentTypes(env), (QStringList{"Snacks", "Snacks"}));
         QCOMPARE(env.server->requests(kTypes).size(), 1);
         QCOMPARE(dd.property("currentIndex").toInt(), 0);
@@ -158,6 +158,84 @@ private slots:
         shop->OnValueChange();
         QTest::qWait(200);
         QCOMPARE(env.server->requests().size(), 3);
+    }
+
+    // A stock that no 32-bit count holds, or that is not whole, shows "-" as a price that is not
+    // whole does, never a clamped number that looks real; its sign still says whether any are left.
+    void stockThatDoesNotFit_data() {
+        QTest::addColumn<QJsonValue>("stock");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("soldOut");
+        QTest::newRow("1e308") << QJsonValue(1e308) << "stock: -" << false;
+        QTest::newRow("2^31") << QJsonValue(2147483648.0) << "stock: -" << false;
+        QTest::newRow("-1e308") << QJsonValue(-1e308) << "stock: -" << true;
+        QTest::newRow("2.5") << QJsonValue(2.5) << "stock: -" << false;
+        QTest::newRow("2^31 - 1 fits") << QJsonValue(2147483647.0) << "stock: 2147483647" << false;
+        QTest::newRow("as text") << QJsonValue("12") << "stock: 12" << false;
+    }
+    void stockThatDoesNotFit() {
+        QFETCH(QJsonValue, stock);
+        QFETCH(QString, shown);
+        QFETCH(bool, soldOut);
+        Env env;
+        QVERIFY(env.ok());
+        QJsonObject p = product("p", "Notebook", 3, 0);
+        p.insert("stock", stock);
+        TestShell t;
+        QVERIFY(openShop(env, t, listAnswer({p})));
+        QCOMPARE(rows(t).size(), 1);
+        const UiElement row = rows(t).first();
+        QCOMPARE(row.find("Stock_Text").text(), shown);
+        QCOMPARE(row.find("buttonImg").interactable(), !soldOut);
+        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("1e308")) QVERIFY(!t.savePng("shop_stock_unknown").isEmpty());
+    }
+
+    // Each opening or choice sends two list requests; their answers may come back in either
+    // order. The list shows the answer to the later request only, and the overlay, opened once,
+    // is only closed by the answers, never opened again by the second request.
+    void listAnswersInEitherOrder_data() {
+        QTest::addColumn<bool>("choice");     // after a type choice, else at the opening
+        QTest::addColumn<bool>("laterFirst"); // the answer to the later request arrives first
+        QTest::newRow("opening, in order") << false << false;
+        QTest::newRow("opening, later first") << false << true;
+        QTest::newRow("choice, in order") << true << false;
+        QTest::newRow("choice, later first") << true << true;
+    }
+    void listAnswersInEitherOrder() {
+        QFETCH(bool, choice);
+        QFETCH(bool, laterFirst);
+        Env env;
+        QVERIFY(env.ok());
+        const QJsonArray two{product("p1", "Pencil", 3, 4), product("p2", "Ruler", 2, 5)};
+        env.server->answerSealedWhen(kList, "type", "coupon", listAnswer({})); // "No product"
+        env.server->answerSealedWhen(kList, "type", "", listAnswer(two));
+        env.server->answerSealedWhen(kList, "type", "Snacks", listAnswer(two));
+        TestShell t;
+        if (choice) {
+            QVERIFY(openShop(env, t, listAnswer({})));
+            env.server->clearRequests();
+            env.server->delay(kTypes, 0);
+        }
+        env.server->hold(kList);
+        if (choice) {
+            t.find("DropDown").setProperty("currentIndex", 2);
+            shopOf(t)->OnValueChange();
+        } else {
+            env.server->answerSealed(kTypes, typesAnswer({"Stationery", "Snacks"}));
+            QVERIFY(t.open(QStringLiteral("RA13_Shop")));
+        }
+        QTRY_COMPARE(env.server->waiting(kList), 2); // the type answer came and sent the second
+        QTest::qWait(400);
+        QVERIFY(!Data_MessageBox::MessageBox.isShown());
+        env.server->release(kList, laterFirst ? 1 : 0);
+        QTest::qWait(400);
+        env.server->release(kList, laterFirst ? 0 : 1);
+        QTRY_COMPARE(env.server->waiting(kList), 0);
+        QTest::qWait(400);
+        QCOMPARE(rows(t).size(), 2);
+        QVERIFY(!t.find("itemBox").isShown());
+        QVERIFY(!Data_MessageBox::MessageBox.isShown());
+        QCOMPARE(sentTypes(env), choice ? (QStringList{"Snacks", "Snacks"}) : (QStringList{"coupon", ""}));
     }
 
     void allWhileTypesInFlight_data() {
@@ -183,7 +261,7 @@ private slots:
         QVERIFY(env.server->waitForRequests(2));
         dd.setProperty("currentIndex", 0);
         shop->OnValueChange();
-        QVERIFY(env.routineDone(kList, 4));
+        QVERIFY(listShown(env, t, 4));
         QCOMPARE(sentTypes(env).mid(0, 2), (QStringList{"Stationery", all}));
     }
 

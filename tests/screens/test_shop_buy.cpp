@@ -3,6 +3,8 @@
 
 #include "test_shop_env.h"
 
+#include "Refusals.h"
+
 using namespace shop_test;
 
 namespace {
@@ -106,7 +108,7 @@ private slots:
                                 .arg(user_info::school_id, text.join(',')));
         QTRY_COMPARE(dialogText(t), QStringLiteral("You have redeemed Notebook"));
         QCOMPARE(counts(), after);
-        QVERIFY(env.routineDone(kList, 1));
+        QVERIFY(listShown(env, t, 1));
         QCOMPARE(env.server->requests(kList).first().field("type"), QStringLiteral("coupon"));
 
         // The next buy page opens in its allocation view, with its close button.
@@ -220,8 +222,58 @@ private slots:
         QVERIFY(env.routineDone(kBuy));
         QTRY_COMPARE(dialogText(t), QStringLiteral("This product is sold out"));
         QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
-        QVERIFY(env.routineDone(kList, 1));
+        QVERIFY(listShown(env, t, 1));
         QCOMPARE(env.server->requests(kList).first().field("type"), QStringLiteral("coupon"));
+    }
+
+    // A price changed since the list was shown is told in the app's language, not as the
+    // server's English reason, and the list reloads.
+    void priceChangedIsToldInTheAppsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "En";
+        QTest::newRow("Chinese") << "Ch_Zh";
+    }
+    void priceChangedIsToldInTheAppsLanguage() {
+        QFETCH(QString, language);
+        Env env;
+        QVERIFY(env.ok());
+        App_Info::Language_code = language;
+        haveGems({"5", "6", "0", "0", "0"});
+        TestShell t;
+        QVERIFY(openBuyPage(env, t, 4));
+        QJsonObject o{{"success", false}, {"result", ""}, {"reason", kReasonPriceChanged},
+                      {"reason_en", kReasonPriceChanged}, {"reason_tc", "此商品的價格已更改"}};
+        env.server->answerSealed(kBuy, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+        env.server->clearRequests();
+        allocate(t, {2, 2, 0, 0, 0});
+        shopOf(t)->Buy_btn();
+        shopOf(t)->ConfirmBuy();
+        QTRY_COMPARE(dialogText(t), Language::text(QStringLiteral("Shop_msg07")));
+        QVERIFY(!t.savePng(QStringLiteral("shop_price_changed_") + language).isEmpty());
+        QVERIFY(listShown(env, t, 1));
+        QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
+    }
+
+    // The purchase's overlay closes with its answer; the list request that follows does not
+    // open it again.
+    void listAfterPurchaseKeepsTheOverlayClosed() {
+        Env env;
+        QVERIFY(env.ok());
+        haveGems({"5", "6", "0", "0", "0"});
+        TestShell t;
+        QVERIFY(openBuyPage(env, t, 4));
+        env.server->answerSealed(kBuy, purchaseAnswer("Notebook"));
+        env.server->clearRequests();
+        env.server->hold(kList);
+        allocate(t, {2, 2, 0, 0, 0});
+        shopOf(t)->Buy_btn();
+        shopOf(t)->ConfirmBuy();
+        QVERIFY(Data_MessageBox::MessageBox.isShown());
+        QTRY_COMPARE(env.server->waiting(kList), 1);
+        QTest::qWait(400);
+        QVERIFY(!Data_MessageBox::MessageBox.isShown());
+        env.server->release(kList, 0);
+        QTRY_COMPARE(rows(t).size(), 1);
     }
 
     // However often confirm is pressed, and however slow the answer, one purchase goes out.

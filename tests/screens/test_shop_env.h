@@ -51,6 +51,14 @@ inline QStringList counts() {
     return out;
 }
 
+// After `requests` list requests: the latest has been answered and its answer taken in.
+inline bool listShown(Env& env, TestShell& t, int requests) {
+    return env.routineDone(kList, requests) && QTest::qWaitFor([&] {
+        RA13_Shop* s = shopOf(t);
+        return s && !s->listPending();
+    }, 10000);
+}
+
 // Opens the shop with these answers and waits until both list requests of the opening are
 // answered (the type answer a little later, so the rows on screen are the second list's).
 inline bool openShop(Env& env, TestShell& t, const QString& list, const QString& types = typesAnswer({"Stationery", "Snacks"})) {
@@ -58,7 +66,7 @@ inline bool openShop(Env& env, TestShell& t, const QString& list, const QString&
     env.server->delay(kTypes, 150);
     env.server->answerSealed(kList, list);
     if (!t.open(QStringLiteral("RA13_Shop"))) return false;
-    if (!env.routineDone(kList, 2)) return false;
+    if (!listShown(env, t, 2)) return false;
     QTest::qWait(50); // rows of the first list leave at the next turns of the event loop
     return true;
 }

@@ -15,10 +15,13 @@
 #include "Shop_Item.h"
 
 #include "DeploymentSettings.h"
+#include "Language.h"
 #include "Records.h"
 #include "SettingsStore.h"
 
 #include <QTemporaryDir>
+
+#include <algorithm>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -172,6 +175,51 @@ private slots:
         shop->Home_btn();
         QVERIFY(t.waitFor(QStringLiteral("RA3_Main")));
         QTRY_COMPARE(homeCounts(t), asTexts(expected));
+    }
+
+    // The school raises a price while the student looks at the list: the purchase at the shown
+    // price is refused with a message that says so, nothing is bought, and the list reloads with
+    // the new price.
+    void priceChangedSinceListed() {
+        TestShell t;
+        QVERIFY(logIn(t, QStringLiteral("student06")));
+        const QString me = user_info::user_id;
+        const QList<int> before = server.gems(me);
+        QVERIFY(QMetaObject::invokeMethod(t.navigator().currentScript(), "GoToGift_btn"));
+        QVERIFY(t.waitFor(QStringLiteral("RA13_Shop")));
+        auto* shop = qobject_cast<RA13_Shop*>(t.navigator().currentScript());
+        QVERIFY(shop);
+        QTRY_VERIFY(!shopRows(t).isEmpty() && !shop->listPending());
+        const int kind = int(std::max_element(before.begin(), before.end()) - before.begin());
+        UiElement chosen;
+        for (const UiElement& row : shopRows(t)) {
+            auto* item = row.script<Shop_Item>();
+            const int p = item->gem_price.value(0).toInt();
+            if (item->stock > 0 && p > 0 && p <= before[kind] && row.find("buttonImg").interactable()) chosen = row;
+        }
+        QVERIFY2(!chosen.isNull(), "the demo shop has a product the student can pay with one kind");
+        auto* item = chosen.script<Shop_Item>();
+        const QString id = item->product_id;
+        const int price = item->gem_price.value(0).toInt();
+        const int bought = purchasesOf(server, me);
+        {
+            Db db(server.database());
+            QCOMPARE(db.run("UPDATE products SET price = price + 1 WHERE id = ?1", {id}), 1);
+        }
+        item->Buy_Detailed_btn();
+        QVERIFY(tapTimes(t, QStringLiteral("Pay_Gem_%1/Add_Button").arg(kind), price));
+        QVERIFY(tap(t, t.find("Buy_btn")));
+        QVERIFY(tap(t, t.find("Confirm_btn")));
+        QTRY_VERIFY(dialogTexts(t).contains(Language::text(QStringLiteral("Shop_msg07"))));
+        QCOMPARE(server.gems(me), before);
+        QCOMPARE(purchasesOf(server, me), bought);
+        QTRY_VERIFY(!shop->listPending());
+        QString shown;
+        for (const UiElement& row : shopRows(t))
+            if (row.script<Shop_Item>()->product_id == id) shown = row.script<Shop_Item>()->gem_price.value(0);
+        QCOMPARE(shown, QString::number(price + 1));
+        Db db(server.database());
+        db.run("UPDATE products SET price = price - 1 WHERE id = ?1", {id});
     }
 };
 

@@ -1,5 +1,6 @@
 // Product list and purchases: the allocation is checked against the price and each balance.
 #include "store/Db.h"
+#include "Refusals.h"
 #include "ServerFixture.h"
 
 #include <QDateTime>
@@ -93,8 +94,9 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<int>("delta"); // allocation minus price
         QTest::addColumn<QString>("reason");
-        QTest::newRow("too many") << "30011" << 1 << "Too many stars";
-        QTest::newRow("too few") << "30012" << -1 << "Too few stars";
+        // The app sends only allocations that add up to the price it showed.
+        QTest::newRow("too many") << "30011" << 1 << kReasonPriceChanged;
+        QTest::newRow("too few") << "30012" << -1 << kReasonPriceChanged;
         QTest::newRow("exact") << "30013" << 0 << "";
     }
     void purchase() {
@@ -174,8 +176,8 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("change"); // SQL on the product ?1
         QTest::addColumn<QString>("reason");
-        QTest::newRow("price raised") << "30031" << "UPDATE products SET price = price + 2 WHERE id = ?1" << "Too few stars";
-        QTest::newRow("price lowered") << "30032" << "UPDATE products SET price = price - 1 WHERE id = ?1" << "Too many stars";
+        QTest::newRow("price raised") << "30031" << "UPDATE products SET price = price + 2 WHERE id = ?1" << kReasonPriceChanged;
+        QTest::newRow("price lowered") << "30032" << "UPDATE products SET price = price - 1 WHERE id = ?1" << kReasonPriceChanged;
         QTest::newRow("bought out") << "30033" << "UPDATE products SET stock = 0 WHERE id = ?1" << "This product is sold out";
     }
     void changedSinceListed() {
@@ -194,6 +196,7 @@ private slots:
         const JsonNode a = buy(user, p.id, alloc);
         QCOMPARE(a["success"].asBool(), false);
         QCOMPARE(a["reason_en"].asText(), reason);
+        QCOMPARE(a["reason"].asText(), reason);
         QCOMPARE(s.gems(user), before);
         QCOMPARE(byName(user, p.name).stock, now.stock);
         Db school(s.database());
@@ -263,7 +266,7 @@ private slots:
         QTest::newRow("huge allocation") << id << QLatin1Char('{') + QString(2000, QLatin1Char('1')) + QLatin1Char('}')
                                          << "The star allocation is not readable" << 0;
         QTest::newRow("huge product id") << QString(2000, QLatin1Char('7')) << "{0,0,0,0,0}" << "No such product" << 0;
-        QTest::newRow("an ordinary refusal") << id << "{0,0,0,0,0}" << "Too few stars" << 1;
+        QTest::newRow("an ordinary refusal") << id << "{0,0,0,0,0}" << "The price of this product has changed" << 1;
     }
     void keysKeepLittleForLittleTime() {
         QFETCH(QString, productId);

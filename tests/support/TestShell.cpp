@@ -1,10 +1,12 @@
 #include "TestShell.h"
 
+#include "MessageBox.h"
 #include "Records.h"
 #include "Screens.h"
 
 #include <QDir>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +29,11 @@ TestShell::TestShell(QSize windowSize) : shell_((registerOnce(), windowSize)) {
     if (!QTest::qWaitForWindowExposed(&shell_.window())) qWarning("test window not exposed");
 }
 
+TestShell::~TestShell() {
+    if (!QTest::qWaitFor([] { return Data_MessageBox::closesPending() == 0; }, 2000))
+        qWarning("an overlay close was still waiting when the test window went");
+}
+
 bool TestShell::open(const QString& name) {
     if (!navigator().request(name)) return false;
     return waitFor(name);
@@ -38,6 +45,36 @@ bool TestShell::waitFor(const QString& name) {
 
 UiElement TestShell::find(const QString& path) const {
     return const_cast<TestShell*>(this)->navigator().currentRoot().find(path);
+}
+
+bool TestShell::tap(const UiElement& element) {
+    QQuickItem* item = element.item();
+    if (!item || !element.isShown()) return false;
+    QTest::qWait(50); // pending layout steps first, so the tap lands where the element is shown
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+bool TestShell::typeInto(const UiElement& element, const QString& text) {
+    QQuickItem* field = element.item();
+    if (!field) return false;
+    if (!(field->flags() & QQuickItem::ItemAcceptsInputMethod))
+        for (QQuickItem* c : field->findChildren<QQuickItem*>())
+            if (c->flags() & QQuickItem::ItemAcceptsInputMethod) {
+                field = c;
+                break;
+            }
+    window().requestActivate();
+    if (!QTest::qWaitForWindowActive(&window())) return false;
+    QTest::qWait(50);
+    const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
+    if (!field->hasActiveFocus()) return false;
+    QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&window(), Qt::Key_Delete);
+    for (QChar ch : text) QTest::keyClick(&window(), ch.toLatin1());
+    return true;
 }
 
 QString TestShell::savePng(const QString& fileName) { return saveWindowPng(shell_.window(), fileName); }

@@ -16,6 +16,9 @@ public:
     // Registers the screens (once per process), sets user_info::Aspect_ratio from the shape as
     // the login screen would, and shows the window offscreen.
     explicit TestShell(QSize windowSize = QSize(540, 960));
+    // Lets the overlay closes still waiting out their delay end, so that no routine is left
+    // suspended when the test process ends.
+    ~TestShell();
 
     AppShell& shell() { return shell_; }
     Navigator& navigator() { return shell_.navigator(); }
@@ -26,6 +29,12 @@ public:
     // Waits until the navigator has switched to `name` (after a button asked for it).
     bool waitFor(const QString& name);
     UiElement find(const QString& path) const;
+    // A press and release at the middle of the element, as a finger would; false when the
+    // element is not shown.
+    bool tap(const UiElement& element);
+    // Taps the text field in `element` (or the element itself), selects what it holds and types
+    // `text` key by key; false when no field took the keys.
+    bool typeInto(const UiElement& element, const QString& text);
     // Saves the window as <SG_TEST_OUTPUT>/<fileName>.png; returns the path, empty on failure.
     QString savePng(const QString& fileName);
 

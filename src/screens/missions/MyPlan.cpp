@@ -92,9 +92,7 @@ void MyPlan::ADD_Planning(const QString& user_id, const QString& school_id, cons
         if (!envelope["success"].asBool()) return;
         MessageBox::open_Message(envelope["result"]["message"].toJson());
         plan = plan_text;
-        MyPlan_Text.setText(plan_text);
-        // The typed text is the row's plan now, shown as plans are, not as the placeholder.
-        MyPlan_Text.setColor(QColor::fromRgbF(0, 0, 0, 1));
+        MyPlan_Text.setText(plan_text); // in the colour the row had
         MyPlan_Text.setVisible(true);
         MyPlan_InputField.setVisible(false);
         plan_id = envelope["result"]["plan"].toJson();

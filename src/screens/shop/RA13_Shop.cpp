@@ -12,6 +12,8 @@
 #include "Templates.h"
 #include "UiRect.h"
 
+#include <limits>
+
 QString RA13_Shop::pendingKey;
 QString RA13_Shop::pendingPurchase;
 
@@ -46,6 +48,7 @@ void RA13_Shop::Getshop_tag(const QString& school_id, const QString& user_id) {
     form.AddField(QStringLiteral("user_id"), user_id);
     RoutineSpec req{Endpoint::ProductType};
     req.form = form;
+    req.overlayOpened = true; // by the opening or the choice
     req.onText = [this](const QString& text) { date = text; };
     req.onAnswer = [this](const JsonNode& envelope, const QString&) { onTypes(envelope); };
     runRoutine(this, std::move(req));
@@ -66,7 +69,18 @@ void RA13_Shop::onTypes(const JsonNode& envelope) {
 
 void RA13_Shop::GetShopDecorationList(const QString& school_id, const QString& user_id, const QString& type) {
     clearRows();
-    ShopList::requestCatalogue(this, school_id, user_id, type, &date, [this](const JsonNode& envelope) { onList(envelope); });
+    const quint64 asked = ++listsAsked_;
+    // Every opening and choice sends two list requests, and the answers may come back in either
+    // order: an answer to an older request that arrives once a newer one was sent is dropped, so
+    // the list always shows the answer to the latest.
+    ShopList::requestCatalogue(
+        this, school_id, user_id, type, &date,
+        [this, asked](const JsonNode& envelope) {
+            if (asked == listsAsked_) onList(envelope);
+        },
+        [this, asked] {
+            if (asked == listsAsked_) listsEnded_ = asked;
+        });
 }
 
 void RA13_Shop::onList(const JsonNode& envelope) {
@@ -104,7 +118,15 @@ void RA13_Shop::buildRow(const JsonNode& product, int a) {
     // Gem counts: anything but a whole number reads "-", which the buy page will not sell at.
     for (int k = 0; k < 5; ++k) price.append(product["gem_price"][k].asCount());
     item->gem_price = price;
-    item->stock = product["stock"].asInt();
+    // A stock that no 32-bit count holds, or that is not whole, reads "-" as such a price does;
+    // only its sign is kept, for the sold-out rule.
+    const JsonNode stock = product["stock"];
+    bool whole = false;
+    const qint64 n = stock.isNull() ? 0 : stock.asCount().toLongLong(&whole);
+    const bool fits = (whole || stock.isNull()) && n >= std::numeric_limits<qint32>::min() &&
+                      n <= std::numeric_limits<qint32>::max();
+    item->stock = fits ? qint32(n) : stock.asInt();
+    item->stock_text = fits ? QString::number(n) : QStringLiteral("-");
     item->status = product["status"].asText();
     item->master = this;
     item->startOnce();

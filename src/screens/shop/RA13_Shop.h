@@ -55,6 +55,8 @@ public:
                                                   const std::array<QString, 5>& held);
     Allocation allocation() const;
     bool purchaseInFlight() const { return buying_; }
+    // The latest list request has not ended yet.
+    bool listPending() const { return listsAsked_ != listsEnded_; }
 
     // The purchase whose answer was lost keeps its key, so confirming it again cannot buy twice.
     static QString pendingKey;
@@ -81,4 +83,6 @@ private:
 
     bool buying_ = false;
     int shownIndex_ = 0; // the drop-down option the list was last asked for
+    quint64 listsAsked_ = 0; // list requests sent; the latest is the one the list shows
+    quint64 listsEnded_ = 0; // the number of the latest that has ended
 };

@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "Pay_Gem.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "Routine.h"
 #include "ShopList.h"
 #include "Templates.h"
@@ -185,7 +186,12 @@ void RA13_Shop::onPurchase(const JsonNode& envelope, const Allocation& sent) {
         // A refusal without a readable reason would open an empty dialog.
         const JsonNode reason = envelope["reason_en"];
         const bool readable = reason.isString() && !reason.asText().isEmpty();
-        MessageBox::open_Message(readable ? reason.asText() : Language::text(QStringLiteral("msg03")));
+        // The price changed since the list was shown: say so in the app's language; the list
+        // that reloads now shows the new price.
+        if (envelope["reason"].asText() == QLatin1String(kReasonPriceChanged))
+            MessageBox::open_Message(Language::text(QStringLiteral("Shop_msg07")));
+        else
+            MessageBox::open_Message(readable ? reason.asText() : Language::text(QStringLiteral("msg03")));
         GetShopDecorationList(user_info::school_id, user_info::user_id, type);
         return;
     }

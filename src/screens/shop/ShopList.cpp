@@ -53,14 +53,19 @@ void ShopList::showPicture(const UiElement& img, const QUrl& url) {
 }
 
 void ShopList::requestCatalogue(QObject* owner, const QString& school_id, const QString& user_id, const QString& type,
-                                QString* text, std::function<void(const JsonNode&)> onList) {
+                                QString* text, std::function<void(const JsonNode&)> onList,
+                                std::function<void()> settled) {
     CatForm form(QStringLiteral("msg"));
     form.AddField(QStringLiteral("school_id"), school_id);
     form.AddField(QStringLiteral("user_id"), user_id);
     form.AddField(QStringLiteral("type"), type);
     RoutineSpec req{Endpoint::Shop};
     req.form = form;
+    // Every list request follows an opening, a choice, a type answer or a purchase, and the first
+    // two opened the overlay already: the list's answer only closes it.
+    req.overlayOpened = true;
     req.onText = [text](const QString& t) { *text = t; };
     req.onAnswer = [onList = std::move(onList)](const JsonNode& envelope, const QString&) { onList(envelope); };
+    req.onSettled = std::move(settled);
     runRoutine(owner, std::move(req));
 }

@@ -23,7 +23,8 @@ void fillDropDown(const UiElement& dropDown, const QString& first, const JsonNod
 // Shows `url` on a picture element; a downloaded picture covers it, a built-in one fits.
 void showPicture(const UiElement& img, const QUrl& url);
 // The catalogue request both screens send; the answer's text is kept in `text`, the answer goes
-// to `onList`.
+// to `onList`; `settled`, if given, runs last however the request ended.
 void requestCatalogue(QObject* owner, const QString& school_id, const QString& user_id, const QString& type,
-                      QString* text, std::function<void(const JsonNode&)> onList);
+                      QString* text, std::function<void(const JsonNode&)> onList,
+                      std::function<void()> settled = {});
 } // namespace ShopList

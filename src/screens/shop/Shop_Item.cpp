@@ -12,7 +12,7 @@ void Shop_Item::start() {
     image_box = find(QStringLiteral("image_box"));
     buttonImg = find(QStringLiteral("buttonImg"));
     find(QStringLiteral("Title_Text")).setText(title);
-    find(QStringLiteral("Stock_Text")).setText(QStringLiteral("stock: ") + QString::number(stock));
+    find(QStringLiteral("Stock_Text")).setText(QStringLiteral("stock: ") + stock_text);
     bool ok = false;
     const qlonglong price = gem_price.value(0).trimmed().toLongLong(&ok);
     const UiElement bar = find(QStringLiteral("btn_redeem_bar"));

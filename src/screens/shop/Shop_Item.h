@@ -21,6 +21,7 @@ public:
     QString status;
     bool is_bought = false;
     qint32 stock = 0;
+    QString stock_text = QStringLiteral("0"); // "-" for a stock no 32-bit count holds
     UiElement Shop_Image;
     UiElement image_box;
     UiElement buttonImg;

@@ -20,8 +20,10 @@ void RAA3_Reward_QR::opening() {
             [this](Qt::ApplicationState s) { OnApplicationPause(s != Qt::ApplicationActive); });
     ScreenOpening::checkVersion(this);
     ScreenOpening::applyTallScreenOffsets(this);
+    // As the kiosk does: the whole screen when tall, whatever its shape.
+    const QPointF screen = ScreenOpening::screenSize(this);
     if (UiRect* r = find(QStringLiteral("CameraFrame")).rect())
-        r->setSizeDelta(QPointF(1080, ScreenOpening::isTall() ? 1920 : 1080 * 16 / 9));
+        r->setSizeDelta(ScreenOpening::isTall() && screen.y() > 0 ? screen : QPointF(1080, 1080 * 16 / 9));
     if (!ScreenOpening::isTall()) cameraTexture.setProperty("letterbox", true); // whole, not cropped
     askForCamera();
     if (!ScreenOpening::requireSignedIn()) return;

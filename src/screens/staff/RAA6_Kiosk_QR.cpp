@@ -23,12 +23,13 @@ const QString RAA6_Kiosk_QR::kNoCameraOnResume =
 namespace {
 QCoro::Task<> askForCamera() { co_await CameraPermission::current().request(); }
 
-// Tall: the canvas itself; wide: the canvas width and a 9:16 height, overflowing the screen,
-// where the picture is letterboxed in what the screen shows rather than cropped.
-void sizeCameraFrame(const UiElement& frame) {
+// Tall: the whole screen, whatever its shape (a 20:9 phone is taller than 9:16); wide: the
+// canvas width and a 9:16 height, overflowing the screen, where the picture is letterboxed in
+// what the screen shows rather than cropped.
+void sizeCameraFrame(const UiElement& frame, QPointF screen) {
     if (UiRect* r = frame.rect()) {
         const int w = 1080;
-        r->setSizeDelta(QPointF(w, ScreenOpening::isTall() ? 1920 : w * 16 / 9));
+        r->setSizeDelta(ScreenOpening::isTall() && screen.y() > 0 ? screen : QPointF(w, w * 16 / 9));
     }
     if (!ScreenOpening::isTall()) frame.find(QStringLiteral("cameraTexture")).setProperty("letterbox", true);
 }
@@ -52,7 +53,7 @@ void RAA6_Kiosk_QR::opening() {
             [this](Qt::ApplicationState s) { OnApplicationPause(s != Qt::ApplicationActive); });
 
     ScreenOpening::checkVersion(this);
-    sizeCameraFrame(find(QStringLiteral("CameraFrame")));
+    sizeCameraFrame(find(QStringLiteral("CameraFrame")), ScreenOpening::screenSize(this));
     askForCamera();
     if (!ScreenOpening::requireSignedIn()) return;
     bottomShowInfo.setText(info);

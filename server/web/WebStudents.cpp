@@ -1,0 +1,23 @@
+// The students an award form names, and the answer when the store is too busy to award them.
+#include "store/Db.h"
+#include "web/Html.h"
+#include "web/WebCommon.h"
+
+#include <QMap>
+
+#include <httplib.h>
+
+std::variant<QList<User>, QString> web::studentsNamed(Db& db, const QString& school, const QStringList& codes) {
+    QMap<QString, User> byId; // ordered by id
+    for (const QString& code : codes) {
+        const auto s = findStudentByCode(db, school, code);
+        if (!s) return code;
+        byId.insert(s->id, *s);
+    }
+    return byId.values();
+}
+
+void web::sendBusy(httplib::Response& res) {
+    send(res, 503, html::errorPage(QStringLiteral("The school's records are busy with other awards just now, and nothing "
+                                                  "was awarded. Please send the form again.")));
+}
