@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,8 @@ namespace {
 // Statements kept per connection; the server has fewer than this, so the limit only guards
 // against callers that build their text at run time.
 constexpr std::size_t kMaxStatements = 512;
+// WAL pages after which a checkpoint is started (SQLite's own default threshold).
+constexpr int kCheckpointPages = 1000;
 
 QVariant column(sqlite3_stmt* s, int i) {
     switch (sqlite3_column_type(s, i)) {
@@ -126,11 +129,62 @@ struct Conn {
     }
 };
 
+// The writer's gate, taken in the order asked: under a burst of purchases a plain mutex lets a
+// running thread barge ahead again and again, and a few buyers wait hundreds of milliseconds.
+class FifoGate {
+public:
+    void lock() {
+        std::unique_lock l(m_);
+        if (!held_ && waiting_.empty()) {
+            held_ = true;
+            return;
+        }
+        Waiter w;
+        waiting_.push_back(&w);
+        w.cv.wait(l, [&] { return w.granted; });
+    }
+    // Hands the gate straight to the longest waiter.
+    void unlock() {
+        std::lock_guard l(m_);
+        if (waiting_.empty()) {
+            held_ = false;
+            return;
+        }
+        Waiter* next = waiting_.front();
+        waiting_.pop_front();
+        next->granted = true;
+        next->cv.notify_one();
+    }
+
+private:
+    struct Waiter {
+        std::condition_variable cv;
+        bool granted = false;
+    };
+    std::mutex m_;
+    bool held_ = false;
+    std::deque<Waiter*> waiting_;
+};
+
 class SqliteBackend final : public DbBackend {
 public:
     explicit SqliteBackend(const QString& path) : path_(path), writer_(path, true) {
         writer_.exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
         maxReaders_ = int(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
+        // Checkpoints (which sync the file) run on a thread of their own, not in the commit
+        // that happens to pass the threshold while it holds the writer.
+        checkpointer_ = std::make_unique<Conn>(path, false);
+        sqlite3_wal_hook(writer_.db, &SqliteBackend::walGrew, this);
+        checkpointThread_ = std::thread([this] { checkpoints(); });
+    }
+    ~SqliteBackend() override {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            stopping_ = true;
+        }
+        checkpointWanted_.notify_one();
+        checkpointThread_.join();
+        sqlite3_wal_hook(writer_.db, nullptr, nullptr);
     }
 
     void exec(const char* sql) override {
@@ -180,6 +234,31 @@ public:
     void lockStore() override {}
 
 private:
+    // After each commit, on the writer's thread.
+    static int walGrew(void* self, sqlite3*, const char*, int pages) {
+        auto* b = static_cast<SqliteBackend*>(self);
+        if (pages >= kCheckpointPages) {
+            {
+                std::lock_guard lock(b->checkpointMutex_);
+                b->checkpointDue_ = true;
+            }
+            b->checkpointWanted_.notify_one();
+        }
+        return SQLITE_OK;
+    }
+    void checkpoints() {
+        std::unique_lock lock(checkpointMutex_);
+        for (;;) {
+            checkpointWanted_.wait(lock, [&] { return stopping_ || checkpointDue_; });
+            if (stopping_) return;
+            checkpointDue_ = false;
+            lock.unlock();
+            // Passive: copies what no reader still needs and never waits for the writer.
+            sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
     bool inTransaction() const { return owner_.load() == std::this_thread::get_id(); }
     void release() {
         owner_.store(std::thread::id());
@@ -239,8 +318,15 @@ private:
 
     const QString path_;
     Conn writer_;
-    std::mutex writeMutex_;
+    FifoGate writeMutex_;
     std::atomic<std::thread::id> owner_{};
+
+    std::unique_ptr<Conn> checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
+    bool stopping_ = false;
+    std::thread checkpointThread_;
 
     std::mutex poolMutex_;
     std::condition_variable poolFree_;
