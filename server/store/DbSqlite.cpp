@@ -212,7 +212,7 @@ public:
     void begin() override {
         writeMutex_.lock();
         try {
-            writer_.exec("BEGIN IMMEDIATE");
+            writer_.run(writer_.prepared("BEGIN IMMEDIATE"), {}, nullptr);
         } catch (...) {
             writeMutex_.unlock();
             throw;
@@ -220,7 +220,7 @@ public:
         owner_.store(std::this_thread::get_id());
     }
     void commit() override {
-        writer_.exec("COMMIT");
+        writer_.run(writer_.prepared("COMMIT"), {}, nullptr);
         release();
     }
     void rollback() override {
@@ -228,7 +228,7 @@ public:
             SqliteBackend& b;
             ~Release() { b.release(); }
         } r{*this};
-        writer_.exec("ROLLBACK");
+        writer_.run(writer_.prepared("ROLLBACK"), {}, nullptr);
     }
     // BEGIN IMMEDIATE already keeps every other writer out.
     void lockStore() override {}
