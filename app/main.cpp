@@ -3,6 +3,7 @@
 
 #include "AppLog.h"
 #include "AppShell.h"
+#include "FirstFrameProbe.h"
 #include "CameraFeed.h"
 #include "DeploymentSettings.h"
 #include "Navigator.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
     const QSize size = sizes.isEmpty() ? QSize(540, 960) : sizes.last();
     AppShell shell(size);
     shell.window().setTitle(QStringLiteral("schoolgems"));
+    FirstFrameProbe::watch(shell.window());
     shell.window().show();
 
     if (selfTest) {

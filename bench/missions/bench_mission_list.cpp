@@ -24,10 +24,32 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
+// Heap in use (malloc's own count) and resident memory, in MiB.
+double heapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+double rssMiB() {
+    long kib = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+        std::fclose(f);
+    }
+    return double(kib) / 1024.0;
+}
+struct Held {
+    double heap = 0, rss = 0;
+};
+std::map<int, Held> gHeld; // rows -> held above the empty screen after a scroll-through
+
 const char16_t* kTags[] = {u"責任", u"禮儀", u"學業", u"活動", u"健康"};
 
 JsonNode answer(int n, int onlyTag = -1) {
@@ -112,9 +134,12 @@ void BM_ScrollThrough(benchmark::State& st) {
     }
     const JsonNode tasks = answer(n);
     const UiElement view = s.list->List.parent().parent(); // the scroll view over the list
+    double emptyHeap = 0, emptyRss = 0;
     for (auto _ : st) {
         s.list->showTasks(answer(0), {});
         settle();
+        emptyHeap = heapMiB();
+        emptyRss = rssMiB();
         s.list->showTasks(tasks, {});
         settle();
         QElapsedTimer t;
@@ -127,8 +152,11 @@ void BM_ScrollThrough(benchmark::State& st) {
             if (y >= end) break;
         }
         st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        settle();
+        gHeld[n] = Held{heapMiB() - emptyHeap, rssMiB() - emptyRss};
         view.setProperty("contentY", 0);
     }
+    st.counters["heap_MiB"] = gHeld[n].heap;
     if (s.list->deferredRows().built() != n) st.SkipWithError("scrolling did not build every row");
     st.counters["rows"] = n;
 }
@@ -169,6 +197,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto& [rows, h] : gHeld)
+        std::printf("after scrolling through %d missions: heap %+.1f MiB, RSS %+.1f MiB above the empty screen\n", rows,
+                    h.heap, h.rss);
     theScreen.reset();
     return 0;
 }

@@ -92,6 +92,7 @@ BENCHMARK(BM_UiBlockPerDecode)->ArgName("code")->Arg(1)->Arg(0)->Unit(benchmark:
     ->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,8 @@
 // What a teacher feels at a kiosk: a clip shows an empty scene and then, at a known moment, a
 // student's card. Measured from the moment the card's first frame reaches the camera sink to
 // the reference server (in this process) committing the award, and to the feedback panel
-// showing; median over runs whose card moments fall at different points of the 0.5 s decode
-// schedule.
+// showing; median over runs whose card moments fall at different points of the clip (and so of
+// the decoder's reads).
 
 #include "../../tests/server/ServerFixture.h"
 
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     }
     CameraSources::useMediaFile({});
     std::printf("scan to award, %d runs: median to the server's commit %.0f ms (max %.0f), "
-                "to the feedback panel %.0f ms (max %.0f); target 800 ms\n",
+                "to the feedback panel %.0f ms (max %.0f); goal: commit median <= 120 ms, max <= 250 ms\n",
                 int(toCommit.size()), median(toCommit), toCommit.isEmpty() ? 0 : *std::max_element(toCommit.begin(), toCommit.end()),
                 median(toPanel), toPanel.isEmpty() ? 0 : *std::max_element(toPanel.begin(), toPanel.end()));
     return toCommit.isEmpty() ? 1 : 0;

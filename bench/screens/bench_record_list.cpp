@@ -137,9 +137,11 @@ struct Loaded {
     }
 };
 
+// Not a function's static: the screen and its engine must go before the application does.
+std::unique_ptr<Loaded> gLoaded;
 Loaded& loaded() {
-    static Loaded l;
-    return l;
+    if (!gLoaded) gLoaded = std::make_unique<Loaded>();
+    return *gLoaded;
 }
 
 // Scrolls record by record down the list and back up; every step moves the window by one.
@@ -196,5 +198,7 @@ int main(int argc, char** argv) {
     std::printf("boxes created: %d (page 0's record count: %d)\n", figures.boxes, figures.pageZeroRecords);
     std::printf("memory per record: %.0f bytes\n", figures.bytesPerRecord);
     std::printf("scroll step that moves the window, median: %.3f ms\n", figures.stepMedianMs);
+    std::fflush(stdout);
+    gLoaded.reset();
     return figures.boxes == figures.pageZeroRecords ? 0 : 1;
 }

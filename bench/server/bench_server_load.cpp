@@ -1,19 +1,24 @@
 // The reference server under closed-loop keep-alive load on loopback over HTTPS (its API has
 // no plain listener), beside a bare cpp-httplib HTTPS "hello" server with the same certificate
-// in the same run: once with the library's defaults and once with TCP_NODELAY, so a
-// server-side socket delay shows as the gap between the two.
+// in the same run and the same connection settings as ours: a thread for every open
+// connection, as many requests per connection and the same keep-alive time, TCP_NODELAY. The
+// library's defaults (5 requests per connection, a thread per core) would make the bare server
+// slower than it can be and hide the gap.
+// On SQLite, and on PostgreSQL too under scripts/with-postgres.
 // Flags: --clients=N (1..256, default 32), --seconds=S (0.2..10, default 2) per target.
 
 #include "CatEncrypt.h"
 #include "CatForm.h"
 #include "JsonNode.h"
 #include "LoadClients.h"
+#include "http/Listener.h"
 #include "http/Log.h"
+#include "store/Db.h"
 #include "http/Server.h"
 
-#include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -40,8 +45,13 @@ struct Hello {
     httplib::SSLServer http;
     std::thread thread;
     int port = 0;
-    Hello(bool nodelay, const std::string& cert, const std::string& key) : http(cert.c_str(), key.c_str()) {
-        http.set_tcp_nodelay(nodelay);
+    Hello(const std::string& cert, const std::string& key) : http(cert.c_str(), key.c_str()) {
+        const ListenerLimits ours = ListenerLimits::defaults();
+        http.set_tcp_nodelay(true);
+        http.set_keep_alive_max_count(std::size_t(ours.keepAliveMax));
+        http.set_keep_alive_timeout(ours.keepAliveMs / 1000);
+        const std::size_t threads = std::size_t(std::max(Listener::warmWorkers(), gClients));
+        http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         port = http.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { http.listen_after_bind(); });
@@ -53,17 +63,12 @@ struct Hello {
     }
 };
 
-void measure(benchmark::State& st, const std::string& name, int port, const LoadRequest& req, const std::string& ca) {
-    for (auto _ : st) {
-        const LoadResult r = runLoad(port, req, gClients, gSeconds, ca);
-        st.SetIterationTime(r.seconds);
-        gResults[name] = r;
-        st.counters["req_per_s"] = r.perSecond();
-        st.counters["p50_ms"] = r.p50ms;
-        st.counters["p99_ms"] = r.p99ms;
-        st.counters["failed"] = double(r.failures);
-        if (r.requests == 0) st.SkipWithError("no request was answered");
-    }
+void measure(const std::string& name, int port, const LoadRequest& req, const std::string& ca) {
+    const LoadResult r = runLoad(port, req, gClients, gSeconds, ca);
+    gResults[name] = r;
+    std::printf("%-30s %10.0f req/s  p50 %.2f ms  p99 %.2f ms  failed %ld\n", name.c_str(), r.perSecond(), r.p50ms,
+                r.p99ms, r.failures);
+    std::fflush(stdout);
 }
 
 void parseFlags(int argc, char** argv) {
@@ -76,81 +81,92 @@ void parseFlags(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     parseFlags(argc, argv);
-    benchmark::Initialize(&argc, argv, nullptr);
     Deployment::install(Deployment::compiledIn());
     serverlog::setEnabled(false); // the console would measure the terminal, not the sockets
 
     QTemporaryDir dir;
-    ServerOptions o;
-    o.httpsPort = 0;
-    o.dataDir = dir.path();
-    o.settings = Deployment::compiledIn();
-    o.seedDemo = true;
-    SchoolServer server(o);
-    if (const auto err = server.start()) {
-        std::fprintf(stderr, "server did not start: %s\n", qPrintable(*err));
-        return 1;
-    }
     const QString school = Deployment::current().school_id;
     CatForm login(QStringLiteral("msg"));
     login.AddField(QStringLiteral("school_id"), school);
     login.AddField(QStringLiteral("user_name"), QStringLiteral("student01"));
     login.AddField(QStringLiteral("user_password"), QStringLiteral("gems-demo"));
     const FormBody loginBody = login.form(true);
-    LoadRequest loginReq{"/api/login", loginBody.body.toStdString(), loginBody.contentType.toStdString(), sealedSuccess, {}};
+    const LoadRequest loginReq{"/api/login", loginBody.body.toStdString(), loginBody.contentType.toStdString(),
+                               sealedSuccess, {}};
+    // One server at a time on its own store, measured with the read and the login.
+    auto serve = [&](const QString& database, const std::string& label) -> bool {
+        ServerOptions o;
+        o.httpsPort = 0;
+        o.dataDir = dir.path();
+        o.database = database;
+        o.settings = Deployment::compiledIn();
+        o.seedDemo = true;
+        SchoolServer server(o);
+        if (const auto err = server.start()) {
+            std::fprintf(stderr, "server did not start: %s\n", qPrintable(*err));
+            return false;
+        }
+        // The read endpoint needs the student's id and session, from one login.
+        const std::string ca = server.caFile().toStdString();
+        httplib::Client c("https://127.0.0.1:" + std::to_string(server.httpsPort()));
+        c.set_ca_cert_path(ca.c_str());
+        c.enable_server_certificate_verification(true);
+        auto answer = c.Post("/api/login", loginReq.body, loginReq.contentType.c_str());
+        const auto plain = answer ? CatEncrypt::try_decrypt(QString::fromStdString(answer->body)) : std::nullopt;
+        const auto lo = plain ? JsonNode::parseObject(*plain) : std::nullopt;
+        if (!lo || !(*lo)["success"].asBool()) {
+            std::fprintf(stderr, "demo login failed\n");
+            return false;
+        }
+        CatForm profile(QStringLiteral("msg"));
+        profile.AddField(QStringLiteral("school_id"), school);
+        profile.AddField(QStringLiteral("user_id"), (*lo)["result"]["user_id"].asText());
+        const FormBody profileBody = profile.form(true);
+        LoadRequest readReq{"/api/userProfile", profileBody.body.toStdString(), profileBody.contentType.toStdString(),
+                            sealedSuccess, {}};
+        const std::string setCookie = answer->get_header_value("Set-Cookie");
+        readReq.cookie = setCookie.substr(0, setCookie.find(';'));
+        measure("userProfile_" + label, server.httpsPort(), readReq, ca);
+        measure("login_" + label, server.httpsPort(), loginReq, ca);
+        server.stop();
+        return true;
+    };
 
-    // The read endpoint needs the student's id and session, from one login.
-    const std::string ca = server.caFile().toStdString();
-    const std::string base = "https://127.0.0.1:" + std::to_string(server.httpsPort());
-    httplib::Client c(base);
-    c.set_ca_cert_path(ca.c_str());
-    c.enable_server_certificate_verification(true);
-    auto answer = c.Post("/api/login", loginReq.body, loginReq.contentType.c_str());
-    const auto plain = answer ? CatEncrypt::try_decrypt(QString::fromStdString(answer->body)) : std::nullopt;
-    const auto lo = plain ? JsonNode::parseObject(*plain) : std::nullopt;
-    if (!lo || !(*lo)["success"].asBool()) {
-        std::fprintf(stderr, "demo login failed\n");
-        return 1;
+    std::printf("%d keep-alive clients, %.1f s per target\n", gClients, gSeconds);
+    if (!serve(QString(), "sqlite")) return 1;
+    // PostgreSQL as well when a cluster is at hand (scripts/with-postgres bench/bench_server_load).
+    const QString admin = qEnvironmentVariable("SCHOOLGEMS_TEST_POSTGRES");
+    if (!admin.isEmpty()) {
+        const QString name = QStringLiteral("sg_bench_load_%1").arg(QCoreApplication::applicationPid());
+        Db(admin).exec(("CREATE DATABASE " + name).toUtf8().constData());
+        QString address = admin;
+        const qsizetype query = address.indexOf(QLatin1Char('?'));
+        const qsizetype path = address.indexOf(QLatin1Char('/'), address.indexOf(QLatin1String("://")) + 3);
+        address = address.left(path) + QLatin1Char('/') + name + (query < 0 ? QString() : address.mid(query));
+        const bool ok = serve(address, "postgresql");
+        Db(admin).exec(("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").toUtf8().constData());
+        if (!ok) return 1;
     }
-    CatForm profile(QStringLiteral("msg"));
-    profile.AddField(QStringLiteral("school_id"), school);
-    profile.AddField(QStringLiteral("user_id"), (*lo)["result"]["user_id"].asText());
-    const FormBody profileBody = profile.form(true);
-    LoadRequest readReq{"/api/userProfile", profileBody.body.toStdString(), profileBody.contentType.toStdString(), sealedSuccess, {}};
-    const std::string setCookie = answer->get_header_value("Set-Cookie");
-    readReq.cookie = setCookie.substr(0, setCookie.find(';'));
 
     const std::string cert = QDir(dir.path()).filePath(QStringLiteral("server.pem")).toStdString();
     const std::string key = QDir(dir.path()).filePath(QStringLiteral("server.key")).toStdString();
-    Hello bare(false, cert, key), bareNodelay(true, cert, key);
-    if (!bare.http.is_valid() || !bareNodelay.http.is_valid()) {
+    const std::string ca = QDir(dir.path()).filePath(QStringLiteral("ca.pem")).toStdString();
+    Hello bare(cert, key);
+    if (!bare.http.is_valid()) {
         std::fprintf(stderr, "the bare server cannot load the certificate\n");
         return 1;
     }
-    LoadRequest helloReq{"/hello", {}, {}, [](const std::string& b) { return b == "hello"; }, {}};
-    std::printf("%d keep-alive clients, %.1f s per target\n", gClients, gSeconds);
-    const int sp = server.httpsPort();
-    auto reg = [&ca](const char* name, int port, LoadRequest req) {
-        benchmark::RegisterBenchmark(name, [=](benchmark::State& st) { measure(st, name, port, req, ca); })
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-    };
-    reg("BM_BareHello_defaults", bare.port, helloReq);
-    reg("BM_BareHello_nodelay", bareNodelay.port, helloReq);
-    reg("BM_Server_userProfile", sp, readReq);
-    reg("BM_Server_login", sp, loginReq);
-    benchmark::RunSpecifiedBenchmarks();
+    const LoadRequest helloReq{"/hello", {}, {}, [](const std::string& b) { return b == "hello"; }, {}};
+    measure("bare_hello", bare.port, helloReq, ca);
 
-    std::printf("\n%-24s %10s %9s %9s %7s\n", "target", "req/s", "p50 ms", "p99 ms", "failed");
+    std::printf("\n%-30s %10s %9s %9s %7s\n", "target", "req/s", "p50 ms", "p99 ms", "failed");
     for (const auto& [name, r] : gResults)
-        std::printf("%-24s %10.0f %9.2f %9.2f %7ld\n", name.c_str(), r.perSecond(), r.p50ms, r.p99ms, r.failures);
-    if (gResults.count("BM_BareHello_defaults") && gResults.count("BM_BareHello_nodelay") && gResults.count("BM_Server_userProfile")) {
-        const double bareBest = std::max(gResults["BM_BareHello_defaults"].perSecond(), gResults["BM_BareHello_nodelay"].perSecond());
-        std::printf("\nread endpoint against the faster bare server: %.2fx of its req/s\n",
-                    gResults["BM_Server_userProfile"].perSecond() / bareBest);
+        std::printf("%-30s %10.0f %9.2f %9.2f %7ld\n", name.c_str(), r.perSecond(), r.p50ms, r.p99ms, r.failures);
+    for (const char* label : {"sqlite", "postgresql"}) {
+        const std::string read = std::string("userProfile_") + label;
+        if (gResults.count("bare_hello") && gResults.count(read))
+            std::printf("read endpoint on %s against the bare server with the same settings: %.3fx of its req/s\n",
+                        label, gResults[read].perSecond() / gResults["bare_hello"].perSecond());
     }
-    benchmark::Shutdown();
-    server.stop();
     return 0;
 }

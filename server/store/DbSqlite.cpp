@@ -1,17 +1,31 @@
-// The embedded store: one SQLite connection per process behind a recursive mutex, which a
-// transaction holds from BEGIN to its end.
+// The embedded store: one SQLite file in WAL mode, so readers never wait for the writer. A pool
+// of reader connections runs read-only statements in parallel; one writer connection takes
+// every statement that changes something and every transaction, behind a mutex that a
+// transaction holds from BEGIN to its end (SQLite has one writer per file anyway, and a mutex
+// hands over faster than its busy handler's sleeps). Each connection keeps its statements
+// prepared. Commits sync at checkpoints only (synchronous=NORMAL): see the README for what that
+// means for a power cut.
 #include "store/Db.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace {
-struct StmtDeleter {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+// Statements kept per connection; the server has fewer than this, so the limit only guards
+// against callers that build their text at run time.
+constexpr std::size_t kMaxStatements = 512;
+// WAL pages after which a checkpoint is started (SQLite's own default threshold).
+constexpr int kCheckpointPages = 1000;
 
 QVariant column(sqlite3_stmt* s, int i) {
     switch (sqlite3_column_type(s, i)) {
@@ -24,100 +38,301 @@ QVariant column(sqlite3_stmt* s, int i) {
     }
 }
 
-class SqliteBackend final : public DbBackend {
-public:
-    explicit SqliteBackend(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-            const std::string err = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            db_ = nullptr;
+struct Conn {
+    sqlite3* db = nullptr;
+    // Keyed by the text's address (the statements are literals); the text is compared too, so
+    // a buffer reused for other text prepares again.
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+
+    Conn(const QString& path, bool create) {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+            const std::string err = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            db = nullptr;
             throw DbError("cannot open database: " + err);
         }
-        sqlite3_busy_timeout(db_, 5000);
-        exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
+        sqlite3_busy_timeout(db, 5000);
     }
-    ~SqliteBackend() override { sqlite3_close(db_); }
+    ~Conn() {
+        for (auto& [sql, s] : statements) sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    Conn(const Conn&) = delete;
+    Conn& operator=(const Conn&) = delete;
 
-    void exec(const char* sql) override {
-        std::scoped_lock lock(mutex_);
+    void exec(const char* sql) {
         char* err = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
             const std::string msg = err ? err : "unknown error";
             sqlite3_free(err);
             throw DbError(msg);
         }
     }
 
-    QList<Row> select(const char* sql, const QVariantList& args, int* changed) override {
-        std::scoped_lock lock(mutex_);
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr) != SQLITE_OK) throw DbError(sqlite3_errmsg(db_));
-        Stmt s(raw);
+    sqlite3_stmt* prepared(const char* sql) {
+        const auto it = statements.find(sql);
+        if (it != statements.end()) {
+            if (std::strcmp(sqlite3_sql(it->second), sql) == 0) return it->second;
+            sqlite3_finalize(it->second);
+            statements.erase(it);
+        }
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            throw DbError(sqlite3_errmsg(db));
+        if (statements.size() >= kMaxStatements) {
+            for (auto& [k, old] : statements) sqlite3_finalize(old);
+            statements.clear();
+        }
+        statements.emplace(sql, s);
+        return s;
+    }
+
+    // Binds, steps to the end and resets, so that no statement keeps a read open afterwards.
+    QList<Row> run(sqlite3_stmt* s, const QVariantList& args, int* changed) {
+        struct Reset {
+            sqlite3_stmt* s;
+            ~Reset() {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{s};
         for (int i = 0; i < args.size(); ++i) {
             const QVariant& v = args[i];
             int rc = SQLITE_OK;
             if (v.isNull()) {
-                rc = sqlite3_bind_null(raw, i + 1);
+                rc = sqlite3_bind_null(s, i + 1);
             } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
                        v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::UInt) {
-                rc = sqlite3_bind_int64(raw, i + 1, v.toLongLong());
+                rc = sqlite3_bind_int64(s, i + 1, v.toLongLong());
             } else if (v.typeId() == QMetaType::Double) {
-                rc = sqlite3_bind_double(raw, i + 1, v.toDouble());
+                rc = sqlite3_bind_double(s, i + 1, v.toDouble());
             } else {
                 const QByteArray text = v.toString().toUtf8();
-                rc = sqlite3_bind_text(raw, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(s, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             }
-            if (rc != SQLITE_OK) throw DbError(sqlite3_errmsg(db_));
+            if (rc != SQLITE_OK) throw DbError(sqlite3_errmsg(db));
         }
         QList<Row> rows;
+        const int n = sqlite3_column_count(s);
         for (;;) {
-            const int rc = sqlite3_step(raw);
+            const int rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) throw DbError(sqlite3_errmsg(db_));
+            if (rc != SQLITE_ROW) throw DbError(sqlite3_errmsg(db));
             Row r;
-            const int n = sqlite3_column_count(raw);
             r.reserve(n);
-            for (int i = 0; i < n; ++i) r.append(column(raw, i));
+            for (int i = 0; i < n; ++i) r.append(column(s, i));
             rows.append(std::move(r));
         }
-        if (changed) *changed = sqlite3_changes(db_);
+        if (changed) *changed = sqlite3_changes(db);
         return rows;
+    }
+};
+
+// The writer's gate, taken in the order asked: under a burst of purchases a plain mutex lets a
+// running thread barge ahead again and again, and a few buyers wait hundreds of milliseconds.
+class FifoGate {
+public:
+    void lock() {
+        std::unique_lock l(m_);
+        if (!held_ && waiting_.empty()) {
+            held_ = true;
+            return;
+        }
+        Waiter w;
+        waiting_.push_back(&w);
+        w.cv.wait(l, [&] { return w.granted; });
+    }
+    // Hands the gate straight to the longest waiter.
+    void unlock() {
+        std::lock_guard l(m_);
+        if (waiting_.empty()) {
+            held_ = false;
+            return;
+        }
+        Waiter* next = waiting_.front();
+        waiting_.pop_front();
+        next->granted = true;
+        next->cv.notify_one();
+    }
+
+private:
+    struct Waiter {
+        std::condition_variable cv;
+        bool granted = false;
+    };
+    std::mutex m_;
+    bool held_ = false;
+    std::deque<Waiter*> waiting_;
+};
+
+class SqliteBackend final : public DbBackend {
+public:
+    explicit SqliteBackend(const QString& path) : path_(path), writer_(path, true) {
+        writer_.exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+        maxReaders_ = int(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
+        // Checkpoints (which sync the file) run on a thread of their own, not in the commit
+        // that happens to pass the threshold while it holds the writer.
+        checkpointer_ = std::make_unique<Conn>(path, false);
+        sqlite3_wal_hook(writer_.db, &SqliteBackend::walGrew, this);
+        checkpointThread_ = std::thread([this] { checkpoints(); });
+    }
+    ~SqliteBackend() override {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            stopping_ = true;
+        }
+        checkpointWanted_.notify_one();
+        checkpointThread_.join();
+        sqlite3_wal_hook(writer_.db, nullptr, nullptr);
+    }
+
+    void exec(const char* sql) override {
+        Writing w(*this);
+        writer_.exec(sql);
+    }
+
+    QList<Row> select(const char* sql, const QVariantList& args, int* changed) override {
+        if (!inTransaction()) {
+            Reader r(*this);
+            sqlite3_stmt* s = r.conn->prepared(sql);
+            if (sqlite3_stmt_readonly(s)) return r.conn->run(s, args, changed);
+        }
+        Writing w(*this);
+        return writer_.run(writer_.prepared(sql), args, changed);
     }
 
     qint64 insert(const char* sql, const QVariantList& args) override {
-        std::scoped_lock lock(mutex_);
-        select(sql, args, nullptr);
-        return sqlite3_last_insert_rowid(db_);
+        Writing w(*this);
+        writer_.run(writer_.prepared(sql), args, nullptr);
+        return sqlite3_last_insert_rowid(writer_.db);
     }
 
-    // The lock is held from BEGIN until COMMIT or ROLLBACK, on the calling thread.
+    // The writer is this thread's from BEGIN until COMMIT or ROLLBACK.
     void begin() override {
-        mutex_.lock();
+        writeMutex_.lock();
         try {
-            exec("BEGIN IMMEDIATE");
+            writer_.run(writer_.prepared("BEGIN IMMEDIATE"), {}, nullptr);
         } catch (...) {
-            mutex_.unlock();
+            writeMutex_.unlock();
             throw;
         }
+        owner_.store(std::this_thread::get_id());
     }
     void commit() override {
-        exec("COMMIT");
-        mutex_.unlock();
+        writer_.run(writer_.prepared("COMMIT"), {}, nullptr);
+        release();
     }
     void rollback() override {
-        struct Unlock {
-            std::recursive_mutex& m;
-            ~Unlock() { m.unlock(); }
-        } unlock{mutex_};
-        exec("ROLLBACK");
+        struct Release {
+            SqliteBackend& b;
+            ~Release() { b.release(); }
+        } r{*this};
+        writer_.run(writer_.prepared("ROLLBACK"), {}, nullptr);
     }
     // BEGIN IMMEDIATE already keeps every other writer out.
     void lockStore() override {}
 
 private:
-    sqlite3* db_ = nullptr;
-    std::recursive_mutex mutex_;
+    // After each commit, on the writer's thread.
+    static int walGrew(void* self, sqlite3*, const char*, int pages) {
+        auto* b = static_cast<SqliteBackend*>(self);
+        if (pages >= kCheckpointPages) {
+            {
+                std::lock_guard lock(b->checkpointMutex_);
+                b->checkpointDue_ = true;
+            }
+            b->checkpointWanted_.notify_one();
+        }
+        return SQLITE_OK;
+    }
+    void checkpoints() {
+        std::unique_lock lock(checkpointMutex_);
+        for (;;) {
+            checkpointWanted_.wait(lock, [&] { return stopping_ || checkpointDue_; });
+            if (stopping_) return;
+            checkpointDue_ = false;
+            lock.unlock();
+            // Passive: copies what no reader still needs and never waits for the writer.
+            sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    bool inTransaction() const { return owner_.load() == std::this_thread::get_id(); }
+    void release() {
+        owner_.store(std::thread::id());
+        writeMutex_.unlock();
+    }
+
+    // The writer for one statement: already this thread's inside its transaction, else taken
+    // for the statement alone.
+    struct Writing {
+        SqliteBackend& b;
+        bool took;
+        explicit Writing(SqliteBackend& backend) : b(backend), took(!backend.inTransaction()) {
+            if (took) b.writeMutex_.lock();
+        }
+        ~Writing() {
+            if (took) b.writeMutex_.unlock();
+        }
+    };
+
+    struct Reader {
+        SqliteBackend& b;
+        std::unique_ptr<Conn> conn;
+        explicit Reader(SqliteBackend& backend) : b(backend), conn(backend.takeReader()) {}
+        ~Reader() { b.giveBack(std::move(conn)); }
+    };
+
+    std::unique_ptr<Conn> takeReader() {
+        {
+            std::unique_lock lock(poolMutex_);
+            poolFree_.wait(lock, [&] { return !idle_.empty() || opened_ < maxReaders_; });
+            if (!idle_.empty()) {
+                auto c = std::move(idle_.back());
+                idle_.pop_back();
+                return c;
+            }
+            ++opened_;
+        }
+        try {
+            // Opened outside the pool's lock: the file is read while opening.
+            auto c = std::make_unique<Conn>(path_, false);
+            c->exec("PRAGMA foreign_keys = ON;");
+            return c;
+        } catch (...) {
+            std::lock_guard lock(poolMutex_);
+            --opened_;
+            poolFree_.notify_one();
+            throw;
+        }
+    }
+    void giveBack(std::unique_ptr<Conn> c) {
+        {
+            std::lock_guard lock(poolMutex_);
+            idle_.push_back(std::move(c));
+        }
+        poolFree_.notify_one();
+    }
+
+    const QString path_;
+    Conn writer_;
+    FifoGate writeMutex_;
+    std::atomic<std::thread::id> owner_{};
+
+    std::unique_ptr<Conn> checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
+    bool stopping_ = false;
+    std::thread checkpointThread_;
+
+    std::mutex poolMutex_;
+    std::condition_variable poolFree_;
+    std::vector<std::unique_ptr<Conn>> idle_;
+    int opened_ = 0;
+    int maxReaders_ = 4;
 };
 } // namespace
 

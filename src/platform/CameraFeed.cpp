@@ -140,6 +140,7 @@ void CameraFeed::onFrame(const QVideoFrame& frame) {
         });
     }
     if (first) QMetaObject::invokeMethod(this, &CameraFeed::firstFrame, Qt::QueuedConnection);
+    emit frameArrived();
 }
 
 bool CameraFeed::hasFrame() const { return frameCount() > 0; }

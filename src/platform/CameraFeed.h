@@ -67,6 +67,8 @@ public:
 signals:
     void firstFrame();
     void framesEnded(); // a media file reached its end; its last frame stays
+    // A new frame is in; from the thread that delivered it.
+    void frameArrived();
 
 private:
     struct Shared;

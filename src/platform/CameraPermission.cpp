@@ -2,11 +2,14 @@
 
 #include <QCameraDevice>
 #include <QMediaDevices>
+#include <QCoro/QCoroFuture>
+#include <QPromise>
 
 #ifdef Q_OS_ANDROID
-#include <QCoro/QCoroFuture>
 #include <QtCore/private/qandroidextras_p.h>
 #endif
+
+#include <thread>
 
 namespace {
 class PlatformCameraPermission : public CameraPermission {
@@ -18,7 +21,17 @@ public:
         const auto answer = co_await QtAndroidPrivate::requestPermission(camera);
         co_return answer == QtAndroidPrivate::Authorized;
 #else
-        co_return !QMediaDevices::videoInputs().isEmpty();
+        // The first device query starts the media back end (GStreamer and its plugin registry),
+        // tens of milliseconds the splash's first frame must not wait for. Its device monitor
+        // still reports to the default main context, which the UI thread runs.
+        QPromise<bool> found;
+        QFuture<bool> answer = found.future();
+        found.start();
+        std::thread([found = std::move(found)]() mutable {
+            found.addResult(!QMediaDevices::videoInputs().isEmpty());
+            found.finish();
+        }).detach();
+        co_return co_await answer;
 #endif
     }
 };

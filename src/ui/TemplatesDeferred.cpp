@@ -30,6 +30,7 @@ void DeferredRows::follow(QQuickItem* list) {
 }
 
 void DeferredRows::reset(const UiElement& list, int count, Top top, Build build) {
+    ++generation_;
     list_ = list;
     follow(list.item());
     count_ = std::max(0, count);
@@ -41,18 +42,72 @@ void DeferredRows::reset(const UiElement& list, int count, Top top, Build build)
     fill();
 }
 
+int DeferredRows::alive() const {
+    int n = 0;
+    for (const UiElement& r : rows_) n += r.item() != nullptr;
+    return n;
+}
+
+UiElement DeferredRows::buildAt(int index) {
+    // A copy: a row's building step may start another list.
+    const Build build = build_;
+    const UiElement row = build(index);
+    // Hidden until the view says otherwise, unless it is among the rows shown.
+    if (index >= shownEnd_ || index < shownFirst_) row.setVisible(false);
+    // A row built again goes back to its place among the list's children.
+    if (QQuickItem* item = row.item()) {
+        for (int j = index + 1; j < rows_.size(); ++j)
+            if (QQuickItem* next = rows_[j].item()) {
+                if (next->parentItem() == item->parentItem()) item->stackBefore(next);
+                break;
+            }
+    }
+    return row;
+}
+
 void DeferredRows::buildUpTo(int index) {
     if (building_ || !build_) return;
     building_ = true;
-    // A copy: a row's building step may start another list.
-    const Build build = build_;
-    while (built_ <= index && built_ < count_) {
-        const UiElement row = build(built_++);
-        // Hidden until the view says otherwise, unless it is among the rows shown.
-        if (built_ - 1 >= shownEnd_ || built_ - 1 < shownFirst_) row.setVisible(false);
-        rows_.append(row);
+    const int generation = generation_;
+    // A row's building step may start another list, which ends the building of this one.
+    while (built_ <= index && built_ < count_ && generation == generation_) {
+        const int i = built_++;
+        rows_.append(UiElement());
+        const UiElement row = buildAt(i);
+        if (generation == generation_) rows_[i] = row;
+    }
+    for (int i = 0; i <= index && i < rows_.size() && generation == generation_; ++i)
+        if (!rows_[i].item()) {
+            const UiElement row = buildAt(i);
+            if (generation == generation_) rows_[i] = row;
+        }
+    building_ = false;
+    if (generation != generation_) fill(); // the new list, which could not fill itself meanwhile
+}
+
+void DeferredRows::keepOnly(int first, int end, int keepFirst, int keepEnd) {
+    if (building_ || !build_) return;
+    building_ = true;
+    const int generation = generation_;
+    for (int i = std::max(0, first); i < end && i < rows_.size() && generation == generation_; ++i)
+        if (!rows_[i].item()) {
+            const UiElement row = buildAt(i);
+            if (generation == generation_) rows_[i] = row;
+        }
+    for (int i = 0; i < rows_.size() && generation == generation_; ++i) {
+        if (i >= keepFirst && i < keepEnd) {
+            i = keepEnd - 1;
+            continue;
+        }
+        if (QQuickItem* item = rows_[i].item()) {
+            // Out of the list at once, so that its children are the rows that exist.
+            item->setParentItem(nullptr);
+            rows_[i].destroy();
+            rows_[i] = UiElement();
+        }
     }
     building_ = false;
+    if (generation != generation_) fill();
 }
 
 int DeferredRows::rowAt(double y) const {
@@ -75,7 +130,7 @@ void DeferredRows::showOnly(int first, int end) {
     for (int i = lo; i < hi; ++i) {
         const bool now = i >= first && i < end;
         const bool was = i >= shownFirst_ && i < shownEnd_;
-        if (now != was) rows_[i].setVisible(now);
+        if (now != was && rows_[i].item()) rows_[i].setVisible(now);
     }
     shownFirst_ = first;
     shownEnd_ = end;
@@ -94,8 +149,29 @@ void DeferredRows::fill() {
     const double from = list->mapFromItem(view_, QPointF(0, -page)).y();
     const double to = list->mapFromItem(view_, QPointF(0, 2 * page)).y();
     const int end = std::max(std::min(count_, kFirstRows), rowAt(to));
-    // Rows are built in order: those above the view already are.
-    buildUpTo(end - 1);
     // The row that starts above `from` may still reach into the window.
-    showOnly(std::max(0, rowAt(from) - 1), end);
+    const int first = std::max(0, rowAt(from) - 1);
+    const double keepFrom = list->mapFromItem(view_, QPointF(0, -kKeptViews * page)).y();
+    const double keepTo = list->mapFromItem(view_, QPointF(0, (kKeptViews + 1) * page)).y();
+    const int keepFirst = std::max(0, rowAt(keepFrom) - 1);
+    const int keepEnd = std::max(end, rowAt(keepTo));
+    // Rows are built in order: those above the view already are (or were, and come back below).
+    // Those passed on the way that are already out of reach are left for later.
+    if (!build_) return;
+    building_ = true;
+    const int generation = generation_;
+    while (built_ < end && generation == generation_) {
+        const int i = built_++;
+        rows_.append(UiElement());
+        if (i < keepFirst) continue;
+        const UiElement row = buildAt(i);
+        if (generation == generation_) rows_[i] = row;
+    }
+    building_ = false;
+    if (generation != generation_) { // a row's building step started another list
+        fill();
+        return;
+    }
+    keepOnly(first, end, keepFirst, keepEnd);
+    showOnly(first, end);
 }

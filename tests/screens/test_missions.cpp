@@ -168,24 +168,42 @@ private slots:
         QVERIFY2(rows(t).size() < 30, "rows far below the view wait for it");
         QVERIFY(rows(t).first().isShown());
 
+        // At the end, the rows within reach are there in list order at their places; those far
+        // above were let go.
         scrollTo(t, 1e9);
         const QList<UiElement> r = rows(t);
-        QCOMPARE(r.size(), 30);
-        for (int i = 0; i < 30; ++i) {
-            QCOMPARE(r[i].rect()->anchoredPosition(), QPointF(0, -580 * i));
-            QCOMPARE(r[i].script<Mission>()->mission_num, i);
-            QCOMPARE(r[i].script<Mission>()->mission_id, QString::number(i));
+        QVERIFY2(r.size() < 30, "rows far above the view were let go");
+        const int first = 30 - int(r.size());
+        for (int k = 0; k < r.size(); ++k) {
+            const int i = first + k;
+            QCOMPARE(r[k].rect()->anchoredPosition(), QPointF(0, -580 * i));
+            QCOMPARE(r[k].script<Mission>()->mission_num, i);
+            QCOMPARE(r[k].script<Mission>()->mission_id, QString::number(i));
         }
         QTRY_VERIFY(r.last().script<Mission>()->started());
         QCOMPARE(r.last().find("Mission_Bg_1/Title").text(), QStringLiteral("Mission 29"));
         QVERIFY(r.last().isShown());
-        QVERIFY(!r.first().isShown()); // far above the view
+        QVERIFY(!r.first().isShown()); // kept, but out of sight
         scrollTo(t, 580 * 14 + 300);
-        QTRY_VERIFY(r[15].script<Mission>()->started());
+        const auto row15 = [&] {
+            for (const UiElement& e : rows(t))
+                if (e.script<Mission>()->mission_num == 15) return e;
+            return UiElement();
+        };
+        QVERIFY(row15().item());
+        QTRY_VERIFY(row15().script<Mission>()->started());
         QVERIFY(!t.savePng(QStringLiteral("mission_long_list_middle")).isEmpty());
+        // Back at the top, the first row is built again as it was, at its place in the list.
         scrollTo(t, 0);
-        QVERIFY(r.first().isShown());
-        QVERIFY(!r.last().isShown());
+        const QList<UiElement> top = rows(t);
+        QCOMPARE(top.first().script<Mission>()->mission_num, 0);
+        QCOMPARE(top.first().rect()->anchoredPosition(), QPointF(0, 0));
+        QTRY_VERIFY(top.first().script<Mission>()->started());
+        QCOMPARE(top.first().find("Mission_Bg_1/Title").text(), QStringLiteral("Mission 0"));
+        QVERIFY(top.first().isShown());
+        for (int k = 1; k < top.size(); ++k)
+            QCOMPARE(top[k].script<Mission>()->mission_num, top[k - 1].script<Mission>()->mission_num + 1);
+        QVERIFY(top.size() < 30); // those near the end were let go in turn
 
         list(t)->showTasks(*JsonNode::parseObject(tasksAnswer({task("a", zeros(), nums({1, 0, 0, 0, 0})),
                                                                task("b", zeros(), nums({1, 0, 0, 0, 0}))})), {});

@@ -68,8 +68,12 @@ private slots:
         QVERIFY(t.waitFor(QStringLiteral("RA5_Mission")));
         QTRY_VERIFY_WITH_TIMEOUT(rows(t).size() > 3, 10000);
         scrollToEnd(t);
-        const int all = int(rows(t).size());
+        auto* screen = qobject_cast<RA5_Mission*>(t.navigator().currentScript());
+        QVERIFY(screen);
+        // Every mission has its row placed (rows far from the view are built as it comes to them).
+        const int all = screen->deferredRows().count();
         QCOMPARE(user_info::mission_dict.size(), all);
+        QCOMPARE(screen->deferredRows().built(), all);
         const UiElement drop = t.find(QStringLiteral("DropDown"));
         QTRY_VERIFY(drop.property("count").toInt() > 2);
         const QString tag = drop.property("model").toStringList().value(2);
@@ -83,7 +87,8 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(onlyTag(), 10000);
         scrollToEnd(t);
-        QCOMPARE(user_info::mission_dict.size(), rows(t).size());
+        QCOMPARE(user_info::mission_dict.size(), screen->deferredRows().count());
+        QCOMPARE(screen->deferredRows().built(), screen->deferredRows().count());
         QMetaObject::invokeMethod(rows(t).first(), "Details_btn");
         QVERIFY(t.waitFor(QStringLiteral("RA5_1_Mission_Details")));
         QCOMPARE(t.find(QStringLiteral("Detalis_Box/Tyep/Text")).text(), tag);

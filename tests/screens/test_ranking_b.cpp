@@ -125,18 +125,28 @@ private slots:
         QVERIFY2(rows(t).size() < n, "rows far below the view wait for it");
         QVERIFY(rows(t).first().isShown());
         scrollToEnd(t);
+        // The rows near the end are there, in list order at their places; those far above were
+        // let go.
         const QList<UiElement> r = rows(t);
-        QCOMPARE(r.size(), n);
-        for (int i = 0; i < n; ++i) {
-            QCOMPARE(r[i].rect()->anchoredPosition(), QPointF(0, -70 - 140 * i));
-            QTRY_COMPARE(r[i].find(QStringLiteral("Name")).text(), QStringLiteral("Student %1 5A (%1)").arg(i + 1));
+        QVERIFY2(r.size() < n, "rows far above the view were let go");
+        const int first = n - int(r.size());
+        for (int k = 0; k < r.size(); ++k) {
+            const int i = first + k;
+            QCOMPARE(r[k].rect()->anchoredPosition(), QPointF(0, -70 - 140 * i));
+            QTRY_COMPARE(r[k].find(QStringLiteral("Name")).text(), QStringLiteral("Student %1 5A (%1)").arg(i + 1));
         }
         QVERIFY(r.last().isShown());
-        QVERIFY(!r.first().isShown());
+        QVERIFY(!r.first().isShown()); // kept, but out of sight
         QVERIFY(!t.savePng(QStringLiteral("ranking_b_long_list_end")).isEmpty());
+        // Back at the top the first rows are built again as they were, before the kept ones.
         t.find(QStringLiteral("List")).parent().parent().setProperty("contentY", 0);
-        QVERIFY(r.first().isShown());
-        QVERIFY(!r.last().isShown());
+        const QList<UiElement> again = rows(t);
+        QCOMPARE(again.first().rect()->anchoredPosition(), QPointF(0, -70));
+        QTRY_COMPARE(again.first().find(QStringLiteral("Name")).text(), QStringLiteral("Student 1 5A (1)"));
+        QVERIFY(again.first().isShown());
+        for (int k = 1; k < again.size(); ++k)
+            QVERIFY(again[k].rect()->anchoredPosition().y() < again[k - 1].rect()->anchoredPosition().y());
+        QVERIFY(again.size() < n); // those near the end were let go in turn
     }
 
     void failures_data() {

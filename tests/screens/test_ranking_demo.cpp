@@ -20,6 +20,10 @@
 
 using namespace std::chrono_literals;
 
+#include "UiRect.h"
+
+#include <QMap>
+
 namespace {
 Ranking_Filter* script(TestShell& t) { return qobject_cast<Ranking_Filter*>(t.navigator().currentScript()); }
 
@@ -47,17 +51,22 @@ bool choose(TestShell& t, const QString& dropdown, int index) {
 }
 
 // Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
-void scrollToEnd(TestShell& t) {
-    const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
-    view.setProperty("contentY", std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
-}
 
+// Every row's name, top to bottom, read as the list scrolls down: rows far from the view are let
+// go, so no one moment holds them all.
 QStringList shownNames(TestShell& t) {
-    scrollToEnd(t);
-    QStringList out;
-    for (const UiElement& row : t.find(QStringLiteral("List")).children())
-        out.append(row.find(QStringLiteral("Name")).text());
-    return out;
+    const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
+    const double page = view.property("height").toDouble();
+    const double end = std::max(0.0, view.property("contentHeight").toDouble() - page);
+    QMap<double, QString> byPlace; // by how far down the row sits
+    for (double y = 0;; y = std::min(end, y + page)) {
+        view.setProperty("contentY", y);
+        QTest::qWait(50); // the rows built now run their display steps
+        for (const UiElement& row : t.find(QStringLiteral("List")).children())
+            if (row.isShown()) byPlace.insert(-row.rect()->anchoredPosition().y(), row.find(QStringLiteral("Name")).text());
+        if (y >= end || page <= 0) break;
+    }
+    return byPlace.values();
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "RAA3_Reward_QR.h"
 #include "RAA4_Reward_Batch.h"
 #include "Reachability.h"
+#include "ScanCamera.h"
 #include "ScanMedia.h"
 #include "Templates.h"
 #include "Top_meun.h"
@@ -177,6 +178,28 @@ private slots:
         t.find(QStringLiteral("Top_meun")).script<Top_meun>()->GoToMain_btn();
         QVERIFY(!camera_settings::device);
         QTRY_COMPARE(t.navigator().currentName(), QStringLiteral("RAA1_Main"));
+    }
+
+    // While frames keep coming and no code is read, the next read starts as soon as the last
+    // ends, on the newest frame: many reads a second rather than two.
+    void readsFollowTheFramesWhileTheDecoderIsFree() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        // Small frames: a clip of two seconds at 30 frames a second is quick to make.
+        const QImage a = scanmedia::blankFrame(1).scaled(640, 360), b = scanmedia::blankFrame(2).scaled(640, 360);
+        QList<QImage> frames;
+        for (int i = 0; i < 60; ++i) frames << (i % 2 ? a : b);
+        CameraSources::useMediaFile(scanmedia::clip(frames, 30, media.path(), QStringLiteral("blank30")));
+        TestShell t;
+        QVERIFY(t.open("RAA3_Reward_QR"));
+        ScanCamera* reader = screen<RAA3_Reward_QR>(t)->barcodeReader;
+        QVERIFY(reader);
+        QSignalSpy reads(reader->decoder(), &QrDecoder::decoded);
+        QVERIFY(reads.wait(15000)); // the feed is up
+        reads.clear();
+        QTest::qWait(1000);
+        QVERIFY2(reads.size() >= 6, qPrintable(QStringLiteral("%1 reads in a second").arg(reads.size())));
+        camera_settings::stopCamera();
     }
 
     // The stand-alone scanner reads formats beyond the scanning screens' and stops its camera

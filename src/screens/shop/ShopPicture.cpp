@@ -5,6 +5,7 @@
 #include "Templates.h"
 #include "Transport.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
@@ -14,15 +15,46 @@
 namespace {
 const QString kProvider = QStringLiteral("sgdownload");
 
-// Pictures by number; the number only grows, so an address never shows another picture.
+// Decoded pictures shared by the shop, the gifts and the buy page, at most kCacheBytes of them;
+// the least recently used go first. An entry's name is its address's and its body's digests, so
+// the same answer again decodes nothing, and a changed picture at an address gets a new name
+// (an image element never shows the old one from Qt's own cache). The address keeps only its
+// newest picture.
 struct Store {
+    struct Entry {
+        QImage image;
+        QString address;
+        quint64 used = 0;
+    };
     QMutex mutex;
-    QHash<QString, QImage> images;
-    quint64 next = 0;
+    QHash<QString, Entry> images;       // by name
+    QHash<QString, QString> byAddress;  // the name of each address's picture
+    qsizetype bytes = 0;
+    quint64 clock = 0;
+
+    void drop(const QString& name) {
+        const auto it = images.find(name);
+        if (it == images.end()) return;
+        bytes -= it->image.sizeInBytes();
+        if (byAddress.value(it->address) == name) byAddress.remove(it->address);
+        images.erase(it);
+    }
+    void trim() {
+        while (bytes > ShopPicture::kCacheBytes && images.size() > 1) {
+            auto oldest = images.begin();
+            for (auto it = images.begin(); it != images.end(); ++it)
+                if (it->used < oldest->used) oldest = it;
+            drop(oldest.key());
+        }
+    }
 };
 Store& store() {
     static Store s;
     return s;
+}
+
+QString digest(const QByteArray& data) {
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 class DownloadedPictures : public QQuickImageProvider {
@@ -32,7 +64,11 @@ public:
         QImage image;
         {
             QMutexLocker lock(&store().mutex);
-            image = store().images.value(id);
+            const auto it = store().images.find(id);
+            if (it != store().images.end()) {
+                it->used = ++store().clock;
+                image = it->image;
+            }
         }
         if (size) *size = image.size();
         if (!image.isNull() && requested.isValid() && requested.width() > 0 && requested.height() > 0 &&
@@ -63,15 +99,39 @@ QUrl ShopPicture::address(const QString& path) {
     return webUrl(QLatin1Char('/') + rel);
 }
 
-QUrl ShopPicture::keep(const QImage& image) {
+QString ShopPicture::nameFor(const QUrl& address, const QByteArray& body) {
+    return digest(address.toEncoded()) + QLatin1Char('-') + digest(body);
+}
+
+QImage ShopPicture::cached(const QString& name) {
+    QMutexLocker lock(&store().mutex);
+    const auto it = store().images.find(name);
+    if (it == store().images.end()) return {};
+    it->used = ++store().clock;
+    return it->image;
+}
+
+QUrl ShopPicture::keep(const QUrl& address, const QString& name, const QImage& image) {
     installProvider();
-    QString id;
     {
         QMutexLocker lock(&store().mutex);
-        id = QString::number(++store().next);
-        store().images.insert(id, image);
+        Store& s = store();
+        const QString key = QString::fromLatin1(address.toEncoded());
+        if (const QString old = s.byAddress.value(key); !old.isEmpty() && old != name) s.drop(old);
+        if (!s.images.contains(name)) {
+            s.images.insert(name, Store::Entry{image, key, 0});
+            s.bytes += image.sizeInBytes();
+        }
+        s.images[name].used = ++s.clock;
+        s.byAddress.insert(key, name);
+        s.trim();
     }
-    return QUrl(QStringLiteral("image://") + kProvider + QLatin1Char('/') + id);
+    return QUrl(QStringLiteral("image://") + kProvider + QLatin1Char('/') + name);
+}
+
+qsizetype ShopPicture::cachedBytes() {
+    QMutexLocker lock(&store().mutex);
+    return store().bytes;
 }
 
 QCoro::Task<bool> ShopPicture::download(QUrl url, UiElement img, QObject* owner) {
@@ -88,14 +148,16 @@ QCoro::Task<bool> ShopPicture::download(QUrl url, UiElement img, QObject* owner)
         qCDebug(lcScreens) << "picture too large:" << r.body.size();
         co_return false;
     }
-    const QImage image = QImage::fromData(r.body);
+    const QString name = nameFor(url, r.body);
+    QImage image = cached(name);
+    if (image.isNull()) image = QImage::fromData(r.body);
     if (image.isNull() || !img) {
         qCDebug(lcScreens) << "answer is not a picture";
         co_return false;
     }
     img.setProperty("fillMode", 2); // Image.PreserveAspectCrop: the picture covers the element
     img.setProperty("sourceSize", QSize());
-    const QUrl shown = keep(image);
+    const QUrl shown = keep(url, name, image);
     img.setProperty("source", shown);
     img.setProperty("sgPicture", shown.toString());
     co_return true;

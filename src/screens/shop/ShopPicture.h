@@ -16,8 +16,15 @@ namespace ShopPicture {
 // the web base. Empty for an empty path or an absolute address of another scheme.
 QUrl address(const QString& path);
 
-// Keeps the image for the app's picture provider and returns the address that shows it.
-QUrl keep(const QImage& image);
+// The cache's name for the picture `body` fetched from `address`.
+QString nameFor(const QUrl& address, const QByteArray& body);
+// The decoded picture of that name, or a null image when the cache no longer holds it.
+QImage cached(const QString& name);
+// Keeps the image for the app's picture provider, in place of any other picture of `address`,
+// and returns the address that shows it. Older pictures go once the cache is over its size.
+QUrl keep(const QUrl& address, const QString& name, const QImage& image);
+// Bytes of decoded pictures held now.
+qsizetype cachedBytes();
 
 // GETs `url` for `owner` (cancelled with it) and, when the answer is an image, puts it on
 // `img`, cropped to cover the element. True when the picture changed.
@@ -25,4 +32,8 @@ QCoro::Task<bool> download(QUrl url, UiElement img, QObject* owner);
 
 // Largest picture body accepted; bigger answers are dropped before decoding.
 inline constexpr qsizetype kMaxBytes = 8 * 1024 * 1024;
+// Decoded pictures kept for the picture provider: a few screens' worth. An element keeps the
+// picture it shows by itself, so one that goes from here is only decoded again when it is
+// fetched again.
+inline constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
 } // namespace ShopPicture

@@ -12,6 +12,7 @@ ScanCamera::ScanCamera(QrDecoder::Formats formats, QSize resolution, QObject* pa
     connect(&schedule_, &QTimer::timeout, this, &ScanCamera::tick);
     connect(decoder_, &QrDecoder::decoded, this, [this](const QString& text, bool found) {
         if (found) emit decoded(text);
+        else readWhenFree();
     });
 }
 
@@ -49,6 +50,10 @@ void ScanCamera::startFeed() {
     if (!view_) view_ = CameraView::attach(frame_.item(), feed_);
     else view_->setFeed(feed_);
     CameraFeed* feed = feed_;
+    lastRead_ = 0;
+    connect(feed, &CameraFeed::frameArrived, this, [this, feed] {
+        if (feed == feed_) readWhenFree();
+    });
     connect(feed, &CameraFeed::firstFrame, this, [this, feed] {
         if (feed != feed_) return;
         feed->setPreviewResolution(resolution_);
@@ -80,5 +85,13 @@ void ScanCamera::appPaused(bool paused, const QString& noCameraText) {
 
 bool ScanCamera::readOnce() {
     if (!feed_ || !feed_->isRunning() || !feed_->hasFrame()) return false;
-    return decoder_->decode(feed_->currentFrame());
+    const quint64 count = feed_->frameCount();
+    if (!decoder_->decode(feed_->currentFrame())) return false;
+    lastRead_ = count;
+    return true;
+}
+
+void ScanCamera::readWhenFree() {
+    if (!schedule_.isActive() || decoder_->busy() || !feed_ || feed_->frameCount() == lastRead_) return;
+    emit tick(); // the screen decides whether it reads now
 }

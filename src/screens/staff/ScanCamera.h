@@ -1,7 +1,10 @@
 #pragma once
 // The camera feed start and the pause/resume rule the scanning screens share: first camera,
 // a new feed into the camera frame, the preview size asked once the first image is in, and
-// the decode schedule (at once, then every 0.5 s). Reading results arrive as `decoded`.
+// the decode schedule. Reading results arrive as `decoded`.
+// The schedule reads at once, then the newest frame whenever the decoder is free and a frame it
+// has not read is in (frames that come while it reads are skipped, never queued), and at least
+// every 0.5 s.
 
 #include "CameraFeed.h"
 #include "QrDecoder.h"
@@ -41,6 +44,8 @@ signals:
 
 private:
     void startFeed();
+    // The next read, when the schedule runs, the decoder is free and a new frame is in.
+    void readWhenFree();
 
     QrDecoder* decoder_;
     QSize resolution_;
@@ -48,4 +53,5 @@ private:
     QPointer<CameraFeed> feed_;
     QPointer<CameraView> view_;
     QTimer schedule_;
+    quint64 lastRead_ = 0; // the feed's frame count at the last read handed over
 };
