@@ -24,13 +24,20 @@ def check(ok, what):
 
 
 def start_display():
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=[w])
-    os.close(w)
-    number = os.read(r, 16).decode().strip()
-    os.close(r)
-    return xvfb, ":" + number
+    # Two displays starting at once can claim the same number, and the loser exits without
+    # naming one: start again until one is named.
+    for _ in range(5):
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                pass_fds=[w])
+        os.close(w)
+        number = os.read(r, 16).decode().strip()
+        os.close(r)
+        if number and xvfb.poll() is None:
+            return xvfb, ":" + number
+        xvfb.wait()
+        time.sleep(0.5)
+    sys.exit("no virtual display could be started")
 
 
 def start_server():
