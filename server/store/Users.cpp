@@ -79,7 +79,6 @@ std::variant<User, Reply> checkedUser(std::optional<User> u, const QString& id, 
         return fail(QStringLiteral("This account may not do this")).as(id);
     return *u;
 }
-
 } // namespace
 
 std::variant<User, Reply> requireUser(Ctx& c, const Fields& f, const char* field, Role role) {
