@@ -5,7 +5,8 @@
 // library's defaults (5 requests per connection, a thread per core) would make the bare server
 // slower than it can be and hide the gap.
 // On SQLite, and on PostgreSQL too under scripts/with-postgres.
-// Flags: --clients=N (1..256, default 32), --seconds=S (0.2..10, default 2) per target.
+// Flags: --clients=N (1..256, default 32), --seconds=S (0.2..10, default 2) per target,
+// --rounds=N (1..50, default 5) alternating 1.5-second slices of the read and the bare hello.
 
 #include "CatEncrypt.h"
 #include "CatForm.h"
@@ -26,12 +27,16 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <thread>
 
 namespace {
 int gClients = 32;
 double gSeconds = 2;
+int gRounds = 5;       // paired hello/read slices per store
+double gSlice = 1.5;   // seconds per slice
 std::map<std::string, LoadResult> gResults;
 
 bool sealedSuccess(const std::string& body) {
@@ -71,10 +76,35 @@ void measure(const std::string& name, int port, const LoadRequest& req, const st
     std::fflush(stdout);
 }
 
+// On a shared machine the load moves within seconds, so a ratio of two figures taken apart
+// says as much about the neighbours as about the server: the read and the bare hello take turns
+// in slices (shorter ones than 1.5 s mostly measure the connections' warm-up), and the median
+// of the per-round ratios is printed as well.
+void pairedRounds(const std::string& label, int port, const LoadRequest& read, const QString& dataDir) {
+    const QDir d(dataDir);
+    Hello bare(d.filePath(QStringLiteral("server.pem")).toStdString(), d.filePath(QStringLiteral("server.key")).toStdString());
+    if (!bare.http.is_valid()) return;
+    const std::string ca = d.filePath(QStringLiteral("ca.pem")).toStdString();
+    const LoadRequest hello{"/hello", {}, {}, [](const std::string& b) { return b == "hello"; }, {}};
+    std::vector<double> ratios;
+    for (int i = 0; i < gRounds; ++i) {
+        const LoadResult h = runLoad(bare.port, hello, gClients, gSlice, ca);
+        const LoadResult r = runLoad(port, read, gClients, gSlice, ca);
+        if (h.perSecond() > 0 && r.failures == 0) ratios.push_back(r.perSecond() / h.perSecond());
+    }
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("read endpoint on %s against the bare server, %zu alternating rounds of %.1f s: median %.3fx "
+                "(lowest %.3fx, highest %.3fx)\n",
+                label.c_str(), ratios.size(), gSlice, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    std::fflush(stdout);
+}
+
 void parseFlags(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--clients=", 10) == 0) gClients = std::clamp(std::atoi(argv[i] + 10), 1, 256);
         if (std::strncmp(argv[i], "--seconds=", 10) == 0) gSeconds = std::clamp(std::atof(argv[i] + 10), 0.2, 10.0);
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) gRounds = std::clamp(std::atoi(argv[i] + 9), 1, 50);
     }
 }
 } // namespace
@@ -128,6 +158,7 @@ int main(int argc, char** argv) {
         readReq.cookie = setCookie.substr(0, setCookie.find(';'));
         measure("userProfile_" + label, server.httpsPort(), readReq, ca);
         measure("login_" + label, server.httpsPort(), loginReq, ca);
+        pairedRounds(label, server.httpsPort(), readReq, dir.path());
         server.stop();
         return true;
     };

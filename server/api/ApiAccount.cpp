@@ -52,7 +52,7 @@ Reply api::logout(Ctx& c, const Fields&) {
 }
 
 Reply api::userGems(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
     const User& u = std::get<User>(who);
     const QList<GemKind> kinds = gemKinds(c.db, u.school);
@@ -67,7 +67,7 @@ Reply api::userGems(Ctx& c, const Fields& f) {
 }
 
 Reply api::userProfile(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
     const User& u = std::get<User>(who);
     return ok(QJsonObject{{"name_en", u.nameEn}, {"name_tc", u.nameTc}, {"class", u.className}}).as(u.id);

@@ -10,7 +10,7 @@ QJsonArray jsonArray(const QString& text) { return QJsonDocument::fromJson(text.
 } // namespace
 
 Reply api::taskTypes(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
     const User& u = std::get<User>(who);
     // In the school's gem order, which is the order the app's tag filter lists them in.
@@ -27,7 +27,7 @@ Reply api::taskTypes(Ctx& c, const Fields& f) {
 }
 
 Reply api::tasks(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
     const User& u = std::get<User>(who);
     const QString tag = f.text("mission_tag");

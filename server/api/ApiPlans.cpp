@@ -16,7 +16,7 @@ QString bareId(QString s) {
 } // namespace
 
 Reply api::getPlanning(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (std::holds_alternative<Reply>(who))
         return fail(QStringLiteral("Unable to get planning")).as(f.text("user_id"));
     const User& u = std::get<User>(who);
@@ -58,7 +58,7 @@ Reply api::completePlanning(Ctx& c, const Fields& f) {
 }
 
 Reply api::rewardRecords(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
     const User& u = std::get<User>(who);
     const QString start = f.text("start_time");

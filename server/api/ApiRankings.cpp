@@ -84,7 +84,7 @@ Reply api::schoolClasses(Ctx& c, const Fields& f) {
 }
 
 Reply api::gemRanking(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
     const User& u = std::get<User>(who);
     const QString type = f.text("gem_type");
@@ -97,7 +97,7 @@ Reply api::gemRanking(Ctx& c, const Fields& f) {
 }
 
 Reply api::totalRanking(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
     const User& u = std::get<User>(who);
     const int count = int(std::clamp<qint64>(f.integer("count").value_or(50), 1, 500));

@@ -21,7 +21,7 @@ Reply refuse(const QString& reasonEn, const QString& reasonTc, const QString& us
 } // namespace
 
 Reply api::productTypes(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
     const User& u = std::get<User>(who);
     QJsonArray types;
@@ -34,7 +34,7 @@ Reply api::productTypes(Ctx& c, const Fields& f) {
 }
 
 Reply api::shopList(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
+    auto who = requireUserToRead(c, f, "user_id", Role::Any);
     if (auto* r = std::get_if<Reply>(&who)) return *r;
     const User& u = std::get<User>(who);
     const QString type = f.text("type");

@@ -89,13 +89,21 @@ std::optional<Session> Sessions::find(const QString& token) {
     const qint64 t = now();
     Db& db = need(store());
     const QString hash = tokenHash(token);
-    const Row r = db.one("SELECT user_id, school_id, identity, expires FROM sessions WHERE token_hash = ?1", {hash});
+    // The account comes in the same statement: most requests with a session read it next, and
+    // each trip to a shared store costs more than the reading.
+    static const QByteArray sql = QByteArray("SELECT s.user_id, s.school_id, s.identity, s.expires, ") +
+                                  kUserRowFields +
+                                  " FROM sessions s LEFT JOIN users u ON u.id = s.user_id AND u.school_id = s.school_id"
+                                  " LEFT JOIN classes c ON c.code = u.class_code WHERE s.token_hash = ?1";
+    const Row r = db.one(sql.constData(), {hash});
     if (r.isEmpty()) return std::nullopt;
     if (r[3].toLongLong() <= t) {
         db.run("DELETE FROM sessions WHERE token_hash = ?1", {hash});
         return std::nullopt;
     }
-    return Session{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong(), hash};
+    Session s{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong(), hash, nullptr};
+    if (!r[4].isNull()) s.user = std::make_shared<const User>(userFromRow(r, 4));
+    return s;
 }
 
 void Sessions::close(const Session& s) { need(store()).run("DELETE FROM sessions WHERE token_hash = ?1", {s.tokenHash}); }

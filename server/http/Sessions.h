@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -19,6 +20,8 @@ struct Session {
     int identity = 0;
     qint64 expires = 0;  // clock seconds
     QString tokenHash;   // the store's key of this session
+    // The account as read with the session, in the same statement; null when it is gone.
+    std::shared_ptr<const User> user;
     bool isStudent() const { return identity > 2; }
 };
 

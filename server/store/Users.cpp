@@ -2,17 +2,22 @@
 
 #include "store/Db.h"
 #include "http/Limits.h"
+#include "http/Sessions.h"
 #include "store/StoreAdmin.h"
 
 #include <stdexcept>
 
 namespace {
-const char* kUserColumns =
-    "SELECT u.id, u.school_id, u.user_name, u.name_en, u.name_tc, u.position_en, u.class_code, "
-    "COALESCE(c.name, ''), u.class_num, u.gender, u.head, u.face, u.background, u.identity, "
-    "u.g0, u.g1, u.g2, u.g3, u.g4 FROM users u LEFT JOIN classes c ON c.code = u.class_code ";
+constexpr int kUserRowColumns = 19;
+#define SG_USER_FIELDS                                                                                 \
+    "u.id, u.school_id, u.user_name, u.name_en, u.name_tc, u.position_en, u.class_code, "            \
+    "COALESCE(c.name, ''), u.class_num, u.gender, u.head, u.face, u.background, u.identity, "        \
+    "u.g0, u.g1, u.g2, u.g3, u.g4"
+const char* kUserColumns = "SELECT " SG_USER_FIELDS " FROM users u LEFT JOIN classes c ON c.code = u.class_code ";
 
-User fromRow(const Row& r) {
+User fromRow(const Row& row, int first = 0) {
+    if (row.size() < first + kUserRowColumns) throw std::logic_error("a user row is too short");
+    const Row r = first ? row.mid(first) : row;
     User u;
     u.id = r[0].toString();
     u.school = r[1].toString();
@@ -40,6 +45,10 @@ std::optional<User> query(Db& db, const QString& where, const QVariantList& args
 }
 } // namespace
 
+const char* const kUserRowFields = SG_USER_FIELDS;
+
+User userFromRow(const Row& r, int first) { return fromRow(r, first); }
+
 std::optional<User> findUser(Db& db, const QString& school, const QString& id) {
     if (id.isEmpty() || school.isEmpty()) return std::nullopt;
     return query(db, QStringLiteral("WHERE u.school_id = ?1 AND u.id = ?2"), {school, id});
@@ -63,13 +72,27 @@ std::optional<User> findStudentByCode(Db& db, const QString& school, const QStri
     return u;
 }
 
-std::variant<User, Reply> requireUser(Ctx& c, const Fields& f, const char* field, Role role) {
-    const QString id = f.text(field);
-    auto u = findUser(c.db, f.text("school_id"), id);
+namespace {
+std::variant<User, Reply> checkedUser(std::optional<User> u, const QString& id, Role role) {
     if (!u) return fail(QStringLiteral("Unknown user")).as(id);
     if ((role == Role::Student && !u->isStudent()) || (role == Role::Staff && u->isStudent()))
         return fail(QStringLiteral("This account may not do this")).as(id);
     return *u;
+}
+} // namespace
+
+std::variant<User, Reply> requireUser(Ctx& c, const Fields& f, const char* field, Role role) {
+    const QString id = f.text(field);
+    auto u = findUser(c.db, f.text("school_id"), id);
+    return checkedUser(std::move(u), id, role);
+}
+
+std::variant<User, Reply> requireUserToRead(Ctx& c, const Fields& f, const char* field, Role role) {
+    const QString id = f.text(field);
+    const QString school = f.text("school_id");
+    const User* known = c.session ? c.session->user.get() : nullptr;
+    if (known && !id.isEmpty() && known->id == id && known->school == school) return checkedUser(*known, id, role);
+    return checkedUser(findUser(c.db, school, id), id, role);
 }
 
 QList<GemKind> gemKinds(Db& db, const QString& school) {

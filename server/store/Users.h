@@ -34,6 +34,15 @@ std::optional<User> findUserByName(Db& db, const QString& school, const QString&
 std::optional<User> findStudentByCode(Db& db, const QString& school, const QString& code);
 // The user named by `field`, or the refusal to send back.
 std::variant<User, Reply> requireUser(Ctx& c, const Fields& f, const char* field, Role role);
+// The same, for an answer that only reads: the user as the session's own lookup read them,
+// when the session is that user's, instead of a second trip to the store. Not for a handler
+// that changes the user or reads them inside a transaction.
+std::variant<User, Reply> requireUserToRead(Ctx& c, const Fields& f, const char* field, Role role);
+
+// A user row's columns, for a statement that reads a user beside something else: users as u,
+// LEFT JOIN classes c ON c.code = u.class_code. userFromRow reads them from column `first` on.
+extern const char* const kUserRowFields;
+User userFromRow(const QVariantList& r, int first);
 
 QList<GemKind> gemKinds(Db& db, const QString& school);
 

@@ -181,6 +181,27 @@ private slots:
         if (op != QLatin1String("profile")) QVERIFY(snapshot() != before);
     }
 
+    // The account read with the session is the one in the store at that request, not one kept
+    // from an earlier request of the same session.
+    void readsShowTheAccountAsItIsNow() {
+        const QString cookie = s.sessionCookie(QStringLiteral("30003"));
+        const JsonNode first = s.callAs("/api/userProfile", s.form({{"user_id", "30003"}}), cookie);
+        QCOMPARE(first["success"].asBool(), true);
+        const QString name = first["result"]["name_en"].asText();
+        const qint64 g0 = s.callAs("/api/userProfile/UserGems", s.form({{"user_id", "30003"}}), cookie)["result"]["gem_name"][0]["num"].asInt();
+        {
+            Db db(s.database());
+            db.run("UPDATE users SET name_en = ?2, g0 = g0 + 7 WHERE id = ?1", {QStringLiteral("30003"), QStringLiteral("Renamed Student")});
+        }
+        const JsonNode after = s.callAs("/api/userProfile", s.form({{"user_id", "30003"}}), cookie);
+        QCOMPARE(after["result"]["name_en"].asText(), QStringLiteral("Renamed Student"));
+        QCOMPARE(after["result"]["class"].asText(), first["result"]["class"].asText());
+        QCOMPARE(s.callAs("/api/userProfile/UserGems", s.form({{"user_id", "30003"}}), cookie)["result"]["gem_name"][0]["num"].asInt(), g0 + 7);
+        // Another user's profile through this session stays refused.
+        QCOMPARE(s.callAs("/api/userProfile", s.form({{"user_id", "30004"}}), cookie)["success"].asBool(), false);
+        Db(s.database()).run("UPDATE users SET name_en = ?2, g0 = g0 - 7 WHERE id = ?1", {QStringLiteral("30003"), name});
+    }
+
     void loginSetsASessionCookie() {
         const auto [answer, cookie] = s.login(QStringLiteral("student04"), QString::fromLatin1(kDemoPassword));
         QCOMPARE(answer["success"].asBool(), true);
