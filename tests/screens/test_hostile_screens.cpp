@@ -8,6 +8,7 @@
 
 #include "CameraFeed.h"
 #include "MyPlan.h"
+#include "PlanRows.h"
 #include "Pay_Gem.h"
 #include "RA11_Record.h"
 #include "RA12_Change_Password.h"
@@ -279,13 +280,6 @@ QString recordView(TestShell& t) {
         .arg(status.isShown() ? status.text() : QStringLiteral("none"))
         .arg(boxes)
         .arg(gems.join(','));
-}
-QList<MyPlan*> planRows(TestShell& t) {
-    QList<MyPlan*> out;
-    for (const UiElement& c : t.find(QStringLiteral("List")).children())
-        if (auto* p = c.script<MyPlan>()) out.append(p);
-    std::sort(out.begin(), out.end(), [](MyPlan* a, MyPlan* b) { return a->no < b->no; });
-    return out;
 }
 QString planView(TestShell& t) {
     const QList<MyPlan*> rows = planRows(t);
@@ -678,9 +672,7 @@ class TestHostileScreens : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main", "RA7_Select_Ranking", "RAA2_Select_Reward", "RA10_Info"});
+        prepareScreens({"RA2_Login", "RA3_Main", "RAA1_Main", "RA7_Select_Ranking", "RAA2_Select_Reward", "RA10_Info"});
         env = std::make_unique<Env>();
         QVERIFY2(env->ok(), qPrintable(env->error()));
         shell = std::make_unique<TestShell>(QSize(540, 960));

@@ -44,9 +44,7 @@ class TestKioskQr : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA5_Kiosk_Setup"});
+        prepareScreens({"RA2_Login", "RA3_Main", "RAA5_Kiosk_Setup"});
         QVERIFY(media.isValid());
         const QImage card = scanmedia::frame(scanmedia::codeImage(scanmedia::Kind::QR, "S-30031", 420), 4, 7);
         cardClip = scanmedia::clip({card, card}, 2, media.path(), QStringLiteral("card"));

@@ -90,9 +90,7 @@ class TestMissions : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+        prepareScreens();
         WebPanel::installMaker([](QObject* owner) { return new WebPanel(owner); });
         Reachability::install(&network);
     }

@@ -9,11 +9,6 @@
 using namespace shop_test;
 
 namespace {
-QStringList sentTypes(Env& env) {
-    QStringList out;
-    for (const RecordedRequest& r : env.server->requests(kList)) out << r.field(QStringLiteral("type"));
-    return out;
-}
 QPointF position(const UiElement& e) { return e.rect()->anchoredPosition(); }
 } // namespace
 
@@ -22,9 +17,7 @@ class TestShop : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+        prepareScreens();
     }
     void init() {
         signIn(QStringLiteral("3"));
