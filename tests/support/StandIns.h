@@ -3,6 +3,7 @@
 // version check the screens start on opening.
 
 #include "Navigator.h"
+#include "ScreenRegistry.h"
 #include "ScreenOpening.h"
 #include "ScreenScript.h"
 #include "TestShell.h"
