@@ -43,8 +43,6 @@ QString shownPlace(const UiElement& box) {
     return digit == QLatin1String("4") ? box.find(QStringLiteral("Rank_Text")).text() : digit;
 }
 
-// Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
-
 // Every row's name, top to bottom, read as the list scrolls down: rows far from the view are let
 // go, so no one moment holds them all.
 QStringList shownNames(TestShell& t) {
