@@ -5,6 +5,7 @@
 // by being registered; nothing here names them.
 // Flags: --repeats=N (3..50, default 11) warm opens per screen and role.
 
+#include "ScreenRegistry.h"
 #include "ScreenTimer.h"
 #include "ServerFixture.h"
 #include "TestShell.h"

@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "Navigator.h"
+#include "ScreenRegistry.h"
 #include "Templates.h"
 #include "UiRoutineHost.h"
 #include "common/Shell_Preview.h"
@@ -17,6 +18,7 @@
 #include "shop/RA6_Gift.h"
 #include "shop/RA13_Shop.h"
 #include "shop/Shop_Item.h"
+#include "staff/Kiosk_QR_Gem_Label.h"
 #include "staff/Kiosk_QR_ShowStarRegion.h"
 #include "staff/RAA3_Reward_QR.h"
 #include "staff/RAA4_Reward_Batch.h"

@@ -1,10 +1,10 @@
 #pragma once
-// The message dialog and the loading overlay, attached under the current screen's
-// `Background` so they go with it.
+// The message dialog, attached under the current screen's `Background` so it goes with it.
+// The loading overlay beside it is Data_MessageBox.
 
+#include "Data_MessageBox.h"
 #include "ElementScript.h"
 
-#include <QCoro/QCoroTask>
 #include <QString>
 
 class MessageBox : public ElementScript {
@@ -23,17 +23,4 @@ public slots:
 
 protected:
     void start() override;
-};
-
-class Data_MessageBox {
-public:
-    static QString data_msgbox; // the overlay's template
-    static UiElement MessageBox; // the overlay of the current screen, or null
-
-    static void open_Data_Loading();
-    // Waits `time` seconds, then hides the overlay; callers co_await it.
-    static QCoro::Task<> close_Data_Loading(double time);
-    // How many of those waits have not ended yet (a process that ends before them leaves their
-    // routines suspended, which the leak checker reports).
-    static int closesPending();
 };

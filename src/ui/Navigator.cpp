@@ -1,5 +1,6 @@
 #include "Navigator.h"
 
+#include "ScreenRegistry.h"
 #include "ElementScript.h"
 #include "Templates.h"
 
@@ -13,31 +14,11 @@
 #include <QQuickItem>
 
 namespace {
-QHash<QString, ScreenRegistry::Entry>& screens() {
-    static QHash<QString, ScreenRegistry::Entry> t;
-    return t;
-}
-
 Navigator*& theNavigator() {
     static Navigator* n = nullptr;
     return n;
 }
 } // namespace
-
-void ScreenRegistry::add(const QString& name, const QUrl& qml, Factory make) {
-    screens().insert(name, Entry{qml, std::move(make)});
-}
-
-const ScreenRegistry::Entry* ScreenRegistry::find(const QString& name) {
-    const auto it = screens().constFind(name);
-    return it == screens().constEnd() ? nullptr : &*it;
-}
-
-QStringList ScreenRegistry::names() {
-    QStringList out = screens().keys();
-    out.sort();
-    return out;
-}
 
 Navigator::Navigator(QQmlEngine* engine, QQuickItem* stage, QObject* parent)
     : QObject(parent), engine_(engine), stage_(stage) {

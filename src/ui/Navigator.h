@@ -17,22 +17,6 @@ class QQmlContext;
 class QQmlEngine;
 class QQuickItem;
 
-class ScreenRegistry {
-public:
-    using Factory = std::function<ScreenScript*()>;
-    struct Entry {
-        QUrl qml;
-        Factory make;
-    };
-    static void add(const QString& name, const QUrl& qml, Factory make);
-    template <class Script> static void add(const QString& name, const QUrl& qml) {
-        add(name, qml, [] { return new Script; });
-    }
-    static const Entry* find(const QString& name);
-    // Every registered screen, sorted by name.
-    static QStringList names();
-};
-
 class Navigator : public QObject {
     Q_OBJECT
 

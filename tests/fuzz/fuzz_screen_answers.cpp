@@ -89,9 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The network lines tell when a routine ended; the handler prints only warnings and worse.
     AppLog::setVerbose(true);
     qInstallMessageHandler(countRoutineEnds);
-    { TestShell warm; }
-    countVersionChecks();
-    registerStandIns({"RA2_Login", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking", "RA11_Record",
+    prepareScreens({"RA2_Login", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking", "RA11_Record",
                       "RA15_My_Plan", "RAA2_Select_Reward"});
     world = new World;
     if (!world->env.ok()) {

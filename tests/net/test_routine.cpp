@@ -1,6 +1,7 @@
 // The request routine skeleton: failure styles, unreadable answers, the overlay, and lifetime.
 
 #include "LoopbackServer.h"
+#include "Offline.h"
 #include "TaskWait.h"
 
 #include "Language.h"
@@ -27,10 +28,6 @@ public:
     }
     void showMessage(QObject*, const QString& text) override { events << "dialog: " + text; }
 };
-
-QString unresolvableHost() {
-    return QStringList(5, QString(60, QLatin1Char('a'))).join(QLatin1Char('.')) + QStringLiteral(".invalid");
-}
 
 const QString kAnswer = QStringLiteral(R"({"success":true,"result":{"name":"Chan Tai Man"},"reason":""})");
 } // namespace

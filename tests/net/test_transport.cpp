@@ -1,6 +1,7 @@
 // The transport's outcomes against the loopback server, HTTPS trust included.
 
 #include "LoopbackServer.h"
+#include "Offline.h"
 #include "TaskWait.h"
 
 #include "CatForm.h"
@@ -24,11 +25,6 @@ const char* name(Outcome o) {
     return "?";
 }
 
-// A valid name that the C library refuses to look up (over 253 characters), so no query leaves
-// the machine; it is under .invalid, which never resolves anyway.
-QString unresolvableHost() {
-    return QStringList(5, QString(60, QLatin1Char('a'))).join(QLatin1Char('.')) + QStringLiteral(".invalid");
-}
 // Bytes that do not compress, so the cap is met on the wire as well as after decoding.
 QByteArray noise(qint64 size) {
     QByteArray b(size, Qt::Uninitialized);

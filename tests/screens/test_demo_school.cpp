@@ -4,6 +4,8 @@
 
 #include "test_demo_env.h"
 
+#include "Texts.h"
+
 #include "../server/ServerFixture.h"
 
 #include "CameraPermission.h"
@@ -32,11 +34,6 @@ QStringList shownTexts(TestShell& t, const QString& child) {
     return out;
 }
 
-QStringList asTexts(const QList<int>& counts) {
-    QStringList out;
-    for (int n : counts) out.append(QString::number(n));
-    return out;
-}
 } // namespace
 
 class TestDemoSchool : public QObject {

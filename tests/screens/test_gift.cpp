@@ -9,11 +9,6 @@
 using namespace shop_test;
 
 namespace {
-QStringList sentTypes(Env& env) {
-    QStringList out;
-    for (const RecordedRequest& r : env.server->requests(kList)) out << r.field(QStringLiteral("type"));
-    return out;
-}
 QList<UiElement> giftRows(TestShell& t) {
     QList<UiElement> out;
     for (const UiElement& c : t.find(QStringLiteral("List")).children())
@@ -39,9 +34,7 @@ class TestGift : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+        prepareScreens();
     }
     void init() { signIn(QStringLiteral("3")); }
 

@@ -3,6 +3,8 @@
 
 #include "test_home_env.h"
 
+#include "Shapes.h"
+
 #include "RA3_Main.h"
 #include "Pictures.h"
 #include "UiRect.h"
@@ -15,7 +17,6 @@ namespace {
 const QString kGems = QStringLiteral("/api/userProfile/UserGems");
 const QSize kTall(540, 960), kWide(600, 800);
 
-QString canvasName(const QSize& s) { return s == kTall ? "Canvas_9_16" : "Canvas_3_4"; }
 QString countOf(TestShell& t, const QSize& s, int i) {
     return t.find(canvasName(s) + QStringLiteral("/Gem_%1/Gem_Count").arg(i)).text();
 }
@@ -26,9 +27,7 @@ class TestHome : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking", "RA11_Record",
+        prepareScreens({"RA2_Login", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking", "RA11_Record",
                           "RA15_My_Plan"});
     }
     void init() { signIn(QStringLiteral("3")); }

@@ -3,13 +3,13 @@
 // a signed-in session, stand-ins for the screens these screens lead to, and dialog lookups.
 
 #include "LoopbackServer.h"
+#include "StandIns.h"
 #include "TestShell.h"
 
 #include "Language.h"
 #include "MessageBox.h"
 #include "Navigator.h"
 #include "Records.h"
-#include "ScreenOpening.h"
 #include "SettingsStore.h"
 
 #include <QJsonArray>
@@ -21,15 +21,6 @@
 #include <memory>
 
 namespace home_test {
-
-// Stands in for a screen that is not under test.
-class Destination : public ScreenScript {};
-
-inline void registerStandIns(const QStringList& names) {
-    const QUrl blank(QStringLiteral("qrc:/Schoolgems/Screens/common/Shell_Preview.qml"));
-    for (const QString& n : names)
-        if (!ScreenRegistry::find(n)) ScreenRegistry::add<Destination>(n, blank);
-}
 
 inline void signIn(const QString& identity, const QString& gender = QStringLiteral("1")) {
     user_info::user_id = QStringLiteral("u-1042");
@@ -110,14 +101,5 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<LoopbackServer> server;
 };
-
-// Counts the version checks the screens start, in place of the real one.
-inline int& versionChecks() {
-    static int n = 0;
-    return n;
-}
-inline void countVersionChecks() {
-    ScreenOpening::versionCheck = [](QObject*) { ++versionChecks(); };
-}
 
 } // namespace home_test

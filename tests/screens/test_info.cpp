@@ -39,9 +39,7 @@ class TestInfo : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main", "RA12_Change_Password"});
+        prepareScreens({"RA2_Login", "RA3_Main", "RAA1_Main", "RA12_Change_Password"});
     }
     void init() {
         signIn(QStringLiteral("3"));

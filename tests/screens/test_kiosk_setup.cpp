@@ -22,9 +22,7 @@ class TestKioskSetup : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA3_Reward_QR", "RAA4_Reward_Batch"});
+        prepareScreens({"RA2_Login", "RA3_Main", "RAA3_Reward_QR", "RAA4_Reward_Batch"});
         CameraSources::setNoCamera(true);
     }
     void init() {

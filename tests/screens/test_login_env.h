@@ -91,16 +91,6 @@ inline bool waitForHandled(const QString& path, int count = 1) {
 }
 inline bool waitForLoginHandled(int count = 1) { return waitForHandled(kLoginPath, count); }
 
-// Closes every open dialog, as the user would before going on.
-inline void closeDialogs(TestShell& t) {
-    std::function<void(QQuickItem*)> walk = [&walk](QQuickItem* item) {
-        if (!item) return;
-        if (auto* box = UiElement(item).script<MessageBox>(); box && item->isVisible()) box->close_btn();
-        for (QQuickItem* c : item->childItems()) walk(c);
-    };
-    walk(t.navigator().currentRoot().item());
-}
-
 // Types into the shown fields and taps the shown login button.
 inline bool typeAndLogIn(TestShell& t, const QString& account, const QString& password) {
     RA2_Login* login = loginScript(t);

@@ -1,7 +1,7 @@
 // Start-up against the reference server with the demo school: the splash, the login screen, and
 // a login that fills the session record and asks for the home screen of the identity.
 
-#include "test_login_support.h"
+#include "test_demo_env.h"
 
 #include "CameraPermission.h"
 #include "RA1_SplashScreen.h"
@@ -19,31 +19,17 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-class NoCamera : public CameraPermission {
-public:
-    QCoro::Task<bool> request() override { co_return false; }
-};
-} // namespace
-
 class TestLoginServer : public QObject {
     Q_OBJECT
-    ServerFixture school;
-    QTemporaryDir dataDir;
-    NoCamera camera;
+    DemoSchool demo; // the camera refused
 
 private slots:
     void initTestCase() {
-        QVERIFY(dataDir.isValid());
-        QVERIFY(school.start());
-        Deployment::install(school.clientSettings());
-        SettingsStore::setDataDir(dataDir.path());
-        CameraPermission::install(&camera);
-        RA1_SplashScreen::delay = 50ms;
+        QVERIFY(demo.start());
         { TestShell warm; }
         registerStandIns({QStringLiteral("RA3_Main"), QStringLiteral("RAA1_Main")});
     }
-    void cleanupTestCase() { school.server.reset(); }
+    void cleanupTestCase() { demo.server.server.reset(); }
 
     void startUpAndLogIn_data() {
         QTest::addColumn<QString>("account");

@@ -27,12 +27,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-// Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
-void scrollToEnd(TestShell& t) {
-    const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
-    view.setProperty("contentY", std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
-}
-
 QList<Mission*> rows(TestShell& t) {
     QList<Mission*> out;
     for (const UiElement& c : t.find(QStringLiteral("List")).children())

@@ -31,9 +31,7 @@ class TestPassword : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main", "RA10_Info"});
+        prepareScreens({"RA2_Login", "RA3_Main", "RAA1_Main", "RA10_Info"});
     }
     void init() {
         signIn(QStringLiteral("3"));

@@ -8,6 +8,7 @@
 
 #include "CameraPermission.h"
 #include "MyPlan.h"
+#include "PlanRows.h"
 #include "RA11_Record.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
@@ -24,20 +25,6 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString kTick = QStringLiteral("Images/Goal/icon_tick");
-
-QList<MyPlan*> planRows(TestShell& t) {
-    QList<MyPlan*> rows;
-    for (const UiElement& c : t.find(QStringLiteral("List")).children())
-        if (auto* p = c.script<MyPlan>()) rows.append(p);
-    std::sort(rows.begin(), rows.end(), [](MyPlan* a, MyPlan* b) { return a->no < b->no; });
-    return rows;
-}
-
-// Closes every open message dialog, so the next tap reaches the row under it.
-void closeDialogs(TestShell& t) {
-    for (const UiElement& c : t.find(QStringLiteral("Background")).children())
-        if (auto* box = c.script<MessageBox>(); box && c.isShown()) box->close_btn();
-}
 
 struct ServerPlan {
     QString text;

@@ -41,9 +41,7 @@ class TestRankingA : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+        prepareScreens();
     }
     void init() {
         signIn(QStringLiteral("3"));
@@ -259,24 +257,13 @@ private slots:
     }
 
     void backAndHome_data() {
-        QTest::addColumn<QString>("identity");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("target");
+        backAndHomeColumns();
         QTest::newRow("back") << "3" << "Back_btn" << "RA7_Select_Ranking";
         QTest::newRow("home, student") << "3" << "Home_btn" << "RA3_Main";
         QTest::newRow("home, staff") << "2" << "Home_btn" << "RAA1_Main";
     }
     void backAndHome() {
-        QFETCH(QString, identity);
-        QFETCH(QString, button);
-        QFETCH(QString, target);
-        signIn(identity);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
-        TestShell t(kTall);
-        QVERIFY(openWith(env, t, ranking(kMe, students(1))));
-        QVERIFY(tap(t, t.find(button)));
-        QVERIFY(t.waitFor(target));
+        checkBackAndHome([&](Env& env, TestShell& t) { return openWith(env, t, ranking(kMe, students(1))); });
     }
 };
 

@@ -21,9 +21,7 @@ class TestRankingB : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+        prepareScreens();
     }
     void init() { signIn(QStringLiteral("3")); }
 
@@ -190,24 +188,13 @@ private slots:
     }
 
     void backAndHome_data() {
-        QTest::addColumn<QString>("identity");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("target");
+        backAndHomeColumns();
         QTest::newRow("back") << "3" << "Back_btn" << "RA7_Select_Ranking";
         QTest::newRow("home, student") << "4" << "Home_btn" << "RA3_Main";
         QTest::newRow("home, staff") << "1" << "Home_btn" << "RAA1_Main";
     }
     void backAndHome() {
-        QFETCH(QString, identity);
-        QFETCH(QString, button);
-        QFETCH(QString, target);
-        signIn(identity);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
-        TestShell t(kTall);
-        QVERIFY(openWith(env, t, ranking(person("1", "A", "4B", "1", "3"), students(1))));
-        QVERIFY(tap(t, t.find(button)));
-        QVERIFY(t.waitFor(target));
+        checkBackAndHome([&](Env& env, TestShell& t) { return openWith(env, t, ranking(person("1", "A", "4B", "1", "3"), students(1))); });
     }
 };
 

@@ -43,15 +43,6 @@ QString shownPlace(const UiElement& box) {
     return digit == QLatin1String("4") ? box.find(QStringLiteral("Rank_Text")).text() : digit;
 }
 
-bool choose(TestShell& t, const QString& dropdown, int index) {
-    const UiElement d = t.find(dropdown);
-    if (!tap(t, d)) return false;
-    const QString name = QStringLiteral("Option_%1").arg(index);
-    return QTest::qWaitFor([&] { return d.find(name).isShown(); }, 2000) && tap(t, d.find(name));
-}
-
-// Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
-
 // Every row's name, top to bottom, read as the list scrolls down: rows far from the view are let
 // go, so no one moment holds them all.
 QStringList shownNames(TestShell& t) {

@@ -4,6 +4,8 @@
 
 #include "test_home_env.h"
 
+#include "Taps.h"
+
 #include "Ranking_Filter.h"
 #include "UiRect.h"
 
@@ -49,21 +51,6 @@ inline QString classes(const QList<QPair<QString, QString>>& c) {
     return envelope(true, QJsonObject{{"classroom", a}});
 }
 
-inline bool tap(TestShell& t, const UiElement& element) {
-    QQuickItem* item = element.item();
-    if (!item || !element.isShown()) return false;
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&t.window(), Qt::LeftButton, {}, centre.toPoint());
-    return true;
-}
-// Opens the drop-down and taps option `index`, as a finger would.
-inline bool choose(TestShell& t, const QString& dropdown, int index) {
-    const UiElement d = t.find(dropdown);
-    if (!tap(t, d)) return false;
-    // The list makes its option rows only once it is open, so look them up after the tap.
-    const QString name = QStringLiteral("Option_%1").arg(index);
-    return QTest::qWaitFor([&] { return d.find(name).isShown(); }, 2000) && tap(t, d.find(name));
-}
 inline QStringList options(TestShell& t, const QString& dropdown) {
     return t.find(dropdown).property("options").toStringList();
 }
@@ -74,11 +61,6 @@ inline QList<UiElement> rows(TestShell& t) {
     for (const UiElement& c : t.find(QStringLiteral("List")).children())
         if (c.name().startsWith(QLatin1String("Rank_"))) out.append(c);
     return out;
-}
-// Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
-inline void scrollToEnd(TestShell& t) {
-    const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
-    view.setProperty("contentY", std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
 }
 inline double listHeight(TestShell& t) { return t.find(QStringLiteral("List")).rect()->sizeDelta().y(); }
 inline QString panel(TestShell& t) {
@@ -101,4 +83,24 @@ inline bool rankingsDone(TestShell& t, int n) {
 inline QJsonObject classForm(const RecordedRequest& r) {
     return QJsonDocument::fromJson(r.msg.toUtf8()).object();
 }
+// The back and home buttons of a ranking screen, for rows of (identity, button, target):
+// signed in as the row's identity, the screen opened by `open`, a tap on the button leads on.
+inline void backAndHomeColumns() {
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("target");
+}
+template <class Open> void checkBackAndHome(Open open) {
+    QFETCH(QString, identity);
+    QFETCH(QString, button);
+    QFETCH(QString, target);
+    signIn(identity);
+    Env env;
+    QVERIFY2(env.ok(), qPrintable(env.error()));
+    TestShell t(kTall);
+    QVERIFY(open(env, t));
+    QVERIFY(tap(t, t.find(button)));
+    QVERIFY(t.waitFor(target));
+}
+
 } // namespace ranking_test

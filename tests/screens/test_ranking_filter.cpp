@@ -45,9 +45,7 @@ class TestRankingFilter : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+        prepareScreens();
     }
     void init() {
         signIn(QStringLiteral("3"));

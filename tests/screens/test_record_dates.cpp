@@ -42,9 +42,7 @@ class TestRecordDates : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+        prepareScreens();
     }
     void init() {
         signIn(QStringLiteral("3"));

@@ -3,6 +3,8 @@
 
 #include "test_home_env.h"
 
+#include "Dialogs.h"
+
 #include "RA11_Record.h"
 #include "Record_msgbox.h"
 #include "Templates.h"
@@ -70,18 +72,6 @@ inline double templateHeight(const QString& name, TestShell& t) {
     const double h = probe.rect()->size().y();
     delete probe.item();
     return h;
-}
-
-// The texts of the open message dialogs, oldest first.
-inline void collectDialogs(QQuickItem* item, QStringList& out) {
-    if (!item || !item->isVisible()) return;
-    if (auto* box = UiElement(item).script<MessageBox>()) out << box->message;
-    for (QQuickItem* c : item->childItems()) collectDialogs(c, out);
-}
-inline QStringList dialogTexts(TestShell& t) {
-    QStringList out;
-    collectDialogs(t.navigator().currentRoot().item(), out);
-    return out;
 }
 
 } // namespace record_test

@@ -30,9 +30,7 @@ class TestRecordList : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+        prepareScreens();
     }
     void init() {
         signIn(QStringLiteral("3"));

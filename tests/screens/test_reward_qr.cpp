@@ -56,9 +56,7 @@ class TestRewardQr : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
+        prepareScreens();
         QVERIFY(media.isValid());
         WebPanel::installMaker([](QObject* owner) { return new WebPanel(owner); });
         Reachability::install(&network);

@@ -1,48 +1,16 @@
-// The buy page against the loopback server: allocation rows, the buy button's checks, the
-// confirm pop-up, the purchase request and what a success or a refusal leaves behind.
+// The buy page against the loopback server: allocation rows, the count buttons, the holdings
+// and the rows a second product or a cancel leaves.
 
-#include "test_shop_env.h"
+#include "test_shop_buy_env.h"
 
-#include "Refusals.h"
+using namespace shop_buy_test;
 
-using namespace shop_test;
-
-namespace {
-// Opens the shop with one product of this price and opens its buy page.
-bool openBuyPage(Env& env, TestShell& t, int price, const QString& name = QStringLiteral("Notebook")) {
-    if (!openShop(env, t, listAnswer({product("p-7", name, price, 3)}))) return false;
-    const QList<UiElement> shown = rows(t);
-    if (shown.size() != 1) return false;
-    shown.first().script<Shop_Item>()->Buy_Detailed_btn();
-    return t.find("Buy_Page").isShown();
-}
-
-Pay_Gem* payRow(TestShell& t, int i) { return t.find(QStringLiteral("Pay_Gem_%1").arg(i)).script<Pay_Gem>(); }
-
-void allocate(TestShell& t, const QList<int>& c) {
-    for (int i = 0; i < 5; ++i)
-        for (int n = 0; n < c.value(i); ++n) payRow(t, i)->Add_Button();
-}
-
-QString purchaseAnswer(const QString& name) {
-    return envelope(true, QJsonObject{{"message", "成功換領 " + name}, {"message_en", "You have redeemed " + name}});
-}
-QString refusal(const QString& reasonEn) {
-    QJsonObject o{{"success", false}, {"result", ""}, {"reason", reasonEn}, {"reason_en", reasonEn}};
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-} // namespace
-
-class TestShopBuy : public QObject {
+class TestShopBuy : public ShopBuyFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RAA1_Main"});
-    }
-    void init() { signIn(QStringLiteral("3")); }
+    void initTestCase() { setUpOnce(); }
+    void init() { setUp(); }
 
     void allocation_data() {
         QTest::addColumn<int>("price");
@@ -206,183 +174,6 @@ private slots:
         QVERIFY(t.find("Buy_Page/BuyPageCloseBtn").isShown());
         QCOMPARE(shopOf(t)->allocation(), (RA13_Shop::Allocation{2, 0, 0, 0, 0}));
         QVERIFY(env.server->requests(kBuy).isEmpty());
-    }
-
-    void refusalChangesNoCount() {
-        Env env;
-        QVERIFY(env.ok());
-        haveGems({"5", "6", "0", "0", "0"});
-        TestShell t;
-        QVERIFY(openBuyPage(env, t, 4));
-        env.server->answerSealed(kBuy, refusal("This product is sold out"));
-        env.server->clearRequests();
-        allocate(t, {2, 2, 0, 0, 0});
-        shopOf(t)->Buy_btn();
-        shopOf(t)->ConfirmBuy();
-        QVERIFY(env.routineDone(kBuy));
-        QTRY_COMPARE(dialogText(t), QStringLiteral("This product is sold out"));
-        QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
-        QVERIFY(listShown(env, t, 1));
-        QCOMPARE(env.server->requests(kList).first().field("type"), QStringLiteral("coupon"));
-    }
-
-    // A price changed since the list was shown is told in the app's language, not as the
-    // server's English reason, and the list reloads.
-    void priceChangedIsToldInTheAppsLanguage_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "En";
-        QTest::newRow("Chinese") << "Ch_Zh";
-    }
-    void priceChangedIsToldInTheAppsLanguage() {
-        QFETCH(QString, language);
-        Env env;
-        QVERIFY(env.ok());
-        App_Info::Language_code = language;
-        haveGems({"5", "6", "0", "0", "0"});
-        TestShell t;
-        QVERIFY(openBuyPage(env, t, 4));
-        QJsonObject o{{"success", false}, {"result", ""}, {"reason", kReasonPriceChanged},
-                      {"reason_en", kReasonPriceChanged}, {"reason_tc", "此商品的價格已更改"}};
-        env.server->answerSealed(kBuy, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
-        env.server->clearRequests();
-        allocate(t, {2, 2, 0, 0, 0});
-        shopOf(t)->Buy_btn();
-        shopOf(t)->ConfirmBuy();
-        QTRY_COMPARE(dialogText(t), Language::text(QStringLiteral("Shop_msg07")));
-        QVERIFY(!t.savePng(QStringLiteral("shop_price_changed_") + language).isEmpty());
-        QVERIFY(listShown(env, t, 1));
-        QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
-    }
-
-    // The purchase's overlay closes with its answer; the list request that follows does not
-    // open it again.
-    void listAfterPurchaseKeepsTheOverlayClosed() {
-        Env env;
-        QVERIFY(env.ok());
-        haveGems({"5", "6", "0", "0", "0"});
-        TestShell t;
-        QVERIFY(openBuyPage(env, t, 4));
-        env.server->answerSealed(kBuy, purchaseAnswer("Notebook"));
-        env.server->clearRequests();
-        env.server->hold(kList);
-        allocate(t, {2, 2, 0, 0, 0});
-        shopOf(t)->Buy_btn();
-        shopOf(t)->ConfirmBuy();
-        QVERIFY(Data_MessageBox::MessageBox.isShown());
-        QTRY_COMPARE(env.server->waiting(kList), 1);
-        QTest::qWait(400);
-        QVERIFY(!Data_MessageBox::MessageBox.isShown());
-        env.server->release(kList, 0);
-        QTRY_COMPARE(rows(t).size(), 1);
-    }
-
-    // However often confirm is pressed, and however slow the answer, one purchase goes out.
-    void oneRequestPerConfirm() {
-        Env env;
-        QVERIFY(env.ok());
-        haveGems({"5", "6", "0", "0", "0"});
-        TestShell t;
-        QVERIFY(openBuyPage(env, t, 4));
-        env.server->answerSealed(kBuy, purchaseAnswer("Notebook"));
-        env.server->delay(kBuy, 500);
-        allocate(t, {4, 0, 0, 0, 0});
-        RA13_Shop* shop = shopOf(t);
-        shop->Buy_btn();
-        shop->ConfirmBuy();
-        shop->ConfirmBuy();
-        QVERIFY(!t.find("Confirm_btn").interactable());
-        // The page reopened and bought again while the answer is on its way: nothing more is sent.
-        rows(t).first().script<Shop_Item>()->Buy_Detailed_btn();
-        allocate(t, {4, 0, 0, 0, 0});
-        shop->Buy_btn();
-        QVERIFY(!t.find("Buy_Page/ConfirmPopUp").isShown());
-        shop->ConfirmBuy();
-        QVERIFY(env.routineDone(kBuy));
-        QTest::qWait(200);
-        QCOMPARE(env.server->requests(kBuy).size(), 1);
-        QCOMPARE(counts(), (QStringList{"1", "6", "0", "0", "0"}));
-        QVERIFY(t.find("Confirm_btn").interactable());
-        QVERIFY(!shop->purchaseInFlight());
-    }
-
-    // An answer that never came keeps the purchase's key; confirming the same purchase again
-    // repeats it under that key, and the next purchase gets a new one.
-    void lostAnswerKeepsItsKey() {
-        Env env;
-        QVERIFY(env.ok());
-        haveGems({"5", "6", "0", "0", "0"});
-        RA13_Shop::pendingKey.clear();
-        RA13_Shop::pendingPurchase.clear();
-        TestShell t;
-        QVERIFY(openBuyPage(env, t, 2));
-        env.server->answerStatus(kBuy, 502);
-        auto buyTwo = [&] {
-            rows(t).first().script<Shop_Item>()->Buy_Detailed_btn();
-            allocate(t, {0, 2, 0, 0, 0});
-            shopOf(t)->Buy_btn();
-            shopOf(t)->ConfirmBuy();
-        };
-        shopOf(t)->Close_btn();
-        buyTwo();
-        QTRY_COMPARE(env.server->requests(kBuy).size(), 1);
-        QTRY_VERIFY(!shopOf(t)->purchaseInFlight());
-        QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
-        env.server->answerSealed(kBuy, purchaseAnswer("Notebook"));
-        buyTwo();
-        QTRY_COMPARE(env.server->requests(kBuy).size(), 2);
-        QTRY_COMPARE(counts(), (QStringList{"5", "4", "0", "0", "0"}));
-        QTRY_COMPARE(rows(t).size(), 1);
-        buyTwo();
-        QTRY_COMPARE(env.server->requests(kBuy).size(), 3);
-        const QList<RecordedRequest> sent = env.server->requests(kBuy);
-        QVERIFY(!sent[0].idempotencyKey.isEmpty());
-        QCOMPARE(sent[1].idempotencyKey, sent[0].idempotencyKey);
-        QVERIFY(sent[2].idempotencyKey != sent[0].idempotencyKey);
-    }
-
-    // A long name is cut inside every box that shows it: the row, the buy page, the pop-up copy.
-    void longNameStaysInItsBox_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("tall") << QSize(540, 960);
-        QTest::newRow("wide") << QSize(768, 1024);
-    }
-    void longNameStaysInItsBox() {
-        QFETCH(QSize, window);
-        Env env;
-        QVERIFY(env.ok());
-        haveGems({"5", "6", "0", "0", "0"});
-        const QString name = QStringLiteral("Extraordinarily magnificent rainbow-coloured mechanical pencil with "
-                                            "twelve interchangeable leads and a matching sharpener case");
-        TestShell t(window);
-        QVERIFY(openBuyPage(env, t, 2, name));
-        allocate(t, {2, 0, 0, 0, 0});
-        shopOf(t)->Buy_btn();
-        const QList<UiElement> texts{rows(t).first().find("Title_Text"), t.find("Buy_Page_Gift_Icon/img_bg/Title_Text"),
-                                     t.find("Buy_Page/ConfirmPopUp/LabelUse/img_bg/Title_Text")};
-        for (const UiElement& text : texts) {
-            QCOMPARE(text.text(), name);
-            QVERIFY(text.property("truncated").toBool());
-            QVERIFY(text.item()->height() + 1 >= text.property("contentHeight").toReal());
-            QVERIFY(text.item()->width() + 1 >= text.property("contentWidth").toReal());
-        }
-        QVERIFY(!t.savePng(QStringLiteral("shop_confirm_long_name_") + (window.width() == 540 ? "tall" : "wide")).isEmpty());
-    }
-
-    void pictures() {
-        Env env;
-        QVERIFY(env.ok());
-        haveGems({"5", "6", "0", "0", "0"});
-        env.server->answerStatus("/images/p.png", 200, pngBytes(60, 40, Qt::blue));
-        TestShell t;
-        QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 2, 3, "available", "images/p.png")})));
-        const UiElement row = rows(t).first();
-        QTRY_COMPARE(row.find("Shop_Image").property("source").toUrl().scheme(), QStringLiteral("image"));
-        row.script<Shop_Item>()->Buy_Detailed_btn();
-        const QUrl shown = row.find("Shop_Image").property("source").toUrl();
-        QCOMPARE(t.find("Buy_Page_Gift_Icon/img_bg/Mask/img").property("source").toUrl(), shown);
-        allocate(t, {2, 0, 0, 0, 0});
-        shopOf(t)->Buy_btn();
-        QCOMPARE(t.find("Buy_Page/ConfirmPopUp/LabelUse/img_bg/Mask/img").property("source").toUrl(), shown);
     }
 };
 

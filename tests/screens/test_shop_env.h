@@ -59,6 +59,13 @@ inline bool listShown(Env& env, TestShell& t, int requests) {
     }, 10000);
 }
 
+// The product types the list requests asked for, in order.
+inline QStringList sentTypes(Env& env) {
+    QStringList out;
+    for (const RecordedRequest& r : env.server->requests(kList)) out << r.field(QStringLiteral("type"));
+    return out;
+}
+
 // Opens the shop with these answers and waits until both list requests of the opening are
 // answered (the type answer a little later, so the rows on screen are the second list's).
 inline bool openShop(Env& env, TestShell& t, const QString& list, const QString& types = typesAnswer({"Stationery", "Snacks"})) {

@@ -4,6 +4,8 @@
 
 #include "test_demo_env.h"
 
+#include "Texts.h"
+
 #include "../server/ServerFixture.h"
 
 #include "CameraPermission.h"
@@ -32,11 +34,6 @@ QStringList homeCounts(TestShell& t) {
                                                                                       : QStringLiteral("Canvas_3_4"));
     QStringList out;
     for (int i = 1; i <= 5; ++i) out.append(canvas.find(QStringLiteral("Gem_%1/Gem_Count").arg(i)).text());
-    return out;
-}
-QStringList asTexts(const QList<int>& counts) {
-    QStringList out;
-    for (int n : counts) out.append(QString::number(n));
     return out;
 }
 QList<UiElement> shopRows(TestShell& t) {

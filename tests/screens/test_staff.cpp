@@ -3,6 +3,8 @@
 
 #include "test_home_env.h"
 
+#include "Shapes.h"
+
 #include "Pictures.h"
 #include "RAA1_Main.h"
 #include "UiRect.h"
@@ -13,7 +15,6 @@ using namespace home_test;
 namespace {
 const QString kGems = QStringLiteral("/api/school/schoolGems");
 const QSize kTall(540, 960), kWide(600, 800);
-QString canvasName(const QSize& s) { return s == kTall ? "Canvas_9_16" : "Canvas_3_4"; }
 QString shapeName(const QSize& s) { return s == kTall ? "tall" : "wide"; }
 } // namespace
 
@@ -22,9 +23,7 @@ class TestStaff : public QObject {
 
 private slots:
     void initTestCase() {
-        { TestShell warm; }
-        countVersionChecks();
-        registerStandIns({"RA2_Login", "RA3_Main", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking",
+        prepareScreens({"RA2_Login", "RA3_Main", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking",
                           "RA11_Record", "RAA3_Reward_QR", "RAA4_Reward_Batch", "RAA5_Kiosk_Setup"});
         // The reward page is a real screen now; its web panel stays without a view here.
         WebPanel::installMaker([](QObject* owner) { return new WebPanel(owner); });

@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "Records.h"
+#include "ScreenRegistry.h"
 #include "SettingsStore.h"
 #include "TestShell.h"
 #include "Top_meun.h"

@@ -1,7 +1,7 @@
 // The app's side of the server session: the login's cookie rides on every later request from
 // the one jar, the web panels can read it, and a logout forgets it.
 
-#include "../screens/test_login_support.h"
+#include "../screens/test_demo_env.h"
 
 #include "CameraPermission.h"
 #include "api/Endpoints.h"
@@ -23,18 +23,9 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-class NoCamera : public CameraPermission {
-public:
-    QCoro::Task<bool> request() override { co_return false; }
-};
-} // namespace
-
 class TestAppSession : public QObject {
     Q_OBJECT
-    ServerFixture school;
-    QTemporaryDir dataDir;
-    NoCamera camera;
+    DemoSchool demo; // the camera refused
 
     QUrl web() const { return QUrl(Deployment::current().web_base + QStringLiteral("/Plan/index.php")); }
     // A request for the user sent by the app's own client, as the home screens send theirs.
@@ -51,16 +42,11 @@ class TestAppSession : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dataDir.isValid());
-        QVERIFY(school.start());
-        Deployment::install(school.clientSettings());
-        SettingsStore::setDataDir(dataDir.path());
-        CameraPermission::install(&camera);
-        RA1_SplashScreen::delay = 50ms;
+        QVERIFY(demo.start());
         { TestShell warm; }
         registerStandIns({QStringLiteral("RA3_Main"), QStringLiteral("RAA1_Main")});
     }
-    void cleanupTestCase() { school.server.reset(); }
+    void cleanupTestCase() { demo.server.server.reset(); }
 
     void bothBasesAreHttps() {
         QVERIFY(Deployment::current().server_base_plain.startsWith(QLatin1String("https://")));
@@ -89,13 +75,13 @@ private slots:
 
         // The logout ends the session on the server too: a copy of the cookie opens nothing.
         const QString copy = QStringLiteral("sg_session=") + QString::fromLatin1(cookies[0].value());
-        QVERIFY(school.callAs("/api/userProfile/UserGems", school.form({{"user_id", "30001"}}), copy)["success"].asBool());
+        QVERIFY(demo.server.callAs("/api/userProfile/UserGems", demo.server.form({{"user_id", "30001"}}), copy)["success"].asBool());
         ScreenOpening::logout();
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
         QVERIFY(Transport::instance()->cookiesFor(web()).isEmpty());
         QVERIFY(!gemsAnswered(QStringLiteral("30001")));
-        QTRY_VERIFY(!school.server->sessions().find(QString::fromLatin1(cookies[0].value())));
-        QCOMPARE(school.callAs("/api/userProfile/UserGems", school.form({{"user_id", "30001"}}), copy)["success"].asBool(), false);
+        QTRY_VERIFY(!demo.server.server->sessions().find(QString::fromLatin1(cookies[0].value())));
+        QCOMPARE(demo.server.callAs("/api/userProfile/UserGems", demo.server.form({{"user_id", "30001"}}), copy)["success"].asBool(), false);
     }
 
     // The helper screen tests use instead of the login screen.

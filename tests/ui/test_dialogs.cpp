@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "Navigator.h"
+#include "ScreenRegistry.h"
 #include "Templates.h"
 #include "TestShell.h"
 #include "UiRect.h"

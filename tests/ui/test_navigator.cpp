@@ -3,6 +3,7 @@
 #include "ElementScript.h"
 #include "MessageBox.h"
 #include "Navigator.h"
+#include "ScreenRegistry.h"
 #include "Records.h"
 #include "Templates.h"
 #include "TestShell.h"

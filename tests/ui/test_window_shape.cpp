@@ -3,6 +3,7 @@
 
 #include "AppShell.h"
 #include "Navigator.h"
+#include "ScreenRegistry.h"
 #include "ScreenScript.h"
 #include "UiElement.h"
 

@@ -95,6 +95,7 @@ private:
     static QString dateText(const End& e);
     void showStatus(const QString& key);
     void emptyList();
+    void setListHeight(double h) const;
     void onFirstPage(const JsonNode& envelope, const QString& text, const QStringList& query);
     void onNextPage(const JsonNode& envelope, const QString& text);
     void buildRecord(const JsonNode& record, bool withBox);

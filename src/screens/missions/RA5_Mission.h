@@ -5,7 +5,7 @@
 #include "ScreenScript.h"
 
 #include "JsonNode.h"
-#include "TemplatesDeferred.h"
+#include "DeferredRows.h"
 
 #include <QHash>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "AppLog.h"
 #include "Endpoints.h"
 #include "JsonNode.h"
-#include "TemplatesDeferred.h"
+#include "DeferredRows.h"
 
 class ElementScript;
 #include <QHash>

@@ -33,17 +33,3 @@ public:
 protected:
     void start() override;
 };
-
-class Kiosk_QR_Gem_Label : public ElementScript {
-    Q_OBJECT
-
-public:
-    UiElement Gem;
-    UiElement GemName;
-    UiElement CountX;
-
-    void SetUp(const QString& gemImg, const QString& gemName, qint32 count, bool isLong);
-
-protected:
-    void start() override;
-};

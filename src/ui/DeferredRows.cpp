@@ -1,4 +1,4 @@
-#include "TemplatesDeferred.h"
+#include "DeferredRows.h"
 
 #include <QQuickItem>
 

@@ -1,0 +1,230 @@
+// The kiosk's scan screen at work: a scan and the pause after it, the way out with the pass
+// code, a wide picture seen whole, one panel at a time, pause and resume.
+
+#include "test_kiosk_qr_env.h"
+
+class TestKioskQrScan : public KioskQrFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpOnce(); }
+    void init() { setUp(); }
+
+    // A card held up: sent once as the student's code, then four seconds of feedback without
+    // reading, then read and sent again.
+    void scanThenPause_data() {
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("msg");
+        QTest::newRow("awarded") << true << "";
+        QTest::newRow("refused, the server's text") << false << "The kiosk's time is over";
+    }
+    void scanThenPause() {
+        QFETCH(bool, success);
+        QFETCH(QString, msg);
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        env.server->answerSealed(kScan, scanAnswer(success, msg));
+        CameraSources::setNoCamera(false);
+        CameraSources::useMediaFile(cardClip);
+        TestShell t;
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        auto* s = screen<RAA6_Kiosk_QR>(t);
+        QVERIFY(camera_settings::device);
+        QVERIFY(env.server->waitForRequests(1, 15000));
+        const RecordedRequest r = env.server->requests(kScan).first();
+        QVERIFY(r.sealed);
+        QCOMPARE(r.field("teacher_user_id"), user_info::user_id);
+        QCOMPARE(r.field("student_id"), QStringLiteral("S-30031"));
+        QCOMPARE(r.field("school_id"), user_info::school_id);
+        QCOMPARE(r.field("kiosk_id"), QStringLiteral("17"));
+        QCOMPARE(r.field("lang"), QStringLiteral("en"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(s->FeedbackPanel.isShown(), 10000);
+        QVERIFY(s->paused);
+        QCOMPARE(s->FailMessage.isShown(), !success);
+        if (!success) QCOMPARE(s->FailMessage.text(), msg);
+        QCOMPARE(s->find(QStringLiteral("FeedbackPanel/BG/Icon")).picture(),
+                 success ? s->SuccessSprite : s->FailSprite);
+        QCOMPARE(s->Second3.text(), QStringLiteral("Back in 3s..."));
+        // The test steps the countdown itself; the clock must not step it meanwhile.
+        s->findChild<QTimer*>(QStringLiteral("countdown"))->setInterval(3600 * 1000);
+        // The code stays in view; several decode rounds pass without a second scan.
+        QTest::qWait(1600);
+        QCOMPARE(env.server->requests(kScan).size(), 1);
+        const QStringList texts{"Back in 2s...", "Back in 1s...", "Back in 0s..."};
+        for (const QString& text : texts) {
+            tick(s);
+            QCOMPARE(s->Second3.text(), text);
+            QVERIFY(s->FeedbackPanel.isShown());
+        }
+        tick(s); // the fourth second ends the panel
+        QVERIFY(!s->FeedbackPanel.isShown());
+        QVERIFY(!s->paused);
+        QVERIFY(!s->countdownRunning());
+        // Reading again: the same card is sent again; the server decides whether it counts.
+        QVERIFY(env.server->waitForRequests(2, 15000));
+        QCOMPARE(env.server->requests(kScan).at(1).field("student_id"), QStringLiteral("S-30031"));
+    }
+
+    void exitWithPassCode_data() {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<QString>("passCode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("right") << true << "2468" << "2468" << true;
+        QTest::newRow("wrong") << true << "2468" << "2469" << false;
+        QTest::newRow("trailing blank refused") << true << "2468" << "2468 " << false;
+        QTest::newRow("case counts") << true << "Gate" << "gate" << false;
+        QTest::newRow("empty matches empty") << true << "" << "" << true;
+        QTest::newRow("no camera, right") << false << "2468" << "2468" << true;
+        QTest::newRow("no camera, wrong") << false << "2468" << "" << false;
+    }
+    void exitWithPassCode() {
+        QFETCH(bool, camera);
+        QFETCH(QString, passCode);
+        QFETCH(QString, typed);
+        QFETCH(bool, leaves);
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        env.server->answerSealed(kScan, scanAnswer(true));
+        RAA6_Kiosk_QR::passCode = passCode;
+        if (camera) {
+            CameraSources::setNoCamera(false);
+            CameraSources::useMediaFile(cardClip);
+        }
+        TestShell t;
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        auto* s = screen<RAA6_Kiosk_QR>(t);
+        if (!camera) {
+            QVERIFY(!camera_settings::device);
+            QCOMPARE(cameraNotice(t), RAA6_Kiosk_QR::kNoCamera);
+        } else {
+            QVERIFY(camera_settings::device);
+        }
+        s->Back_btn();
+        QVERIFY(s->paused);
+        QVERIFY(s->QuitPanel.isShown());
+        QVERIFY(!s->WrongPasscodeLabel.isShown());
+        s->passcode.setText(typed);
+        s->ClickConfirm();
+        if (leaves) {
+            QTRY_COMPARE(t.navigator().currentName(), QStringLiteral("RAA5_Kiosk_Setup"));
+            QVERIFY(!camera_settings::device);
+            return;
+        }
+        QCOMPARE(t.navigator().currentName(), QStringLiteral("RAA6_Kiosk_QR"));
+        QVERIFY(s->WrongPasscodeLabel.isShown());
+        QVERIFY(s->QuitPanel.isShown());
+        QVERIFY(s->paused);
+        // The exit panel keeps the camera from reading.
+        if (camera) {
+            QTest::qWait(1200);
+            QCOMPARE(env.server->requests(kScan).size(), 0);
+        }
+        s->ClickCancel();
+        QVERIFY(!s->QuitPanel.isShown());
+        QVERIFY(!s->paused);
+        if (camera) QVERIFY(env.server->waitForRequests(1, 15000));
+    }
+
+    // In the wide window the frame is taller than the screen: the picture is shown whole in the
+    // part the screen shows, with dark bars above and below it, rather than cut to fill the frame.
+    void widePictureWhole() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        env.server->answerSealed(kScan, scanAnswer(true));
+        env.server->delay(kScan, 20000); // no feedback panel over the picture meanwhile
+        CameraSources::setNoCamera(false);
+        CameraSources::useMediaFile(cardClip);
+        const QSize window(1024, 768);
+        TestShell t(window);
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        CameraView* view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((view = t.find(QStringLiteral("cameraTexture")).item()->findChild<CameraView*>()) &&
+                                     !view->shown().isNull(),
+                                 10000);
+        QVERIFY(view->shown().width() > view->shown().height()); // a landscape camera picture
+        QTest::qWait(200);
+        const QImage shot = t.window().grabWindow();
+        const DesignCanvas::Placement at = DesignCanvas::placement(QSizeF(window));
+        auto pixel = [&](double x, double y) { return shot.pixelColor((at.offset + QPointF(x, y) * at.scale).toPoint()); };
+        const QColor bar(20, 24, 28);
+        // The picture is 1080 x 1080 * h / w, centred on the 1440-high screen; the bar above it
+        // shows between the top bar and the picture (the bottom panel covers the one below).
+        const double h = 1080.0 * view->shown().height() / view->shown().width();
+        QCOMPARE(pixel(540, 720 - h / 2 - 30), bar);
+        QVERIFY(pixel(540, 720 - h / 2 + 30) != bar);
+    }
+
+    // One panel at a time: the exit panel takes the feedback panel's place, and an answer that
+    // comes while the exit panel is open waits for it to close; reading pauses as before.
+    void onePanelAtATime() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        env.server->answerSealed(kScan, scanAnswer(true));
+        env.server->delay(kScan, 1500);
+        CameraSources::setNoCamera(false);
+        CameraSources::useMediaFile(cardClip);
+        TestShell t;
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        auto* s = screen<RAA6_Kiosk_QR>(t);
+        // A scan on its way when the exit panel opens: its answer waits behind that panel.
+        QVERIFY(env.server->waitForRequests(1, 15000));
+        s->Back_btn();
+        QTRY_VERIFY_WITH_TIMEOUT(s->countdownRunning(), 10000);
+        s->findChild<QTimer*>(QStringLiteral("countdown"))->setInterval(3600 * 1000);
+        QVERIFY(s->QuitPanel.isShown());
+        QVERIFY(!s->FeedbackPanel.isShown());
+        s->ClickCancel();
+        QVERIFY(!s->QuitPanel.isShown());
+        QVERIFY(s->FeedbackPanel.isShown());
+        // The feedback shown, Back replaces it; the countdown goes on and still clears the pause.
+        s->Back_btn();
+        QVERIFY(s->QuitPanel.isShown());
+        QVERIFY(!s->FeedbackPanel.isShown());
+        for (int i = 0; i < 4; ++i) tick(s);
+        QVERIFY(!s->paused);
+        QVERIFY(!s->FeedbackPanel.isShown());
+        s->ClickCancel(); // the countdown is over: nothing comes back
+        QVERIFY(!s->FeedbackPanel.isShown());
+
+        // A camera notice on coming back waits for the exit panel too.
+        s->Back_btn();
+        s->OnApplicationPause(true);
+        CameraSources::setNoCamera(true);
+        s->OnApplicationPause(false);
+        QVERIFY(s->QuitPanel.isShown());
+        QCOMPARE(cameraNotice(t), QString());
+        s->ClickCancel();
+        QCOMPARE(cameraNotice(t), RAA6_Kiosk_QR::kNoCameraOnResume);
+    }
+
+    // Sent to the background the feed stops; brought back, a new feed reads again.
+    void pauseAndResume() {
+        Env env;
+        QVERIFY2(env.ok(), qPrintable(env.error()));
+        env.server->answerSealed(kScan, scanAnswer(true));
+        CameraSources::setNoCamera(false);
+        CameraSources::useMediaFile(cardClip);
+        TestShell t;
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        auto* s = screen<RAA6_Kiosk_QR>(t);
+        s->Back_btn(); // hold reading while the app goes away
+        s->OnApplicationPause(true);
+        QVERIFY(camera_settings::device);
+        auto* before = static_cast<CameraFeed*>(camera_settings::device);
+        QVERIFY(!before->isRunning());
+        s->OnApplicationPause(false);
+        QVERIFY(camera_settings::device && camera_settings::device != before);
+        s->ClickCancel();
+        QVERIFY(env.server->waitForRequests(1, 15000));
+        // Back without a camera: the resume notice, and nothing recorded changes.
+        s->OnApplicationPause(true);
+        CameraSources::setNoCamera(true);
+        s->OnApplicationPause(false);
+        QCOMPARE(cameraNotice(t), RAA6_Kiosk_QR::kNoCameraOnResume);
+    }
+};
+
+QTEST_MAIN(TestKioskQrScan)
+#include "test_kiosk_qr_scan.moc"

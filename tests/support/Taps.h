@@ -1,0 +1,35 @@
+#pragma once
+// Finger work on a test window: a tap at once, a choice from a drop-down, a scroll to the end.
+
+#include "TestShell.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+
+// A tap in the middle of a named element, at once: unlike TestShell::tap it does not first let
+// pending layout steps run, so it can land while an answer is still on its way.
+inline bool tap(TestShell& t, const UiElement& element) {
+    QQuickItem* item = element.item();
+    if (!item || !element.isShown()) return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&t.window(), Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+// Opens the drop-down and taps option `index`, as a finger would.
+inline bool choose(TestShell& t, const QString& dropdown, int index) {
+    const UiElement d = t.find(dropdown);
+    if (!tap(t, d)) return false;
+    // The list makes its option rows only once it is open, so look them up after the tap.
+    const QString name = QStringLiteral("Option_%1").arg(index);
+    return QTest::qWaitFor([&] { return d.find(name).isShown(); }, 2000) && tap(t, d.find(name));
+}
+
+// Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
+inline void scrollToEnd(TestShell& t) {
+    const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
+    view.setProperty("contentY", std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
+}
