@@ -24,16 +24,22 @@ def check(ok, what):
 
 
 def start_display():
-    # Two displays starting at once can claim the same number, and the loser exits without
-    # naming one: start again until one is named.
+    # Xvfb writes the number and its newline in two writes and dies if the pipe is closed between
+    # them, so the pipe is read to the newline. A display that still fails to start is started again.
     for _ in range(5):
         r, w = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                 pass_fds=[w])
         os.close(w)
-        number = os.read(r, 16).decode().strip()
+        got = b""
+        while not got.endswith(b"\n"):
+            part = os.read(r, 16)
+            if not part:
+                break
+            got += part
         os.close(r)
-        if number and xvfb.poll() is None:
+        number = got.decode().strip()
+        if got.endswith(b"\n") and number and xvfb.poll() is None:
             return xvfb, ":" + number
         xvfb.wait()
         time.sleep(0.5)
