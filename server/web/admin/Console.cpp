@@ -148,7 +148,27 @@ struct Table {
         d.set("links", links);
     }
     Data done() {
-        d.set("rows", rows);
+        // Each cell carries its column's name, shown beside it where a phone stacks the row.
+        const Data* head = d.get("head");
+        Data labelled = web::list();
+        for (const Data& r : rows.list_value()) {
+            Data row = r;
+            Data cells = web::list();
+            std::size_t i = 0;
+            for (const Data& c : r.get("cells")->list_value()) {
+                Data cell = c;
+                if (head && i < head->list_value().size()) {
+                    const Data& h = head->list_value()[i];
+                    cell.set("label_en", h.get("en")->string_value());
+                    cell.set("label_tc", h.get("tc")->string_value());
+                }
+                ++i;
+                cells.push_back(cell);
+            }
+            row.set("cells", cells);
+            labelled.push_back(row);
+        }
+        d.set("rows", labelled);
         d.set("is_empty", rows.is_empty_list());
         return d;
     }
