@@ -695,6 +695,12 @@ private slots:
         QFETCH(QByteArray, table);
         QFETCH(QByteArray, change);
         const QByteArray first = "SELECT * FROM " + table + " ORDER BY id LIMIT 1";
+        if (table == "kiosk_scans" && db->one(first.constData()).isEmpty()) { // no kiosk ran before: one scan
+            db->run("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at) "
+                    "SELECT school_id, id, 'test', 5, '{1,0,0,0,0}', 0 FROM users WHERE is_admin = 1 ORDER BY id LIMIT 1");
+            db->run("INSERT INTO kiosk_scans (kiosk_id, student_id, at, record_id) SELECT (SELECT MAX(id) FROM kiosks), "
+                    "user_id, at, id FROM records ORDER BY id LIMIT 1");
+        }
         const Row before = db->one(first.constData());
         QVERIFY2(!before.isEmpty(), "the tests before left a row to change");
         const QByteArray sql = QString::fromLatin1(change).arg(QLatin1String(table)).toLatin1();
