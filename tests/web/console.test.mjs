@@ -29,6 +29,11 @@ async function check(page, name) {
   assert.deepEqual(await pageProblems(page), [], `${name}: ${page.url()}`);
 }
 
+// The awards page over one day a week back: two dozen of the demo's awards, not its two hundred
+// latest, which would cost axe seconds a page.
+const d = new Date(Date.now() - 7 * 86400e3);
+const DAY = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+
 // Each page, the element that shows it is the page asked for, and whether a staff member without
 // the right reaches it.
 const PAGES = [
@@ -38,7 +43,7 @@ const PAGES = [
   ['products', '/admin/products', '#products', false],
   ['orders', '/admin/orders?class=4A', '#orders', true],
   ['picklist', '/admin/picklist?class=4A', '#picklist', true],
-  ['awards', '/admin/awards', '#awards, #awards-empty', true],
+  ['awards', `/admin/awards?from=${DAY}&to=${DAY}`, '#awards, #awards-empty', true],
   ['cards', '/admin/cards', '#cards', true],
   ['reports', '/admin/reports?by=class', '#chart', false],
   ['settings', '/admin/settings', '#settings', false],
@@ -61,9 +66,9 @@ async function printCards(page, name) {
   await check(page, name);
 }
 
-// An award reversed with its reason, on the awards page just checked (the demo's longest page,
-// so it is checked once).
+// An award reversed with its reason, on the awards page just checked.
 async function reverseOne(page) {
+  assert.equal(await page.locator('#filter-from').inputValue(), DAY, 'the filter keeps its day');
   const row = page.locator('#awards tbody tr', { has: page.locator('button[id^="reverse-"]') }).first();
   const award = (await row.locator('button[id^="reverse-"]').getAttribute('id')).slice('reverse-'.length);
   await row.locator('input[name=reason]').click();
