@@ -12,6 +12,7 @@ namespace {
 struct Migration {
     int version;
     const char* sql;
+    const char* postgres = nullptr; // PostgreSQL's own text where the two stores' dialects part
 };
 
 // Each step is written once for both stores; ddl() turns it into PostgreSQL's types. A step
@@ -120,6 +121,41 @@ CREATE TABLE IF NOT EXISTS task_grades (
   PRIMARY KEY (task_id, grade_id));
 CREATE TABLE IF NOT EXISTS product_pictures (path TEXT PRIMARY KEY, school_id TEXT NOT NULL, png_base64 TEXT NOT NULL);
 )sql"},
+    // What was given, bought, handed over, reversed or done is corrected by a new row, never by
+    // changing an old one: the store itself refuses UPDATE and DELETE on those tables. The
+    // idempotency keys (purchase_keys) expire by DELETE and the settings change, so they stay out.
+    {4, R"sql(
+CREATE TRIGGER IF NOT EXISTS audit_kept_update BEFORE UPDATE ON audit BEGIN SELECT RAISE(ABORT, 'audit rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS audit_kept_delete BEFORE DELETE ON audit BEGIN SELECT RAISE(ABORT, 'audit rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS records_kept_update BEFORE UPDATE ON records BEGIN SELECT RAISE(ABORT, 'records rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS records_kept_delete BEFORE DELETE ON records BEGIN SELECT RAISE(ABORT, 'records rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS purchases_kept_update BEFORE UPDATE ON purchases BEGIN SELECT RAISE(ABORT, 'purchases rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS purchases_kept_delete BEFORE DELETE ON purchases BEGIN SELECT RAISE(ABORT, 'purchases rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS order_events_kept_update BEFORE UPDATE ON order_events BEGIN SELECT RAISE(ABORT, 'order_events rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS order_events_kept_delete BEFORE DELETE ON order_events BEGIN SELECT RAISE(ABORT, 'order_events rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS award_reversals_kept_update BEFORE UPDATE ON award_reversals BEGIN SELECT RAISE(ABORT, 'award_reversals rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS award_reversals_kept_delete BEFORE DELETE ON award_reversals BEGIN SELECT RAISE(ABORT, 'award_reversals rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS kiosk_scans_kept_update BEFORE UPDATE ON kiosk_scans BEGIN SELECT RAISE(ABORT, 'kiosk_scans rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS kiosk_scans_kept_delete BEFORE DELETE ON kiosk_scans BEGIN SELECT RAISE(ABORT, 'kiosk_scans rows are kept as written'); END;
+)sql",
+     R"sql(
+CREATE OR REPLACE FUNCTION sg_rows_kept() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION '% rows are kept as written', TG_TABLE_NAME;
+END $$;
+CREATE OR REPLACE TRIGGER audit_kept BEFORE UPDATE OR DELETE ON audit FOR EACH ROW EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER audit_kept_truncate BEFORE TRUNCATE ON audit FOR EACH STATEMENT EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER records_kept BEFORE UPDATE OR DELETE ON records FOR EACH ROW EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER records_kept_truncate BEFORE TRUNCATE ON records FOR EACH STATEMENT EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER purchases_kept BEFORE UPDATE OR DELETE ON purchases FOR EACH ROW EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER purchases_kept_truncate BEFORE TRUNCATE ON purchases FOR EACH STATEMENT EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER order_events_kept BEFORE UPDATE OR DELETE ON order_events FOR EACH ROW EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER order_events_kept_truncate BEFORE TRUNCATE ON order_events FOR EACH STATEMENT EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER award_reversals_kept BEFORE UPDATE OR DELETE ON award_reversals FOR EACH ROW EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER award_reversals_kept_truncate BEFORE TRUNCATE ON award_reversals FOR EACH STATEMENT EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER kiosk_scans_kept BEFORE UPDATE OR DELETE ON kiosk_scans FOR EACH ROW EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER kiosk_scans_kept_truncate BEFORE TRUNCATE ON kiosk_scans FOR EACH STATEMENT EXECUTE FUNCTION sg_rows_kept();
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.
@@ -157,7 +193,7 @@ void migrateSchema(Db& db, int upTo) {
                       std::to_string(latestSchemaVersion()));
     for (const Migration& m : kMigrations) {
         if (m.version <= have || m.version > upTo) continue;
-        db.exec(ddl(db, m.sql).constData());
+        db.exec(m.postgres && db.kind() == Db::Kind::Postgres ? m.postgres : ddl(db, m.sql).constData());
         db.run("INSERT INTO schema_version (version) VALUES (?1)", {m.version});
     }
     tx.commit();

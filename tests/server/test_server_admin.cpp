@@ -681,6 +681,38 @@ private slots:
             QCOMPARE(restored.select(sql.constData()), db->select(sql.constData()));
         }
     }
+    // What was given, bought, handed over, reversed or done stays as written, whatever code
+    // reaches the store: its own triggers refuse UPDATE and DELETE, and the row is unchanged.
+    void keptRowsRefuseChange_data() {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QByteArray>("change");
+        for (const char* t : {"audit", "records", "purchases", "order_events", "award_reversals", "kiosk_scans"}) {
+            QTest::newRow(QByteArray(t).append(" update").constData()) << QByteArray(t) << QByteArray("UPDATE %1 SET id = id + 1000000 WHERE id = ?1");
+            QTest::newRow(QByteArray(t).append(" delete").constData()) << QByteArray(t) << QByteArray("DELETE FROM %1 WHERE id = ?1");
+        }
+    }
+    void keptRowsRefuseChange() {
+        QFETCH(QByteArray, table);
+        QFETCH(QByteArray, change);
+        const QByteArray first = "SELECT * FROM " + table + " ORDER BY id LIMIT 1";
+        if (table == "kiosk_scans" && db->one(first.constData()).isEmpty()) { // no kiosk ran before: one scan
+            db->run("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at) "
+                    "SELECT school_id, id, 'test', 5, '{1,0,0,0,0}', 0 FROM users WHERE is_admin = 1 ORDER BY id LIMIT 1");
+            db->run("INSERT INTO kiosk_scans (kiosk_id, student_id, at, record_id) SELECT (SELECT MAX(id) FROM kiosks), "
+                    "user_id, at, id FROM records ORDER BY id LIMIT 1");
+        }
+        const Row before = db->one(first.constData());
+        QVERIFY2(!before.isEmpty(), "the tests before left a row to change");
+        const QByteArray sql = QString::fromLatin1(change).arg(QLatin1String(table)).toLatin1();
+        QString refusal;
+        try {
+            db->run(sql.constData(), {before.value(0)});
+        } catch (const DbError& e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(refusal.contains(QLatin1String(table + " rows are kept as written")), qPrintable(refusal));
+        QCOMPARE(db->one(first.constData()), before);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerAdmin)

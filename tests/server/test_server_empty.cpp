@@ -13,6 +13,8 @@ private slots:
     void initTestCase() {
         SG_START_SERVER(s);
         Db db(s.database());
+        // The demo's purchases go too; the store keeps purchases, so its guard is lifted first.
+        db.exec(ServerFixture::onPostgres() ? "DROP TRIGGER purchases_kept ON purchases" : "DROP TRIGGER purchases_kept_delete");
         db.exec("DELETE FROM task_levels; DELETE FROM tasks; DELETE FROM purchases; DELETE FROM products;"
                 "DELETE FROM product_types;");
     }

@@ -17,6 +17,19 @@ class TestServerMigrations : public QObject {
         }
     }
 
+    // Whether the step's work is in the store: its first table, or for step 4 an audit row kept.
+    static bool madeBy(Db& db, int step) {
+        if (step == 2) return hasTable(db, "sessions");
+        if (step == 3) return hasTable(db, "audit");
+        db.run("INSERT INTO audit (at, actor, action, detail) VALUES ('2020-01-01 00:00:00', 't', 'probe', '')");
+        try {
+            db.run("DELETE FROM audit WHERE action = 'probe'");
+            return false;
+        } catch (const DbError&) {
+            return true;
+        }
+    }
+
 private slots:
     void initTestCase() {
         if (const QString why = ServerFixture::unavailable(); !why.isEmpty()) QSKIP(qPrintable(why));
@@ -41,7 +54,7 @@ private slots:
                 migrateSchema(db, from);
                 QCOMPARE(schemaVersion(db), from);
                 // What the next step makes is not there yet.
-                QVERIFY(!hasTable(db, from < 2 ? "sessions" : "audit"));
+                QVERIFY(!madeBy(db, from + 1));
                 db.run("INSERT INTO schools (id, name_en, name_tc) VALUES ('s1', 'One', 'One')");
                 db.run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, g2) "
                        "VALUES ('30001', 's1', 'student01', 'x', 3, 'A', 'A', 7)");
@@ -57,6 +70,7 @@ private slots:
         QVERIFY(hasTable(db, "sessions"));
         QVERIFY(hasTable(db, "login_failures"));
         QVERIFY(hasTable(db, "audit"));
+        QVERIFY(madeBy(db, 4));
         if (from > 0)
             QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
         // Keys are made by the store on both: two inserts, two ids.

@@ -41,6 +41,10 @@ export async function startServer() {
     base: `https://127.0.0.1:${port}`,
     school: config.school_id,
     appCode: config.app_code,
+    // An administrator made by the server's own verb on the running store, the password on stdin.
+    addAdministrator(login, password) {
+      execFileSync(bin, ['--data', dir, 'admin', 'add', login], { input: password + '\n', stdio: ['pipe', 'ignore', 'pipe'] });
+    },
     stop() {
       proc.kill('SIGTERM');
       rmSync(dir, { recursive: true, force: true });
@@ -84,18 +88,18 @@ export async function newPage(browser, viewport, locale = 'en-GB') {
 }
 
 // Signs in by typing into the form and clicking, as a user does.
-export async function signIn(page, account) {
+export async function signIn(page, account, password = PASSWORD) {
   await page.locator('#user_name').click();
   await page.keyboard.type(account);
   await page.locator('#user_password').click();
-  await page.keyboard.type(PASSWORD);
+  await page.keyboard.type(password);
   await Promise.all([page.waitForNavigation(), page.locator('#signin').click()]);
 }
 
 // Opens `url`, signing in as `account` when the page asks for it.
-export async function open(page, url, account) {
+export async function open(page, url, account, password) {
   await page.goto(url);
-  if (account && await page.locator('#signin-form').count()) await signIn(page, account);
+  if (account && await page.locator('#signin-form').count()) await signIn(page, account, password);
 }
 
 // What every page must hold to at either size.

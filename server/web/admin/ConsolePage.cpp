@@ -1,0 +1,94 @@
+// The pieces every console page shares.
+#include "web/admin/ConsolePage.h"
+
+#include "admin/AdminVerbs.h"
+#include "admin/Picture.h"
+#include "admin/Roster.h"
+#include "http/Log.h"
+#include "http/Sessions.h"
+#include "store/Db.h"
+#include "store/Password.h"
+#include "store/StoreAdmin.h"
+#include "web/Page.h"
+#include "web/Web.h"
+#include "web/WebCommon.h"
+#include "web/admin/CardSheet.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+#include <httplib.h>
+
+namespace console {
+// A form field, from a plain or a multipart body.
+QString field(const httplib::Request& req, const char* name) {
+    if (req.has_param(name)) return QString::fromStdString(req.get_param_value(name));
+    if (req.has_file(name)) return QString::fromStdString(req.get_file_value(name).content);
+    return {};
+}
+
+QByteArray upload(const httplib::Request& req, const char* name) {
+    return req.has_file(name) ? QByteArray::fromStdString(req.get_file_value(name).content) : QByteArray();
+}
+
+bool isDate(const QString& d) {
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return d.isEmpty() || re.match(d).hasMatch();
+}
+
+QString whoText(const Who& w) {
+    return w.user.nameEn + QStringLiteral(" (") + w.user.userName + QLatin1Char(')') +
+           (w.administrator ? QStringLiteral(" · Administrator 管理員") : QString());
+}
+
+void sendPage(const httplib::Request& req, httplib::Response& res, const Who& w, const QString& en, const QString& tc,
+              Page& p, std::optional<Data> message, int status) {
+    Data d;
+    d.set("who", str(whoText(w)));
+    d.set("hidden_fields", web::hiddenFields(req, {}, w.user.id));
+    d.set("forms", p.forms);
+    d.set("tables", p.tables);
+    if (!p.items.is_empty_list()) {
+        Data l;
+        l.set("items", p.items);
+        d.set("lines", l);
+    }
+    if (p.hasChart) d.set("chart", p.chart);
+    if (message) d.set("message", *message);
+    web::send(res, status, web::renderPage(en, tc, QStringLiteral("console_page"), d));
+}
+
+void sendCsv(httplib::Response& res, const QByteArray& csv, const char* name) {
+    res.status = 200;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Content-Disposition", std::string("attachment; filename=\"") + name + "\"");
+    res.set_content(csv.constData(), std::size_t(csv.size()), "text/csv; charset=utf-8");
+}
+
+Data errorMsg(const QString& text) {
+    const auto [en, tc] = web::splitBilingual(text);
+    return web::message(web::Msg::Error, en, tc);
+}
+
+Data doneMsg(const QString& en, const QString& tc) { return web::message(web::Msg::Done, en, tc, QStringLiteral("done")); }
+
+QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool withAll) {
+    QList<QPair<QString, QString>> out;
+    if (withAll) out.append({QString(), QStringLiteral("All classes 所有班別")});
+    QSet<QString> seen;
+    for (const store::RosterEntry& e : store::rosterInOrder(db, school))
+        if (!e.className.isEmpty() && !seen.contains(e.className)) {
+            seen.insert(e.className);
+            out.append({e.className, e.className});
+        }
+    std::sort(out.begin() + (withAll ? 1 : 0), out.end());
+    return out;
+}
+
+QString gemsLine(const QList<GemKind>& kinds, const Gems& g) { return web::gemsText(kinds, g, true); }
+} // namespace console

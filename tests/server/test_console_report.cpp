@@ -1,0 +1,137 @@
+// The awards report's figures: known awards on known days, read back from the console's real
+// report page (its table) and its CSV, per class, grade, staff member and gem kind over a range.
+#include "ServerFixture.h"
+#include "admin/Roster.h"
+#include "store/Db.h"
+#include "store/StoreAdmin.h"
+#include "store/Users.h"
+
+#include <QRegularExpression>
+
+class TestConsoleReport : public QObject {
+    Q_OBJECT
+    ServerFixture s;
+    QString cookie;
+
+    // The report table's body rows, each cell's text without its phone label or markup.
+    QList<QStringList> tableRows(const QByteArray& html) {
+        const QString page = QString::fromUtf8(html);
+        const auto table = QRegularExpression(QStringLiteral("<table id=\"report\"[^>]*>.*?<tbody>(.*?)</tbody>"),
+                                              QRegularExpression::DotMatchesEverythingOption)
+                               .match(page);
+        if (!table.hasMatch()) return {};
+        QList<QStringList> rows;
+        static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression cell(QStringLiteral("<td>(.*?)</td>"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression label(QStringLiteral("<span class=\"cell-label\"[^>]*>.*?</span></span>"));
+        static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+        for (auto r = row.globalMatch(table.captured(1)); r.hasNext();) {
+            QStringList cells;
+            for (auto c = cell.globalMatch(r.next().captured(1)); c.hasNext();)
+                cells << c.next().captured(1).remove(label).remove(tag).trimmed();
+            rows << cells;
+        }
+        return rows;
+    }
+
+    HttpAnswer get(const QString& path) { return s.sendAs(path.toUtf8().constData(), nullptr, true, cookie); }
+
+private slots:
+    void initTestCase() {
+        s.demo = false;
+        SG_START_SERVER(s);
+        Db db(s.database());
+        QCOMPARE(store::addAdministrator(db, s.school(), QStringLiteral("head"), QStringLiteral("Grace Fung"),
+                                         QStringLiteral("馮校長"), QStringLiteral("headpassword"), QStringLiteral("test")),
+                 std::nullopt);
+        const roster::Report r = roster::importCsv(
+            db, s.school(),
+            "login,name_en,name_tc,role,grade,class,class_no,gender,password\n"
+            "amy,Amy Lam,林美美,student,Primary 4,4A,1,2,\nbob,Bob Ho,何寶寶,student,Primary 4,4B,1,1,\n"
+            "dan,Dan Ng,吳迪迪,student,Primary 5,5A,1,1,\n"
+            "mrwu,Wu Man,胡老師,staff,,,,1,\nmsli,Li Mei,李老師,staff,,,,2,\n",
+            false, QStringLiteral("test"));
+        QVERIFY(r.problems.isEmpty());
+        auto id = [&db](const char* login) {
+            return db.one("SELECT id FROM users WHERE user_name = ?1", {QString::fromLatin1(login)}).value(0).toString();
+        };
+        const QString wu = id("mrwu"), li = id("msli");
+        struct A {
+            const char* at;
+            const char* student;
+            Gems gems;
+            const char* source;
+            QString by;
+        };
+        // In the range 2026-03-01..2026-03-05, both ends whole days: three awards; the shop's
+        // spending and a refund inside it are not awards; two awards fall just outside.
+        const A awards[] = {
+            {"2026-03-01 00:00:00", "amy", {3, 1, 0, 0, 0}, "reward", wu},
+            {"2026-03-02 12:30:00", "bob", {0, 2, 0, 0, 1}, "batch", li},
+            {"2026-03-05 23:59:59", "dan", {1, 0, 4, 0, 0}, "mission", wu},
+            {"2026-03-03 09:00:00", "amy", {-2, 0, 0, 0, 0}, "shop", {}},
+            {"2026-03-04 09:00:00", "amy", {1, 0, 0, 0, 0}, "refund", {}},
+            {"2026-02-28 23:59:59", "amy", {5, 5, 5, 5, 5}, "reward", li},
+            {"2026-03-06 00:00:00", "dan", {5, 5, 5, 5, 5}, "reward", wu},
+        };
+        Db::Transaction tx(db);
+        for (const A& a : awards)
+            awardGemsAt(db, QString::fromLatin1(a.at), id(a.student), a.gems, QStringLiteral("Report test"), {},
+                        QString::fromLatin1(a.source), {}, {}, a.by.isEmpty() ? QVariant() : QVariant(a.by));
+        tx.commit();
+        cookie = s.sessionCookie(id("head"));
+        QVERIFY(!cookie.isEmpty());
+    }
+
+    void figures_data() {
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<QStringList>("expected"); // "group,g0,g1,g2,g3,g4,total" in the report's order
+        QTest::newRow("class") << "class" << QStringList{"4A,3,1,0,0,0,4", "4B,0,2,0,0,1,3", "5A,1,0,4,0,0,5"};
+        QTest::newRow("grade") << "grade" << QStringList{"Primary 4,3,3,0,0,1,7", "Primary 5,1,0,4,0,0,5"};
+        QTest::newRow("staff") << "staff" << QStringList{"Li Mei,0,2,0,0,1,3", "Wu Man,4,1,4,0,0,9"};
+    }
+    void figures() {
+        QFETCH(QString, by);
+        QFETCH(QStringList, expected);
+        const QString range = QStringLiteral("by=%1&from=2026-03-01&to=2026-03-05").arg(by);
+        const HttpAnswer page = get(QStringLiteral("/admin/reports?") + range);
+        QCOMPARE(page.status, 200);
+        QStringList shown;
+        for (const QStringList& row : tableRows(page.body)) shown << row.join(QLatin1Char(','));
+        QCOMPARE(shown, expected);
+
+        const HttpAnswer csv = get(QStringLiteral("/admin/reports.csv?") + range);
+        QCOMPARE(csv.status, 200);
+        QStringList lines = QString::fromUtf8(csv.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.takeFirst(), by + QStringLiteral(",g0,g1,g2,g3,g4,total"));
+        QStringList fromCsv;
+        for (const QString& l : lines) fromCsv << l.section(QLatin1Char('"'), 1, 1) + l.section(QLatin1Char('"'), 2);
+        QCOMPARE(fromCsv, expected);
+    }
+
+    // Per gem kind: one row per kind, named as the school names it, with the range's sum.
+    void perKind() {
+        Db db(s.database());
+        const QList<GemKind> kinds = gemKinds(db, s.school());
+        QCOMPARE(kinds.size(), 5);
+        const qint64 sums[] = {4, 3, 4, 0, 1};
+        QList<QStringList> expected;
+        for (int i = 0; i < 5; ++i)
+            expected << QStringList{kinds[i].nameEn + QLatin1Char(' ') + kinds[i].nameTc, QString::number(sums[i])};
+        const HttpAnswer page = get(QStringLiteral("/admin/reports?by=kind&from=2026-03-01&to=2026-03-05"));
+        QCOMPARE(page.status, 200);
+        QCOMPARE(tableRows(page.body), expected);
+    }
+
+    // Without a range every award counts; the shop and refunds still do not.
+    void wholeTime() {
+        const HttpAnswer page = get(QStringLiteral("/admin/reports?by=class"));
+        QCOMPARE(page.status, 200);
+        QStringList shown;
+        for (const QStringList& row : tableRows(page.body)) shown << row.join(QLatin1Char(','));
+        QCOMPARE(shown, (QStringList{"4A,8,6,5,5,5,29", "4B,0,2,0,0,1,3", "5A,6,5,9,5,5,30"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConsoleReport)
+#include "test_console_report.moc"

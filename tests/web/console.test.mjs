@@ -1,0 +1,136 @@
+// The school's console in chromium, for an administrator and for a staff member without the
+// right where both reach a page, on a phone and a desktop: every page fits the window, passes
+// axe's WCAG 2.1 A/AA rules, and the main actions work by clicks.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { startServer, startBrowser, newPage, open, pageProblems, VIEWPORTS } from './harness.mjs';
+
+let server;
+let browser;
+const shots = process.env.SG_WEB_SHOTS;
+const HEAD = 'head';
+const HEAD_PASSWORD = 'head-password-1';
+
+before(async () => {
+  server = await startServer();
+  server.addAdministrator(HEAD, HEAD_PASSWORD);
+  browser = await startBrowser();
+  if (shots) mkdirSync(shots, { recursive: true });
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+async function check(page, name) {
+  if (shots) await page.screenshot({ path: join(shots, `console-${name}.png`), fullPage: true });
+  assert.deepEqual(await pageProblems(page), [], `${name}: ${page.url()}`);
+}
+
+// The awards page over one day a week back: two dozen of the demo's awards, not its two hundred
+// latest, which would cost axe seconds a page.
+const d = new Date(Date.now() - 7 * 86400e3);
+const DAY = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+
+// Each page, the element that shows it is the page asked for, and whether a staff member without
+// the right reaches it.
+const PAGES = [
+  ['home', '/admin/', '#console-links', true],
+  ['roster', '/admin/roster', '#import', false],
+  ['missions', '/admin/missions', '#missions', false],
+  ['products', '/admin/products', '#products', false],
+  ['orders', '/admin/orders?class=4A', '#orders', true],
+  ['picklist', '/admin/picklist?class=4A', '#picklist', true],
+  ['awards', `/admin/awards?from=${DAY}&to=${DAY}`, '#awards, #awards-empty', true],
+  ['cards', '/admin/cards', '#cards', true],
+  ['reports', '/admin/reports?by=class', '#chart', false],
+  ['settings', '/admin/settings', '#settings', false],
+  ['audit', '/admin/audit', '#audit', false],
+  ['year', '/admin/year', '#year', false],
+];
+
+async function signedIn(vp, account, password) {
+  const page = await newPage(browser, vp);
+  await open(page, server.base + '/admin/', account, password);
+  assert.equal(await page.locator('#console-links').count(), 1, `${account} reaches the console`);
+  return page;
+}
+
+// The card sheet: the cards of a class, printed from the cards page.
+async function printCards(page, name) {
+  await page.goto(server.base + '/admin/cards');
+  await Promise.all([page.waitForNavigation(), page.locator('#cards-go').click()]);
+  assert.ok(await page.locator('.card-sheet, #card-sheet, img').count() > 0, 'a sheet of cards');
+  await check(page, name);
+}
+
+// An award reversed with its reason, on the awards page just checked.
+async function reverseOne(page) {
+  assert.equal(await page.locator('#filter-from').inputValue(), DAY, 'the filter keeps its day');
+  const row = page.locator('#awards tbody tr', { has: page.locator('button[id^="reverse-"]') }).first();
+  const award = (await row.locator('button[id^="reverse-"]').getAttribute('id')).slice('reverse-'.length);
+  await row.locator('input[name=reason]').click();
+  await page.keyboard.type('Given twice');
+  await Promise.all([page.waitForNavigation(), row.locator('button[id^="reverse-"]').click()]);
+  assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Award ${award} reversed`, '獎勵已撤回']);
+  assert.equal(await page.locator(`#reverse-${award}`).count(), 0, 'a reversed award is not offered again');
+}
+
+for (const vp of VIEWPORTS) {
+  test(`console pages for an administrator, ${vp.name}`, async () => {
+    const page = await signedIn(vp, HEAD, HEAD_PASSWORD);
+    for (const [name, path, shown] of PAGES) {
+      await page.goto(server.base + path);
+      assert.equal(await page.locator(shown).count(), 1, `${name} shows ${shown}`);
+      await check(page, `${name}-head-${vp.name}`);
+      if (name === 'awards') await reverseOne(page);
+    }
+
+    // A roster tried out: the dry run says what would change and changes nothing.
+    await page.goto(server.base + '/admin/roster');
+    await page.locator('#import-file').setInputFiles({
+      name: 'roster.csv', mimeType: 'text/csv',
+      buffer: Buffer.from(`login,name_en,name_tc,role,grade,class,class_no,gender,password\nnew${vp.name},New Pupil,新同學,student,Primary 4,4A,40,1,\n`),
+    });
+    assert.ok(await page.locator('#import-dry_run').isChecked(), 'a dry run unless told otherwise');
+    await Promise.all([page.waitForNavigation(), page.locator('#import-go').click()]);
+    assert.match(await page.locator('#result').innerText(), new RegExp(`new${vp.name}`));
+    await check(page, `roster-dry-run-${vp.name}`);
+    const roster = await page.request.get(server.base + '/admin/roster.csv');
+    assert.equal(roster.status(), 200);
+    assert.doesNotMatch(await roster.text(), new RegExp(`new${vp.name}`), 'a dry run adds nobody');
+
+    await printCards(page, `cardsheet-head-${vp.name}`);
+    await page.context().close();
+  });
+
+  test(`console pages for a staff member without the right, ${vp.name}`, async () => {
+    const page = await signedIn(vp, 'teacher01');
+    for (const [name, path, shown, staff] of PAGES) {
+      await page.goto(server.base + path);
+      if (!staff) {
+        assert.equal(await page.locator(shown).count(), 0, `${name} is refused`);
+        continue;
+      }
+      assert.equal(await page.locator(shown).count(), 1, `${name} shows ${shown}`);
+      await check(page, `${name}-staff-${vp.name}`);
+    }
+    await page.goto(server.base + '/admin/settings');
+    assert.match(await page.locator('main').innerText(), /needs the administrator right/);
+    await check(page, `refused-staff-${vp.name}`);
+
+    // An order handed over from the class's list.
+    await page.goto(server.base + '/admin/orders?class=4A');
+    const hand = page.locator('button[id^="hand-"]').first();
+    const id = (await hand.getAttribute('id')).slice('hand-'.length);
+    await Promise.all([page.waitForNavigation(), hand.click()]);
+    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Order ${id} handed over`, '訂單已交收']);
+    assert.equal(await page.locator(`#hand-${id}`).count(), 0, 'a handed order leaves the queue');
+    await check(page, `orders-handed-${vp.name}`);
+
+    await printCards(page, `cardsheet-staff-${vp.name}`);
+    await page.context().close();
+  });
+}
