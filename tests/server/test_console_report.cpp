@@ -121,6 +121,15 @@ private slots:
         const HttpAnswer page = get(QStringLiteral("/admin/reports?by=kind&from=2026-03-01&to=2026-03-05"));
         QCOMPARE(page.status, 200);
         QCOMPARE(tableRows(page.body), expected);
+
+        // Its CSV holds the same sums, a line per kind.
+        const HttpAnswer csv = get(QStringLiteral("/admin/reports.csv?by=kind&from=2026-03-01&to=2026-03-05"));
+        QCOMPARE(csv.status, 200);
+        QStringList lines = QString::fromUtf8(csv.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.takeFirst(), QStringLiteral("kind,total"));
+        QStringList wanted;
+        for (int i = 0; i < 5; ++i) wanted << QLatin1Char('"') + kinds[i].nameEn + QStringLiteral("\",") + QString::number(sums[i]);
+        QCOMPARE(lines, wanted);
     }
 
     // Without a range every award counts; the shop and refunds still do not.

@@ -127,7 +127,22 @@ void reportsGet(Ctx& c) {
 void reportsCsv(Ctx& c) {
     QString from = field(c.req, "from"), to = field(c.req, "to"), by = field(c.req, "by");
     if (!isDate(from) || !isDate(to)) from = to = QString();
-    if (by != QLatin1String("grade") && by != QLatin1String("staff")) by = QStringLiteral("class");
+    if (by != QLatin1String("grade") && by != QLatin1String("staff") && by != QLatin1String("kind"))
+        by = QStringLiteral("class");
+    if (by == QLatin1String("kind")) {
+        // The page's per-kind table: one line per gem kind with its total.
+        Gems sum{};
+        for (const auto& r : store::awardReport(c.db, c.school, QStringLiteral("class"), from, to))
+            for (std::size_t i = 0; i < 5; ++i) sum[i] += r.gems[i];
+        const QList<GemKind> kinds = gemKinds(c.db, c.school);
+        QString s = QStringLiteral("kind,total\n");
+        for (int i = 0; i < kinds.size() && i < 5; ++i) {
+            QString k = kinds[i].nameEn;
+            k.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            s += QLatin1Char('"') + k + QStringLiteral("\",") + QString::number(sum[std::size_t(i)]) + QLatin1Char('\n');
+        }
+        return sendCsv(c.res, s.toUtf8(), "awards-report.csv");
+    }
     QString s = by + QStringLiteral(",g0,g1,g2,g3,g4,total\n");
     for (const auto& r : store::awardReport(c.db, c.school, by, from, to)) {
         QString g = r.group;
