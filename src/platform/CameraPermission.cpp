@@ -9,7 +9,9 @@
 #include <QtCore/private/qandroidextras_p.h>
 #endif
 
-#include <thread>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 class PlatformCameraPermission : public CameraPermission {
@@ -27,10 +29,12 @@ public:
         QPromise<bool> found;
         QFuture<bool> answer = found.future();
         found.start();
-        std::thread([found = std::move(found)]() mutable {
-            found.addResult(!QMediaDevices::videoInputs().isEmpty());
-            found.finish();
-        }).detach();
+        // The application waits for its global pool before it goes, so the query never runs on
+        // into the statics' destruction (a thread left running there hung the exit).
+        QThreadPool::globalInstance()->start([found = std::make_shared<QPromise<bool>>(std::move(found))] {
+            found->addResult(!QMediaDevices::videoInputs().isEmpty());
+            found->finish();
+        });
         co_return co_await answer;
 #endif
     }
