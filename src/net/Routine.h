@@ -75,6 +75,7 @@ struct AnswerCheck {
     bool good() const { return verdict == Verdict::Good; }
 };
 
+// The verdict on an envelope and the words it calls for; it shows nothing itself.
 AnswerCheck checkAnswer(const JsonNode& envelope, const Expect& expect);
 // The check for an answer that came another way: its message, if any, goes to `show`; true for
 // a good answer.
