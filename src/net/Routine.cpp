@@ -75,6 +75,61 @@ void endUnreadable(const RoutineSpec& req) {
 }
 } // namespace
 
+namespace {
+QString say(const AnswerSay& rule, const JsonNode& envelope) {
+    const QString reason = envelope["reason"].asText();
+    for (const auto& [listed, key] : rule.reasons)
+        if (reason == QLatin1String(listed)) return key && *key ? Language::text(QLatin1String(key)) : QString();
+    if (rule.field) {
+        const QString own = answerText(envelope[rule.field]);
+        if (!own.isEmpty()) return own;
+    }
+    if (rule.key && *rule.key) return Language::text(QLatin1String(rule.key));
+    if (rule.text && *rule.text) return QString::fromUtf8(rule.text);
+    return {};
+}
+
+bool resultAsNeeded(const JsonNode& envelope, ResultNeed need) {
+    switch (need) {
+    case ResultNeed::None: return true;
+    case ResultNeed::Present: return resultPresent(envelope);
+    case ResultNeed::Array: return resultPresent(envelope) && envelope["result"].isArray();
+    }
+    return false;
+}
+
+void checkAndHandOn(QObject* owner, const RoutineSpec& req, const JsonNode& envelope) {
+    const AnswerCheck check = checkAnswer(envelope, *req.expect);
+    if (check.good()) {
+        if (req.onGood) req.onGood(envelope);
+        return;
+    }
+    if (!check.message.isNull()) {
+        if (req.showMessage)
+            req.showMessage(check.message);
+        else if (RoutineUi* ui = RoutineUi::current())
+            ui->showMessage(owner, check.message);
+        else
+            qCDebug(lcNet).noquote() << "message:" << check.message;
+    }
+    if (req.onRefused) req.onRefused(envelope, check);
+}
+} // namespace
+
+QString answerText(const JsonNode& node) { return node.isString() ? node.asText() : QString(); }
+
+AnswerCheck checkAnswer(const JsonNode& envelope, const Expect& expect) {
+    if (!envelope["success"].asBool()) return {Verdict::Refused, say(expect.refused, envelope)};
+    if (!resultAsNeeded(envelope, expect.result)) return {Verdict::Empty, say(expect.empty, envelope)};
+    return {Verdict::Good, {}};
+}
+
+bool acceptAnswer(const JsonNode& envelope, const Expect& expect, const std::function<void(const QString& text)>& show) {
+    const AnswerCheck check = checkAnswer(envelope, expect);
+    if (!check.good() && !check.message.isNull() && show) show(check.message);
+    return check.good();
+}
+
 RoutineUi* RoutineUi::current() { return installedUi(); }
 void RoutineUi::install(RoutineUi* ui) { installedUi() = ui; }
 
@@ -142,6 +197,7 @@ QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
             co_return;
         }
         if (req.onAnswer) req.onAnswer(*envelope, text);
+        if (req.expect && alive) checkAndHandOn(owner, req, *envelope);
     } catch (const std::exception& e) {
         // A fire-and-forget task would swallow it silently; say where it came from.
         qCWarning(lcNet).noquote() << path << "routine ended with an error:" << e.what();

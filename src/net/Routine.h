@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 enum class FailureStyle {
     HostAwareDialog, // "msg01_2" when the host name did not resolve, else "msg01_3"
@@ -39,6 +41,47 @@ public:
     static RoutineUi* current();
     static void install(RoutineUi* ui);
 };
+
+// ---- Answers: what a success needs, and what a shortfall says ----
+
+// What a success needs beside `success` being true.
+enum class ResultNeed {
+    None,    // nothing more
+    Present, // a `result` that is not missing, null or ""
+    Array,   // a present `result` that is an array
+};
+
+// How a shortfall is put into words: the first rule that gives a text wins. Keys are text keys
+// of the app's language table; a null or empty one gives nothing.
+struct AnswerSay {
+    // The answer's `reason` and the key it shows; a listed reason with an empty key shows nothing.
+    std::vector<std::pair<const char*, const char*>> reasons{};
+    const char* field = nullptr; // else the answer's own words in this field, when they are text
+    const char* key = nullptr;   // else this key
+    const char* text = nullptr;  // else these words as they are
+};
+
+struct Expect {
+    ResultNeed result = ResultNeed::Present;
+    AnswerSay refused{}; // `success` is not true
+    AnswerSay empty{};   // success, but no result of the kind needed
+};
+
+enum class Verdict { Good, Refused, Empty };
+
+struct AnswerCheck {
+    Verdict verdict = Verdict::Good;
+    QString message; // in the app's language; null when the rule shows nothing
+    bool good() const { return verdict == Verdict::Good; }
+};
+
+// The verdict on an envelope and the words it calls for; it shows nothing itself.
+AnswerCheck checkAnswer(const JsonNode& envelope, const Expect& expect);
+// The check for an answer that came another way: its message, if any, goes to `show`; true for
+// a good answer.
+bool acceptAnswer(const JsonNode& envelope, const Expect& expect, const std::function<void(const QString& text)>& show);
+// Only a JSON text is words for a person: its text, else a null string.
+QString answerText(const JsonNode& node);
 
 // Every member but the endpoint has a default, so RoutineSpec{Endpoint::Tasks} is a complete start.
 struct RoutineSpec {
@@ -63,6 +106,14 @@ struct RoutineSpec {
     std::function<void()> onSettled{};
     // Extra headers for a POST (the purchase's idempotency key); the body stays as it is.
     QList<QPair<QByteArray, QByteArray>> headers{};
+
+    // ---- The answer's check ----
+    // With `expect`, after onAnswer: a good answer goes to onGood; for any other the message, if
+    // there is one, goes to showMessage (by default the dialog), then onRefused follows.
+    std::optional<Expect> expect{};
+    std::function<void(const JsonNode& envelope)> onGood{};
+    std::function<void(const JsonNode& envelope, const AnswerCheck& check)> onRefused{};
+    std::function<void(const QString& text)> showMessage{};
 };
 
 // Runs one routine for `owner`. The returned task may be ignored (fire and forget) or awaited.

@@ -113,6 +113,47 @@ private slots:
         QCOMPARE(ui.events, expected);
     }
 
+    // The answer's check after onAnswer: a good answer goes on, any other shows its message (in
+    // the dialog unless the routine names its own place) and then reaches onRefused.
+    void answerChecked_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("ownPlace");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("good") << kAnswer << false << QStringList{"answer: Chan Tai Man", "good"};
+        const QString soldOut = R"({"success":false,"reason_en":"Sold out"})";
+        QTest::newRow("refused, in the dialog") << soldOut << false << QStringList{"answer: ", "dialog: Sold out", "refused 1"};
+        QTest::newRow("refused, in its own place") << soldOut << true << QStringList{"answer: ", "panel: Sold out", "refused 1"};
+        QTest::newRow("no result, nothing to say") << R"({"success":true,"result":""})" << false << QStringList{"answer: ", "refused 2"};
+    }
+    void answerChecked() {
+        QFETCH(QString, answer);
+        QFETCH(bool, ownPlace);
+        QFETCH(QStringList, after);
+        server->answerSealed("/api/userProfile", answer);
+        RoutineSpec s = req(Endpoint::UserProfile);
+        s.expect = Expect{.refused = {.field = "reason_en"}};
+        s.onGood = [this](const JsonNode&) { ui.events << "good"; };
+        s.onRefused = [this](const JsonNode&, const AnswerCheck& c) { ui.events << QStringLiteral("refused %1").arg(int(c.verdict)); };
+        if (ownPlace) s.showMessage = [this](const QString& t) { ui.events << "panel: " + t; };
+        QObject owner;
+        QCoro::Task<> task = runRoutine(&owner, s);
+        QVERIFY(awaitTask(task));
+        QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed"}) + after);
+    }
+
+    // An owner that goes while its answer is handled hears nothing more of the check.
+    void answerCheckAfterOwnerGone() {
+        server->answerSealed("/api/userProfile", R"({"success":false,"reason_en":"Sold out"})");
+        RoutineSpec s = req(Endpoint::UserProfile);
+        auto* owner = new QObject;
+        s.onAnswer = [owner](const JsonNode&, const QString&) { delete owner; };
+        s.expect = Expect{.refused = {.field = "reason_en"}};
+        s.onRefused = [this](const JsonNode&, const AnswerCheck&) { ui.events << "refused"; };
+        QCoro::Task<> task = runRoutine(owner, s);
+        QVERIFY(awaitTask(task));
+        QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed"}));
+    }
+
     void sealedAnswer() {
         server->answerSealed("/api/userProfile", kAnswer);
         QObject owner;

@@ -111,7 +111,12 @@ void RA10_Info::GetUserProfileInformation(const QString& user_id, const QString&
     req.style = FailureStyle::KioskPanel;
     req.overlay = true;
     req.onFailureText = [this](const QString& text) { showConnectionMessage(text); };
-    req.onAnswer = [this](const JsonNode& envelope, const QString& text) { onProfile(envelope, text); };
+    req.onAnswer = [this](const JsonNode&, const QString& text) { date = text; };
+    req.expect = Expect{};
+    req.onRefused = [](const JsonNode&, const AnswerCheck& check) {
+        if (check.verdict == Verdict::Refused) qCInfo(lcScreens).noquote() << QStringLiteral("登入失敗");
+    };
+    req.onGood = [this](const JsonNode& envelope) { onProfile(envelope); };
     runRoutine(this, std::move(req));
 }
 
@@ -123,13 +128,7 @@ void RA10_Info::showConnectionMessage(const QString& text) {
     }
 }
 
-void RA10_Info::onProfile(const JsonNode& envelope, const QString& text) {
-    date = text;
-    if (!envelope["success"].asBool()) {
-        qCInfo(lcScreens).noquote() << QStringLiteral("登入失敗");
-        return;
-    }
-    if (!resultPresent(envelope)) return;
+void RA10_Info::onProfile(const JsonNode& envelope) {
     const JsonNode result = envelope["result"];
     user_info::name_en = result["name_en"].asText();
     user_info::name_tc = result["name_tc"].asText();

@@ -38,7 +38,7 @@ public slots:
 
 private:
     void buildBars();
-    void onProfile(const JsonNode& envelope, const QString& text);
+    void onProfile(const JsonNode& envelope);
     void showConnectionMessage(const QString& text);
     void secondLayoutPass();
 

@@ -55,31 +55,25 @@ void RA12_Change_Password::GetchangeUserPassword(const QString& school_id, const
     req.form = form;
     req.style = FailureStyle::Silent;
     req.overlay = true;
-    req.onAnswer = [this](const JsonNode& envelope, const QString& text) { onAnswer(envelope, text); };
+    req.onAnswer = [this](const JsonNode& envelope, const QString& text) {
+        date = text;
+        qCDebug(lcScreens).noquote() << "password change answer:" << envelope.toJson();
+    };
+    // Only a text is a reason; the server's word false, or JSON of another type, is none. A
+    // success without its result says why, or "msg03" rather than an empty dialog.
+    req.expect = Expect{.refused = {.reasons = {{"false", ""}}, .field = "reason"},
+                        .empty = {.field = "reason", .key = "msg03"}};
+    req.onGood = [this](const JsonNode& envelope) { onChanged(envelope); };
     runRoutine(this, std::move(req));
 }
 
-void RA12_Change_Password::onAnswer(const JsonNode& envelope, const QString& text) {
-    date = text;
-    qCDebug(lcScreens).noquote() << "password change answer:" << envelope.toJson();
-    const bool success = envelope["success"].asBool();
-    if (success && resultPresent(envelope)) {
-        const JsonNode message = envelope["result"]["message"];
-        MessageBox::open_Message((message.isString() ? message.asText() : QString()) + QStringLiteral("\r\n") +
-                                 Language::text(QStringLiteral("pw_msg06")));
-        // The countdown dialog stays until the logout takes the screen away.
-        MessageBox::messagebox.find(QStringLiteral("close_btn")).setVisible(false);
-        QTimer::singleShot(qRound(logoutDelay * 1000), this, &RA12_Change_Password::logout_Fun);
-        return;
-    }
-    // Only a text is a reason; the server's word false, or JSON of another type, is none.
-    const QString reason = envelope["reason"].isString() ? envelope["reason"].asText() : QString();
-    if (success) {
-        // Without a reason the dialog would be empty.
-        MessageBox::open_Message(reason.isEmpty() ? Language::text(QStringLiteral("msg03")) : reason);
-        return;
-    }
-    if (!reason.isEmpty() && reason != QLatin1String("false")) MessageBox::open_Message(reason);
+void RA12_Change_Password::onChanged(const JsonNode& envelope) {
+    const JsonNode message = envelope["result"]["message"];
+    MessageBox::open_Message((message.isString() ? message.asText() : QString()) + QStringLiteral("\r\n") +
+                             Language::text(QStringLiteral("pw_msg06")));
+    // The countdown dialog stays until the logout takes the screen away.
+    MessageBox::messagebox.find(QStringLiteral("close_btn")).setVisible(false);
+    QTimer::singleShot(qRound(logoutDelay * 1000), this, &RA12_Change_Password::logout_Fun);
 }
 
 void RA12_Change_Password::logout_Fun() {

@@ -30,5 +30,5 @@ public slots:
     void Home_btn();
 
 private:
-    void onAnswer(const JsonNode& envelope, const QString& text);
+    void onChanged(const JsonNode& envelope);
 };

@@ -107,18 +107,10 @@ void RA2_Login::Upload() {
     req.form = form;
     req.style = FailureStyle::HostAwareDialog;
     req.overlay = false;
-    req.onAnswer = [this, account, password](const JsonNode& envelope, const QString& text) {
-        date = text;
-        if (!envelope["success"].asBool()) {
-            // A reason that is not text (an object, a number) is no message for a person.
-            QString reason = envelope["reason"].isString() ? envelope["reason"].asText() : QString();
-            if (reason.isEmpty()) reason = QStringLiteral("Please contact the administrator if you fail to log in");
-            if (RoutineUi* ui = RoutineUi::current()) ui->showMessage(this, reason);
-            return;
-        }
-        if (!resultPresent(envelope)) return;
-        loggedIn(envelope["result"], account, password);
-    };
+    req.onAnswer = [this](const JsonNode&, const QString& text) { date = text; };
+    // A reason that is not text (an object, a number) is no message for a person.
+    req.expect = Expect{.refused = {.field = "reason", .text = "Please contact the administrator if you fail to log in"}};
+    req.onGood = [this, account, password](const JsonNode& envelope) { loggedIn(envelope["result"], account, password); };
     req.onSettled = [this] { setSending(false); };
     setSending(true);
     runRoutine(this, std::move(req));

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Navigator.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
 
@@ -21,15 +22,9 @@ UiElement RA3_Main::activeCanvas(const ScreenScript* screen) {
 }
 
 bool RA3_Main::storeGemAnswer(const JsonNode& envelope, JsonNode& kinds) {
-    if (!envelope["success"].asBool()) {
-        const bool noData = envelope["reason"].asText() == QLatin1String("No Data Available");
-        MessageBox::open_Message(Language::text(noData ? QStringLiteral("msg02") : QStringLiteral("msg03")));
-        return false;
-    }
-    if (!resultPresent(envelope)) {
-        MessageBox::open_Message(Language::text(QStringLiteral("msg02")));
-        return false;
-    }
+    static const Expect gems{.refused = {.reasons = {{kReasonNoData, "msg02"}}, .key = "msg03"},
+                             .empty = {.key = "msg02"}};
+    if (!acceptAnswer(envelope, gems, MessageBox::open_Message)) return false;
     kinds = envelope["result"]["gem_name"];
     std::array<QString, 5> names;
     for (std::size_t i = 0; i < 5; ++i) names[i] = kinds[int(i)]["name_en"].asText();

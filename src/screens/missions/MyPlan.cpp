@@ -86,11 +86,7 @@ void MyPlan::ADD_Planning(const QString& user_id, const QString& school_id, cons
     req.form = form;
     req.overlay = false;
     req.style = FailureStyle::HostAwareDialog;
-    req.onAnswer = [this, plan_text](const JsonNode& envelope, const QString& text) {
-        date = text;
-        qCDebug(lcScreens).noquote() << text;
-        if (!envelope["success"].asBool()) return;
-        MessageBox::open_Message(envelope["result"]["message"].toJson());
+    sendPlan(std::move(req), [this, plan_text](const JsonNode& envelope) {
         plan = plan_text;
         MyPlan_Text.setText(plan_text); // in the colour the row had
         MyPlan_Text.setVisible(true);
@@ -100,8 +96,7 @@ void MyPlan::ADD_Planning(const QString& user_id, const QString& school_id, cons
         MyPlan_Button_3.setVisible(false);
         MyPlan_Button_4.setVisible(true);
         MyPlan_Button_5.setVisible(true);
-    };
-    runRoutine(this, std::move(req));
+    });
 }
 
 void MyPlan::Complete_Planning(const QString& user_id, const QString& school_id, int complete) {
@@ -114,15 +109,24 @@ void MyPlan::Complete_Planning(const QString& user_id, const QString& school_id,
     req.form = form;
     req.overlay = false;
     req.style = FailureStyle::HostAwareDialog;
-    req.onAnswer = [this, complete](const JsonNode& envelope, const QString& text) {
-        date = text;
-        qCDebug(lcScreens).noquote() << text;
-        if (!envelope["success"].asBool()) return;
-        MessageBox::open_Message(envelope["result"]["message"].toJson());
+    sendPlan(std::move(req), [this, complete](const JsonNode&) {
         MyPlan_InputField.setInteractable(false);
         MyPlan_Button_1.setVisible(false);
         plan_complete = complete;
         complete_fun();
+    });
+}
+
+void MyPlan::sendPlan(RoutineSpec req, std::function<void(const JsonNode& envelope)> done) {
+    req.onAnswer = [this](const JsonNode&, const QString& text) {
+        date = text;
+        qCDebug(lcScreens).noquote() << text;
+    };
+    // A success needs no result: the server's message is shown as it came, then the row changes.
+    req.expect = Expect{.result = ResultNeed::None};
+    req.onGood = [done = std::move(done)](const JsonNode& envelope) {
+        MessageBox::open_Message(envelope["result"]["message"].toJson());
+        done(envelope);
     };
     runRoutine(this, std::move(req));
 }

@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class JsonNode;
+struct RoutineSpec;
 
 class MyPlan : public ElementScript {
     Q_OBJECT
@@ -43,4 +46,6 @@ protected:
 
 private:
     void bindElements();
+    // Sends one of the row's two requests; `done` follows a success.
+    void sendPlan(RoutineSpec req, std::function<void(const JsonNode& envelope)> done);
 };

@@ -40,8 +40,10 @@ QObject* RA11_Record::newQuery() {
     return query_;
 }
 
-void RA11_Record::showStatus(const QString& key) {
-    DateBox.setText(Language::text(key));
+void RA11_Record::showStatus(const QString& key) { showStatusText(Language::text(key)); }
+
+void RA11_Record::showStatusText(const QString& text) {
+    DateBox.setText(text);
     DateBox.setVisible(true);
 }
 

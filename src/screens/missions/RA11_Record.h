@@ -94,6 +94,7 @@ private:
     End fields(bool startEnd) const;
     static QString dateText(const End& e);
     void showStatus(const QString& key);
+    void showStatusText(const QString& text);
     void emptyList();
     void setListHeight(double h) const;
     void onFirstPage(const JsonNode& envelope, const QString& text, const QStringList& query);

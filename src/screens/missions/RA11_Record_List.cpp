@@ -7,6 +7,7 @@
 #include "AppLog.h"
 #include "Record_msgbox.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "Routine.h"
 #include "Templates.h"
 #include "UiRect.h"
@@ -67,41 +68,43 @@ int pageCount(const JsonNode& n) {
 }
 } // namespace
 
+namespace {
+// Only an array holds records; anything else is as good as none.
+const Expect kPageAnswer{.result = ResultNeed::Array,
+                         .refused = {.reasons = {{kReasonNoData, "msg04"}}, .key = "msg03"},
+                         .empty = {.key = "msg04"}};
+} // namespace
+
 void RA11_Record::onFirstPage(const JsonNode& envelope, const QString& text, const QStringList& query) {
     date = text;
     qCDebug(lcScreens).noquote() << text;
     ++pagesHandled_;
-    if (envelope["success"].asBool()) {
+    const AnswerCheck check = checkAnswer(envelope, kPageAnswer);
+    if (check.verdict != Verdict::Refused) {
         page_user_id = query[0];
         page_school_id = query[1];
         page_start_time = query[2];
         page_end_time = query[3];
-        // Only an array holds records; anything else is as good as none.
-        if (resultPresent(envelope) && envelope["result"].isArray()) {
-            const JsonNode result = envelope["result"];
-            const int n = result.count();
-            BoxesInstances.reserve(n);
-            pagelist.reserve(n);
-            for (int i = 0; i < n; ++i) buildRecord(result[i], true);
-            last_win_start_index = 0;
-            last_win_end_index = int(BoxesInstances.size());
-            total_page = pageCount(envelope["total_page"]);
-            if (total_page < 2) {
-                LoadingLabel.setVisible(false);
-            } else {
-                LoadingLabel.setVisible(true);
-                now_page_opened = 1;
-                GetUserRewardRecordingListNewPages();
-            }
-        } else {
-            BoxesInstances.clear();
-            showStatus(QStringLiteral("msg04"));
+    }
+    if (check.good()) {
+        const JsonNode result = envelope["result"];
+        const int n = result.count();
+        BoxesInstances.reserve(n);
+        pagelist.reserve(n);
+        for (int i = 0; i < n; ++i) buildRecord(result[i], true);
+        last_win_start_index = 0;
+        last_win_end_index = int(BoxesInstances.size());
+        total_page = pageCount(envelope["total_page"]);
+        if (total_page < 2) {
             LoadingLabel.setVisible(false);
+        } else {
+            LoadingLabel.setVisible(true);
+            now_page_opened = 1;
+            GetUserRewardRecordingListNewPages();
         }
     } else {
         BoxesInstances.clear();
-        showStatus(envelope["reason"].asText() == QLatin1String("No Data Available") ? QStringLiteral("msg04")
-                                                                                      : QStringLiteral("msg03"));
+        showStatusText(check.message);
         LoadingLabel.setVisible(false);
     }
     mylock = false;
@@ -133,14 +136,7 @@ void RA11_Record::onNextPage(const JsonNode& envelope, const QString& text) {
     date = text;
     qCDebug(lcScreens).noquote() << text;
     ++pagesHandled_;
-    if (!envelope["success"].asBool()) {
-        showStatus(envelope["reason"].asText() == QLatin1String("No Data Available") ? QStringLiteral("msg04")
-                                                                                      : QStringLiteral("msg03"));
-        LoadingLabel.setVisible(false);
-        return;
-    }
-    if (!resultPresent(envelope) || !envelope["result"].isArray()) {
-        showStatus(QStringLiteral("msg04"));
+    if (!acceptAnswer(envelope, kPageAnswer, [this](const QString& text) { showStatusText(text); })) {
         LoadingLabel.setVisible(false);
         return;
     }

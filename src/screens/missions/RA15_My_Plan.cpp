@@ -4,6 +4,7 @@
 #include "MyPlan.h"
 #include "AppLog.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
 #include "Templates.h"
@@ -28,19 +29,18 @@ void RA15_My_Plan::GetPlanning(const QString& user_id, const QString& school_id)
     req.form = form;
     req.overlay = true;
     req.style = FailureStyle::HostAwareDialog;
-    req.onAnswer = [this](const JsonNode& envelope, const QString& text) { onPlanning(envelope, text); };
-    runRoutine(this, std::move(req));
-}
-
-void RA15_My_Plan::onPlanning(const JsonNode& envelope, const QString& text) {
-    date = text;
-    qCDebug(lcScreens).noquote() << text;
-    if (envelope["success"].asBool()) {
-        if (resultPresent(envelope)) makeRows(envelope["result"]["message"]);
-        return;
-    }
+    req.onAnswer = [this](const JsonNode&, const QString& text) {
+        date = text;
+        qCDebug(lcScreens).noquote() << text;
+    };
+    req.expect = Expect{};
+    req.onGood = [this](const JsonNode& envelope) { makeRows(envelope["result"]["message"]); };
     // The server says this when the user has no plan list yet: five empty rows to write in.
-    if (envelope["reason"].asText() == QLatin1String("Unable to get planning")) makeRows(JsonNode());
+    req.onRefused = [this](const JsonNode& envelope, const AnswerCheck& check) {
+        if (check.verdict == Verdict::Refused && envelope["reason"].asText() == QLatin1String(kReasonNoPlanning))
+            makeRows(JsonNode());
+    };
+    runRoutine(this, std::move(req));
 }
 
 void RA15_My_Plan::makeRows(const JsonNode& plans) {

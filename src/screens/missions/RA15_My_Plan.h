@@ -23,6 +23,5 @@ public slots:
     void Home_btn();
 
 private:
-    void onPlanning(const JsonNode& envelope, const QString& text);
     void makeRows(const JsonNode& plans);
 };

@@ -4,6 +4,7 @@
 #include "Mission.h"
 #include "MissionTags.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
 #include "Templates.h"
@@ -84,8 +85,6 @@ void RA5_Mission::showText(const QString& text) {
     MessageBox.textBelow().setText(text);
 }
 
-void RA5_Mission::showMessage(const QString& key) { showText(Language::text(key)); }
-
 void RA5_Mission::Getmission_tag(const QString& school_id, const QString& user_id) {
     removeRows();
     setListTop();
@@ -95,16 +94,13 @@ void RA5_Mission::Getmission_tag(const QString& school_id, const QString& user_i
     RoutineSpec req{Endpoint::TaskType};
     req.form = form;
     req.style = FailureStyle::Silent; // the drop-down keeps what it had
-    req.onAnswer = [this](const JsonNode& envelope, const QString&) { onTags(envelope); };
+    req.expect = Expect{.refused = {.key = "msg03"}};
+    req.showMessage = [this](const QString& text) { showText(text); };
+    req.onGood = [this](const JsonNode& envelope) { onTags(envelope); };
     runRoutine(this, std::move(req));
 }
 
 void RA5_Mission::onTags(const JsonNode& envelope) {
-    if (!envelope["success"].asBool()) {
-        showMessage(QStringLiteral("msg03"));
-        return;
-    }
-    if (!resultPresent(envelope)) return;
     MessageBox.setVisible(false);
     QStringList options{Language::text(QStringLiteral("all"))};
     const JsonNode types = envelope["result"]["type"];
@@ -141,15 +137,9 @@ void RA5_Mission::showTasks(const JsonNode& envelope, const QString& text) {
     removeRows(); // what an older answer may have left
     user_info::mission_dict.clear();
     setListTop();
-    if (!envelope["success"].asBool()) {
-        showMessage(envelope["reason"].asText() == QLatin1String("No tasks available") ? QStringLiteral("msg06")
-                                                                                          : QStringLiteral("msg03"));
-        return;
-    }
-    if (!resultPresent(envelope)) {
-        showMessage(QStringLiteral("msg06"));
-        return;
-    }
+    static const Expect listed{.refused = {.reasons = {{kReasonNoTasks, "msg06"}}, .key = "msg03"},
+                               .empty = {.key = "msg06"}};
+    if (!acceptAnswer(envelope, listed, [this](const QString& text) { showText(text); })) return;
     MessageBox.setVisible(false);
     double sum = 0;
     tasks_ = envelope["result"]["task"];

@@ -57,7 +57,6 @@ private:
     UiElement buildRow(const JsonNode& task, qint32 i);
     double templateHeight(const QString& name);
     void removeRows();
-    void showMessage(const QString& key);
     void showText(const QString& text);
     void setListTop();
 

@@ -5,6 +5,7 @@
 #include "Language.h"
 #include "MessageBox.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
 #include "Shop_Item.h"
@@ -39,7 +40,7 @@ void RA13_Shop::opening() {
 
 void RA13_Shop::clearRows() { ShopList::clear(List); }
 
-void RA13_Shop::showItemBox(const QString& key) { ShopList::showPanel(itemBox, Language::text(key)); }
+void RA13_Shop::showItemBox(const QString& text) { ShopList::showPanel(itemBox, text); }
 
 void RA13_Shop::Getshop_tag(const QString& school_id, const QString& user_id) {
     clearRows();
@@ -50,20 +51,20 @@ void RA13_Shop::Getshop_tag(const QString& school_id, const QString& user_id) {
     req.form = form;
     req.overlayOpened = true; // by the opening or the choice
     req.onText = [this](const QString& text) { date = text; };
-    req.onAnswer = [this](const JsonNode& envelope, const QString&) { onTypes(envelope); };
+    req.expect = Expect{.refused = {.key = "msg03"}};
+    req.showMessage = [this](const QString& text) { showItemBox(text); };
+    // Without types the list still comes; after a refusal it does not.
+    req.onRefused = [this](const JsonNode&, const AnswerCheck& check) {
+        if (check.verdict == Verdict::Empty) GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);
+    };
+    req.onGood = [this](const JsonNode& envelope) { onTypes(envelope); };
     runRoutine(this, std::move(req));
 }
 
 void RA13_Shop::onTypes(const JsonNode& envelope) {
-    if (!envelope["success"].asBool()) {
-        showItemBox(QStringLiteral("msg03"));
-        return;
-    }
-    if (resultPresent(envelope)) {
-        itemBox.setVisible(false);
-        ShopList::fillDropDown(DropDown, Language::text(QStringLiteral("all")), envelope["result"]["product_type"]);
-        shownIndex_ = 0;
-    }
+    itemBox.setVisible(false);
+    ShopList::fillDropDown(DropDown, Language::text(QStringLiteral("all")), envelope["result"]["product_type"]);
+    shownIndex_ = 0;
     GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);
 }
 
@@ -84,12 +85,8 @@ void RA13_Shop::GetShopDecorationList(const QString& school_id, const QString& u
 }
 
 void RA13_Shop::onList(const JsonNode& envelope) {
-    if (!envelope["success"].asBool()) {
-        const bool none = envelope["reason"].asText() == QLatin1String("No Items Available");
-        showItemBox(none ? QStringLiteral("Shop_msg02") : QStringLiteral("msg03"));
-        return;
-    }
-    if (!resultPresent(envelope)) return;
+    static const Expect listed{.refused = {.reasons = {{kReasonNoItems, "Shop_msg02"}}, .key = "msg03"}};
+    if (!acceptAnswer(envelope, listed, [this](const QString& text) { showItemBox(text); })) return;
     itemBox.setVisible(false);
     const JsonNode products = envelope["result"]["product"];
     const int count = products.isArray() ? products.count() : 0;
@@ -102,7 +99,7 @@ void RA13_Shop::onList(const JsonNode& envelope) {
         }
         buildRow(products[i], a++);
     }
-    if (bought == count) showItemBox(QStringLiteral("Shop_msg01"));
+    if (bought == count) showItemBox(Language::text(QStringLiteral("Shop_msg01")));
 }
 
 void RA13_Shop::buildRow(const JsonNode& product, int a) {

@@ -73,7 +73,7 @@ public slots:
 
 private:
     void clearRows();
-    void showItemBox(const QString& key);
+    void showItemBox(const QString& text);
     void onTypes(const JsonNode& envelope);
     void onList(const JsonNode& envelope);
     void buildRow(const JsonNode& product, int a);

@@ -170,11 +170,17 @@ QCoro::Task<> RA13_Shop::purchase(QString school_id, QString user_id, QString pr
                     keyFor(school_id + QLatin1Char('|') + user_id + QLatin1Char('|') + product_id + QLatin1Char('|') + text)
                         .toLatin1()}};
     req.onText = [this](const QString& answer) { date = answer; };
-    req.onAnswer = [this, sent](const JsonNode& envelope, const QString&) {
+    req.onAnswer = [this](const JsonNode&, const QString&) {
         pendingKey.clear();
         pendingPurchase.clear();
-        onPurchase(envelope, sent);
     };
+    // The price changed since the list was shown: say so in the app's language; the list that
+    // reloads now shows the new price. Any other refusal shows the server's words, when it gave any.
+    req.expect = Expect{.refused = {.reasons = {{kReasonPriceChanged, "Shop_msg07"}}, .field = "reason_en", .key = "msg03"}};
+    req.onRefused = [this](const JsonNode&, const AnswerCheck&) {
+        GetShopDecorationList(user_info::school_id, user_info::user_id, this->type); // the list shown now
+    };
+    req.onGood = [this, sent](const JsonNode& envelope) { onPurchase(envelope, sent); };
     co_await runRoutine(this, std::move(req));
     if (!self) co_return;
     buying_ = false;
@@ -182,20 +188,6 @@ QCoro::Task<> RA13_Shop::purchase(QString school_id, QString user_id, QString pr
 }
 
 void RA13_Shop::onPurchase(const JsonNode& envelope, const Allocation& sent) {
-    if (!envelope["success"].asBool()) {
-        // A refusal without a readable reason would open an empty dialog.
-        const JsonNode reason = envelope["reason_en"];
-        const bool readable = reason.isString() && !reason.asText().isEmpty();
-        // The price changed since the list was shown: say so in the app's language; the list
-        // that reloads now shows the new price.
-        if (envelope["reason"].asText() == QLatin1String(kReasonPriceChanged))
-            MessageBox::open_Message(Language::text(QStringLiteral("Shop_msg07")));
-        else
-            MessageBox::open_Message(readable ? reason.asText() : Language::text(QStringLiteral("msg03")));
-        GetShopDecorationList(user_info::school_id, user_info::user_id, type);
-        return;
-    }
-    if (!resultPresent(envelope)) return;
     qCDebug(lcScreens).noquote() << envelope["result"]["message"].asText();
     GetShopDecorationList(user_info::school_id, user_info::user_id, type);
     // Only a text is a message; JSON of another type is not shown as if it were one.

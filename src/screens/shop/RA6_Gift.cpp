@@ -6,6 +6,7 @@
 #include "Language.h"
 #include "MessageBox.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
 #include "ShopList.h"
@@ -30,7 +31,7 @@ QString RA6_Gift::listType(const QString& given) {
     return given;
 }
 
-void RA6_Gift::showPanel(const QString& key) { ShopList::showPanel(MessageBox, Language::text(key)); }
+void RA6_Gift::showPanel(const QString& text) { ShopList::showPanel(MessageBox, text); }
 
 void RA6_Gift::Getshop_tag(const QString& school_id, const QString& user_id) {
     ShopList::clear(List);
@@ -41,12 +42,9 @@ void RA6_Gift::Getshop_tag(const QString& school_id, const QString& user_id) {
     req.form = form;
     req.overlay = false; // the list request closes the overlay of the opening
     req.onText = [this](const QString& text) { date = text; };
-    req.onAnswer = [this](const JsonNode& envelope, const QString&) {
-        if (!envelope["success"].asBool()) {
-            showPanel(QStringLiteral("msg03"));
-            return;
-        }
-        if (!resultPresent(envelope)) return;
+    req.expect = Expect{.refused = {.key = "msg03"}};
+    req.showMessage = [this](const QString& text) { showPanel(text); };
+    req.onGood = [this](const JsonNode& envelope) {
         MessageBox.setVisible(false);
         const QString first = Language::text(QStringLiteral("all")) + Language::text(QStringLiteral("gift"));
         ShopList::fillDropDown(DropDown, first, envelope["result"]["product_type"]);
@@ -61,12 +59,8 @@ void RA6_Gift::GetShopDecorationList(const QString& school_id, const QString& us
 }
 
 void RA6_Gift::onList(const JsonNode& envelope) {
-    if (!envelope["success"].asBool()) {
-        const bool none = envelope["reason"].asText() == QLatin1String("No Items Available");
-        showPanel(none ? QStringLiteral("msg05") : QStringLiteral("msg03"));
-        return;
-    }
-    if (!resultPresent(envelope)) return;
+    static const Expect listed{.refused = {.reasons = {{kReasonNoItems, "msg05"}}, .key = "msg03"}};
+    if (!acceptAnswer(envelope, listed, [this](const QString& text) { showPanel(text); })) return;
     MessageBox.setVisible(false);
     const JsonNode products = envelope["result"]["product"];
     const int count = products.isArray() ? products.count() : 0;

@@ -32,7 +32,7 @@ public slots:
     void Home_btn();
 
 private:
-    void showPanel(const QString& key);
+    void showPanel(const QString& text);
     void onList(const JsonNode& envelope);
 
     int shownIndex_ = 0; // the drop-down option the list was last asked for

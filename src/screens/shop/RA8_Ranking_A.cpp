@@ -93,15 +93,9 @@ void RA8_Ranking_A::showAnswer(const QString& text) {
 }
 
 void RA8_Ranking_A::onAnswer(Load load, const QString& gem_type, const JsonNode& envelope) {
-    if (!envelope["success"].asBool()) {
-        const bool noData = envelope["reason"].asText() == QLatin1String("No Data Available");
-        showPanel(noData || load == Load::Reload ? QStringLiteral("msg02") : QStringLiteral("msg03"));
-        return;
-    }
-    if (!resultPresent(envelope)) {
-        if (load == Load::First) showPanel(QStringLiteral("msg02"));
-        return;
-    }
+    // A reload says "msg02" for any refusal, and nothing when the result is missing.
+    static const Expect reloaded{.refused = {.key = "msg02"}};
+    if (!(load == Load::First ? answerUsable(envelope) : answerUsable(envelope, reloaded))) return;
     const JsonNode result = envelope["result"];
     if (load == Load::Reload) qCDebug(lcScreens) << "identity" << user_info::identity;
     if (user_info::isStudent()) {

@@ -7,6 +7,7 @@
 #include "JsonNode.h"
 #include "Language.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "Routine.h"
 #include "UiRect.h"
 
@@ -115,16 +116,16 @@ void Ranking_Filter::GetschoolGrades() {
 }
 
 bool Ranking_Filter::answerUsable(const JsonNode& envelope) {
-    if (!envelope["success"].asBool()) {
-        showPanel(envelope["reason"].asText() == QLatin1String("No Data Available") ? QStringLiteral("msg02")
-                                                                                    : QStringLiteral("msg03"));
-        return false;
-    }
-    if (!resultPresent(envelope)) {
-        showPanel(QStringLiteral("msg02"));
-        return false;
-    }
-    return true;
+    static const Expect ranked{.refused = {.reasons = {{kReasonNoData, "msg02"}}, .key = "msg03"},
+                               .empty = {.key = "msg02"}};
+    return answerUsable(envelope, ranked);
+}
+
+bool Ranking_Filter::answerUsable(const JsonNode& envelope, const Expect& expect) {
+    return acceptAnswer(envelope, expect, [this](const QString& text) {
+        MessageBox.setText(text);
+        MessageBox.setVisible(true);
+    });
 }
 
 void Ranking_Filter::onGrades(const JsonNode& envelope) {

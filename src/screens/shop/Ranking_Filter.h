@@ -17,6 +17,7 @@ class ElementScript;
 #include <functional>
 
 class CatForm;
+struct Expect;
 
 class JsonNode;
 
@@ -75,6 +76,8 @@ protected:
     // False, with its panel shown, for a refusal ("msg02" when there is no data, else "msg03")
     // or an answer without its result.
     bool answerUsable(const JsonNode& envelope);
+    // The same with other rules, e.g. a reload's.
+    bool answerUsable(const JsonNode& envelope, const Expect& expect);
     // Removes the rows of the last answer and takes the list back to its top.
     void clearRows();
     // Staff hold no place: hide the own-rank row and give the list its room.

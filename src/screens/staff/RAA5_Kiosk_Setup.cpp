@@ -138,11 +138,9 @@ void RAA5_Kiosk_Setup::CreateKiosk() {
     // Nothing is shown for a failure; the screen only becomes usable again.
     req.style = FailureStyle::ScreenPanel;
     req.onFailureText = [this](const QString&) { isSubmitting = false; };
-    req.onAnswer = [this, description, pass](const JsonNode& envelope, const QString&) {
-        if (!envelope[QStringLiteral("success")].asBool()) {
-            isSubmitting = false;
-            return;
-        }
+    req.expect = Expect{.result = ResultNeed::None};
+    req.onRefused = [this](const JsonNode&, const AnswerCheck&) { isSubmitting = false; };
+    req.onGood = [this, description, pass](const JsonNode& envelope) {
         RAA6_Kiosk_QR::info = description;
         RAA6_Kiosk_QR::gemCounts = GemCounts;
         RAA6_Kiosk_QR::kioskId = envelope[QStringLiteral("kiosk_id")].asText();

@@ -101,12 +101,10 @@ void RAA6_Kiosk_QR::CallAPI(const QString& scannedCode) {
     req.style = FailureStyle::KioskPanel;
     req.overlay = false;
     req.onFailureText = [this](const QString& text) { showFeedback(false, text); };
-    req.onAnswer = [this](const JsonNode& envelope, const QString&) {
-        if (envelope[QStringLiteral("success")].asBool()) showFeedback(true, {});
-        // Only a text is the server's message; JSON of another type would show as code.
-        else if (const JsonNode msg = envelope[QStringLiteral("msg")]; msg.isString()) showFeedback(false, msg.asText());
-        else showFeedback(false, {});
-    };
+    req.expect = Expect{.result = ResultNeed::None};
+    req.onGood = [this](const JsonNode&) { showFeedback(true, {}); };
+    // Only a text is the server's message; JSON of another type would show as code.
+    req.onRefused = [this](const JsonNode& envelope, const AnswerCheck&) { showFeedback(false, answerText(envelope["msg"])); };
     runRoutine(this, std::move(req));
 }
 
