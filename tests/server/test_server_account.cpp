@@ -213,6 +213,13 @@ private slots:
         QCOMPARE(list["result"]["message"][0]["plan_text"].asText(), QStringLiteral("say \"hi\" to 5 teachers"));
         QCOMPARE(list["result"]["message"][0]["complete"].asInt(), 2);
         QCOMPARE(list["result"]["message"][0]["plan_id"].asText(), id);
+        // A step already passed is no change: the plan stays completed.
+        CatForm back = s.form({{"user_id", user}, {"plan_id", id}});
+        back.AddField(QStringLiteral("complete"), 1);
+        QCOMPARE(s.call("/api/planning/CompletePlanning", back, false, false)["success"].asBool(), true);
+        QCOMPARE(s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false)["result"]["message"][0]
+                     ["complete"].asInt(),
+                 2);
         // Another student cannot complete it.
         CatForm other = s.form({{"user_id", "30051"}, {"plan_id", id}});
         other.AddField(QStringLiteral("complete"), 1);
