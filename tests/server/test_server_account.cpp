@@ -229,6 +229,23 @@ private slots:
         QCOMPARE(unknown["success"].asBool(), false);
         QVERIFY(!unknown["reason"].asText().isEmpty());
     }
+
+    // Five slots: the sixth plan is refused and nothing of it is kept.
+    void planSlots() {
+        const QString user = QStringLiteral("30052");
+        auto count = [&] {
+            return s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false)["result"]["message"].count();
+        };
+        auto add = [&](int n) {
+            return s.call("/api/planning/AddPlanning", s.form({{"user_id", user}, {"plan_text", QStringLiteral("plan %1").arg(n)}}),
+                          false, false);
+        };
+        for (int n = count(); n < 5; ++n) QCOMPARE(add(n)["success"].asBool(), true);
+        const JsonNode sixth = add(6);
+        QCOMPARE(sixth["success"].asBool(), false);
+        QCOMPARE(sixth["reason"].asText(), QStringLiteral("All five plans are in use"));
+        QCOMPARE(count(), 5);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerAccount)
