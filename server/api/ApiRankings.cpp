@@ -14,7 +14,7 @@ struct Ranked {
 
 QList<Ranked> rank(Ctx& c, const QString& school, const QString& grade, const QString& cls, int gemIndex) {
     QList<Ranked> out;
-    for (const User& u : store::students(c.db, school, grade, cls)) {
+    for (const User& u : store::studentsOf(c.db, school, grade, cls)) {
         qint64 n = 0;
         if (gemIndex >= 0) n = u.gems[std::size_t(gemIndex)];
         else

@@ -18,7 +18,7 @@ QList<store::ClassRow> store::schoolClasses(Db& db, const QString& school, const
     return out;
 }
 
-QList<User> store::students(Db& db, const QString& school, const QString& grade, const QString& classCode) {
+QList<User> store::studentsOf(Db& db, const QString& school, const QString& grade, const QString& classCode) {
     QList<User> out;
     const QList<Row> rows = db.select(
         "SELECT u.id FROM users u LEFT JOIN classes c ON c.code = u.class_code "

@@ -23,6 +23,6 @@ struct ClassRow {
 QList<ClassRow> schoolClasses(Db& db, const QString& school, const QString& grade);
 
 // The students of the school, of `grade` and of `classCode` when given (not ""), unordered.
-QList<User> students(Db& db, const QString& school, const QString& grade, const QString& classCode);
+QList<User> studentsOf(Db& db, const QString& school, const QString& grade, const QString& classCode);
 
 } // namespace store
