@@ -1,10 +1,7 @@
 // Version, login and logout, the user's own gems and profile, password change, the school's gem kinds.
 #include "api/Api.h"
-#include "store/Db.h"
-#include "http/Limits.h"
-#include "store/Password.h"
 #include "http/Sessions.h"
-#include "store/Users.h"
+#include "store/StoreLogin.h"
 
 Reply api::version(Ctx& c, const Fields&) { return ok(QJsonObject{{"version", c.appVersion}}); }
 
@@ -13,35 +10,27 @@ Reply api::login(Ctx& c, const Fields& f) {
     const QString school = f.text("school_id");
     // One answer for an unknown account and a wrong password, so accounts cannot be probed.
     const Reply refused = fail(QStringLiteral("Incorrect account or password")).as(name);
+    using Outcome = store::PasswordCheck::Outcome;
+    const store::PasswordCheck check =
+        store::signIn(c.db, c.throttle, school, name, f.text("user_password"), c.clientAddress);
     // No account has such a name: refused before anything about it is kept or derived.
-    if (name.size() > limits::kMaxAccountNameChars) return fail(QStringLiteral("Incorrect account or password"));
-    const QString key = school + QLatin1Char('\n') + name;
-    if (c.throttle) {
-        if (const qint64 wait = c.throttle->waitFor(key, c.clientAddress)) return fail(LoginThrottle::refusal(wait)).as(name);
-    }
-    const Row r = c.db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2 AND disabled = 0", {school, name});
-    // One key derivation either way: the time taken must not tell which accounts exist.
-    const bool good = Password::verify(f.text("user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
-    if (r.isEmpty() || !good) {
-        if (c.throttle) c.throttle->failed(key, c.clientAddress);
-        return refused;
-    }
-    const auto u = findUserByName(c.db, school, name);
-    if (!u) return refused;
-    if (c.throttle) c.throttle->succeeded(key);
-    if (c.sessions) c.setCookie = Sessions::setCookie(c.sessions->open(*u));
-    return ok(QJsonObject{{"identity", QString::number(u->identity)},
-                          {"user_id", u->id},
-                          {"school_id", u->school},
-                          {"name", QJsonObject{{"en", u->nameEn}, {"tc", u->nameTc}}},
-                          {"position_en", u->position},
-                          {"class", u->className},
-                          {"class_num", u->classNum},
-                          {"gender", u->gender},
-                          {"head_style_path", u->head},
-                          {"face_style_path", u->face},
-                          {"background_style_path", u->background}})
-        .as(u->id);
+    if (check.outcome == Outcome::Overlong) return fail(QStringLiteral("Incorrect account or password"));
+    if (check.outcome == Outcome::Braked) return fail(LoginThrottle::refusal(check.wait)).as(name);
+    if (check.outcome != Outcome::Good) return refused;
+    const User& u = *check.user;
+    if (c.sessions) c.setCookie = Sessions::setCookie(c.sessions->open(u));
+    return ok(QJsonObject{{"identity", QString::number(u.identity)},
+                          {"user_id", u.id},
+                          {"school_id", u.school},
+                          {"name", QJsonObject{{"en", u.nameEn}, {"tc", u.nameTc}}},
+                          {"position_en", u.position},
+                          {"class", u.className},
+                          {"class_num", u.classNum},
+                          {"gender", u.gender},
+                          {"head_style_path", u.head},
+                          {"face_style_path", u.face},
+                          {"background_style_path", u.background}})
+        .as(u.id);
 }
 
 // Ends the session the request came with, in the store, so its cookie opens nothing from now
@@ -51,10 +40,7 @@ Reply api::logout(Ctx& c, const Fields&) {
     return ok(QJsonObject{{"message", QStringLiteral("Logged out")}}).as(c.session ? c.session->userId : QString());
 }
 
-Reply api::userGems(Ctx& c, const Fields& f) {
-    auto who = requireUserToRead(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::userGems(Ctx& c, const Fields&, const User& u) {
     const QList<GemKind> kinds = gemKinds(c.db, u.school);
     if (kinds.size() != 5) return fail(QStringLiteral("No Data Available")).as(u.id);
     QJsonArray a;
@@ -66,33 +52,21 @@ Reply api::userGems(Ctx& c, const Fields& f) {
     return ok(QJsonObject{{"gem_name", a}}).as(u.id);
 }
 
-Reply api::userProfile(Ctx& c, const Fields& f) {
-    auto who = requireUserToRead(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::userProfile(Ctx&, const Fields&, const User& u) {
     return ok(QJsonObject{{"name_en", u.nameEn}, {"name_tc", u.nameTc}, {"class", u.className}}).as(u.id);
 }
 
-Reply api::changePassword(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::changePassword(Ctx& c, const Fields& f, const User& u) {
     const QString now = f.text("user_password");
     const QString next = f.text("new_user_password");
     // The current password is guessed here as at a login: the same brake, on the same keys.
-    const QString key = u.school + QLatin1Char('\n') + u.userName;
-    if (c.throttle) {
-        if (const qint64 wait = c.throttle->waitFor(key, c.clientAddress)) return fail(LoginThrottle::refusal(wait)).as(u.id);
-    }
-    const Row r = c.db.one("SELECT pw_hash FROM users WHERE id = ?1", {u.id});
-    if (r.isEmpty() || !Password::verify(now, r[0].toString())) {
-        if (c.throttle) c.throttle->failed(key, c.clientAddress);
-        return fail(QStringLiteral("The current password is incorrect")).as(u.id);
-    }
-    if (c.throttle) c.throttle->succeeded(key);
+    using Outcome = store::PasswordCheck::Outcome;
+    const store::PasswordCheck check = store::currentPassword(c.db, c.throttle, u, now, c.clientAddress);
+    if (check.outcome == Outcome::Braked) return fail(LoginThrottle::refusal(check.wait)).as(u.id);
+    if (check.outcome != Outcome::Good) return fail(QStringLiteral("The current password is incorrect")).as(u.id);
     if (next.isEmpty()) return fail(QStringLiteral("The new password cannot be empty")).as(u.id);
     if (next == now) return fail(QStringLiteral("The new password cannot be the same as the old password")).as(u.id);
-    c.db.run("UPDATE users SET pw_hash = ?2 WHERE id = ?1", {u.id, Password::hash(next)});
+    store::setPassword(c.db, u.id, next);
     // Whoever held the old password is signed out everywhere, this device included.
     if (c.sessions) c.sessions->revokeUser(u.id);
     return ok(QJsonObject{{"message", QStringLiteral("Password changed")}}).as(u.id);

@@ -1,6 +1,7 @@
 // The personal plan list (five slots) and the paged reward records.
 #include "api/Api.h"
-#include "store/Db.h"
+#include "store/StorePlans.h"
+#include "store/StoreRecords.h"
 #include "store/Users.h"
 
 namespace {
@@ -15,78 +16,54 @@ QString bareId(QString s) {
 }
 } // namespace
 
-Reply api::getPlanning(Ctx& c, const Fields& f) {
-    auto who = requireUserToRead(c, f, "user_id", Role::Any);
-    if (std::holds_alternative<Reply>(who))
-        return fail(QStringLiteral("Unable to get planning")).as(f.text("user_id"));
-    const User& u = std::get<User>(who);
+Reply api::planningRefused(const Fields& f) { return fail(QStringLiteral("Unable to get planning")).as(f.text("user_id")); }
+
+Reply api::getPlanning(Ctx& c, const Fields&, const User& u) {
     QJsonArray plans;
-    for (const Row& r : c.db.select("SELECT id, plan_text, complete FROM plans WHERE user_id = ?1 ORDER BY id LIMIT ?2",
-                                    {u.id, kPlanSlots}))
-        plans.append(QJsonObject{{"plan_id", r[0].toString()}, {"plan_text", r[1].toString()}, {"complete", r[2].toInt()}});
+    for (const store::Plan& p : store::plans(c.db, u.id, kPlanSlots))
+        plans.append(QJsonObject{{"plan_id", p.id}, {"plan_text", p.text}, {"complete", p.complete}});
     return ok(QJsonObject{{"message", plans}}).as(u.id);
 }
 
-Reply api::addPlanning(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::addPlanning(Ctx& c, const Fields& f, const User& u) {
     const QString text = f.text("plan_text").trimmed();
     if (text.isEmpty()) return fail(QStringLiteral("The plan cannot be empty")).as(u.id);
-    Db::Transaction tx(c.db);
-    lockUser(c.db, u.id); // the count below holds until commit, whichever process adds the next plan
-    if (c.db.one("SELECT COUNT(*) FROM plans WHERE user_id = ?1", {u.id})[0].toInt() >= kPlanSlots)
-        return fail(QStringLiteral("All five plans are in use")).as(u.id);
-    const qint64 id = c.db.insert("INSERT INTO plans (user_id, plan_text, complete, created) VALUES (?1, ?2, 0, ?3)",
-                                  {u.id, text, nowText()});
-    tx.commit();
+    const auto id = store::addPlan(c.db, u.id, text, kPlanSlots);
+    if (!id) return fail(QStringLiteral("All five plans are in use")).as(u.id);
     // A number, because the app keeps this member's JSON text as the plan id.
-    return ok(QJsonObject{{"message", QStringLiteral("Plan added")}, {"plan", double(id)}}).as(u.id);
+    return ok(QJsonObject{{"message", QStringLiteral("Plan added")}, {"plan", double(*id)}}).as(u.id);
 }
 
-Reply api::completePlanning(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::completePlanning(Ctx& c, const Fields& f, const User& u) {
     const auto step = f.integer("complete");
     if (!step || (*step != 1 && *step != 2)) return fail(QStringLiteral("Unknown completion step")).as(u.id);
-    const int changed = c.db.run(
-        "UPDATE plans SET complete = CASE WHEN complete > ?3 THEN complete ELSE ?3 END WHERE id = ?1 AND user_id = ?2",
-        {bareId(f.text("plan_id")), u.id, *step});
-    if (changed == 0) return fail(QStringLiteral("No such plan")).as(u.id);
+    if (!store::completePlan(c.db, bareId(f.text("plan_id")), u.id, *step))
+        return fail(QStringLiteral("No such plan")).as(u.id);
     return ok(QJsonObject{{"message", QStringLiteral("Plan updated")}}).as(u.id);
 }
 
-Reply api::rewardRecords(Ctx& c, const Fields& f) {
-    auto who = requireUserToRead(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::rewardRecords(Ctx& c, const Fields& f, const User& u) {
     const QString start = f.text("start_time");
     const QString end = f.text("end_time"); // "... 24:00:00" sorts after every time of that day
     const qint64 page = f.integer("page").value_or(0);
     if (page < 0) return fail(QStringLiteral("No Data Available")).as(u.id);
     // Staff see the awards they gave; students what they received.
-    const char* where = u.isStudent() ? "r.user_id = ?1" : "r.awarded_by = ?1";
-    const QByteArray countSql = QByteArray("SELECT COUNT(*) FROM records r WHERE ") + where + " AND r.at >= ?2 AND r.at <= ?3";
-    const qint64 total = c.db.one(countSql.constData(), {u.id, start, end})[0].toLongLong();
+    const bool given = !u.isStudent();
+    const qint64 total = store::recordCount(c.db, u.id, given, start, end);
     const qint64 pages = (total + kRecordsPerPage - 1) / kRecordsPerPage;
     if (total == 0 || page >= pages) return fail(QStringLiteral("No Data Available")).as(u.id);
-    const QByteArray sql =
-        QByteArray("SELECT r.title_en, r.at, r.g0, r.g1, r.g2, r.g3, r.g4, r.message, s.name_en FROM records r "
-                   "JOIN users s ON s.id = r.user_id WHERE ") +
-        where + " AND r.at >= ?2 AND r.at <= ?3 ORDER BY r.at DESC, r.id DESC LIMIT ?4 OFFSET ?5";
     QJsonArray names;
     for (const GemKind& k : gemKinds(c.db, u.school)) names.append(k.nameTc);
     QJsonArray list;
-    for (const Row& r : c.db.select(sql.constData(), {u.id, start, end, kRecordsPerPage, page * kRecordsPerPage})) {
+    for (const store::RecordLine& r : store::recordPage(c.db, u.id, given, start, end, kRecordsPerPage, page * kRecordsPerPage)) {
         QJsonArray nums;
-        for (int i = 2; i < 7; ++i) nums.append(r[i].toLongLong());
-        const QString title = u.isStudent() ? r[0].toString() : r[8].toString() + QStringLiteral(": ") + r[0].toString();
+        for (qint64 n : r.gems) nums.append(n);
+        const QString title = given ? r.studentName + QStringLiteral(": ") + r.title : r.title;
         list.append(QJsonObject{{"title_en", title},
-                                {"datetime", r[1].toString()},
+                                {"datetime", r.at},
                                 {"gem_num", nums},
                                 {"gem_name", names},
-                                {"message", r[7].toString()}});
+                                {"message", r.message}});
     }
     Reply rep = ok(list);
     rep.body.insert("total_page", double(pages));

@@ -1,6 +1,6 @@
 // Grades and classes of the school, the ranking by one gem kind and the overall ranking.
 #include "api/Api.h"
-#include "store/Db.h"
+#include "store/StoreSchool.h"
 #include "store/Users.h"
 
 #include "DeploymentSettings.h"
@@ -14,18 +14,12 @@ struct Ranked {
 
 QList<Ranked> rank(Ctx& c, const QString& school, const QString& grade, const QString& cls, int gemIndex) {
     QList<Ranked> out;
-    const QList<Row> rows = c.db.select(
-        "SELECT u.id FROM users u LEFT JOIN classes c ON c.code = u.class_code "
-        "WHERE u.school_id = ?1 AND u.identity > 2 AND (?2 = '' OR c.grade_id = ?2) AND (?3 = '' OR u.class_code = ?3)",
-        {school, grade, cls});
-    for (const Row& r : rows) {
-        auto u = findUser(c.db, school, r[0].toString());
-        if (!u) continue;
+    for (const User& u : store::studentsOf(c.db, school, grade, cls)) {
         qint64 n = 0;
-        if (gemIndex >= 0) n = u->gems[std::size_t(gemIndex)];
+        if (gemIndex >= 0) n = u.gems[std::size_t(gemIndex)];
         else
-            for (qint64 g : u->gems) n += g;
-        out.append(Ranked{*u, n, 0});
+            for (qint64 g : u.gems) n += g;
+        out.append(Ranked{u, n, 0});
     }
     std::stable_sort(out.begin(), out.end(), [](const Ranked& a, const Ranked& b) {
         return a.count != b.count ? a.count > b.count : a.u.userName < b.u.userName;
@@ -63,10 +57,8 @@ Reply rankingAnswer(const User& asker, const QList<Ranked>& list, int limit) {
 
 Reply api::schoolGrades(Ctx& c, const Fields&) {
     QJsonArray grades;
-    for (const Row& r : c.db.select("SELECT id, name_en, name_tc FROM grades WHERE school_id = ?1 ORDER BY ord",
-                                    {c.settings.school_id}))
-        grades.append(QJsonObject{{"grade_id", r[0].toString()}, {"grade_name_en", r[1].toString()},
-                                  {"grade_name_tc", r[2].toString()}});
+    for (const store::GradeRow& g : store::schoolGrades(c.db, c.settings.school_id))
+        grades.append(QJsonObject{{"grade_id", g.id}, {"grade_name_en", g.nameEn}, {"grade_name_tc", g.nameTc}});
     if (grades.isEmpty()) return fail(QStringLiteral("No Data Available"));
     return ok(QJsonObject{{"grade", grades}});
 }
@@ -75,18 +67,13 @@ Reply api::schoolClasses(Ctx& c, const Fields& f) {
     const QJsonValue g = f.value("grade");
     const QString grade = g.isArray() ? g.toArray().at(0).toString() : f.text("grade");
     QJsonArray rooms;
-    for (const Row& r : c.db.select("SELECT c.code, c.name FROM classes c JOIN grades g ON g.id = c.grade_id "
-                                    "WHERE c.school_id = ?1 AND (?2 = '' OR c.grade_id = ?2) ORDER BY g.ord, c.name",
-                                    {f.text("school_id"), grade}))
-        rooms.append(QJsonObject{{"classroom_code", r[0].toString()}, {"classroom_name", r[1].toString()}});
+    for (const store::ClassRow& r : store::schoolClasses(c.db, f.text("school_id"), grade))
+        rooms.append(QJsonObject{{"classroom_code", r.code}, {"classroom_name", r.name}});
     if (rooms.isEmpty()) return failWith(QStringLiteral("No Data Available"), QJsonObject{{"result", QJsonObject{}}});
     return ok(QJsonObject{{"classroom", rooms}});
 }
 
-Reply api::gemRanking(Ctx& c, const Fields& f) {
-    auto who = requireUserToRead(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::gemRanking(Ctx& c, const Fields& f, const User& u) {
     const QString type = f.text("gem_type");
     const QList<GemKind> kinds = gemKinds(c.db, u.school);
     int index = -1;
@@ -96,10 +83,7 @@ Reply api::gemRanking(Ctx& c, const Fields& f) {
     return rankingAnswer(u, rank(c, u.school, f.text("grade"), f.text("class"), index), INT_MAX);
 }
 
-Reply api::totalRanking(Ctx& c, const Fields& f) {
-    auto who = requireUserToRead(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::totalRanking(Ctx& c, const Fields& f, const User& u) {
     const int count = int(std::clamp<qint64>(f.integer("count").value_or(50), 1, 500));
     return rankingAnswer(u, rank(c, u.school, f.text("grade"), f.text("class"), -1), count);
 }

@@ -2,7 +2,7 @@
 #include "api/Api.h"
 #include "store/Db.h"
 #include "http/Limits.h"
-#include "store/Users.h"
+#include "store/StoreShop.h"
 
 #include "Refusals.h"
 
@@ -20,43 +20,30 @@ Reply refuse(const QString& reasonEn, const QString& reasonTc, const QString& us
 }
 } // namespace
 
-Reply api::productTypes(Ctx& c, const Fields& f) {
-    auto who = requireUserToRead(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::productTypes(Ctx& c, const Fields&, const User& u) {
     QJsonArray types;
-    for (const Row& r : c.db.select("SELECT name FROM product_types WHERE school_id = ?1 ORDER BY ord", {u.school}))
-        types.append(r[0].toString());
+    for (const QString& t : store::productTypes(c.db, u.school)) types.append(t);
     // An empty shop is no fault: a refusal would say "try again" and hold back the list request
     // that reports "No Items Available".
     if (types.isEmpty()) return okWith({}).as(u.id);
     return ok(QJsonObject{{"product_type", types}}).as(u.id);
 }
 
-Reply api::shopList(Ctx& c, const Fields& f) {
-    auto who = requireUserToRead(c, f, "user_id", Role::Any);
-    if (auto* r = std::get_if<Reply>(&who)) return *r;
-    const User& u = std::get<User>(who);
+Reply api::shopList(Ctx& c, const Fields& f, const User& u) {
     const QString type = f.text("type");
-    const QList<Row> rows = c.db.select(
-        "SELECT p.id, p.name, p.path, p.price, p.stock, "
-        "p.once <> 0 AND EXISTS (SELECT 1 FROM purchases b WHERE b.product_id = p.id AND b.user_id = ?2 "
-        "AND NOT EXISTS (SELECT 1 FROM order_events e WHERE e.purchase_id = b.id AND e.state = 'cancelled')) "
-        "FROM products p JOIN product_types t ON t.id = p.type_id "
-        "WHERE p.school_id = ?1 AND (?3 = 1 OR t.name = ?4 OR t.name_tc = ?4) ORDER BY t.ord, p.id",
-        {u.school, u.id, allTypes(type) ? 1 : 0, type});
-    if (rows.isEmpty()) return fail(QStringLiteral("No Items Available")).as(u.id);
+    const QList<store::ShopItem> items =
+        store::shopItems(c.db, u.school, u.id, allTypes(type) ? std::nullopt : std::optional<QString>(type));
+    if (items.isEmpty()) return fail(QStringLiteral("No Items Available")).as(u.id);
     QJsonArray list;
-    for (const Row& r : rows) {
-        const qint64 stock = r[4].toLongLong();
-        const QString status = r[5].toLongLong() ? QStringLiteral("bought")
-                               : stock <= 0      ? QStringLiteral("sold_out")
-                                                 : QStringLiteral("available");
-        list.append(QJsonObject{{"product_id", r[0].toString()},
-                                {"name", r[1].toString()},
-                                {"product_path", r[2].toString()},
-                                {"gem_price", QJsonArray{r[3].toLongLong(), 0, 0, 0, 0}},
-                                {"stock", stock},
+    for (const store::ShopItem& p : items) {
+        const QString status = p.bought         ? QStringLiteral("bought")
+                               : p.stock <= 0   ? QStringLiteral("sold_out")
+                                                : QStringLiteral("available");
+        list.append(QJsonObject{{"product_id", p.id},
+                                {"name", p.name},
+                                {"product_path", p.path},
+                                {"gem_price", QJsonArray{p.price, 0, 0, 0, 0}},
+                                {"stock", p.stock},
                                 {"status", status}});
     }
     return ok(QJsonObject{{"product", list}}).as(u.id);
@@ -73,52 +60,21 @@ Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
     if (!limits::allocationInRange(*alloc))
         return refuse(QStringLiteral("Too many stars of one kind"), QStringLiteral("單一類寶石數量過多"), u.id);
 
-    const Row p = c.db.one("SELECT id, name, price, stock, once FROM products WHERE id = ?1 AND school_id = ?2",
-                           {f.text("product_id"), u.school});
-    if (p.isEmpty()) return refuse(QStringLiteral("No such product"), QStringLiteral("沒有此商品"), u.id);
-    const QString name = p[1].toString();
-    const qint64 price = p[2].toLongLong();
-    // Stock and the once-only rule are read now, so a product bought out since the list was
-    // shown is refused here. The stock read is only a first look: the conditional update below
-    // is what keeps buyers in other processes from taking the last item twice.
-    if (p[3].toLongLong() <= 0) return refuse(QStringLiteral("This product is sold out"), QStringLiteral("此商品已售罄"), u.id);
-    if (p[4].toLongLong() &&
-        !c.db.one("SELECT 1 FROM purchases b WHERE b.product_id = ?1 AND b.user_id = ?2 AND NOT EXISTS "
-                  "(SELECT 1 FROM order_events e WHERE e.purchase_id = b.id AND e.state = 'cancelled')",
-                  {p[0], u.id})
-             .isEmpty())
-        return refuse(QStringLiteral("You have already redeemed this product"), QStringLiteral("你已換領此商品"), u.id);
-    // The sum never passes price + 1, so no allocation can overflow it. The purchase does not
-    // say which price the student saw, but the app only sends an allocation that adds up to the
-    // price it showed: one that does not add up to the price now means the price has changed.
-    qint64 sum = 0;
-    bool adds = true;
-    for (qint64 n : *alloc) {
-        if (n > price - sum) {
-            adds = false;
-            break;
-        }
-        sum += n;
-    }
-    if (!adds || sum != price)
-        return refuse(QString::fromLatin1(kReasonPriceChanged), QStringLiteral("此商品的價格已更改"), u.id);
-    const Row bal = c.db.one("SELECT g0, g1, g2, g3, g4 FROM users WHERE id = ?1", {u.id});
-    for (int i = 0; i < 5; ++i)
-        if (bal[i].toLongLong() < (*alloc)[std::size_t(i)])
-            return refuse(QStringLiteral("Not enough stars of this kind"), QStringLiteral("此類寶石不足"), u.id);
-
-    // The first change: when another buyer took the last item since the read above, nothing
-    // has changed yet.
-    if (c.db.run("UPDATE products SET stock = stock - 1 WHERE id = ?1 AND stock >= 1", {p[0]}) != 1)
+    const store::Purchase p = store::buy(c.db, u.school, u.id, f.text("product_id"), *alloc, f.text("gem_num"));
+    switch (p.outcome) {
+    case store::Bought::NoSuchProduct: return refuse(QStringLiteral("No such product"), QStringLiteral("沒有此商品"), u.id);
+    case store::Bought::SoldOut:
         return refuse(QStringLiteral("This product is sold out"), QStringLiteral("此商品已售罄"), u.id);
-    Gems minus{};
-    for (int i = 0; i < 5; ++i) minus[std::size_t(i)] = -(*alloc)[std::size_t(i)];
-    awardGems(c.db, u.id, minus, QStringLiteral("Redeemed: ") + name, QStringLiteral("Shop purchase"),
-              QStringLiteral("shop"));
-    c.db.run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, ?2, ?3, ?4)",
-             {p[0], u.id, f.text("gem_num"), nowText()});
-    return ok(QJsonObject{{"message", QStringLiteral("成功換領 ") + name},
-                          {"message_en", QStringLiteral("You have redeemed ") + name}})
+    case store::Bought::AlreadyRedeemed:
+        return refuse(QStringLiteral("You have already redeemed this product"), QStringLiteral("你已換領此商品"), u.id);
+    case store::Bought::PriceChanged:
+        return refuse(QString::fromLatin1(kReasonPriceChanged), QStringLiteral("此商品的價格已更改"), u.id);
+    case store::Bought::TooFewGems:
+        return refuse(QStringLiteral("Not enough stars of this kind"), QStringLiteral("此類寶石不足"), u.id);
+    case store::Bought::Yes: break;
+    }
+    return ok(QJsonObject{{"message", QStringLiteral("成功換領 ") + p.product},
+                          {"message_en", QStringLiteral("You have redeemed ") + p.product}})
         .as(u.id);
 }
 
@@ -138,12 +94,12 @@ bool keyReadable(const QString& key) {
 }
 } // namespace
 
-Reply api::buyItem(Ctx& c, const Fields& f) {
-    auto who = requireUser(c, f, "user_id", Role::Student);
-    if (std::holds_alternative<Reply>(who))
-        return refuse(QStringLiteral("Only a student can redeem products"), QStringLiteral("只有學生可以換領"),
-                      f.text("user_id"));
-    const User& u = std::get<User>(who);
+Reply api::buyRefused(const Fields& f) {
+    return refuse(QStringLiteral("Only a student can redeem products"), QStringLiteral("只有學生可以換領"),
+                  f.text("user_id"));
+}
+
+Reply api::buyItem(Ctx& c, const Fields& f, const User& u) {
     const QString key = c.idempotencyKey.trimmed();
     if (!keyReadable(key))
         return refuse(QStringLiteral("The purchase key is not readable"), QStringLiteral("無法讀取購買編號"), u.id);
@@ -159,26 +115,23 @@ Reply api::buyItem(Ctx& c, const Fields& f) {
     // balance read below stay true until commit. The key is also unique in its table.
     lockUser(c.db, u.id);
     if (!key.isEmpty()) {
-        const Row seen = c.db.one("SELECT request, answer, outcome FROM purchase_keys WHERE user_id = ?1 AND key = ?2",
-                                  {u.id, key});
-        if (!seen.isEmpty()) {
-            if (seen[0].toString() != request)
+        if (const auto seen = store::keptPurchase(c.db, u.id, key)) {
+            if (seen->request != request)
                 return refuse(QStringLiteral("This purchase key belongs to another purchase"),
                               QStringLiteral("此購買編號屬於另一項購買"), u.id);
-            Reply again{QJsonDocument::fromJson(seen[1].toString().toUtf8()).object(), u.id,
-                        QStringLiteral("repeated: ") + seen[2].toString()};
+            Reply again{QJsonDocument::fromJson(seen->answer.toUtf8()).object(), u.id,
+                        QStringLiteral("repeated: ") + seen->outcome};
             return again;
         }
     }
     const Reply r = buyOnce(c, f, u);
     if (!key.isEmpty())
-        c.db.run("INSERT INTO purchase_keys (user_id, key, request, answer, outcome, at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                 {u.id, key, request, QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact)),
-                  r.outcome, nowText()});
+        store::keepPurchase(c.db, u.id, key,
+                            {request, QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact)), r.outcome});
     tx.commit();
     // Apart from the purchase's own transaction, so it never waits on another buyer's rows.
     if (!key.isEmpty())
-        c.db.run("DELETE FROM purchase_keys WHERE at < ?1",
-                 {QDateTime::currentDateTime().addSecs(-kKeyLifetimeSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        store::forgetPurchaseKeys(
+            c.db, QDateTime::currentDateTime().addSecs(-kKeyLifetimeSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return r;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The app's API in one table: path, scheme, body and answer kind, handler, the session it needs.
-#include "http/Access.h"
-#include "api/Protocol.h"
+// The app's API in one table: path, scheme, body and answer kind, handler, and who may ask.
+#include "api/Handler.h"
+#include "api/Rule.h"
 
 #include <QList>
 
@@ -14,9 +14,9 @@ struct Endpoint {
     Scheme scheme;
     Body body;
     Answer answer;
-    Handler handler;
-    // Unless a line says otherwise: the signed-in user must be the request's user_id.
-    Access access = Access::user();
+    api::Handler handler;
+    // The session it needs and the user its handler is handed (api/Rule.h).
+    api::Rule access;
 };
 
 const QList<Endpoint>& endpoints();

@@ -55,8 +55,6 @@ struct Ctx {
     QString clientAddress;  // the peer's IP address, for the brake on guessed passwords
 };
 
-using Handler = Reply (*)(Ctx&, const Fields&);
-
 // The fields of a request from its `msg` field: decrypted when `sealed`, then a JSON object.
 // Nothing when either step fails.
 std::optional<QJsonObject> decodeFormMsg(const QString& msg, bool sealed);

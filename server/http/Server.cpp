@@ -116,7 +116,7 @@ Reply SchoolServer::Impl::dispatch(const Endpoint& e, const httplib::Request& re
     if (auto refusal = checkAccess(e.access, session ? &*session : nullptr, f, o.settings.school_id)) return *refusal;
     Ctx c{*db,       o.settings, o.appVersion, secure, &sessions, &throttle, session ? &*session : nullptr, {},
           QString::fromStdString(req.get_header_value("Idempotency-Key")), QString::fromStdString(Listener::clientAddress(req))};
-    Reply r = e.handler(c, f);
+    Reply r = api::run(e, c, f);
     setCookie = c.setCookie;
     return r;
 }

@@ -7,11 +7,10 @@
 #include "web/Html.h"
 #include "web/Page.h"
 #include "http/Routes.h"
-#include "http/Limits.h"
 #include "http/Listener.h"
 #include "http/Log.h"
-#include "store/Password.h"
 #include "http/Sessions.h"
+#include "store/StoreLogin.h"
 #include "web/WebCommon.h"
 #include "web/admin/Console.h"
 
@@ -86,20 +85,17 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
                                                     QStringLiteral("This form has expired. Please reload the page."),
                                                     QStringLiteral("表格已逾時，請重新載入此頁。")));
     const QString name = web::param(req, "user_name");
-    const QString address = QString::fromStdString(Listener::clientAddress(req));
-    if (name.size() > limits::kMaxAccountNameChars)
+    using Outcome = store::PasswordCheck::Outcome;
+    const store::PasswordCheck check = store::signIn(db, &throttle, school, name, web::param(req, "user_password"),
+                                                     QString::fromStdString(Listener::clientAddress(req)));
+    if (check.outcome == Outcome::Overlong)
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
-    const QString key = school + QLatin1Char('\n') + name;
-    if (const qint64 wait = throttle.waitFor(key, address)) return signInPage(res, 429, next, LoginThrottle::refusal(wait));
-    const Row r = db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2 AND disabled = 0", {school, name});
-    const bool good = Password::verify(web::param(req, "user_password"), r.isEmpty() ? Password::dummyHash() : r[0].toString());
-    const auto u = good && !r.isEmpty() ? findUserByName(db, school, name) : std::nullopt;
-    if (!u) {
-        throttle.failed(key, address);
+    if (check.outcome == Outcome::Braked) return signInPage(res, 429, next, LoginThrottle::refusal(check.wait));
+    if (check.outcome != Outcome::Good) {
         serverlog::line(QStringLiteral("https %1 user=%2 refused").arg(QLatin1String(kSignInPath), name));
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     }
-    throttle.succeeded(key);
+    const auto& u = check.user;
     res.set_header("Set-Cookie", Sessions::setCookie(sessions.open(*u)).toStdString());
     serverlog::line(QStringLiteral("https %1 user=%2 ok").arg(QLatin1String(kSignInPath), u->id));
     const std::string to = safeNext(list, next);

@@ -213,6 +213,13 @@ private slots:
         QCOMPARE(list["result"]["message"][0]["plan_text"].asText(), QStringLiteral("say \"hi\" to 5 teachers"));
         QCOMPARE(list["result"]["message"][0]["complete"].asInt(), 2);
         QCOMPARE(list["result"]["message"][0]["plan_id"].asText(), id);
+        // A step already passed is no change: the plan stays completed.
+        CatForm back = s.form({{"user_id", user}, {"plan_id", id}});
+        back.AddField(QStringLiteral("complete"), 1);
+        QCOMPARE(s.call("/api/planning/CompletePlanning", back, false, false)["success"].asBool(), true);
+        QCOMPARE(s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false)["result"]["message"][0]
+                     ["complete"].asInt(),
+                 2);
         // Another student cannot complete it.
         CatForm other = s.form({{"user_id", "30051"}, {"plan_id", id}});
         other.AddField(QStringLiteral("complete"), 1);
@@ -221,6 +228,23 @@ private slots:
         const JsonNode unknown = s.call("/api/planning/getPlanning", s.form({{"user_id", "99999"}}), false, false);
         QCOMPARE(unknown["success"].asBool(), false);
         QVERIFY(!unknown["reason"].asText().isEmpty());
+    }
+
+    // Five slots: the sixth plan is refused and nothing of it is kept.
+    void planSlots() {
+        const QString user = QStringLiteral("30052");
+        auto count = [&] {
+            return s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false)["result"]["message"].count();
+        };
+        auto add = [&](int n) {
+            return s.call("/api/planning/AddPlanning", s.form({{"user_id", user}, {"plan_text", QStringLiteral("plan %1").arg(n)}}),
+                          false, false);
+        };
+        for (int n = count(); n < 5; ++n) QCOMPARE(add(n)["success"].asBool(), true);
+        const JsonNode sixth = add(6);
+        QCOMPARE(sixth["success"].asBool(), false);
+        QCOMPARE(sixth["reason"].asText(), QStringLiteral("All five plans are in use"));
+        QCOMPARE(count(), 5);
     }
 };
 

@@ -1,0 +1,24 @@
+#include "store/StoreKiosk.h"
+
+#include "store/Db.h"
+
+qint64 store::addKiosk(Db& db, const QString& school, const QString& teacherId, const QString& info, qint64 minutes,
+                       const QString& alloc, qint64 createdAt, const QString& remark) {
+    return db.insert("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at, remark) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                     {school, teacherId, info, minutes, alloc, createdAt, remark});
+}
+
+std::optional<store::Kiosk> store::kiosk(Db& db, const QString& kioskId, const QString& school) {
+    const Row k = db.one("SELECT id, teacher_id, info, minutes, alloc, created_at FROM kiosks "
+                         "WHERE id = ?1 AND school_id = ?2",
+                         {kioskId, school});
+    if (k.isEmpty()) return std::nullopt;
+    return Kiosk{k[0].toLongLong(), k[1].toString(), k[2].toString(), k[4].toString(), k[3].toLongLong(),
+                 k[5].toLongLong()};
+}
+
+void store::recordKioskScan(Db& db, qint64 kioskId, const QString& studentId, const QString& at, qint64 recordId) {
+    db.run("INSERT INTO kiosk_scans (kiosk_id, student_id, at, record_id) VALUES (?1, ?2, ?3, ?4)",
+           {kioskId, studentId, at, recordId});
+}
