@@ -2,38 +2,48 @@
 
 #include "api/Api.h"
 
-const QList<Endpoint>& endpoints() {
-    using enum Scheme;
-    static const QList<Endpoint> table = {
-        {"/api/version/getVersion", Plain, Body::Sealed, Answer::Plain, api::version, Access::open()},
-        {"/api/login", Plain, Body::Sealed, Answer::Sealed, api::login, Access::open()},
-        {"/api/logout", Plain, Body::Sealed, Answer::Sealed, api::logout, Access::user()},
-        {"/api/userProfile/UserGems", Secured, Body::Sealed, Answer::Sealed, api::userGems, Access::user()},
-        {"/api/userProfile", Plain, Body::Sealed, Answer::Sealed, api::userProfile, Access::user()},
-        {"/api/userProfile/changeUserPassword", Plain, Body::Sealed, Answer::Sealed, api::changePassword, Access::user()},
-        {"/api/tasks/getTaskType", Plain, Body::Sealed, Answer::Sealed, api::taskTypes, Access::user()},
-        {"/api/tasks", Plain, Body::Sealed, Answer::Sealed, api::tasks, Access::user()},
-        {"/api/planning/getPlanning", Plain, Body::Sealed, Answer::Plain, api::getPlanning, Access::user()},
-        {"/api/planning/AddPlanning", Plain, Body::Sealed, Answer::Plain, api::addPlanning, Access::user()},
-        {"/api/planning/CompletePlanning", Plain, Body::Sealed, Answer::Plain, api::completePlanning, Access::user()},
-        {"/api/rewardRecording/perPage", Plain, Body::Sealed, Answer::Plain, api::rewardRecords, Access::user()},
-        {"/api/shop/getProductType", Plain, Body::Sealed, Answer::Sealed, api::productTypes, Access::user()},
-        {"/api/shop", Plain, Body::Sealed, Answer::Sealed, api::shopList, Access::user()},
-        {"/api/shop/buyItem", Plain, Body::Sealed, Answer::Sealed, api::buyItem, Access::user()},
-        {"/api/school/schoolGrades", Secured, Body::None, Answer::Plain, api::schoolGrades, Access::member()},
-        {"/api/school/schoolClassList", Secured, Body::Open, Answer::Plain, api::schoolClasses, Access::member()},
-        {"/api/rankings/gemRankingAllStudents", Secured, Body::Sealed, Answer::Sealed, api::gemRanking, Access::user()},
-        {"/api/rankings/getTotalRankAllStudents", Plain, Body::Sealed, Answer::Sealed, api::totalRanking, Access::user()},
-        {"/api/school/schoolGems", Plain, Body::Sealed, Answer::Sealed, api::schoolGems, Access::member()},
-        {"/api/kiosk/addKiosk", Plain, Body::Sealed, Answer::Sealed, api::addKiosk, Access::staff()},
-        {"/api/kiosk/scanKiosk", Plain, Body::Sealed, Answer::Sealed, api::scanKiosk, Access::staff("teacher_user_id")},
+ServedEndpoint::ServedEndpoint(Endpoint e, Handler h, Access a)
+    : endpoint(e), handler(h), access(std::move(a)) {
+    const EndpointInfo& info = endpointInfo(e);
+    path = info.path;
+    scheme = info.scheme;
+    body = info.body;
+    answer = info.answer;
+    formName = info.formName;
+}
+
+const QList<ServedEndpoint>& endpoints() {
+    using enum Endpoint;
+    static const QList<ServedEndpoint> table = {
+        {Version, api::version, Access::open()},
+        {Login, api::login, Access::open()},
+        {Logout, api::logout, Access::user()},
+        {UserGems, api::userGems, Access::user()},
+        {UserProfile, api::userProfile, Access::user()},
+        {ChangePassword, api::changePassword, Access::user()},
+        {TaskType, api::taskTypes, Access::user()},
+        {Tasks, api::tasks, Access::user()},
+        {GetPlanning, api::getPlanning, Access::user()},
+        {AddPlanning, api::addPlanning, Access::user()},
+        {CompletePlanning, api::completePlanning, Access::user()},
+        {RewardPerPage, api::rewardRecords, Access::user()},
+        {ProductType, api::productTypes, Access::user()},
+        {Shop, api::shopList, Access::user()},
+        {BuyItem, api::buyItem, Access::user()},
+        {SchoolGrades, api::schoolGrades, Access::member()},
+        {SchoolClassList, api::schoolClasses, Access::member()},
+        {GemRanking, api::gemRanking, Access::user()},
+        {TotalRanking, api::totalRanking, Access::user()},
+        {SchoolGems, api::schoolGems, Access::member()},
+        {AddKiosk, api::addKiosk, Access::staff()},
+        {ScanKiosk, api::scanKiosk, Access::staff("teacher_user_id")},
     };
     return table;
 }
 
-const Endpoint* endpointByTarget(const QString& target) {
+const ServedEndpoint* endpointByTarget(const QString& target) {
     if (target.isEmpty()) return nullptr;
-    for (const Endpoint& e : endpoints()) {
+    for (const ServedEndpoint& e : endpoints()) {
         const QString path = QString::fromLatin1(e.path);
         if (path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) == target) return &e;
     }

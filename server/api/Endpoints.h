@@ -1,24 +1,29 @@
 #pragma once
-// The app's API in one table: path, scheme, body and answer kind, handler, the session it needs.
+// What the server adds to each endpoint of the protocol table (EndpointTable.h): its handler
+// and the session it needs. Path, scheme, body and answer kind come from the protocol's row.
+#include "EndpointTable.h"
 #include "http/Access.h"
 #include "api/Protocol.h"
 
 #include <QList>
 
-enum class Scheme { Plain, Secured };
-enum class Body { Sealed, Open, None };
-enum class Answer { Sealed, Plain };
+#include <utility>
 
-struct Endpoint {
-    const char* path;
-    Scheme scheme;
-    Body body;
-    Answer answer;
+struct ServedEndpoint {
+    ServedEndpoint(Endpoint e, Handler h, Access a = Access::user());
+
+    Endpoint endpoint;
     Handler handler;
     // Unless a line says otherwise: the signed-in user must be the request's user_id.
-    Access access = Access::user();
+    Access access;
+    // From the protocol's row, copied for the routes and the dispatch.
+    const char* path;
+    Scheme scheme;
+    BodyKind body;
+    AnswerKind answer;
+    const char* formName;
 };
 
-const QList<Endpoint>& endpoints();
+const QList<ServedEndpoint>& endpoints();
 // The endpoint whose last path segment is `target`, for the relay.
-const Endpoint* endpointByTarget(const QString& target);
+const ServedEndpoint* endpointByTarget(const QString& target);
