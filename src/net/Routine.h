@@ -17,9 +17,9 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <variant>
+#include <vector>
 
 enum class FailureStyle {
     HostAwareDialog, // "msg01_2" when the host name did not resolve, else "msg01_3"
@@ -79,7 +79,7 @@ struct RequestField {
 // The routine for `e` with its form built from `fields`, which go on the wire in the order of the
 // endpoint's row (EndpointTable.cpp) whatever their order here. Every field of the row is given
 // once and no other: a mismatch is logged (and stops a debug build), the form keeps the row's.
-RoutineSpec makeRequest(Endpoint e, std::initializer_list<RequestField> fields = {});
+RoutineSpec makeRequest(Endpoint e, const std::vector<RequestField>& fields = {});
 
 // Runs one routine for `owner`. The returned task may be ignored (fire and forget) or awaited.
 QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req);

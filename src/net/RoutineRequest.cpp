@@ -23,7 +23,7 @@ void add(CatForm& form, const RequestField& f) {
 }
 } // namespace
 
-RoutineSpec makeRequest(Endpoint e, std::initializer_list<RequestField> fields) {
+RoutineSpec makeRequest(Endpoint e, const std::vector<RequestField>& fields) {
     const EndpointInfo& info = endpointInfo(e);
     RoutineSpec req{e};
     if (info.body == BodyKind::None) {
