@@ -2,6 +2,7 @@
 // is the server user's alone, sign-in going back only to this server's pages, look-alike names
 // refused, and every path needing its session.
 
+#include "EndpointTable.h"
 #include "test_server_sessions_env.h"
 
 class TestServerSessionsWeb : public SessionsFixture {
@@ -42,7 +43,7 @@ private slots:
         httplib::Headers h{{"Cookie", s.sessionCookie(QStringLiteral("20002")).toStdString()}};
         if (!header.isEmpty()) h.emplace(header.toStdString(), value.toStdString());
         const std::string path = viaRelay ? QUrl(Deployment::current().relay_endpoint).path().toStdString()
-                                          : std::string("/api/kiosk/addKiosk");
+                                          : std::string(endpointPath(Endpoint::AddKiosk));
         const QString before = snapshot();
         auto r = client().Post(path.c_str(), h, body.body.constData(), std::size_t(body.body.size()),
                                body.contentType.constData());
@@ -56,9 +57,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("secure");
         QTest::newRow("staff page") << "/Plan/index.php" << true;
-        QTest::newRow("app operation") << "/api/version/getVersion" << true;
+        QTest::newRow("app operation") << endpointPath(Endpoint::Version) << true;
         QTest::newRow("no such page") << "/nothing-here" << true;
-        QTest::newRow("plain listener") << "/api/version/getVersion" << false;
+        QTest::newRow("plain listener") << endpointPath(Endpoint::Version) << false;
     }
     void safetyHeaders() {
         QFETCH(QString, path);
@@ -120,7 +121,7 @@ private slots:
         QTest::newRow("plan page") << "/Plan/index.php?id=1" << true;
         QTest::newRow("another site") << "https://example.invalid/x" << false;
         QTest::newRow("scheme-relative") << "//example.invalid/Plan/index.php" << false;
-        QTest::newRow("api path") << "/api/login" << false;
+        QTest::newRow("api path") << endpointPath(Endpoint::Login) << false;
     }
     void signInGoesBackOnlyToAPageOfThisServer() {
         QFETCH(QString, next);
