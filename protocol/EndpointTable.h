@@ -36,6 +36,9 @@ enum class Scheme { Plain, Secured, Relay };
 enum class BodyKind { Sealed, Open, None };
 enum class AnswerKind { Sealed, Plain };
 
+// The one form field that carries a request's JSON, unless a row names another.
+inline constexpr const char* kFormName = "msg";
+
 struct EndpointInfo {
     Endpoint endpoint;
     const char* path; // empty for the relay, whose address is a setting of its own
@@ -46,7 +49,7 @@ struct EndpointInfo {
     // come first: the form packs them ahead of the texts. The relay's are its target's plus
     // "phptarget", so its row names none.
     std::vector<const char*> fields;
-    const char* formName = "msg"; // the one form field that carries the JSON
+    const char* formName = kFormName;
 };
 
 const EndpointInfo& endpointInfo(Endpoint e);
