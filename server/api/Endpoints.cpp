@@ -2,6 +2,8 @@
 
 #include "api/Api.h"
 
+#include <utility>
+
 ServedEndpoint::ServedEndpoint(Endpoint e, Handler h, Access a)
     : endpoint(e), handler(h), access(std::move(a)) {
     const EndpointInfo& info = endpointInfo(e);

@@ -7,8 +7,6 @@
 
 #include <QList>
 
-#include <utility>
-
 struct ServedEndpoint {
     ServedEndpoint(Endpoint e, Handler h, Access a = Access::user());
 

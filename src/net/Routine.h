@@ -49,7 +49,7 @@ struct RoutineSpec {
     std::optional<CatForm> form{};
     std::optional<FormBody> openBody{};
     FailureStyle style = FailureStyle::Silent;
-    // Whether to use the loading overlay; defaults to what the endpoint index says.
+    // Whether to use the loading overlay; defaults to endpointOverlay(endpoint).
     std::optional<bool> overlay{};
     // With the overlay: the caller has opened it already, so the routine only closes it.
     bool overlayOpened = false;
