@@ -3,6 +3,7 @@
 #include "CatEncrypt.h"
 #include "CatForm.h"
 #include "DeploymentSettings.h"
+#include "EndpointTable.h"
 #include "StdinStream.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ void writeStdout(const QByteArray& bytes) {
 }
 
 int form(const QStringList& args) {
-    CatForm f(QStringLiteral("msg"));
+    CatForm f(QString::fromLatin1(kFormName)); // the field every endpoint's form travels in
     bool json = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];

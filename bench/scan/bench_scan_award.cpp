@@ -4,6 +4,7 @@
 // showing; median over runs whose card moments fall at different points of the clip (and so of
 // the decoder's reads).
 
+#include "EndpointTable.h"
 #include "../../tests/server/ServerFixture.h"
 
 #include "CameraFeed.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
         f.AddField(QStringLiteral("gem_num"), QStringLiteral("[1,0,0,0,0]"));
         f.AddField(QStringLiteral("password"), QStringLiteral("1"));
         f.AddField(QStringLiteral("remark"), QString());
-        RAA6_Kiosk_QR::kioskId = server.call("/api/kiosk/addKiosk", f)["kiosk_id"].asText();
+        RAA6_Kiosk_QR::kioskId = server.call(endpointPath(Endpoint::AddKiosk), f)["kiosk_id"].asText();
     }
     if (RAA6_Kiosk_QR::kioskId.isEmpty()) {
         std::fprintf(stderr, "no kiosk\n");

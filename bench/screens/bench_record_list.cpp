@@ -3,6 +3,7 @@
 // what each further record costs in memory, and how long one scroll step that moves the window
 // takes. The three figures are printed at the end; the scroll benchmark runs once.
 
+#include "EndpointTable.h"
 #include "LoopbackServer.h"
 #include "TestShell.h"
 
@@ -34,7 +35,7 @@
 namespace {
 constexpr int kPages = 100;
 constexpr int kPerPage = 100;
-const QString kPath = QStringLiteral("/api/rewardRecording/perPage");
+const QString kPath = QString::fromLatin1(endpointPath(Endpoint::RewardPerPage));
 
 const char* const kTitles[] = {"Class duty of the day", "Helped a classmate with reading",
                                "Duty star handed back after a missed turn", "Library manners",

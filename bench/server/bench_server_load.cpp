@@ -8,6 +8,7 @@
 // Flags: --clients=N (1..256, default 32), --seconds=S (0.2..10, default 2) per target,
 // --rounds=N (1..50, default 5) alternating 1.5-second slices of the read and the bare hello.
 
+#include "EndpointTable.h"
 #include "CatEncrypt.h"
 #include "CatForm.h"
 #include "JsonNode.h"
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     login.AddField(QStringLiteral("user_name"), QStringLiteral("student01"));
     login.AddField(QStringLiteral("user_password"), QStringLiteral("gems-demo"));
     const FormBody loginBody = login.form(true);
-    const LoadRequest loginReq{"/api/login", loginBody.body.toStdString(), loginBody.contentType.toStdString(),
+    const LoadRequest loginReq{endpointPath(Endpoint::Login), loginBody.body.toStdString(), loginBody.contentType.toStdString(),
                                sealedSuccess, {}};
     // One server at a time on its own store, measured with the read and the login.
     auto serve = [&](const QString& database, const std::string& label) -> bool {
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
         httplib::Client c("https://127.0.0.1:" + std::to_string(server.httpsPort()));
         c.set_ca_cert_path(ca.c_str());
         c.enable_server_certificate_verification(true);
-        auto answer = c.Post("/api/login", loginReq.body, loginReq.contentType.c_str());
+        auto answer = c.Post(endpointPath(Endpoint::Login), loginReq.body, loginReq.contentType.c_str());
         const auto plain = answer ? CatEncrypt::try_decrypt(QString::fromStdString(answer->body)) : std::nullopt;
         const auto lo = plain ? JsonNode::parseObject(*plain) : std::nullopt;
         if (!lo || !(*lo)["success"].asBool()) {
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
         profile.AddField(QStringLiteral("school_id"), school);
         profile.AddField(QStringLiteral("user_id"), (*lo)["result"]["user_id"].asText());
         const FormBody profileBody = profile.form(true);
-        LoadRequest readReq{"/api/userProfile", profileBody.body.toStdString(), profileBody.contentType.toStdString(),
+        LoadRequest readReq{endpointPath(Endpoint::UserProfile), profileBody.body.toStdString(), profileBody.contentType.toStdString(),
                             sealedSuccess, {}};
         const std::string setCookie = answer->get_header_value("Set-Cookie");
         readReq.cookie = setCookie.substr(0, setCookie.find(';'));

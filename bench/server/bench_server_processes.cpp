@@ -6,6 +6,7 @@
 // which starts and removes a throwaway cluster.
 // Flags: --clients=N (1..256, default 50), --seconds=S (0.5..20, default 3) per row.
 
+#include "EndpointTable.h"
 #include "CatEncrypt.h"
 #include "CatForm.h"
 #include "store/Db.h"
@@ -85,7 +86,7 @@ std::string login(const Process& at, int student) {
     c.enable_server_certificate_verification(true);
     const FormBody b = form({{"user_name", QStringLiteral("student%1").arg(student, 2, 10, QLatin1Char('0'))},
                              {"user_password", QString::fromLatin1(kDemoPassword)}});
-    auto r = c.Post("/api/login", b.body.toStdString(), b.contentType.constData());
+    auto r = c.Post(endpointPath(Endpoint::Login), b.body.toStdString(), b.contentType.constData());
     if (!r || !sealedSuccess(r->body)) return {};
     const std::string cookie = r->get_header_value("Set-Cookie");
     return cookie.substr(0, cookie.find(';'));
@@ -151,7 +152,7 @@ std::optional<Measured> measure(const std::string& storeName, int processes, con
                                          {"type", QStringLiteral("coupon")},
                                          {"gem_num", QStringLiteral("{1,0,0,0,0}")}});
                 out.push_back({at.https,
-                               LoadRequest{"/api/shop/buyItem", b.body.toStdString(), b.contentType.toStdString(),
+                               LoadRequest{endpointPath(Endpoint::BuyItem), b.body.toStdString(), b.contentType.toStdString(),
                                            sealedSuccess, cookies[std::size_t(i)]},
                                at.ca});
             }

@@ -3,12 +3,12 @@
 // endpoint's rule names (api/Rule.h), already checked for the session and the role.
 #include "api/Protocol.h"
 
-struct Endpoint;
+struct ServedEndpoint;
 struct User;
 
 namespace api {
 // The endpoint's handler, with the user its rule names; after the session check.
-Reply run(const Endpoint& e, Ctx& c, const Fields& f);
+Reply run(const ServedEndpoint& e, Ctx& c, const Fields& f);
 
 Reply version(Ctx&, const Fields&);
 Reply login(Ctx&, const Fields&);

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-Reply api::run(const Endpoint& e, Ctx& c, const Fields& f) {
+Reply api::run(const ServedEndpoint& e, Ctx& c, const Fields& f) {
     const Rule& rule = e.access;
     if ((rule.lookup != Lookup::None) != e.handler.needsUser())
         throw std::logic_error("an endpoint's handler does not take the user its rule names");

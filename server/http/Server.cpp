@@ -43,9 +43,9 @@ struct SchoolServer::Impl {
     QString certFile, keyFile; // the pair in use, read again by reloadCertificate()
 
     void serveApi(httplib::Server& s, bool secure);
-    void handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure);
+    void handle(const ServedEndpoint& e, const httplib::Request& req, httplib::Response& res, bool secure);
     void relay(const httplib::Request& req, httplib::Response& res, bool secure);
-    Reply dispatch(const Endpoint& e, const httplib::Request& req, const Fields& f, bool secure, QByteArray& setCookie);
+    Reply dispatch(const ServedEndpoint& e, const httplib::Request& req, const Fields& f, bool secure, QByteArray& setCookie);
     std::optional<QString> writeClientConfig();
 };
 
@@ -67,14 +67,14 @@ void sendText(httplib::Response& res, int status, const QByteArray& body, const 
     res.set_content(body.constData(), std::size_t(body.size()), type);
 }
 
-std::optional<QJsonObject> readForm(const httplib::Request& req, Body body) {
-    if (body == Body::None) return QJsonObject{};
-    return decodeFormMsg(QString::fromStdString(req.get_param_value("msg")), body == Body::Sealed);
+std::optional<QJsonObject> readForm(const httplib::Request& req, BodyKind body, const char* formName) {
+    if (body == BodyKind::None) return QJsonObject{};
+    return decodeFormMsg(QString::fromStdString(req.get_param_value(formName)), body == BodyKind::Sealed);
 }
 
-void answer(httplib::Response& res, const Reply& r, Answer kind) {
+void answer(httplib::Response& res, const Reply& r, AnswerKind kind) {
     const QString json = QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact));
-    if (kind == Answer::Sealed)
+    if (kind == AnswerKind::Sealed)
         sendText(res, 200, CatEncrypt::cat_encrypt(json).toLatin1(), "text/plain; charset=utf-8");
     else
         sendText(res, 200, json.toUtf8(), "application/json; charset=utf-8");
@@ -108,7 +108,7 @@ void logRequest(const std::string& path, bool secure, const QString& user, const
 } // namespace
 
 // The one way into a handler: the endpoint's session rule first, then the handler itself.
-Reply SchoolServer::Impl::dispatch(const Endpoint& e, const httplib::Request& req, const Fields& f, bool secure,
+Reply SchoolServer::Impl::dispatch(const ServedEndpoint& e, const httplib::Request& req, const Fields& f, bool secure,
                                    QByteArray& setCookie) {
     // The cookie is Secure, so only a request over HTTPS can carry a session.
     const std::optional<Session> session =
@@ -121,18 +121,18 @@ Reply SchoolServer::Impl::dispatch(const Endpoint& e, const httplib::Request& re
     return r;
 }
 
-void SchoolServer::Impl::handle(const Endpoint& e, const httplib::Request& req, httplib::Response& res, bool secure) {
+void SchoolServer::Impl::handle(const ServedEndpoint& e, const httplib::Request& req, httplib::Response& res, bool secure) {
     // Over plain HTTP only the version check is served; everything else needs TLS.
     const bool plainAllowed = e.handler == &api::version;
     if (!secure && (e.scheme == Scheme::Secured || !plainAllowed)) {
         logRequest(req.path, secure, {}, QStringLiteral("refused: needs https"));
         return sendText(res, 403, "This address is served over HTTPS only\n", "text/plain");
     }
-    if (e.body != Body::None && fromAnotherSite(req, secure)) {
+    if (e.body != BodyKind::None && fromAnotherSite(req, secure)) {
         logRequest(req.path, secure, {}, QStringLiteral("refused: another site"));
         return sendText(res, 403, "Requests from another site are refused\n", "text/plain");
     }
-    const auto form = readForm(req, e.body);
+    const auto form = readForm(req, e.body, e.formName);
     if (!form) {
         logRequest(req.path, secure, {}, QStringLiteral("bad request"));
         return sendText(res, 400, "Bad request\n", "text/plain");
@@ -154,14 +154,14 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
         logRequest(req.path, secure, {}, QStringLiteral("refused: another site"));
         return sendText(res, 403, "Requests from another site are refused\n", "text/plain");
     }
-    const auto form = readForm(req, Body::Sealed);
+    const auto form = readForm(req, BodyKind::Sealed, endpointInfo(Endpoint::Relay).formName);
     if (!form) {
         logRequest(req.path, secure, {}, QStringLiteral("bad request"));
         return sendText(res, 400, "Bad request\n", "text/plain");
     }
     const Fields f(*form);
     const QString target = f.text("phptarget");
-    const Endpoint* e = endpointByTarget(target);
+    const ServedEndpoint* e = endpointByTarget(target);
     Reply r;
     QByteArray cookie;
     try {
@@ -175,13 +175,13 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
     }
     logRequest(req.path + " -> " + target.toStdString(), secure, r.userId, r.outcome);
     if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
-    answer(res, r, Answer::Sealed);
+    answer(res, r, AnswerKind::Sealed);
 }
 
 void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
-    for (const Endpoint& e : endpoints()) {
+    for (const ServedEndpoint& e : endpoints()) {
         auto h = [this, &e, secure](const httplib::Request& req, httplib::Response& res) { handle(e, req, res, secure); };
-        if (e.body == Body::None) s.Get(routes::literal(e.path), h);
+        if (e.body == BodyKind::None) s.Get(routes::literal(e.path), h);
         else s.Post(routes::literal(e.path), h);
     }
     const QString relayPath = QUrl(o.settings.relay_endpoint).path();

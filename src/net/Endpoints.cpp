@@ -5,51 +5,30 @@
 #include <QByteArray>
 
 namespace {
-using enum Endpoint;
-constexpr Scheme P = Scheme::Plain;
-constexpr Scheme S = Scheme::Secured;
-constexpr BodyKind SF = BodyKind::Sealed;
-constexpr AnswerKind SA = AnswerKind::Sealed;
-constexpr AnswerKind PA = AnswerKind::Plain;
-
-const QList<EndpointInfo> kTable = {
-    {Version, "/api/version/getVersion", P, SF, PA, false},
-    {Login, "/api/login", P, SF, SA, false},
-    {Logout, "/api/logout", P, SF, SA, false},
-    {UserGems, "/api/userProfile/UserGems", S, SF, SA, true},
-    {UserProfile, "/api/userProfile", P, SF, SA, true},
-    {ChangePassword, "/api/userProfile/changeUserPassword", P, SF, SA, true},
-    {TaskType, "/api/tasks/getTaskType", P, SF, SA, false},
-    {Tasks, "/api/tasks", P, SF, SA, true},
-    {GetPlanning, "/api/planning/getPlanning", P, SF, PA, true},
-    {AddPlanning, "/api/planning/AddPlanning", P, SF, PA, false},
-    {CompletePlanning, "/api/planning/CompletePlanning", P, SF, PA, false},
-    {RewardPerPage, "/api/rewardRecording/perPage", P, SF, PA, true},
-    {ProductType, "/api/shop/getProductType", P, SF, SA, true},
-    {Shop, "/api/shop", P, SF, SA, true},
-    {BuyItem, "/api/shop/buyItem", P, SF, SA, true},
-    {SchoolGrades, "/api/school/schoolGrades", S, BodyKind::None, PA, true},
-    {SchoolClassList, "/api/school/schoolClassList", S, BodyKind::Open, PA, false},
-    {GemRanking, "/api/rankings/gemRankingAllStudents", S, SF, SA, true},
-    {TotalRanking, "/api/rankings/getTotalRankAllStudents", P, SF, SA, true},
-    {SchoolGems, "/api/school/schoolGems", P, SF, SA, true},
-    {AddKiosk, "/api/kiosk/addKiosk", P, SF, SA, false},
-    {ScanKiosk, "/api/kiosk/scanKiosk", P, SF, SA, false},
-    {Relay, "", Scheme::Relay, SF, SA, false},
-};
-
 QString withoutTrailingSlash(QString base) {
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     return base;
 }
 } // namespace
 
-const QList<EndpointInfo>& allEndpoints() { return kTable; }
-
-const EndpointInfo& endpointInfo(Endpoint e) {
-    for (const auto& info : kTable)
-        if (info.endpoint == e) return info;
-    Q_UNREACHABLE(); // every enumerator has a row; the endpoint test checks it
+bool endpointOverlay(Endpoint e) {
+    using enum Endpoint;
+    switch (e) {
+    case UserGems:
+    case UserProfile:
+    case ChangePassword:
+    case Tasks:
+    case GetPlanning:
+    case RewardPerPage:
+    case ProductType:
+    case Shop:
+    case BuyItem:
+    case SchoolGrades:
+    case GemRanking:
+    case TotalRanking:
+    case SchoolGems: return true;
+    default: return false;
+    }
 }
 
 QUrl endpointUrl(Endpoint e) {

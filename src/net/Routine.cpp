@@ -139,7 +139,7 @@ QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
     const QPointer<QObject> alive(owner);
     const EndpointInfo& info = endpointInfo(req.endpoint);
     const QString path = info.path[0] ? QString::fromLatin1(info.path) : QStringLiteral("relay");
-    const bool overlay = req.overlay.value_or(info.overlay);
+    const bool overlay = req.overlay.value_or(endpointOverlay(req.endpoint));
 
     const std::optional<FormBody> body = bodyFor(info, req);
     if (!body) {

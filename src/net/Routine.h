@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 enum class FailureStyle {
@@ -86,11 +87,11 @@ QString answerText(const JsonNode& node);
 // Every member but the endpoint has a default, so RoutineSpec{Endpoint::Tasks} is a complete start.
 struct RoutineSpec {
     Endpoint endpoint;
-    // The request body; empty for a GET. Built by the caller with CatForm (sealed) or openForm.
+    // The request body; empty for a GET. makeRequest fills the one the endpoint's row asks for.
     std::optional<CatForm> form{};
-    std::optional<FormBody> openBody{}; // an open form built by hand
+    std::optional<FormBody> openBody{};
     FailureStyle style = FailureStyle::Silent;
-    // Whether to use the loading overlay; defaults to what the endpoint index says.
+    // Whether to use the loading overlay; defaults to endpointOverlay(endpoint).
     std::optional<bool> overlay{};
     // With the overlay: the caller has opened it already, so the routine only closes it.
     bool overlayOpened = false;
@@ -115,6 +116,20 @@ struct RoutineSpec {
     std::function<void(const JsonNode& envelope, const AnswerCheck& check)> onRefused{};
     std::function<void(const QString& text)> showMessage{};
 };
+
+// One field of a request: a text, or a number, which the form packs as a JSON number.
+struct RequestField {
+    RequestField(const char* n, const QString& v) : name(n), value(v) {}
+    RequestField(const char* n, const char* v) : name(n), value(QString::fromUtf8(v)) {}
+    RequestField(const char* n, qint32 v) : name(n), value(v) {}
+    const char* name;
+    std::variant<QString, qint32> value;
+};
+
+// The routine for `e` with its form built from `fields`, which go on the wire in the order of the
+// endpoint's row (EndpointTable.cpp) whatever their order here. Every field of the row is given
+// once and no other: a mismatch is logged (and stops a debug build), the form keeps the row's.
+RoutineSpec makeRequest(Endpoint e, const std::vector<RequestField>& fields = {});
 
 // Runs one routine for `owner`. The returned task may be ignored (fire and forget) or awaited.
 QCoro::Task<> runRoutine(QObject* owner, RoutineSpec req);

@@ -70,11 +70,7 @@ void ScreenOpening::logout() {
         cookie += (cookie.isEmpty() ? "" : "; ") + c.toRawForm(QNetworkCookie::NameAndValueOnly);
     transport->clearCookies();
     if (!cookie.isEmpty()) {
-        CatForm form(QStringLiteral("msg"));
-        form.AddField(QStringLiteral("school_id"), user_info::school_id);
-        form.AddField(QStringLiteral("user_id"), user_info::user_id);
-        RoutineSpec req{Endpoint::Logout};
-        req.form = form;
+        RoutineSpec req = makeRequest(Endpoint::Logout, {{"school_id", user_info::school_id}, {"user_id", user_info::user_id}});
         req.overlay = false;
         req.headers = {{QByteArrayLiteral("Cookie"), cookie}};
         runRoutine(transport, std::move(req)); // the screens go on meanwhile; a failure is only logged

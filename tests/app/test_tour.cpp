@@ -2,6 +2,7 @@
 // every stop reached, a picture and a dump per stop, the server's own name and counts on the
 // student home, a name for every control, and no personal data in the default log.
 
+#include "EndpointTable.h"
 #include "test_tour_env.h"
 
 using namespace tour_test;
@@ -41,7 +42,7 @@ private slots:
         checkAccessibleNames(dir, r);
 
         // The home shows the server's own name and counts for this student.
-        const JsonNode login = server.call("/api/login",
+        const JsonNode login = server.call(endpointPath(Endpoint::Login),
                                            server.form({{"user_name", QStringLiteral("student01")},
                                                         {"user_password", QStringLiteral("gems-demo")}}),
                                            true);

@@ -2,6 +2,7 @@
 // the loopback server, which answers one of its opening requests with the input (sealed, or plain
 // when the first byte's high bit is set) and its other requests honestly. The first byte's low
 // bits pick the screen and request. Afterwards every routine must have ended, overlay closed.
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "AppLog.h"
@@ -38,18 +39,18 @@ const char* kRankOk = R"({"success":true,"result":{"student":[{"ranking":"1","na
 // The first three keep their numbers, so the seeds of the home and profile screens stay theirs.
 // The record list is left out: an answer may ask for any number of further pages.
 const Target kTargets[] = {
-    {"RA3_Main", "/api/userProfile/UserGems", "3", {}},
-    {"RAA1_Main", "/api/school/schoolGems", "2", {}},
-    {"RA10_Info", "/api/userProfile", "3", {}},
-    {"RA13_Shop", "/api/shop/getProductType", "3", {{"/api/shop", kListOk}}},
-    {"RA13_Shop", "/api/shop", "3", {{"/api/shop/getProductType", kTypesOk}}},
-    {"RA6_Gift", "/api/shop", "3", {{"/api/shop/getProductType", kTypesOk}}},
-    {"RA5_Mission", "/api/tasks", "3", {{"/api/tasks/getTaskType", kTaskTypeOk}}},
-    {"RA5_Mission", "/api/tasks/getTaskType", "3", {{"/api/tasks", kTasksOk}}},
-    {"RA15_My_Plan", "/api/planning/getPlanning", "3", {}},
-    {"RA8_Ranking_A", "/api/rankings/gemRankingAllStudents", "3", {{"/api/school/schoolGrades", kGradesOk}}, true},
-    {"RA8_Ranking_A", "/api/school/schoolGrades", "3", {{"/api/rankings/gemRankingAllStudents", kRankOk}}},
-    {"RA9_Ranking_B", "/api/rankings/getTotalRankAllStudents", "3", {{"/api/school/schoolGrades", kGradesOk}}, true},
+    {"RA3_Main", endpointPath(Endpoint::UserGems), "3", {}},
+    {"RAA1_Main", endpointPath(Endpoint::SchoolGems), "2", {}},
+    {"RA10_Info", endpointPath(Endpoint::UserProfile), "3", {}},
+    {"RA13_Shop", endpointPath(Endpoint::ProductType), "3", {{endpointPath(Endpoint::Shop), kListOk}}},
+    {"RA13_Shop", endpointPath(Endpoint::Shop), "3", {{endpointPath(Endpoint::ProductType), kTypesOk}}},
+    {"RA6_Gift", endpointPath(Endpoint::Shop), "3", {{endpointPath(Endpoint::ProductType), kTypesOk}}},
+    {"RA5_Mission", endpointPath(Endpoint::Tasks), "3", {{endpointPath(Endpoint::TaskType), kTaskTypeOk}}},
+    {"RA5_Mission", endpointPath(Endpoint::TaskType), "3", {{endpointPath(Endpoint::Tasks), kTasksOk}}},
+    {"RA15_My_Plan", endpointPath(Endpoint::GetPlanning), "3", {}},
+    {"RA8_Ranking_A", endpointPath(Endpoint::GemRanking), "3", {{endpointPath(Endpoint::SchoolGrades), kGradesOk}}, true},
+    {"RA8_Ranking_A", endpointPath(Endpoint::SchoolGrades), "3", {{endpointPath(Endpoint::GemRanking), kRankOk}}},
+    {"RA9_Ranking_B", endpointPath(Endpoint::TotalRanking), "3", {{endpointPath(Endpoint::SchoolGrades), kGradesOk}}, true},
 };
 constexpr int kTargetCount = int(sizeof(kTargets) / sizeof(kTargets[0]));
 

@@ -1,5 +1,6 @@
 // The request routine skeleton: failure styles, unreadable answers, the overlay, and lifetime.
 
+#include "EndpointTable.h"
 #include "LoopbackServer.h"
 #include "Offline.h"
 #include "TaskWait.h"
@@ -98,7 +99,7 @@ private slots:
         DeploymentSettings d = server->deployment();
         if (failure == "host") d.server_base_plain = "http://" + unresolvableHost();
         if (failure == "refused") d.server_base_plain = QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort());
-        if (failure == "500") server->answerSealed("/api/userProfile", kAnswer, 500);
+        if (failure == "500") server->answerSealed(endpointPath(Endpoint::UserProfile), kAnswer, 500);
         Deployment::install(d);
 
         RoutineSpec s = req(Endpoint::UserProfile);
@@ -155,7 +156,7 @@ private slots:
     }
 
     void sealedAnswer() {
-        server->answerSealed("/api/userProfile", kAnswer);
+        server->answerSealed(endpointPath(Endpoint::UserProfile), kAnswer);
         QObject owner;
         QCoro::Task<> task = runRoutine(&owner, req(Endpoint::UserProfile));
         QVERIFY(awaitTask(task));
@@ -180,9 +181,9 @@ private slots:
         QFETCH(bool, sealed);
         QFETCH(QString, text);
         if (sealed)
-            server->answerSealed("/api/userProfile", text);
+            server->answerSealed(endpointPath(Endpoint::UserProfile), text);
         else
-            server->answerPlain("/api/userProfile", text);
+            server->answerPlain(endpointPath(Endpoint::UserProfile), text);
         QObject owner;
         QCoro::Task<> task = runRoutine(&owner, req(Endpoint::UserProfile));
         QVERIFY(awaitTask(task));
@@ -235,7 +236,7 @@ private slots:
     }
 
     void overlayCanBeTurnedOff() {
-        server->answerSealed("/api/shop/getProductType", kAnswer);
+        server->answerSealed(endpointPath(Endpoint::ProductType), kAnswer);
         RoutineSpec s = req(Endpoint::ProductType);
         s.overlay = false;
         QObject owner;
@@ -255,8 +256,8 @@ private slots:
     void ownerGone() {
         QFETCH(bool, duringClose);
         QFETCH(bool, keepTask);
-        server->answerSealed("/api/userProfile", kAnswer);
-        if (!duringClose) server->delay("/api/userProfile", 60000);
+        server->answerSealed(endpointPath(Endpoint::UserProfile), kAnswer);
+        if (!duringClose) server->delay(endpointPath(Endpoint::UserProfile), 60000);
         auto* owner = new QObject;
         if (duringClose) ui.whileClosing = [owner] { owner->deleteLater(); };
         QPointer<QObject> watch(owner);
@@ -276,9 +277,9 @@ private slots:
     }
 
     void twoRoutinesEachGetTheirOwn() {
-        server->answerPlain("/api/version/getVersion", R"({"success":true,"result":{"name":"version"}})");
-        server->delay("/api/version/getVersion", 300);
-        server->answerSealed("/api/tasks", R"({"success":true,"result":{"name":"tasks"}})");
+        server->answerPlain(endpointPath(Endpoint::Version), R"({"success":true,"result":{"name":"version"}})");
+        server->delay(endpointPath(Endpoint::Version), 300);
+        server->answerSealed(endpointPath(Endpoint::Tasks), R"({"success":true,"result":{"name":"tasks"}})");
         QStringList got;
         RoutineSpec a = req(Endpoint::Version), b = req(Endpoint::Tasks);
         a.onAnswer = [&](const JsonNode& env, const QString&) { got << "version <- " + env["result"]["name"].asText(); };

@@ -1,9 +1,9 @@
-// The endpoint index: every endpoint has its row, addresses follow the scheme, page queries are escaped.
+// Where the app sends each endpoint: addresses follow the scheme, the overlay its default, page
+// queries are escaped. The rows themselves are checked against the wire in test_protocol_table.
 
 #include "DeploymentSettings.h"
 #include "Endpoints.h"
 
-#include <QSet>
 #include <QtTest>
 
 class TestEndpoints : public QObject {
@@ -20,15 +20,6 @@ class TestEndpoints : public QObject {
 
 private slots:
     void initTestCase() { Deployment::install(settings()); }
-
-    void everyEndpointHasOneRow() {
-        QSet<int> seen;
-        for (const EndpointInfo& e : allEndpoints()) {
-            QVERIFY2(!seen.contains(int(e.endpoint)), e.path);
-            seen.insert(int(e.endpoint));
-        }
-        QCOMPARE(seen.size(), int(Endpoint::Relay) + 1);
-    }
 
     void urls_data() {
         QTest::addColumn<int>("endpoint");
@@ -68,7 +59,7 @@ private slots:
         const EndpointInfo& e = endpointInfo(Endpoint(endpoint));
         QCOMPARE(int(e.body), body);
         QCOMPARE(int(e.answer), answer);
-        QCOMPARE(e.overlay, overlay);
+        QCOMPARE(endpointOverlay(Endpoint(endpoint)), overlay);
     }
 
     void pageQueriesAreEscaped() {

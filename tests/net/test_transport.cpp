@@ -1,5 +1,6 @@
 // The transport's outcomes against the loopback server, HTTPS trust included.
 
+#include "EndpointTable.h"
 #include "LoopbackServer.h"
 #include "Offline.h"
 #include "TaskWait.h"
@@ -129,12 +130,12 @@ private slots:
     }
 
     void postCarriesTheForm() {
-        server->answerPlain("/api/login", "{}");
+        server->answerPlain(endpointPath(Endpoint::Login), "{}");
         CatForm form("msg");
         form.AddField("school_id", "abc");
         form.AddField("page", 3);
         Transport t;
-        auto r = awaitTask(t.post(QUrl(server->httpBase() + "/api/login"), form.form(true)));
+        auto r = awaitTask(t.post(QUrl(server->httpBase() + endpointPath(Endpoint::Login)), form.form(true)));
         QVERIFY(r && r->ok());
         const auto reqs = server->requests();
         QCOMPARE(reqs.size(), 1);

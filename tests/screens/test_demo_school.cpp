@@ -2,6 +2,7 @@
 // server with its demo school. A student sees the server's gem counts, and lower ones after a
 // purchase; staff see the school's gem kinds; the profile shows the server's names.
 
+#include "EndpointTable.h"
 #include "test_demo_env.h"
 
 #include "Texts.h"
@@ -57,7 +58,7 @@ private slots:
         t.savePng(QStringLiteral("demo_student_home"));
 
         // Buy the cheapest product on sale with gems of the first kinds held.
-        const JsonNode list = server.call("/api/shop", server.form({{"user_id", me}, {"type", "coupon"}}));
+        const JsonNode list = server.call(endpointPath(Endpoint::Shop), server.form({{"user_id", me}, {"type", "coupon"}}));
         QString product;
         int price = 0;
         for (int i = 0; i < list["result"]["product"].count(); ++i) {
@@ -80,7 +81,7 @@ private slots:
         QStringList parts;
         for (int n : alloc) parts.append(QString::number(n));
         const JsonNode bought = server.call(
-            "/api/shop/buyItem",
+            endpointPath(Endpoint::BuyItem),
             server.form({{"user_id", me}, {"product_id", product}, {"type", "coupon"},
                          {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
         QCOMPARE(bought["success"].asBool(), true);

@@ -1,6 +1,7 @@
 // The student home against the loopback server: counts before and after the gem answer, the
 // gem tables it fills, the profile picture, the failure dialogs and the entries.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "Shapes.h"
@@ -14,7 +15,7 @@
 using namespace home_test;
 
 namespace {
-const QString kGems = QStringLiteral("/api/userProfile/UserGems");
+const QString kGems = QString::fromLatin1(endpointPath(Endpoint::UserGems));
 const QSize kTall(540, 960), kWide(600, 800);
 
 QString countOf(TestShell& t, const QSize& s, int i) {

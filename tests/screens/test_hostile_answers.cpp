@@ -2,6 +2,7 @@
 // nested past any sense, of the wrong types, numbers as objects, 1e308, no `result`. Each screen
 // must close its overlay, show the message its failure rules give (or nothing) and keep going.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "RA10_Info.h"
@@ -14,9 +15,9 @@
 using namespace home_test;
 
 namespace {
-const QString kGems = QStringLiteral("/api/userProfile/UserGems");
-const QString kSchoolGems = QStringLiteral("/api/school/schoolGems");
-const QString kProfile = QStringLiteral("/api/userProfile");
+const QString kGems = QString::fromLatin1(endpointPath(Endpoint::UserGems));
+const QString kSchoolGems = QString::fromLatin1(endpointPath(Endpoint::SchoolGems));
+const QString kProfile = QString::fromLatin1(endpointPath(Endpoint::UserProfile));
 
 // An answer whose sealed form is well over the cap.
 QString huge() {

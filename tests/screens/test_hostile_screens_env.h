@@ -3,6 +3,7 @@
 // honest answers for the requests a row does not test, and a case of the table.
 
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "CameraFeed.h"
@@ -106,22 +107,22 @@ inline QString dialogOrNone(TestShell& t) {
 }
 template <class S> S* script(TestShell& t) { return qobject_cast<S*>(t.navigator().currentScript()); }
 
-const QString kTypes = QStringLiteral("/api/shop/getProductType");
-const QString kList = QStringLiteral("/api/shop");
-const QString kBuy = QStringLiteral("/api/shop/buyItem");
-const QString kTaskType = QStringLiteral("/api/tasks/getTaskType");
-const QString kTasks = QStringLiteral("/api/tasks");
-const QString kPerPage = QStringLiteral("/api/rewardRecording/perPage");
-const QString kGetPlan = QStringLiteral("/api/planning/getPlanning");
-const QString kAddPlan = QStringLiteral("/api/planning/AddPlanning");
-const QString kDonePlan = QStringLiteral("/api/planning/CompletePlanning");
-const QString kGrades = QStringLiteral("/api/school/schoolGrades");
-const QString kClasses = QStringLiteral("/api/school/schoolClassList");
-const QString kGemRank = QStringLiteral("/api/rankings/gemRankingAllStudents");
-const QString kTotalRank = QStringLiteral("/api/rankings/getTotalRankAllStudents");
-const QString kPassword = QStringLiteral("/api/userProfile/changeUserPassword");
-const QString kAddKiosk = QStringLiteral("/api/kiosk/addKiosk");
-const QString kScan = QStringLiteral("/api/kiosk/scanKiosk");
+const QString kTypes = QString::fromLatin1(endpointPath(Endpoint::ProductType));
+const QString kList = QString::fromLatin1(endpointPath(Endpoint::Shop));
+const QString kBuy = QString::fromLatin1(endpointPath(Endpoint::BuyItem));
+const QString kTaskType = QString::fromLatin1(endpointPath(Endpoint::TaskType));
+const QString kTasks = QString::fromLatin1(endpointPath(Endpoint::Tasks));
+const QString kPerPage = QString::fromLatin1(endpointPath(Endpoint::RewardPerPage));
+const QString kGetPlan = QString::fromLatin1(endpointPath(Endpoint::GetPlanning));
+const QString kAddPlan = QString::fromLatin1(endpointPath(Endpoint::AddPlanning));
+const QString kDonePlan = QString::fromLatin1(endpointPath(Endpoint::CompletePlanning));
+const QString kGrades = QString::fromLatin1(endpointPath(Endpoint::SchoolGrades));
+const QString kClasses = QString::fromLatin1(endpointPath(Endpoint::SchoolClassList));
+const QString kGemRank = QString::fromLatin1(endpointPath(Endpoint::GemRanking));
+const QString kTotalRank = QString::fromLatin1(endpointPath(Endpoint::TotalRanking));
+const QString kPassword = QString::fromLatin1(endpointPath(Endpoint::ChangePassword));
+const QString kAddKiosk = QString::fromLatin1(endpointPath(Endpoint::AddKiosk));
+const QString kScan = QString::fromLatin1(endpointPath(Endpoint::ScanKiosk));
 
 // Honest answers for the requests a row does not test.
 const QString kTypesOk = QStringLiteral(R"({"success":true,"result":{"product_type":["Stationery"]}})");

@@ -1,6 +1,7 @@
 // The profile against the loopback server: student and staff views, the gem chart, the
 // description boxes and their layout, the refresh and its failures.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "Gem_Bar.h"
@@ -13,7 +14,7 @@
 using namespace home_test;
 
 namespace {
-const QString kProfile = QStringLiteral("/api/userProfile");
+const QString kProfile = QString::fromLatin1(endpointPath(Endpoint::UserProfile));
 const QSize kTall(540, 960), kWide(600, 800);
 const QColor kGrey(173, 173, 173);
 

@@ -2,6 +2,7 @@
 // What the kiosk tests share: the loopback server as the school's, a signed-in teacher with
 // the school's gem kinds, and no camera unless a test plays a clip as one.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "CameraFeed.h"
@@ -11,8 +12,8 @@
 namespace kiosk_test {
 using namespace home_test;
 
-const QString kAdd = QStringLiteral("/api/kiosk/addKiosk");
-const QString kScan = QStringLiteral("/api/kiosk/scanKiosk");
+const QString kAdd = QString::fromLatin1(endpointPath(Endpoint::AddKiosk));
+const QString kScan = QString::fromLatin1(endpointPath(Endpoint::ScanKiosk));
 
 inline void signInTeacher() {
     signIn(QStringLiteral("2"));

@@ -2,6 +2,7 @@
 // The login tests' surroundings: a fresh data folder per test, the loopback server answering the
 // version check, stand-ins for the home screens, a browser that only records.
 
+#include "EndpointTable.h"
 #include "test_login_support.h"
 
 #include "LoopbackServer.h"
@@ -19,8 +20,8 @@
 #include <functional>
 #include <memory>
 
-inline const QString kLoginPath = QStringLiteral("/api/login");
-inline const QString kVersionPath = QStringLiteral("/api/version/getVersion");
+inline const QString kLoginPath = QString::fromLatin1(endpointPath(Endpoint::Login));
+inline const QString kVersionPath = QString::fromLatin1(endpointPath(Endpoint::Version));
 
 class RecordingBrowser : public SystemBrowser {
 public:

@@ -1,6 +1,7 @@
 // Start-up against the reference server with the demo school: the splash, the login screen, and
 // a login that fills the session record and asks for the home screen of the identity.
 
+#include "EndpointTable.h"
 #include "test_demo_env.h"
 
 #include "CameraPermission.h"
@@ -53,7 +54,7 @@ private slots:
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
         QVERIFY(!Language::Language_Dictionary.isEmpty());
         // The server's version is the app's own: no dialog, no lock.
-        QTRY_VERIFY(log.anyStartsWith(QStringLiteral("/api/version/getVersion ")));
+        QTRY_VERIFY(log.anyStartsWith(QString::fromLatin1(endpointPath(Endpoint::Version)) + QLatin1Char(' ')));
         QCOMPARE(dialogTexts(t), QStringList());
         QVERIFY(!App_Info::loginlock);
 

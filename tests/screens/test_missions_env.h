@@ -2,6 +2,7 @@
 // What the mission tests share: answers of tasks and tags, rows as shown, and a fixture that
 // serves them from the loopback server with a web panel that only records what it was asked.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "Level_Gem.h"
@@ -20,8 +21,8 @@
 using namespace home_test;
 
 namespace missions_test {
-const QString kTags = QStringLiteral("/api/tasks/getTaskType");
-const QString kTasks = QStringLiteral("/api/tasks");
+const QString kTags = QString::fromLatin1(endpointPath(Endpoint::TaskType));
+const QString kTasks = QString::fromLatin1(endpointPath(Endpoint::Tasks));
 
 inline QJsonArray nums(const QList<double>& v) {
     QJsonArray a;

@@ -2,6 +2,7 @@
 // their places, the completion look, the fields each request sends, and what a refused or
 // failed add leaves behind.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "MyPlan.h"
@@ -10,9 +11,9 @@
 using namespace home_test;
 
 namespace {
-const QString kGet = QStringLiteral("/api/planning/getPlanning");
-const QString kAdd = QStringLiteral("/api/planning/AddPlanning");
-const QString kComplete = QStringLiteral("/api/planning/CompletePlanning");
+const QString kGet = QString::fromLatin1(endpointPath(Endpoint::GetPlanning));
+const QString kAdd = QString::fromLatin1(endpointPath(Endpoint::AddPlanning));
+const QString kComplete = QString::fromLatin1(endpointPath(Endpoint::CompletePlanning));
 const QString kTick = QStringLiteral("Images/Goal/icon_tick");
 
 QJsonObject plan(const QString& text, const QString& id, int complete) {

@@ -1,6 +1,7 @@
 // The password change: the checks on the device, the request, the countdown dialog and the
 // logout that follows it.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "RA12_Change_Password.h"
@@ -10,7 +11,7 @@
 using namespace home_test;
 
 namespace {
-const QString kChange = QStringLiteral("/api/userProfile/changeUserPassword");
+const QString kChange = QString::fromLatin1(endpointPath(Endpoint::ChangePassword));
 class FakeCamera : public CameraDevice {
 public:
     int stops = 0;

@@ -2,6 +2,7 @@
 // writes a plan and completes it in two steps, and scrolls a reward history of several pages
 // to its end.
 
+#include "EndpointTable.h"
 #include "test_demo_env.h"
 
 #include "../server/ServerFixture.h"
@@ -44,7 +45,7 @@ class TestPlanRecordServer : public QObject {
     }
 
     QList<ServerPlan> serverPlans() const {
-        const JsonNode a = server.call("/api/planning/getPlanning", server.form({{"user_id", user_info::user_id}}),
+        const JsonNode a = server.call(endpointPath(Endpoint::GetPlanning), server.form({{"user_id", user_info::user_id}}),
                                        false, false);
         QList<ServerPlan> out;
         const JsonNode list = a["result"]["message"];
@@ -63,7 +64,7 @@ class TestPlanRecordServer : public QObject {
             f.AddField(QStringLiteral("start_time"), start);
             f.AddField(QStringLiteral("end_time"), end);
             f.AddField(QStringLiteral("page"), p);
-            const JsonNode a = server.call("/api/rewardRecording/perPage", f, false, false);
+            const JsonNode a = server.call(endpointPath(Endpoint::RewardPerPage), f, false, false);
             if (!a["success"].asBool()) break;
             if (p == 0) *pages = a["total_page"].asInt();
             for (int i = 0; i < a["result"].count(); ++i) out.append(a["result"][i]["title_en"].asText());

@@ -2,6 +2,7 @@
 // the own place a student sees and the rows agree with the server's own order, for the whole
 // school and for the student's own class; staff see the rows and no own place.
 
+#include "EndpointTable.h"
 #include "test_demo_env.h"
 
 #include "../server/ServerFixture.h"
@@ -73,12 +74,12 @@ class TestRankingDemo : public QObject {
             f.AddField(QStringLiteral("gem_type"), gemType);
             f.AddField(QStringLiteral("grade"), grade);
             f.AddField(QStringLiteral("class"), cls);
-            return server.call("/api/rankings/gemRankingAllStudents", f, true);
+            return server.call(endpointPath(Endpoint::GemRanking), f, true);
         }
         f.AddField(QStringLiteral("grade"), grade);
         f.AddField(QStringLiteral("class"), cls);
         f.AddField(QStringLiteral("count"), 50);
-        return server.call("/api/rankings/getTotalRankAllStudents", f);
+        return server.call(endpointPath(Endpoint::TotalRanking), f);
     }
     // The rows and, for a student, the own place agree with the server's list.
     void compare(TestShell& t, const QString& box, const JsonNode& answer) {

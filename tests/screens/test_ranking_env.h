@@ -2,6 +2,7 @@
 // What the ranking screen tests share: canned answers, the request paths, taps, choices in
 // the drop-downs and reads of the rows a screen built.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "Taps.h"
@@ -16,10 +17,10 @@
 namespace ranking_test {
 using namespace home_test;
 
-inline const QString kGemPath = QStringLiteral("/api/rankings/gemRankingAllStudents");
-inline const QString kTotalPath = QStringLiteral("/api/rankings/getTotalRankAllStudents");
-inline const QString kGradesPath = QStringLiteral("/api/school/schoolGrades");
-inline const QString kClassPath = QStringLiteral("/api/school/schoolClassList");
+inline const QString kGemPath = QString::fromLatin1(endpointPath(Endpoint::GemRanking));
+inline const QString kTotalPath = QString::fromLatin1(endpointPath(Endpoint::TotalRanking));
+inline const QString kGradesPath = QString::fromLatin1(endpointPath(Endpoint::SchoolGrades));
+inline const QString kClassPath = QString::fromLatin1(endpointPath(Endpoint::SchoolClassList));
 inline const QSize kTall(540, 960), kWide(768, 1024);
 
 inline QJsonObject person(const QString& rank, const QString& name, const QString& cls, const QString& num,

@@ -1,6 +1,7 @@
 #pragma once
 // What the record and plan tests share: record answers, the open record screen, its boxes.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "Dialogs.h"
@@ -14,7 +15,7 @@
 
 namespace record_test {
 
-inline const QString kPerPage = QStringLiteral("/api/rewardRecording/perPage");
+inline const QString kPerPage = QString::fromLatin1(endpointPath(Endpoint::RewardPerPage));
 
 inline QJsonArray gemTags() { return {"責任", "禮儀", "學業", "活動", "健康"}; }
 

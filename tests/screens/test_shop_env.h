@@ -2,6 +2,7 @@
 // What the shop tests share: canned catalogue answers, the open shop's script and its rows,
 // and a way to type into an allocation row as a user would.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "Pay_Gem.h"
@@ -16,9 +17,9 @@
 namespace shop_test {
 using namespace home_test;
 
-inline const QString kTypes = QStringLiteral("/api/shop/getProductType");
-inline const QString kList = QStringLiteral("/api/shop");
-inline const QString kBuy = QStringLiteral("/api/shop/buyItem");
+inline const QString kTypes = QString::fromLatin1(endpointPath(Endpoint::ProductType));
+inline const QString kList = QString::fromLatin1(endpointPath(Endpoint::Shop));
+inline const QString kBuy = QString::fromLatin1(endpointPath(Endpoint::BuyItem));
 
 inline QJsonObject product(const QString& id, const QString& name, int price, int stock,
                            const QString& status = QStringLiteral("available"), const QString& path = {}) {

@@ -1,6 +1,7 @@
 // The splash: the text table filled at once, the camera question and its log line, and the
 // move to the login screen after the delay whatever the camera question is doing.
 
+#include "EndpointTable.h"
 #include "test_login_support.h"
 
 #include "CameraPermission.h"
@@ -56,7 +57,7 @@ private slots:
         server = std::make_unique<LoopbackServer>();
         QVERIFY2(server->error().isEmpty(), qPrintable(server->error()));
         server->installDeployment(true);
-        server->answerPlain(QStringLiteral("/api/version/getVersion"),
+        server->answerPlain(QString::fromLatin1(endpointPath(Endpoint::Version)),
                             QStringLiteral(R"({"success":true,"result":{"version":"%1"}})").arg(App_Info::Version));
         permission.held = false;
         permission.asked = 0;

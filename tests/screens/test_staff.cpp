@@ -1,6 +1,7 @@
 // The staff home and the reward choice against the loopback server: the school's gem kinds,
 // the gem tables they fill, failure dialogs, entries, and both shapes.
 
+#include "EndpointTable.h"
 #include "test_home_env.h"
 
 #include "Shapes.h"
@@ -13,7 +14,7 @@
 using namespace home_test;
 
 namespace {
-const QString kGems = QStringLiteral("/api/school/schoolGems");
+const QString kGems = QString::fromLatin1(endpointPath(Endpoint::SchoolGems));
 const QSize kTall(540, 960), kWide(600, 800);
 QString shapeName(const QSize& s) { return s == kTall ? "tall" : "wide"; }
 } // namespace

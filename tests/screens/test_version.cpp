@@ -2,6 +2,7 @@
 // against the loopback server, the send-back mode of later screens, and the check running
 // beside a screen's own request.
 
+#include "EndpointTable.h"
 #include "test_login_support.h"
 
 #include "Check.h"
@@ -17,7 +18,7 @@
 #include <QtTest>
 
 namespace {
-const QString kVersionPath = QStringLiteral("/api/version/getVersion");
+const QString kVersionPath = QString::fromLatin1(endpointPath(Endpoint::Version));
 const QString kTooOld = QStringLiteral("The current version is too old\r\nPlease update to the latest version");
 const QString kNoVersion = QStringLiteral("No detection version found");
 
@@ -207,7 +208,7 @@ private slots:
     void checkBesideTheScreensOwnRequest() {
         QFETCH(int, versionDelayMs);
         QFETCH(int, profileDelayMs);
-        const QString profile = QStringLiteral("/api/userProfile");
+        const QString profile = QString::fromLatin1(endpointPath(Endpoint::UserProfile));
         const QString profileAnswer = QStringLiteral(R"({"success":true,"result":{"name_en":"Chan Tai Man"}})");
         server->answerPlain(kVersionPath, versionAnswer("\"1.0\""));
         server->answerSealed(profile, profileAnswer);

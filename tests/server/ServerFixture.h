@@ -7,6 +7,7 @@
 // its own, created and dropped, in the cluster SCHOOLGEMS_TEST_POSTGRES names: ctest runs each
 // protocol test once per store. SG_START_SERVER skips the test when its store is not there.
 
+#include "EndpointTable.h"
 #include "CatEncrypt.h"
 #include "CatForm.h"
 #include "store/Db.h"
@@ -210,7 +211,7 @@ public:
         f.AddField(QStringLiteral("user_password"), password);
         f.AddField(QStringLiteral("school_id"), school());
         const FormBody body = f.form(true);
-        const HttpAnswer a = sendAs("/api/login", &body, true, {});
+        const HttpAnswer a = sendAs(endpointPath(Endpoint::Login), &body, true, {});
         return {envelope(a, true), a.setCookie.section(QLatin1Char(';'), 0, 0)};
     }
 
@@ -224,7 +225,7 @@ public:
 
     // The student's five counts, as the home screen reads them.
     QList<int> gems(const QString& userId) const {
-        const JsonNode a = call("/api/userProfile/UserGems", form({{"user_id", userId}}), true);
+        const JsonNode a = call(endpointPath(Endpoint::UserGems), form({{"user_id", userId}}), true);
         QList<int> out;
         for (int i = 0; i < a["result"]["gem_name"].count(); ++i) out.append(a["result"]["gem_name"][i]["num"].asInt());
         return out;

@@ -1,6 +1,7 @@
 // The app's side of the server session: the login's cookie rides on every later request from
 // the one jar, the web panels can read it, and a logout forgets it.
 
+#include "EndpointTable.h"
 #include "../screens/test_demo_env.h"
 
 #include "CameraPermission.h"
@@ -29,7 +30,7 @@ class TestAppSession : public QObject {
 
     QUrl web() const { return QUrl(Deployment::current().web_base + QStringLiteral("/Plan/index.php")); }
     // A request for the user sent by the app's own client, as the home screens send theirs.
-    bool gemsAnswered(const QString& userId, const QString& path = QStringLiteral("/api/userProfile/UserGems")) {
+    bool gemsAnswered(const QString& userId, const QString& path = QString::fromLatin1(endpointPath(Endpoint::UserGems))) {
         CatForm f(QStringLiteral("msg"));
         f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
         f.AddField(QStringLiteral("user_id"), userId);
@@ -75,13 +76,13 @@ private slots:
 
         // The logout ends the session on the server too: a copy of the cookie opens nothing.
         const QString copy = QStringLiteral("sg_session=") + QString::fromLatin1(cookies[0].value());
-        QVERIFY(demo.server.callAs("/api/userProfile/UserGems", demo.server.form({{"user_id", "30001"}}), copy)["success"].asBool());
+        QVERIFY(demo.server.callAs(endpointPath(Endpoint::UserGems), demo.server.form({{"user_id", "30001"}}), copy)["success"].asBool());
         ScreenOpening::logout();
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
         QVERIFY(Transport::instance()->cookiesFor(web()).isEmpty());
         QVERIFY(!gemsAnswered(QStringLiteral("30001")));
         QTRY_VERIFY(!demo.server.server->sessions().find(QString::fromLatin1(cookies[0].value())));
-        QCOMPARE(demo.server.callAs("/api/userProfile/UserGems", demo.server.form({{"user_id", "30001"}}), copy)["success"].asBool(), false);
+        QCOMPARE(demo.server.callAs(endpointPath(Endpoint::UserGems), demo.server.form({{"user_id", "30001"}}), copy)["success"].asBool(), false);
     }
 
     // The helper screen tests use instead of the login screen.
@@ -95,9 +96,9 @@ private slots:
         QVERIFY(answer && (*answer)["success"].asBool());
         QCOMPARE(user_info::user_ac, QStringLiteral("teacher01"));
         QVERIFY(!user_info::isStudent());
-        QVERIFY(gemsAnswered(user_info::user_id, QStringLiteral("/api/school/schoolGems")));
+        QVERIFY(gemsAnswered(user_info::user_id, QString::fromLatin1(endpointPath(Endpoint::SchoolGems))));
         appSignOut();
-        QVERIFY(!gemsAnswered(user_info::user_id, QStringLiteral("/api/school/schoolGems")));
+        QVERIFY(!gemsAnswered(user_info::user_id, QString::fromLatin1(endpointPath(Endpoint::SchoolGems))));
     }
 };
 

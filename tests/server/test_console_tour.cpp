@@ -1,6 +1,7 @@
 // The console in a real browser at a phone's and a desktop's width: a school set up from a fresh
 // data folder, an administrator signed in through the pages' own form, and a picture of every
 // console page written to the test output (console/NAME-WIDTH.png) for a look.
+#include "EndpointTable.h"
 #include "CdpBrowser.h"
 #include "ServerFixture.h"
 #include "admin/Roster.h"
@@ -63,7 +64,7 @@ private slots:
         const auto [login, cookie] = s.login(QStringLiteral("amy"), QStringLiteral("amypassword1"));
         QVERIFY(login["success"].asBool());
         const qint64 pid = db.one("SELECT id FROM products").value(0).toLongLong();
-        QVERIFY(s.callAs("/api/shop/buyItem", s.form({{"user_id", amy}, {"product_id", QString::number(pid)}, {"gem_num", "{3,0,0,0,0}"}}),
+        QVERIFY(s.callAs(endpointPath(Endpoint::BuyItem), s.form({{"user_id", amy}, {"product_id", QString::number(pid)}, {"gem_num", "{3,0,0,0,0}"}}),
                          cookie)["success"].asBool());
 
         out = QDir(qEnvironmentVariable("SG_TEST_OUTPUT", QDir::tempPath())).filePath(QStringLiteral("console"));

@@ -1,5 +1,15 @@
 // Login, version, scheme rules, relay, profile, password change and plans against a running server.
+#include "EndpointTable.h"
 #include "ServerFixture.h"
+
+#include "DeploymentSettings.h"
+
+#include <QUrl>
+
+namespace {
+// Where the server takes relayed calls: the path of the deployment's relay address.
+QByteArray relayPath() { return QUrl(Deployment::current().relay_endpoint).path().toUtf8(); }
+} // namespace
 
 class TestServerAccount : public QObject {
     Q_OBJECT
@@ -41,7 +51,7 @@ private slots:
         f.AddField(QStringLiteral("user_name"), account);
         f.AddField(QStringLiteral("user_password"), password);
         f.AddField(QStringLiteral("school_id"), s.school());
-        const JsonNode a = s.call("/api/login", f);
+        const JsonNode a = s.call(endpointPath(Endpoint::Login), f);
         QVERIFY(!a.isMissing());
         QCOMPARE(a["success"].asBool(), success);
         if (!success) {
@@ -68,17 +78,17 @@ private slots:
         f.AddField(QStringLiteral("user_name"), QStringLiteral("student01"));
         f.AddField(QStringLiteral("user_password"), QStringLiteral("gems-demo"));
         f.AddField(QStringLiteral("school_id"), QStringLiteral("00000000000000000000000000000000"));
-        QCOMPARE(s.call("/api/login", f)["success"].asBool(), false);
+        QCOMPARE(s.call(endpointPath(Endpoint::Login), f)["success"].asBool(), false);
     }
 
     void versionIsPlainJson() {
-        const JsonNode a = s.call("/api/version/getVersion", s.form({}), false, false);
+        const JsonNode a = s.call(endpointPath(Endpoint::Version), s.form({}), false, false);
         QCOMPARE(a["success"].asBool(), true);
         QCOMPARE(a["result"]["version"].asText(), QStringLiteral(SCHOOLGEMS_VERSION));
     }
 
     void gemKindsInSchoolOrder() {
-        const JsonNode a = s.call("/api/userProfile/UserGems", s.form({{"user_id", "30001"}}), true);
+        const JsonNode a = s.call(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30001"}}), true);
         QCOMPARE(a["success"].asBool(), true);
         const JsonNode g = a["result"]["gem_name"];
         QCOMPARE(g.count(), 5);
@@ -89,15 +99,15 @@ private slots:
             QVERIFY(!g[i]["info"].asText().isEmpty());
         }
         QCOMPARE(keys, QStringLiteral("REACH"));
-        const JsonNode school = s.call("/api/school/schoolGems", s.form({}));
+        const JsonNode school = s.call(endpointPath(Endpoint::SchoolGems), s.form({}));
         QCOMPARE(school["result"]["gem_name"].count(), 5);
         QCOMPARE(school["result"]["gem_name"][2]["name_en"].asText(), g[2]["name_en"].asText());
     }
 
     void securedPathsRefuseHttp_data() {
         QTest::addColumn<QByteArray>("path");
-        QTest::newRow("gems") << QByteArray("/api/userProfile/UserGems");
-        QTest::newRow("gem ranking") << QByteArray("/api/rankings/gemRankingAllStudents");
+        QTest::newRow("gems") << QByteArray(endpointPath(Endpoint::UserGems));
+        QTest::newRow("gem ranking") << QByteArray(endpointPath(Endpoint::GemRanking));
     }
     void securedPathsRefuseHttp() {
         QFETCH(QByteArray, path);
@@ -107,8 +117,8 @@ private slots:
     }
 
     void gradesAreGetOverHttpsOnly() {
-        QCOMPARE(s.send("/api/school/schoolGrades", nullptr, false).status, 403);
-        const HttpAnswer a = s.send("/api/school/schoolGrades", nullptr, true);
+        QCOMPARE(s.send(endpointPath(Endpoint::SchoolGrades), nullptr, false).status, 403);
+        const HttpAnswer a = s.send(endpointPath(Endpoint::SchoolGrades), nullptr, true);
         QCOMPARE(a.status, 200);
         const JsonNode g = JsonNode::parseObject(QString::fromUtf8(a.body)).value_or(JsonNode());
         QCOMPARE(g["result"]["grade"].count(), 3);
@@ -117,15 +127,15 @@ private slots:
         const QString json = QStringLiteral("{\"school_id\":%1,\"grade\":[%2]}")
                                  .arg(CatForm::jsonString(s.school()), CatForm::jsonString(g["result"]["grade"][0]["grade_id"].asText()));
         const FormBody open = CatForm::openForm(QStringLiteral("msg"), json);
-        QCOMPARE(s.send("/api/school/schoolClassList", &open, false).status, 403);
-        const HttpAnswer c = s.send("/api/school/schoolClassList", &open, true);
+        QCOMPARE(s.send(endpointPath(Endpoint::SchoolClassList), &open, false).status, 403);
+        const HttpAnswer c = s.send(endpointPath(Endpoint::SchoolClassList), &open, true);
         const JsonNode classes = JsonNode::parseObject(QString::fromUtf8(c.body)).value_or(JsonNode());
         QCOMPARE(classes["result"]["classroom"].count(), 2);
     }
 
     void undecryptableBodyIsBadRequest() {
         const FormBody plain = CatForm::openForm(QStringLiteral("msg"), QStringLiteral("{\"school_id\":\"x\"}"));
-        QCOMPARE(s.send("/api/login", &plain, true).status, 400);
+        QCOMPARE(s.send(endpointPath(Endpoint::Login), &plain, true).status, 400);
     }
 
     void relay_data() {
@@ -142,7 +152,7 @@ private slots:
         QFETCH(bool, success);
         CatForm f = s.form({{"user_id", "30001"}});
         f.AddField(QStringLiteral("phptarget"), target);
-        const JsonNode a = s.call("/relay/catsend.php", f);
+        const JsonNode a = s.call(relayPath().constData(), f);
         QVERIFY(!a.isMissing());
         QCOMPARE(a["success"].asBool(), success);
     }
@@ -162,22 +172,22 @@ private slots:
         CatForm f = s.form({{"user_id", "30001"}});
         f.AddField(QStringLiteral("phptarget"), target);
         const FormBody body = f.form(true);
-        const HttpAnswer a = s.send("/relay/catsend.php", &body, false);
+        const HttpAnswer a = s.send(relayPath().constData(), &body, false);
         QCOMPARE(a.status, 200);
         const JsonNode e = JsonNode::parseObject(CatEncrypt::try_decrypt(QString::fromUtf8(a.body)).value_or(QString()))
                                .value_or(JsonNode());
         QCOMPARE(e["success"].asBool(), success);
         const FormBody direct = s.form({{"user_id", "30001"}}).form(true);
-        const QByteArray path = "/api/" + (target == QLatin1String("getVersion") ? QByteArray("version/getVersion")
-                                           : target == QLatin1String("login")    ? QByteArray("login")
-                                           : target == QLatin1String("UserGems") ? QByteArray("userProfile/UserGems")
-                                                                                 : QByteArray("userProfile"));
-        QCOMPARE(s.send(path.constData(), &direct, false).status, success ? 200 : 403);
+        const Endpoint endpoint = target == QLatin1String("getVersion") ? Endpoint::Version
+                           : target == QLatin1String("login")    ? Endpoint::Login
+                           : target == QLatin1String("UserGems") ? Endpoint::UserGems
+                                                                 : Endpoint::UserProfile;
+        QCOMPARE(s.send(endpointPath(endpoint), &direct, false).status, success ? 200 : 403);
     }
 
     void changePassword() {
         auto change = [&](const char* now, const char* next) {
-            return s.call("/api/userProfile/changeUserPassword",
+            return s.call(endpointPath(Endpoint::ChangePassword),
                           s.form({{"user_id", "30059"}, {"user_password", now}, {"new_user_password", next}}));
         };
         const JsonNode wrong = change("not-it", "new-secret-1");
@@ -190,25 +200,25 @@ private slots:
         f.AddField(QStringLiteral("user_name"), QStringLiteral("student59"));
         f.AddField(QStringLiteral("user_password"), QStringLiteral("gems-demo"));
         f.AddField(QStringLiteral("school_id"), s.school());
-        QCOMPARE(s.call("/api/login", f)["success"].asBool(), false);
+        QCOMPARE(s.call(endpointPath(Endpoint::Login), f)["success"].asBool(), false);
         f.stringData[1].value = QStringLiteral("new-secret-1");
-        QCOMPARE(s.call("/api/login", f)["success"].asBool(), true);
+        QCOMPARE(s.call(endpointPath(Endpoint::Login), f)["success"].asBool(), true);
     }
 
     void plans() {
         const QString user = QStringLiteral("30050");
-        const JsonNode empty = s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false);
+        const JsonNode empty = s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", user}}), false, false);
         QCOMPARE(empty["success"].asBool(), true);
         QCOMPARE(empty["result"]["message"].count(), 0);
         CatForm add = s.form({{"user_id", user}, {"plan_text", "say \"hi\" to 5 teachers"}});
         add.AddField(QStringLiteral("complete"), 0);
-        const JsonNode added = s.call("/api/planning/AddPlanning", add, false, false);
+        const JsonNode added = s.call(endpointPath(Endpoint::AddPlanning), add, false, false);
         QCOMPARE(added["success"].asBool(), true);
         const QString id = added["result"]["plan"].toJson(); // the app keeps the JSON text
         CatForm done = s.form({{"user_id", user}, {"plan_id", id}});
         done.AddField(QStringLiteral("complete"), 2);
-        QCOMPARE(s.call("/api/planning/CompletePlanning", done, false, false)["success"].asBool(), true);
-        const JsonNode list = s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false);
+        QCOMPARE(s.call(endpointPath(Endpoint::CompletePlanning), done, false, false)["success"].asBool(), true);
+        const JsonNode list = s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", user}}), false, false);
         QCOMPARE(list["result"]["message"].count(), 1);
         QCOMPARE(list["result"]["message"][0]["plan_text"].asText(), QStringLiteral("say \"hi\" to 5 teachers"));
         QCOMPARE(list["result"]["message"][0]["complete"].asInt(), 2);
@@ -223,9 +233,9 @@ private slots:
         // Another student cannot complete it.
         CatForm other = s.form({{"user_id", "30051"}, {"plan_id", id}});
         other.AddField(QStringLiteral("complete"), 1);
-        QCOMPARE(s.call("/api/planning/CompletePlanning", other, false, false)["success"].asBool(), false);
+        QCOMPARE(s.call(endpointPath(Endpoint::CompletePlanning), other, false, false)["success"].asBool(), false);
         // No session can name an unknown user.
-        const JsonNode unknown = s.call("/api/planning/getPlanning", s.form({{"user_id", "99999"}}), false, false);
+        const JsonNode unknown = s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", "99999"}}), false, false);
         QCOMPARE(unknown["success"].asBool(), false);
         QVERIFY(!unknown["reason"].asText().isEmpty());
     }

@@ -1,6 +1,7 @@
 // Running a school from a fresh data folder: the first administrator, the roster, orders,
 // award reversals, cards and backups, through the command-line verbs and the store functions
 // the console calls, with the app's own requests for what a student does.
+#include "EndpointTable.h"
 #include "admin/Roster.h"
 #include "admin/AdminVerbs.h"
 #include "admin/Picture.h"
@@ -281,10 +282,10 @@ private slots:
         const QString amy = idOf(QStringLiteral("amy"));
         const QString cookie = cookieOf(QStringLiteral("amy"));
         QVERIFY(!cookie.isEmpty());
-        const JsonNode list = s.callAs("/api/shop", s.form({{"user_id", amy}, {"type", "coupon"}}), cookie);
+        const JsonNode list = s.callAs(endpointPath(Endpoint::Shop), s.form({{"user_id", amy}, {"type", "coupon"}}), cookie);
         QCOMPARE(list["result"]["product"][0]["name"].asText(), QStringLiteral("Pencil case"));
         auto buy = [&] {
-            return s.callAs("/api/shop/buyItem",
+            return s.callAs(endpointPath(Endpoint::BuyItem),
                             s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{2,1,0,0,0}"}}),
                             cookie)["success"].asBool();
         };
@@ -484,12 +485,12 @@ private slots:
         // amy (Primary 4) sees both in the app; cat (Primary 5) does not see the mission.
         const QString amy = idOf(QStringLiteral("amy"));
         const QString amyCookie = cookieOf(QStringLiteral("amy"));
-        JsonNode missions = s.callAs("/api/tasks", s.form({{"user_id", amy}, {"mission_tag", "All"}}), amyCookie);
+        JsonNode missions = s.callAs(endpointPath(Endpoint::Tasks), s.form({{"user_id", amy}, {"mission_tag", "All"}}), amyCookie);
         QCOMPARE(missions["result"]["task"][0]["name"].asText(), QStringLiteral("Tidy the library"));
         const QString cat = idOf(QStringLiteral("cat"));
-        missions = s.callAs("/api/tasks", s.form({{"user_id", cat}, {"mission_tag", "All"}}), cookieOf(QStringLiteral("cat")));
+        missions = s.callAs(endpointPath(Endpoint::Tasks), s.form({{"user_id", cat}, {"mission_tag", "All"}}), cookieOf(QStringLiteral("cat")));
         QVERIFY(!missions["success"].asBool());
-        const JsonNode shop = s.callAs("/api/shop", s.form({{"user_id", amy}, {"type", "coupon"}}), amyCookie);
+        const JsonNode shop = s.callAs(endpointPath(Endpoint::Shop), s.form({{"user_id", amy}, {"type", "coupon"}}), amyCookie);
         bool seen = false;
         for (int i = 0; i < shop["result"]["product"].count(); ++i)
             seen = seen || shop["result"]["product"][i]["name"].asText() == QLatin1String("Bookmark");
@@ -501,7 +502,7 @@ private slots:
             tx.commit();
         }
         const QList<int> before = gemsOf(QStringLiteral("amy"));
-        QVERIFY(s.callAs("/api/shop/buyItem", s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{4,0,0,0,0}"}}),
+        QVERIFY(s.callAs(endpointPath(Endpoint::BuyItem), s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{4,0,0,0,0}"}}),
                          amyCookie)["success"].asBool());
 
         // The order waits in the queue staff see, and is handed over there.

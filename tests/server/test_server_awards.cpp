@@ -1,6 +1,7 @@
 // The staff award pages posted to as a browser would: each student is awarded at most once per
 // form however many spellings of them it holds, and two staff awarding the same students in
 // opposite orders at the same instant both succeed (on PostgreSQL, where that once deadlocked).
+#include "EndpointTable.h"
 #include "ServerFixture.h"
 #include "http/Sessions.h"
 #include "store/Db.h"
@@ -22,7 +23,7 @@ class TestServerAwards : public QObject {
     static QString enc(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
 
     QString taskId(const QString& name) const {
-        const JsonNode list = s.call("/api/tasks", s.form({{"user_id", "20002"}, {"mission_tag", "All"}}))["result"]["task"];
+        const JsonNode list = s.call(endpointPath(Endpoint::Tasks), s.form({{"user_id", "20002"}, {"mission_tag", "All"}}))["result"]["task"];
         for (int i = 0; i < list.count(); ++i)
             if (list[i]["name"].asText() == name) return list[i]["task_id"].asText();
         return {};

@@ -1,4 +1,5 @@
 // The server binary: free ports printed, settings for the app written, the demo seeded only once.
+#include "EndpointTable.h"
 #include "admin/Verbs.h"
 #include "seed/Seed.h"
 #include "ServerFixture.h"
@@ -46,7 +47,7 @@ httplib::Headers sessionOf(httplib::SSLClient& c, const char* account) {
     f.AddField(QStringLiteral("user_password"), QString::fromLatin1(kDemoPassword));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
     const FormBody b = f.form(true);
-    auto res = c.Post("/api/login", b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
+    auto res = c.Post(endpointPath(Endpoint::Login), b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
     if (!res) return {};
     const std::string cookie = res->get_header_value("Set-Cookie");
     return {{"Cookie", cookie.substr(0, cookie.find(';'))}};
@@ -64,7 +65,7 @@ int studentCount(int httpsPort, const QString& ca) {
     f.AddField(QStringLiteral("class"), QString());
     f.AddField(QStringLiteral("count"), 500);
     const FormBody b = f.form(true);
-    auto res = c.Post("/api/rankings/getTotalRankAllStudents", session, b.body.constData(), std::size_t(b.body.size()),
+    auto res = c.Post(endpointPath(Endpoint::TotalRanking), session, b.body.constData(), std::size_t(b.body.size()),
                       b.contentType.constData());
     if (!res || res->status != 200) return -1;
     const auto plain = CatEncrypt::try_decrypt(QString::fromStdString(res->body));

@@ -1,5 +1,6 @@
 // A school with no missions and no products yet: the tag and type lists are empty, not refused,
 // and only the lists themselves report their fixed "nothing here" reasons.
+#include "EndpointTable.h"
 #include "store/Db.h"
 #include "ServerFixture.h"
 
@@ -25,11 +26,11 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("mission tags") << QByteArray("/api/tasks/getTaskType") << "" << "" << true << "";
-        QTest::newRow("missions") << QByteArray("/api/tasks") << "mission_tag" << "All" << false << "No tasks available";
-        QTest::newRow("product types") << QByteArray("/api/shop/getProductType") << "" << "" << true << "";
-        QTest::newRow("products") << QByteArray("/api/shop") << "type" << "coupon" << false << "No Items Available";
-        QTest::newRow("products of no type") << QByteArray("/api/shop") << "type" << "" << false << "No Items Available";
+        QTest::newRow("mission tags") << QByteArray(endpointPath(Endpoint::TaskType)) << "" << "" << true << "";
+        QTest::newRow("missions") << QByteArray(endpointPath(Endpoint::Tasks)) << "mission_tag" << "All" << false << "No tasks available";
+        QTest::newRow("product types") << QByteArray(endpointPath(Endpoint::ProductType)) << "" << "" << true << "";
+        QTest::newRow("products") << QByteArray(endpointPath(Endpoint::Shop)) << "type" << "coupon" << false << "No Items Available";
+        QTest::newRow("products of no type") << QByteArray(endpointPath(Endpoint::Shop)) << "type" << "" << false << "No Items Available";
     }
     void emptyLists() {
         QFETCH(QByteArray, path);

@@ -1,5 +1,6 @@
 // Hostile amounts: every gem count and running time past its maximum is refused with a reason,
 // and no balance changes.
+#include "EndpointTable.h"
 #include "store/Db.h"
 #include "http/Limits.h"
 #include "ServerFixture.h"
@@ -12,11 +13,11 @@ class TestServerLimits : public QObject {
 
     QString dbPath() const { return s.database(); }
     QString firstProduct(const QString& user) {
-        const JsonNode a = s.call("/api/shop", s.form({{"user_id", user}, {"type", "coupon"}}));
+        const JsonNode a = s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", user}, {"type", "coupon"}}));
         return a["result"]["product"][0]["product_id"].asText();
     }
     JsonNode buy(const QString& user, const QString& alloc) {
-        return s.call("/api/shop/buyItem", s.form({{"user_id", user},
+        return s.call(endpointPath(Endpoint::BuyItem), s.form({{"user_id", user},
                                                    {"product_id", firstProduct(user)},
                                                    {"type", "coupon"},
                                                    {"gem_num", alloc}}));
@@ -30,7 +31,7 @@ class TestServerLimits : public QObject {
         f.AddField(QStringLiteral("gem_num"), alloc);
         f.AddField(QStringLiteral("password"), QStringLiteral("1234"));
         f.AddField(QStringLiteral("remark"), QString());
-        return s.call("/api/kiosk/addKiosk", f);
+        return s.call(endpointPath(Endpoint::AddKiosk), f);
     }
     JsonNode scan(const QString& student, const QString& kiosk) {
         CatForm f(QStringLiteral("msg"));
@@ -39,7 +40,7 @@ class TestServerLimits : public QObject {
         f.AddField(QStringLiteral("school_id"), s.school());
         f.AddField(QStringLiteral("kiosk_id"), kiosk);
         f.AddField(QStringLiteral("lang"), QStringLiteral("en"));
-        return s.call("/api/kiosk/scanKiosk", f);
+        return s.call(endpointPath(Endpoint::ScanKiosk), f);
     }
 
 private slots:

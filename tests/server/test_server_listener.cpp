@@ -1,5 +1,6 @@
 // The listener under hostile clients: huge bodies, slow and idle connections, the connection cap,
 // and the socket options read back from the sockets themselves.
+#include "EndpointTable.h"
 #include "http/Limits.h"
 #include "RawClient.h"
 #include "ServerFixture.h"
@@ -80,16 +81,16 @@ private slots:
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QByteArray>("status");
-        QTest::newRow("100 MB declared") << post("/api/login", "Content-Length: 104857600\r\n") << QByteArray(4096, 'a')
+        QTest::newRow("100 MB declared") << post(endpointPath(Endpoint::Login), "Content-Length: 104857600\r\n") << QByteArray(4096, 'a')
                                          << QByteArray("413");
-        QTest::newRow("one past the cap") << post("/api/login", "Content-Length: 65537\r\n") << QByteArray(100, 'a')
+        QTest::newRow("one past the cap") << post(endpointPath(Endpoint::Login), "Content-Length: 65537\r\n") << QByteArray(100, 'a')
                                           << QByteArray("413");
-        QTest::newRow("past 64 bits") << post("/api/login", "Content-Length: 99999999999999999999999\r\n")
+        QTest::newRow("past 64 bits") << post(endpointPath(Endpoint::Login), "Content-Length: 99999999999999999999999\r\n")
                                       << QByteArray() << QByteArray("413");
         QByteArray chunked;
         for (int i = 0; i < 80; ++i) chunked += "400\r\n" + QByteArray(1024, 'b') + "\r\n";
         // Without a declared length the cap is met while reading; the library says 400 then.
-        QTest::newRow("chunked past the cap") << post("/api/login", "Transfer-Encoding: chunked\r\n") << chunked
+        QTest::newRow("chunked past the cap") << post(endpointPath(Endpoint::Login), "Transfer-Encoding: chunked\r\n") << chunked
                                               << QByteArray("400");
     }
     // Refused before the body is read: the answer comes while most of it is still unsent.
@@ -110,7 +111,7 @@ private slots:
     // too: a declared 100 MB body is refused while nearly all of it is still unsent.
     void bodiesOverHttps_data() {
         QTest::addColumn<QByteArray>("path");
-        QTest::newRow("api") << QByteArray("/api/login");
+        QTest::newRow("api") << QByteArray(endpointPath(Endpoint::Login));
         QTest::newRow("page form") << QByteArray("/web/signin");
     }
     void bodiesOverHttps() {

@@ -1,6 +1,7 @@
 // Two server processes on one PostgreSQL database: fifty buyers of a product with five in
 // stock, spread over both, buy exactly five and lose no gem; a purchase key sent to both at once
 // buys once; a session or a login brake made by one process holds at the other.
+#include "EndpointTable.h"
 #include "store/Db.h"
 #include "seed/Seed.h"
 #include "ServerFixture.h"
@@ -73,7 +74,7 @@ CatForm form(std::initializer_list<std::pair<const char*, QString>> fields) {
 }
 
 QString login(const Process& at, int student, const QString& password = QString::fromLatin1(kDemoPassword)) {
-    return post(at, "/api/login",
+    return post(at, endpointPath(Endpoint::Login),
                 form({{"user_name", QStringLiteral("student%1").arg(student, 2, 10, QLatin1Char('0'))},
                       {"user_password", password}}))
         .cookie;
@@ -130,7 +131,7 @@ private slots:
                                         {"gem_num", QStringLiteral("{1,0,0,0,0}")}});
                 ++ready;
                 while (ready.load() < kBuyers) std::this_thread::yield();
-                const Answer r = post(either(i + 1), "/api/shop/buyItem", f, cookies[i]);
+                const Answer r = post(either(i + 1), endpointPath(Endpoint::BuyItem), f, cookies[i]);
                 if (r.status != 200 || !r.body.isObject()) ++broken;
                 else if (r.body["success"].asBool()) ++sold;
                 else ++refused;
@@ -162,8 +163,8 @@ private slots:
         for (int round = 0; round < 5; ++round) {
             const QString key = QStringLiteral("both-%1").arg(round);
             Answer first, second;
-            std::thread t1([&] { first = post(a, "/api/shop/buyItem", f, cookie, key); });
-            std::thread t2([&] { second = post(b, "/api/shop/buyItem", f, cookie, key); });
+            std::thread t1([&] { first = post(a, endpointPath(Endpoint::BuyItem), f, cookie, key); });
+            std::thread t2([&] { second = post(b, endpointPath(Endpoint::BuyItem), f, cookie, key); });
             t1.join();
             t2.join();
             QCOMPARE(first.status, 200);
@@ -179,16 +180,16 @@ private slots:
         // Signed in at one, served at the other; signed out everywhere by a change made at the other.
         const QString cookie = login(a, 56);
         const CatForm gems = form({{"user_id", "30056"}});
-        QVERIFY(post(b, "/api/userProfile/UserGems", gems, cookie).body["success"].asBool());
+        QVERIFY(post(b, endpointPath(Endpoint::UserGems), gems, cookie).body["success"].asBool());
         const CatForm change = form({{"user_id", "30056"},
                                      {"user_password", QString::fromLatin1(kDemoPassword)},
                                      {"new_user_password", QStringLiteral("another-pass")}});
-        QVERIFY(post(b, "/api/userProfile/changeUserPassword", change, cookie).body["success"].asBool());
-        QVERIFY(!post(a, "/api/userProfile/UserGems", gems, cookie).body["success"].asBool());
+        QVERIFY(post(b, endpointPath(Endpoint::ChangePassword), change, cookie).body["success"].asBool());
+        QVERIFY(!post(a, endpointPath(Endpoint::UserGems), gems, cookie).body["success"].asBool());
         // Failed logins counted at both processes shut the account at both.
         for (int i = 0; i < 5; ++i) QVERIFY(login(either(i), 57, QStringLiteral("wrong")).isEmpty());
         for (const Process* p : {&a, &b}) {
-            const Answer r = post(*p, "/api/login", form({{"user_name", "student57"}, {"user_password", QString::fromLatin1(kDemoPassword)}}));
+            const Answer r = post(*p, endpointPath(Endpoint::Login), form({{"user_name", "student57"}, {"user_password", QString::fromLatin1(kDemoPassword)}}));
             QVERIFY(r.cookie.isEmpty());
             QVERIFY(r.body["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
         }

@@ -1,5 +1,6 @@
 // Rankings of the demo school: order by gem kind and overall, places shared by equal counts,
 // grade and class filters, the asker's own place, and leaders that differ between rankings.
+#include "EndpointTable.h"
 #include "ServerFixture.h"
 
 #include <QMap>
@@ -20,13 +21,13 @@ class TestServerRankings : public QObject {
     QMap<QString, QString> classOf_;
 
     JsonNode gemRanking(const QString& user, int kind, const QString& grade, const QString& cls) {
-        return s.call("/api/rankings/gemRankingAllStudents",
+        return s.call(endpointPath(Endpoint::GemRanking),
                       s.form({{"user_id", user}, {"gem_type", kKinds[kind]}, {"grade", grade}, {"class", cls}}), true);
     }
     JsonNode totalRanking(const QString& user, const QString& grade, const QString& cls, int count) {
         CatForm f = s.form({{"user_id", user}, {"grade", grade}, {"class", cls}});
         f.AddField(QStringLiteral("count"), count);
-        return s.call("/api/rankings/getTotalRankAllStudents", f);
+        return s.call(endpointPath(Endpoint::TotalRanking), f);
     }
     static QList<Entry> entries(const JsonNode& a) {
         QList<Entry> out;
@@ -182,7 +183,7 @@ private slots:
         const QString json = QStringLiteral("{\"school_id\":%1,\"grade\":[%2]}")
                                  .arg(CatForm::jsonString(s.school()), CatForm::jsonString(grade));
         const FormBody open = CatForm::openForm(QStringLiteral("msg"), json);
-        const HttpAnswer c = s.send("/api/school/schoolClassList", &open, true);
+        const HttpAnswer c = s.send(endpointPath(Endpoint::SchoolClassList), &open, true);
         QCOMPARE(c.status, 200);
         const JsonNode rooms = JsonNode::parseObject(QString::fromUtf8(c.body)).value_or(JsonNode())["result"]["classroom"];
         QStringList got;

@@ -1,4 +1,5 @@
 // Reward records come in pages; every page of a query together holds each record once.
+#include "EndpointTable.h"
 #include "ServerFixture.h"
 
 #include <QDate>
@@ -14,7 +15,7 @@ class TestServerRecords : public QObject {
         f.AddField(QStringLiteral("start_time"), from);
         f.AddField(QStringLiteral("end_time"), to);
         f.AddField(QStringLiteral("page"), n);
-        return s.call("/api/rewardRecording/perPage", f, false, false);
+        return s.call(endpointPath(Endpoint::RewardPerPage), f, false, false);
     }
 
 private slots:

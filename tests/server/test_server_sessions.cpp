@@ -1,6 +1,7 @@
 // Who may ask for what: forged requests against the demo school are refused and change nothing,
 // the same requests with the right session go through, and the login brake holds.
 
+#include "EndpointTable.h"
 #include "test_server_sessions_env.h"
 
 class TestServerSessions : public SessionsFixture {
@@ -57,20 +58,20 @@ private slots:
     // from an earlier request of the same session.
     void readsShowTheAccountAsItIsNow() {
         const QString cookie = s.sessionCookie(QStringLiteral("30003"));
-        const JsonNode first = s.callAs("/api/userProfile", s.form({{"user_id", "30003"}}), cookie);
+        const JsonNode first = s.callAs(endpointPath(Endpoint::UserProfile), s.form({{"user_id", "30003"}}), cookie);
         QCOMPARE(first["success"].asBool(), true);
         const QString name = first["result"]["name_en"].asText();
-        const qint64 g0 = s.callAs("/api/userProfile/UserGems", s.form({{"user_id", "30003"}}), cookie)["result"]["gem_name"][0]["num"].asInt();
+        const qint64 g0 = s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30003"}}), cookie)["result"]["gem_name"][0]["num"].asInt();
         {
             Db db(s.database());
             db.run("UPDATE users SET name_en = ?2, g0 = g0 + 7 WHERE id = ?1", {QStringLiteral("30003"), QStringLiteral("Renamed Student")});
         }
-        const JsonNode after = s.callAs("/api/userProfile", s.form({{"user_id", "30003"}}), cookie);
+        const JsonNode after = s.callAs(endpointPath(Endpoint::UserProfile), s.form({{"user_id", "30003"}}), cookie);
         QCOMPARE(after["result"]["name_en"].asText(), QStringLiteral("Renamed Student"));
         QCOMPARE(after["result"]["class"].asText(), first["result"]["class"].asText());
-        QCOMPARE(s.callAs("/api/userProfile/UserGems", s.form({{"user_id", "30003"}}), cookie)["result"]["gem_name"][0]["num"].asInt(), g0 + 7);
+        QCOMPARE(s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30003"}}), cookie)["result"]["gem_name"][0]["num"].asInt(), g0 + 7);
         // Another user's profile through this session stays refused.
-        QCOMPARE(s.callAs("/api/userProfile", s.form({{"user_id", "30004"}}), cookie)["success"].asBool(), false);
+        QCOMPARE(s.callAs(endpointPath(Endpoint::UserProfile), s.form({{"user_id", "30004"}}), cookie)["success"].asBool(), false);
         Db(s.database()).run("UPDATE users SET name_en = ?2, g0 = g0 - 7 WHERE id = ?1", {QStringLiteral("30003"), name});
     }
 
@@ -83,10 +84,10 @@ private slots:
         f.AddField(QStringLiteral("user_password"), QString::fromLatin1(kDemoPassword));
         f.AddField(QStringLiteral("school_id"), s.school());
         const FormBody b = f.form(true);
-        const QStringList attrs = s.sendAs("/api/login", &b, true, {}).setCookie.split(QStringLiteral("; "));
+        const QStringList attrs = s.sendAs(endpointPath(Endpoint::Login), &b, true, {}).setCookie.split(QStringLiteral("; "));
         for (const char* a : {"Secure", "HttpOnly", "SameSite=Strict", "Path=/"}) QVERIFY2(attrs.contains(QLatin1String(a)), a);
-        QCOMPARE(s.callAs("/api/userProfile/UserGems", s.form({{"user_id", "30004"}}), cookie)["success"].asBool(), true);
-        QCOMPARE(s.callAs("/api/userProfile/UserGems", s.form({{"user_id", "30005"}}), cookie)["success"].asBool(), false);
+        QCOMPARE(s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30004"}}), cookie)["success"].asBool(), true);
+        QCOMPARE(s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30005"}}), cookie)["success"].asBool(), false);
         // A failed login sets none.
         QVERIFY(s.login(QStringLiteral("student04"), QStringLiteral("wrong"))
                     .second.isEmpty());
@@ -146,7 +147,7 @@ private slots:
         const QString id = login["result"]["user_id"].asText();
         QVERIFY(!id.isEmpty() && !cookie.isEmpty());
         auto change = [&](const QString& current) {
-            return s.callAs("/api/userProfile/changeUserPassword",
+            return s.callAs(endpointPath(Endpoint::ChangePassword),
                             s.form({{"user_id", id}, {"user_password", current}, {"new_user_password", "fresh-2"}}), cookie);
         };
         for (int i = 0; i < LoginThrottle::kFree; ++i)
@@ -173,7 +174,7 @@ private slots:
         const FormBody body = f.form(true);
         httplib::Headers h;
         if (!forwardedFor.isEmpty()) h.emplace("X-Forwarded-For", forwardedFor.toStdString());
-        auto r = client().Post("/api/login", h, body.body.constData(), std::size_t(body.body.size()), body.contentType.constData());
+        auto r = client().Post(endpointPath(Endpoint::Login), h, body.body.constData(), std::size_t(body.body.size()), body.contentType.constData());
         return r ? ServerFixture::envelope({r->status, QByteArray::fromStdString(r->body), {}}, true) : JsonNode();
     }
 

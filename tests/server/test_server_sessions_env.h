@@ -2,6 +2,7 @@
 // What the session tests share: the demo school served in this process, its kiosk, sessions by
 // role and a clock the tests can move.
 
+#include "EndpointTable.h"
 #include "store/Db.h"
 #include "api/Endpoints.h"
 #include "store/Password.h"
@@ -51,7 +52,7 @@ protected:
     static QString tokenOf(const QString& cookie) { return cookie.section(QLatin1Char('='), 1); }
 
     QString productId(const QString& name) const {
-        const JsonNode list = s.call("/api/shop", s.form({{"user_id", "30002"}, {"type", "coupon"}}))["result"]["product"];
+        const JsonNode list = s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30002"}, {"type", "coupon"}}))["result"]["product"];
         for (int i = 0; i < list.count(); ++i)
             if (list[i]["name"].asText() == name) return list[i]["product_id"].asText();
         return {};
@@ -85,25 +86,25 @@ protected:
         }
         JsonNode a;
         if (op == QLatin1String("addKiosk")) {
-            a = s.callAs("/api/kiosk/addKiosk", s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "30"},
+            a = s.callAs(endpointPath(Endpoint::AddKiosk), s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "30"},
                                                         {"gem_num", "[100,100,100,100,100]"}, {"password", "1"}, {"remark", ""}}), cookie);
         } else if (op == QLatin1String("scanKiosk")) {
             CatForm f(QStringLiteral("msg"));
             for (const auto& [k, v] : {std::pair{"teacher_user_id", QStringLiteral("20002")}, {"student_id", QStringLiteral("30001")},
                                        {"school_id", s.school()}, {"kiosk_id", kiosk}, {"lang", QStringLiteral("en")}})
                 f.AddField(QString::fromLatin1(k), v);
-            a = s.callAs("/api/kiosk/scanKiosk", f, cookie);
+            a = s.callAs(endpointPath(Endpoint::ScanKiosk), f, cookie);
         } else if (op == QLatin1String("buy")) {
-            a = s.callAs("/api/shop/buyItem", s.form({{"user_id", "30002"}, {"product_id", productId(QStringLiteral("Notebook"))},
+            a = s.callAs(endpointPath(Endpoint::BuyItem), s.form({{"user_id", "30002"}, {"product_id", productId(QStringLiteral("Notebook"))},
                                                       {"type", "coupon"}, {"gem_num", sixGemsOf("30002")}}), cookie);
         } else if (op == QLatin1String("profile")) {
-            a = s.callAs("/api/userProfile", s.form({{"user_id", "30002"}}), cookie);
+            a = s.callAs(endpointPath(Endpoint::UserProfile), s.form({{"user_id", "30002"}}), cookie);
             if (a["success"].asBool()) return !a["result"]["name_en"].asText().isEmpty();
         } else if (op == QLatin1String("other school")) {
             CatForm f(QStringLiteral("msg"));
             f.AddField(QStringLiteral("school_id"), QStringLiteral("00000000000000000000000000000000"));
             f.AddField(QStringLiteral("user_id"), QStringLiteral("30002"));
-            a = s.callAs("/api/userProfile", f, cookie);
+            a = s.callAs(endpointPath(Endpoint::UserProfile), f, cookie);
         }
         if (a.isMissing()) return false;
         if (!a["success"].asBool()) {
@@ -122,7 +123,7 @@ protected:
         }
         if (who == QLatin1String("revoked")) {
             const QString c = s.sessionCookie(QStringLiteral("30002"));
-            const JsonNode a = s.callAs("/api/userProfile/changeUserPassword",
+            const JsonNode a = s.callAs(endpointPath(Endpoint::ChangePassword),
                                         s.form({{"user_id", "30002"}, {"user_password", kDemoPassword}, {"new_user_password", "fresh-1"}}), c);
             [&] { QVERIFY(a["success"].asBool()); }();
             return c;
@@ -133,7 +134,7 @@ protected:
     void setUpOnce() {
         SG_START_SERVER(s);
         s.server->sessions().setClock([this] { return QDateTime::currentSecsSinceEpoch() + offset.load(); });
-        kiosk = s.call("/api/kiosk/addKiosk", s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "600"},
+        kiosk = s.call(endpointPath(Endpoint::AddKiosk), s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "600"},
                                                       {"gem_num", "[1,0,0,0,0]"}, {"password", "1"}, {"remark", ""}}))["kiosk_id"].asText();
         QVERIFY(!kiosk.isEmpty());
     }

@@ -2,6 +2,7 @@
 // is the server user's alone, sign-in going back only to this server's pages, look-alike names
 // refused, and every path needing its session.
 
+#include "EndpointTable.h"
 #include "test_server_sessions_env.h"
 
 class TestServerSessionsWeb : public SessionsFixture {
@@ -42,7 +43,7 @@ private slots:
         httplib::Headers h{{"Cookie", s.sessionCookie(QStringLiteral("20002")).toStdString()}};
         if (!header.isEmpty()) h.emplace(header.toStdString(), value.toStdString());
         const std::string path = viaRelay ? QUrl(Deployment::current().relay_endpoint).path().toStdString()
-                                          : std::string("/api/kiosk/addKiosk");
+                                          : std::string(endpointPath(Endpoint::AddKiosk));
         const QString before = snapshot();
         auto r = client().Post(path.c_str(), h, body.body.constData(), std::size_t(body.body.size()),
                                body.contentType.constData());
@@ -56,9 +57,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("secure");
         QTest::newRow("staff page") << "/Plan/index.php" << true;
-        QTest::newRow("app operation") << "/api/version/getVersion" << true;
+        QTest::newRow("app operation") << endpointPath(Endpoint::Version) << true;
         QTest::newRow("no such page") << "/nothing-here" << true;
-        QTest::newRow("plain listener") << "/api/version/getVersion" << false;
+        QTest::newRow("plain listener") << endpointPath(Endpoint::Version) << false;
     }
     void safetyHeaders() {
         QFETCH(QString, path);
@@ -120,7 +121,7 @@ private slots:
         QTest::newRow("plan page") << "/Plan/index.php?id=1" << true;
         QTest::newRow("another site") << "https://example.invalid/x" << false;
         QTest::newRow("scheme-relative") << "//example.invalid/Plan/index.php" << false;
-        QTest::newRow("api path") << "/api/login" << false;
+        QTest::newRow("api path") << endpointPath(Endpoint::Login) << false;
     }
     void signInGoesBackOnlyToAPageOfThisServer() {
         QFETCH(QString, next);
@@ -155,7 +156,7 @@ private slots:
         QTest::addColumn<QString>("cookie");
         QTest::addColumn<bool>("exact");
         QStringList paths;
-        for (const Endpoint& e : endpoints()) paths << QString::fromLatin1(e.path);
+        for (const ServedEndpoint& e : endpoints()) paths << QString::fromLatin1(e.path);
         for (const web::PageRule& r : web::pageRules(Deployment::current())) paths << QString::fromStdString(r.path);
         paths << QStringLiteral("/web/signin") << QUrl(Deployment::current().relay_endpoint).path();
         const QString madeUp = QStringLiteral("sg_session=") + Sessions::randomToken();
@@ -199,11 +200,11 @@ private slots:
             QVERIFY2(a.body.find("name=\"student\"") == std::string::npos, "no list of students");
         }
         if (exact && post->status == 200) { // an operation of the app: its envelope says no
-            const bool open = path == QLatin1String("/api/version/getVersion") || path == QLatin1String("/api/login") ||
+            const bool open = path == QLatin1String(endpointPath(Endpoint::Version)) || path == QLatin1String(endpointPath(Endpoint::Login)) ||
                               path == QUrl(Deployment::current().relay_endpoint).path();
             bool sealed = false;
-            for (const Endpoint& e : endpoints())
-                if (path == QLatin1String(e.path)) sealed = e.answer == Answer::Sealed;
+            for (const ServedEndpoint& e : endpoints())
+                if (path == QLatin1String(e.path)) sealed = e.answer == AnswerKind::Sealed;
             const JsonNode env = ServerFixture::envelope({200, QByteArray::fromStdString(post->body), {}}, sealed);
             if (!open) QCOMPARE(env["success"].asBool(), false);
         }
@@ -216,7 +217,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("who");
         QTest::addColumn<bool>("served");
-        for (const Endpoint& e : endpoints()) {
+        for (const ServedEndpoint& e : endpoints()) {
             const bool open = e.access.need == Access::Need::Nothing;
             const bool staff = e.access.need == Access::Need::StaffUser;
             const bool member = e.access.need == Access::Need::SchoolMember;
@@ -229,24 +230,24 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, who);
         QFETCH(bool, served);
-        const Endpoint* e = nullptr;
-        for (const Endpoint& x : endpoints())
+        const ServedEndpoint* e = nullptr;
+        for (const ServedEndpoint& x : endpoints())
             if (path == QLatin1String(x.path)) e = &x;
         QVERIFY(e);
         if (e->access.need == Access::Need::Nothing)
-            QVERIFY2(path == QLatin1String("/api/version/getVersion") || path == QLatin1String("/api/login"),
+            QVERIFY2(path == QLatin1String(endpointPath(Endpoint::Version)) || path == QLatin1String(endpointPath(Endpoint::Login)),
                      "only the version check and the login are open");
         const QString cookie = who == QLatin1String("none") ? QString() : s.sessionCookie(who);
         CatForm f(QStringLiteral("msg"));
         f.AddField(QStringLiteral("school_id"), s.school());
         f.AddField(QString::fromLatin1(e->access.field ? e->access.field : "user_id"), QStringLiteral("30001"));
         FormBody body = f.form(true);
-        if (e->body == Body::Open) {
+        if (e->body == BodyKind::Open) {
             const QByteArray json = "{\"school_id\":\"" + s.school().toLatin1() + "\",\"grade\":\"4\"}";
             body.body = "msg=" + QUrl::toPercentEncoding(QString::fromLatin1(json));
         }
-        const HttpAnswer a = s.sendAs(e->path, e->body == Body::None ? nullptr : &body, true, cookie);
-        const JsonNode env = ServerFixture::envelope(a, e->answer == Answer::Sealed);
+        const HttpAnswer a = s.sendAs(e->path, e->body == BodyKind::None ? nullptr : &body, true, cookie);
+        const JsonNode env = ServerFixture::envelope(a, e->answer == AnswerKind::Sealed);
         QVERIFY2(!env.isMissing(), "every refusal is the usual envelope");
         if (served) return; // what the operation then makes of these fields is its own tests' business
         QCOMPARE(env["success"].asBool(), false);

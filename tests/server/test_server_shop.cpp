@@ -1,4 +1,5 @@
 // Product list and purchases: the allocation is checked against the price and each balance.
+#include "EndpointTable.h"
 #include "store/Db.h"
 #include "Refusals.h"
 #include "ServerFixture.h"
@@ -19,7 +20,7 @@ class TestServerShop : public QObject {
     ServerFixture s;
 
     QList<Product> products(const QString& user, const QString& type = QStringLiteral("coupon")) {
-        const JsonNode a = s.call("/api/shop", s.form({{"user_id", user}, {"type", type}}));
+        const JsonNode a = s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", user}, {"type", type}}));
         QList<Product> out;
         const JsonNode list = a["result"]["product"];
         for (int i = 0; i < list.count(); ++i)
@@ -35,7 +36,7 @@ class TestServerShop : public QObject {
     JsonNode buy(const QString& user, const QString& productId, const QList<int>& alloc) {
         QStringList parts;
         for (int n : alloc) parts.append(QString::number(n));
-        return s.call("/api/shop/buyItem", s.form({{"user_id", user},
+        return s.call(endpointPath(Endpoint::BuyItem), s.form({{"user_id", user},
                                                    {"product_id", productId},
                                                    {"type", "coupon"},
                                                    {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
@@ -55,7 +56,7 @@ class TestServerShop : public QObject {
         c.enable_server_certificate_verification(true);
         const httplib::Headers headers{{"Idempotency-Key", key.toStdString()},
                                        {"Cookie", s.sessionCookie(user).toStdString()}};
-        auto r = c.Post("/api/shop/buyItem", headers, body.body.constData(), std::size_t(body.body.size()),
+        auto r = c.Post(endpointPath(Endpoint::BuyItem), headers, body.body.constData(), std::size_t(body.body.size()),
                         body.contentType.constData());
         if (!r || r->status != 200) return {};
         const auto plain = CatEncrypt::try_decrypt(QString::fromStdString(r->body));
@@ -81,12 +82,12 @@ private slots:
         QCOMPARE(byName(QStringLiteral("30001"), QStringLiteral("Library extra loan")).status, QStringLiteral("bought"));
         QCOMPARE(byName(QStringLiteral("30002"), QStringLiteral("Library extra loan")).status, QStringLiteral("available"));
         QCOMPARE(byName(QStringLiteral("30002"), QStringLiteral("Ruler")).stock, 0);
-        const JsonNode types = s.call("/api/shop/getProductType", s.form({{"user_id", "30001"}}));
+        const JsonNode types = s.call(endpointPath(Endpoint::ProductType), s.form({{"user_id", "30001"}}));
         QCOMPARE(types["result"]["product_type"].count(), 4);
         const QString first = types["result"]["product_type"][0].asText();
         const QList<Product> some = products(QStringLiteral("30001"), first);
         QVERIFY(!some.isEmpty() && some.size() < all.size());
-        const JsonNode none = s.call("/api/shop", s.form({{"user_id", "30001"}, {"type", "no such type"}}));
+        const JsonNode none = s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30001"}, {"type", "no such type"}}));
         QCOMPARE(none["reason"].asText(), QStringLiteral("No Items Available"));
     }
 
@@ -159,7 +160,7 @@ private slots:
         }
         JsonNode a;
         if (alloc.isEmpty()) {
-            a = s.call("/api/shop/buyItem", s.form({{"user_id", user}, {"product_id", p.id}, {"type", "coupon"}, {"gem_num", allocation}}));
+            a = s.call(endpointPath(Endpoint::BuyItem), s.form({{"user_id", user}, {"product_id", p.id}, {"type", "coupon"}, {"gem_num", allocation}}));
         } else {
             a = buy(user, p.id, alloc);
         }

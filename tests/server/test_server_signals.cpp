@@ -1,6 +1,7 @@
 // The server process under signals: SIGTERM in the middle of a burst of purchases stops it with
 // every request it began answered and stored, and nothing else stored; SIGHUP swaps in a renewed
 // certificate under load without dropping open connections, and refuses a pair that cannot be used.
+#include "EndpointTable.h"
 #include "seed/Seed.h"
 #include "ServerFixture.h"
 
@@ -51,7 +52,7 @@ QString cookieOf(httplib::SSLClient& c, const QString& account) {
     f.AddField(QStringLiteral("user_password"), QString::fromLatin1(kDemoPassword));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
     const FormBody b = f.form(true);
-    auto res = c.Post("/api/login", b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
+    auto res = c.Post(endpointPath(Endpoint::Login), b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
     if (!res) return {};
     const std::string cookie = res->get_header_value("Set-Cookie");
     return QString::fromStdString(cookie.substr(0, cookie.find(';')));
@@ -62,7 +63,7 @@ bool versionAnswers(httplib::SSLClient& c) {
     CatForm f(QStringLiteral("msg"));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
     const FormBody b = f.form(true);
-    auto res = c.Post("/api/version/getVersion", b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
+    auto res = c.Post(endpointPath(Endpoint::Version), b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
     return res && res->status == 200 && res->body.find(SCHOOLGEMS_VERSION) != std::string::npos;
 }
 
@@ -142,7 +143,7 @@ private slots:
                 for (int n = 0;; ++n) {
                     const QString key = QStringLiteral("k%1-%2").arg(i).arg(n);
                     const httplib::Headers h{{"Idempotency-Key", key.toStdString()}, {"Cookie", cookies[std::size_t(i)].toStdString()}};
-                    auto res = c->Post("/api/shop/buyItem", h, b.body.constData(), std::size_t(b.body.size()),
+                    auto res = c->Post(endpointPath(Endpoint::BuyItem), h, b.body.constData(), std::size_t(b.body.size()),
                                        b.contentType.constData());
                     if (!res || res->status != 200) return; // the server has stopped
                     const auto plain = CatEncrypt::try_decrypt(QString::fromStdString(res->body));

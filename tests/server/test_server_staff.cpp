@@ -1,4 +1,5 @@
 // Kiosks, rankings and missions: what each role may do.
+#include "EndpointTable.h"
 #include "ServerFixture.h"
 
 class TestServerStaff : public QObject {
@@ -14,7 +15,7 @@ class TestServerStaff : public QObject {
         f.AddField(QStringLiteral("gem_num"), alloc);
         f.AddField(QStringLiteral("password"), QStringLiteral("1234"));
         f.AddField(QStringLiteral("remark"), QString());
-        return s.call("/api/kiosk/addKiosk", f);
+        return s.call(endpointPath(Endpoint::AddKiosk), f);
     }
     JsonNode scan(const QString& teacher, const QString& student, const QString& kiosk) {
         CatForm f(QStringLiteral("msg"));
@@ -23,7 +24,7 @@ class TestServerStaff : public QObject {
         f.AddField(QStringLiteral("school_id"), s.school());
         f.AddField(QStringLiteral("kiosk_id"), kiosk);
         f.AddField(QStringLiteral("lang"), QStringLiteral("en"));
-        return s.call("/api/kiosk/scanKiosk", f);
+        return s.call(endpointPath(Endpoint::ScanKiosk), f);
     }
 
 private slots:
@@ -86,7 +87,7 @@ private slots:
 
     void gemRankingIsOrdered() {
         CatForm f = s.form({{"user_id", "30005"}, {"gem_type", "學業"}, {"grade", ""}, {"class", ""}});
-        const JsonNode a = s.call("/api/rankings/gemRankingAllStudents", f, true);
+        const JsonNode a = s.call(endpointPath(Endpoint::GemRanking), f, true);
         QCOMPARE(a["success"].asBool(), true);
         const JsonNode list = a["result"]["student"];
         QCOMPARE(list.count(), 60);
@@ -96,7 +97,7 @@ private slots:
         }
         const JsonNode me = a["result"]["user"];
         QCOMPARE(me["gem_num"].asInt(), s.gems(QStringLiteral("30005"))[2]);
-        QCOMPARE(s.call("/api/rankings/gemRankingAllStudents",
+        QCOMPARE(s.call(endpointPath(Endpoint::GemRanking),
                         s.form({{"user_id", "30005"}, {"gem_type", "?"}, {"grade", ""}, {"class", ""}}), true)["reason"].asText(),
                  QStringLiteral("No Data Available"));
     }
@@ -104,7 +105,7 @@ private slots:
     void totalRankingFiltersAndCounts() {
         CatForm f = s.form({{"user_id", "20001"}, {"grade", "g5"}, {"class", "5B"}});
         f.AddField(QStringLiteral("count"), 5);
-        const JsonNode a = s.call("/api/rankings/getTotalRankAllStudents", f);
+        const JsonNode a = s.call(endpointPath(Endpoint::TotalRanking), f);
         QCOMPARE(a["success"].asBool(), true);
         QCOMPARE(a["result"]["student"].count(), 5);
         QVERIFY(a["result"]["user"].isMissing()); // staff hold no place
@@ -121,7 +122,7 @@ private slots:
     void tasks() {
         QFETCH(QString, tag);
         QFETCH(int, count);
-        const JsonNode a = s.call("/api/tasks", s.form({{"user_id", "30001"}, {"mission_tag", tag}}));
+        const JsonNode a = s.call(endpointPath(Endpoint::Tasks), s.form({{"user_id", "30001"}, {"mission_tag", tag}}));
         if (count == 0) {
             QCOMPARE(a["reason"].asText(), QStringLiteral("No tasks available"));
             return;
@@ -134,7 +135,7 @@ private slots:
             QCOMPARE(list[i]["mission_level"][0]["level_reward"].count(), 5);
             if (tag != QLatin1String("All")) QCOMPARE(list[i]["tag"].asText(), tag);
         }
-        const JsonNode types = s.call("/api/tasks/getTaskType", s.form({{"user_id", "30001"}}));
+        const JsonNode types = s.call(endpointPath(Endpoint::TaskType), s.form({{"user_id", "30001"}}));
         QCOMPARE(types["result"]["type"].count(), 5);
     }
 };

@@ -1,4 +1,5 @@
 // The staff pages in a real browser: award from the page, then the student's counts have changed.
+#include "EndpointTable.h"
 #include "CdpBrowser.h"
 #include "ServerFixture.h"
 #include "http/Tls.h"
@@ -18,7 +19,7 @@ class TestServerWeb : public QObject {
     QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(s.server->httpsPort()); }
     QString rewardPage() const { return base() + QStringLiteral("/Reward/Admin_Reward_%1.html").arg(Deployment::current().app_code); }
     QString taskId(const QString& name) {
-        const JsonNode list = s.call("/api/tasks", s.form({{"user_id", "20002"}, {"mission_tag", "All"}}))["result"]["task"];
+        const JsonNode list = s.call(endpointPath(Endpoint::Tasks), s.form({{"user_id", "20002"}, {"mission_tag", "All"}}))["result"]["task"];
         for (int i = 0; i < list.count(); ++i)
             if (list[i]["name"].asText() == name) return list[i]["task_id"].asText();
         return {};
@@ -168,7 +169,7 @@ private slots:
     }
 
     void productPictures() {
-        const JsonNode list = s.call("/api/shop", s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
+        const JsonNode list = s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
         QVERIFY(list.count() > 0);
         const QString path = list[0]["product_path"].asText();
         QVERIFY(browser.navigate(base() + QLatin1Char('/') + path));
@@ -177,7 +178,7 @@ private slots:
 
     // Each demo product, the ones already bought included, has its own drawn picture.
     void everyDemoProductHasItsOwnPicture() {
-        const JsonNode list = s.call("/api/shop", s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
+        const JsonNode list = s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
         QCOMPARE(list.count(), 20);
         httplib::SSLClient c("127.0.0.1", s.server->httpsPort());
         c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());

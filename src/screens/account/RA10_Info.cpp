@@ -102,11 +102,7 @@ void RA10_Info::buildBars() {
 }
 
 void RA10_Info::GetUserProfileInformation(const QString& user_id, const QString& school_id) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("school_id"), school_id);
-    RoutineSpec req{Endpoint::UserProfile};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::UserProfile, {{"user_id", user_id}, {"school_id", school_id}});
     // Host-aware texts, shown in this screen's own copy of the dialog.
     req.style = FailureStyle::KioskPanel;
     req.overlay = true;

@@ -46,13 +46,7 @@ void RA12_Change_Password::GoToChange_Password_btn() {
 
 void RA12_Change_Password::GetchangeUserPassword(const QString& school_id, const QString& user_id,
                                                  const QString& user_password, const QString& new_user_password) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("user_password"), user_password);
-    form.AddField(QStringLiteral("new_user_password"), new_user_password);
-    RoutineSpec req{Endpoint::ChangePassword};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::ChangePassword, {{"school_id", school_id}, {"user_id", user_id}, {"user_password", user_password}, {"new_user_password", new_user_password}});
     req.style = FailureStyle::Silent;
     req.overlay = true;
     req.onAnswer = [this](const JsonNode& envelope, const QString& text) {

@@ -98,13 +98,8 @@ void RA2_Login::Upload() {
     // What is remembered is what the server accepted, even if the fields change meanwhile.
     const QString account = username_InputField.text();
     const QString password = password_InputField.text();
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_name"), account);
-    form.AddField(QStringLiteral("user_password"), password);
-    form.AddField(QStringLiteral("school_id"), user_info::school_id);
+    RoutineSpec req = makeRequest(Endpoint::Login, {{"user_name", account}, {"user_password", password}, {"school_id", user_info::school_id}});
 
-    RoutineSpec req{Endpoint::Login};
-    req.form = form;
     req.style = FailureStyle::HostAwareDialog;
     req.overlay = false;
     req.onAnswer = [this](const JsonNode&, const QString& text) { date = text; };

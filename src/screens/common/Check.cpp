@@ -1,6 +1,5 @@
 #include "Check.h"
 
-#include "CatForm.h"
 #include "Navigator.h"
 #include "Records.h"
 #include "Routine.h"
@@ -39,10 +38,7 @@ std::optional<bool> Check::isOlder(const QString& app, const QString& server) {
 }
 
 QCoro::Task<> Check::CheckVersion(QObject* owner, bool gotobool) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), user_info::school_id);
-    RoutineSpec req{Endpoint::Version};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::Version, {{"school_id", user_info::school_id}});
     req.style = FailureStyle::HostAwareDialog;
     req.overlay = false;
     // Kept even when it is not JSON: it is what support staff want to see.

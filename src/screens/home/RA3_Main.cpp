@@ -65,11 +65,7 @@ void RA3_Main::showCounts() {
 }
 
 void RA3_Main::GetUserGems(const QString& user_id, const QString& school_id) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("school_id"), school_id);
-    RoutineSpec req{Endpoint::UserGems};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::UserGems, {{"user_id", user_id}, {"school_id", school_id}});
     req.style = FailureStyle::PlainDialog;
     req.overlay = true;
     req.onAnswer = [this](const JsonNode& envelope, const QString& text) { onGems(envelope, text); };

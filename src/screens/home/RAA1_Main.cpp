@@ -22,10 +22,7 @@ void RAA1_Main::opening() {
 }
 
 void RAA1_Main::GetGemsBySchool(const QString& school_id) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), school_id);
-    RoutineSpec req{Endpoint::SchoolGems};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::SchoolGems, {{"school_id", school_id}});
     req.style = FailureStyle::PlainDialog;
     req.overlay = true;
     req.onAnswer = [this](const JsonNode& envelope, const QString& text) { onGems(envelope, text); };

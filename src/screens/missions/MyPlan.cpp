@@ -77,13 +77,7 @@ void MyPlan::MyPlan_4_btn() { Complete_Planning(user_info::user_id, user_info::s
 void MyPlan::MyPlan_5_btn() { Complete_Planning(user_info::user_id, user_info::school_id, 2); }
 
 void MyPlan::ADD_Planning(const QString& user_id, const QString& school_id, const QString& plan_text, int complete) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("plan_text"), plan_text);
-    form.AddField(QStringLiteral("complete"), complete);
-    RoutineSpec req{Endpoint::AddPlanning};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::AddPlanning, {{"user_id", user_id}, {"school_id", school_id}, {"plan_text", plan_text}, {"complete", complete}});
     req.overlay = false;
     req.style = FailureStyle::HostAwareDialog;
     sendPlan(std::move(req), [this, plan_text](const JsonNode& envelope) {
@@ -100,13 +94,7 @@ void MyPlan::ADD_Planning(const QString& user_id, const QString& school_id, cons
 }
 
 void MyPlan::Complete_Planning(const QString& user_id, const QString& school_id, int complete) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("plan_id"), plan_id);
-    form.AddField(QStringLiteral("complete"), complete);
-    RoutineSpec req{Endpoint::CompletePlanning};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::CompletePlanning, {{"user_id", user_id}, {"school_id", school_id}, {"plan_id", plan_id}, {"complete", complete}});
     req.overlay = false;
     req.style = FailureStyle::HostAwareDialog;
     sendPlan(std::move(req), [this, complete](const JsonNode&) {

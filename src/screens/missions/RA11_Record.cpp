@@ -60,16 +60,9 @@ void RA11_Record::GetUserRewardRecordingList(const QString& user_id, const QStri
     Box_Location = 0;
     setScrollOffset(0);
 
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("start_time"), start_time);
-    form.AddField(QStringLiteral("end_time"), end_time);
-    form.AddField(QStringLiteral("page"), 0);
+    RoutineSpec req = makeRequest(Endpoint::RewardPerPage, {{"user_id", user_id}, {"school_id", school_id}, {"start_time", start_time}, {"end_time", end_time}, {"page", 0}});
     QObject* query = newQuery();
     const QStringList asked{user_id, school_id, start_time, end_time};
-    RoutineSpec req{Endpoint::RewardPerPage};
-    req.form = form;
     req.overlay = true;
     req.style = FailureStyle::ScreenPanel;
     req.onFailureText = [this](const QString&) {

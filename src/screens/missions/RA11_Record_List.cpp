@@ -112,16 +112,9 @@ void RA11_Record::onFirstPage(const JsonNode& envelope, const QString& text, con
 
 void RA11_Record::GetUserRewardRecordingListNewPages() {
     Box_Location = pagelist.isEmpty() ? 0 : pagelist.last().my_height_pos - pagelist.last().my_own_height;
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), page_user_id);
-    form.AddField(QStringLiteral("school_id"), page_school_id);
-    form.AddField(QStringLiteral("start_time"), page_start_time);
-    form.AddField(QStringLiteral("end_time"), page_end_time);
-    form.AddField(QStringLiteral("page"), now_page_opened);
+    RoutineSpec req = makeRequest(Endpoint::RewardPerPage, {{"user_id", page_user_id}, {"school_id", page_school_id}, {"start_time", page_start_time}, {"end_time", page_end_time}, {"page", now_page_opened}});
     ++now_page_opened;
     QObject* query = query_ ? query_.data() : newQuery();
-    RoutineSpec req{Endpoint::RewardPerPage};
-    req.form = form;
     // The overlay closed with page 0; the user scrolls while the rest arrive.
     req.overlay = false;
     req.style = FailureStyle::ScreenPanel;

@@ -22,11 +22,7 @@ void RA15_My_Plan::opening() {
 }
 
 void RA15_My_Plan::GetPlanning(const QString& user_id, const QString& school_id) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("school_id"), school_id);
-    RoutineSpec req{Endpoint::GetPlanning};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::GetPlanning, {{"user_id", user_id}, {"school_id", school_id}});
     req.overlay = true;
     req.style = FailureStyle::HostAwareDialog;
     req.onAnswer = [this](const JsonNode&, const QString& text) {

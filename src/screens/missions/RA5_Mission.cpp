@@ -88,11 +88,7 @@ void RA5_Mission::showText(const QString& text) {
 void RA5_Mission::Getmission_tag(const QString& school_id, const QString& user_id) {
     removeRows();
     setListTop();
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("user_id"), user_id);
-    RoutineSpec req{Endpoint::TaskType};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::TaskType, {{"school_id", school_id}, {"user_id", user_id}});
     req.style = FailureStyle::Silent; // the drop-down keeps what it had
     req.expect = Expect{.refused = {.key = "msg03"}};
     req.showMessage = [this](const QString& text) { showText(text); };
@@ -112,12 +108,7 @@ void RA5_Mission::onTags(const JsonNode& envelope) {
 
 void RA5_Mission::GetUserProfileInformation(const QString& user_id, const QString& school_id, const QString& tag) {
     removeRows();
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("mission_tag"), tagField(tag));
-    RoutineSpec req{Endpoint::Tasks};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::Tasks, {{"user_id", user_id}, {"school_id", school_id}, {"mission_tag", tagField(tag)}});
     req.style = FailureStyle::ScreenPanel;
     const quint64 asked = ++tasksAsked_;
     // An answer to an older filter arrives after the newer one was sent: it is dropped, so the

@@ -44,11 +44,7 @@ void RA13_Shop::showItemBox(const QString& text) { ShopList::showPanel(itemBox, 
 
 void RA13_Shop::Getshop_tag(const QString& school_id, const QString& user_id) {
     clearRows();
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("user_id"), user_id);
-    RoutineSpec req{Endpoint::ProductType};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::ProductType, {{"school_id", school_id}, {"user_id", user_id}});
     req.overlayOpened = true; // by the opening or the choice
     req.onText = [this](const QString& text) { date = text; };
     req.expect = Expect{.refused = {.key = "msg03"}};

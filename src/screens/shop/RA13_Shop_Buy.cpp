@@ -157,14 +157,7 @@ QCoro::Task<> RA13_Shop::purchase(QString school_id, QString user_id, QString pr
     const QString text = allocationText(sent);
     qCDebug(lcScreens).noquote() << "gem_num" << text;
     if (UiRect* r = List.rect()) r->setOffsetMax(QPointF(r->offsetMax().x(), 0));
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("product_id"), product_id);
-    form.AddField(QStringLiteral("type"), type);
-    form.AddField(QStringLiteral("gem_num"), text);
-    RoutineSpec req{Endpoint::BuyItem};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::BuyItem, {{"school_id", school_id}, {"user_id", user_id}, {"product_id", product_id}, {"type", type}, {"gem_num", text}});
     // A lost answer leaves the key in place: the same purchase confirmed again repeats it.
     req.headers = {{QByteArrayLiteral("Idempotency-Key"),
                     keyFor(school_id + QLatin1Char('|') + user_id + QLatin1Char('|') + product_id + QLatin1Char('|') + text)

@@ -35,11 +35,7 @@ void RA6_Gift::showPanel(const QString& text) { ShopList::showPanel(MessageBox, 
 
 void RA6_Gift::Getshop_tag(const QString& school_id, const QString& user_id) {
     ShopList::clear(List);
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("user_id"), user_id);
-    RoutineSpec req{Endpoint::ProductType};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::ProductType, {{"school_id", school_id}, {"user_id", user_id}});
     req.overlay = false; // the list request closes the overlay of the opening
     req.onText = [this](const QString& text) { date = text; };
     req.expect = Expect{.refused = {.key = "msg03"}};

@@ -76,13 +76,7 @@ void RA8_Ranking_A::GetRankingOfAllStudentsAndUserByGemName(const QString& user_
 
 void RA8_Ranking_A::request(Load load, const QString& user_id, const QString& school_id, const QString& gem_type,
                             const QString& grade, const QString& class_num, bool overlay) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("gem_type"), gem_type);
-    form.AddField(QStringLiteral("grade"), grade);
-    form.AddField(QStringLiteral("class"), class_num);
-    sendRanking(Endpoint::GemRanking, form, overlay, "gem ranking",
+    sendRanking(makeRequest(Endpoint::GemRanking, {{"user_id", user_id}, {"school_id", school_id}, {"gem_type", gem_type}, {"grade", grade}, {"class", class_num}}), overlay, "gem ranking",
                 [this, load, gem_type](const JsonNode& envelope) { onAnswer(load, gem_type, envelope); });
 }
 

@@ -29,13 +29,7 @@ void RA9_Ranking_B::Home_btn() { ScreenOpening::openHome(); }
 
 void RA9_Ranking_B::GetUserRewardRecordingList(const QString& user_id, const QString& school_id,
                                                const QString& grade, const QString& class_num) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("grade"), grade);
-    form.AddField(QStringLiteral("class"), class_num);
-    form.AddField(QStringLiteral("count"), qint32(kCount));
-    sendRanking(Endpoint::TotalRanking, form, true, "overall ranking",
+    sendRanking(makeRequest(Endpoint::TotalRanking, {{"user_id", user_id}, {"school_id", school_id}, {"grade", grade}, {"class", class_num}, {"count", qint32(kCount)}}), true, "overall ranking",
                 [this](const JsonNode& envelope) { onAnswer(envelope); });
 }
 

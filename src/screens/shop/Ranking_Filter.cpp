@@ -3,7 +3,6 @@
 #include "ElementScript.h"
 #include "Templates.h"
 
-#include "CatForm.h"
 #include "JsonNode.h"
 #include "Language.h"
 #include "Records.h"
@@ -95,7 +94,7 @@ void Ranking_Filter::resetOptions(const UiElement& dropdown, QStringList& ids) {
 }
 
 void Ranking_Filter::GetschoolGrades() {
-    RoutineSpec req{Endpoint::SchoolGrades};
+    RoutineSpec req = makeRequest(Endpoint::SchoolGrades);
     req.style = FailureStyle::ScreenPanel;
     req.overlay = true;
     req.onFailureText = [this](const QString& text) {
@@ -171,11 +170,8 @@ void Ranking_Filter::OnClassValueChange(int v) {
 }
 
 void Ranking_Filter::GetschoolClass(const QString& grade) {
-    const QString json = QStringLiteral("{\"school_id\":") + CatForm::jsonString(user_info::school_id) +
-                         QStringLiteral(",\"grade\":[") + CatForm::jsonString(grade) + QStringLiteral("]}");
     const int request = ++classRequest_;
-    RoutineSpec req{Endpoint::SchoolClassList};
-    req.openBody = CatForm::openForm(QStringLiteral("msg"), json);
+    RoutineSpec req = makeRequest(Endpoint::SchoolClassList, {{"school_id", user_info::school_id}, {"grade[]", grade}});
     req.style = FailureStyle::ScreenPanel;
     req.overlay = false;
     // Only the answer to the latest grade choice may fill the class list: an earlier one that
@@ -210,10 +206,8 @@ void Ranking_Filter::onClasses(const JsonNode& envelope) {
     classAttached_ = true;
 }
 
-void Ranking_Filter::sendRanking(Endpoint endpoint, const CatForm& form, bool overlay, const char* what,
+void Ranking_Filter::sendRanking(RoutineSpec req, bool overlay, const char* what,
                                  std::function<void(const JsonNode&)> onAnswer) {
-    RoutineSpec req{endpoint};
-    req.form = form;
     req.style = FailureStyle::ScreenPanel;
     req.overlay = overlay;
     req.onFailureText = [this](const QString& text) {

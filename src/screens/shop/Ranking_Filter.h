@@ -16,8 +16,8 @@ class ElementScript;
 
 #include <functional>
 
-class CatForm;
 struct Expect;
+struct RoutineSpec;
 
 class JsonNode;
 
@@ -84,7 +84,7 @@ protected:
     void hideOwnRank(const QString& boxName, double top);
     // One ranking request: the last answer's rows go and its text is kept in `date` as it arrives,
     // a failure shows in the message panel, and every outcome counts as a finished ranking.
-    void sendRanking(Endpoint endpoint, const CatForm& form, bool overlay, const char* what,
+    void sendRanking(RoutineSpec req, bool overlay, const char* what,
                      std::function<void(const JsonNode&)> onAnswer);
     // Places `students.count()` rows `pitch` apart from `first` below the list's top (anchored
     // y = -first - pitch * i), sets the list's height to `base` + pitch * i after the last one,

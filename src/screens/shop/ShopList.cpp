@@ -1,6 +1,5 @@
 #include "ShopList.h"
 
-#include "CatForm.h"
 #include "Endpoints.h"
 #include "JsonNode.h"
 #include "Routine.h"
@@ -55,12 +54,7 @@ void ShopList::showPicture(const UiElement& img, const QUrl& url) {
 void ShopList::requestCatalogue(QObject* owner, const QString& school_id, const QString& user_id, const QString& type,
                                 QString* text, std::function<void(const JsonNode&)> onList,
                                 std::function<void()> settled) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("school_id"), school_id);
-    form.AddField(QStringLiteral("user_id"), user_id);
-    form.AddField(QStringLiteral("type"), type);
-    RoutineSpec req{Endpoint::Shop};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::Shop, {{"school_id", school_id}, {"user_id", user_id}, {"type", type}});
     // Every list request follows an opening, a choice, a type answer or a purchase, and the first
     // two opened the overlay already: the list's answer only closes it.
     req.overlayOpened = true;

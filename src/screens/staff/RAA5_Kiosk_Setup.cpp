@@ -124,16 +124,7 @@ void RAA5_Kiosk_Setup::Submit() {
 void RAA5_Kiosk_Setup::CreateKiosk() {
     const QString description = info.text();
     const QString pass = password.text();
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("user_id"), user_info::user_id);
-    form.AddField(QStringLiteral("school_id"), user_info::school_id);
-    form.AddField(QStringLiteral("info"), description);
-    form.AddField(QStringLiteral("minute"), totalMinutes());
-    form.AddField(QStringLiteral("gem_num"), gemNumText());
-    form.AddField(QStringLiteral("password"), pass);
-    form.AddField(QStringLiteral("remark"), QString(""));
-    RoutineSpec req{Endpoint::AddKiosk};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::AddKiosk, {{"user_id", user_info::user_id}, {"school_id", user_info::school_id}, {"info", description}, {"minute", totalMinutes()}, {"gem_num", gemNumText()}, {"password", pass}, {"remark", QString("")}});
     req.overlay = false;
     // Nothing is shown for a failure; the screen only becomes usable again.
     req.style = FailureStyle::ScreenPanel;

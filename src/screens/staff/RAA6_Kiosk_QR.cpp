@@ -90,14 +90,7 @@ void RAA6_Kiosk_QR::DecodeQR() {
 }
 
 void RAA6_Kiosk_QR::CallAPI(const QString& scannedCode) {
-    CatForm form(QStringLiteral("msg"));
-    form.AddField(QStringLiteral("teacher_user_id"), user_info::user_id);
-    form.AddField(QStringLiteral("student_id"), scannedCode);
-    form.AddField(QStringLiteral("school_id"), user_info::school_id);
-    form.AddField(QStringLiteral("kiosk_id"), kioskId);
-    form.AddField(QStringLiteral("lang"), QStringLiteral("en"));
-    RoutineSpec req{Endpoint::ScanKiosk};
-    req.form = form;
+    RoutineSpec req = makeRequest(Endpoint::ScanKiosk, {{"teacher_user_id", user_info::user_id}, {"student_id", scannedCode}, {"school_id", user_info::school_id}, {"kiosk_id", kioskId}, {"lang", QStringLiteral("en")}});
     req.style = FailureStyle::KioskPanel;
     req.overlay = false;
     req.onFailureText = [this](const QString& text) { showFeedback(false, text); };
