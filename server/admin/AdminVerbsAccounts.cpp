@@ -4,6 +4,7 @@
 #include "store/Db.h"
 #include "store/Schema.h"
 #include "store/StoreAdmin.h"
+#include "store/StoreSchool.h"
 #include "store/Users.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ int adminVerb(Context& c, const QStringList& words) {
     const QString login = a[1].trimmed();
     if (a[0] != QLatin1String("add") && a[0] != QLatin1String("reset-password")) return bad(c, usage);
     if (a[0] == QLatin1String("add") &&
-        !c.db().one("SELECT 1 FROM users WHERE school_id = ?1 AND user_name = ?2", {c.school, login}).isEmpty()) {
+        store::loginTaken(c.db(), c.school, login)) {
         err(c) << "schoolgems-server: the account " << login << " exists already\n";
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "http/Log.h"
 #include "http/Routes.h"
 #include "store/Schema.h"
+#include "store/StoreSessions.h"
 #include "seed/Seed.h"
 #include "http/Sessions.h"
 #include "store/Users.h"
@@ -89,9 +90,7 @@ std::optional<QString> SchoolServer::start() {
         d->sessions.attach(d->db.get());
         // Every process on the store signs forms with the same key, so a page served by one
         // process can be sent back to another.
-        d->db->run("INSERT INTO meta (key, value) VALUES ('form_key', ?1) ON CONFLICT (key) DO NOTHING",
-                   {Sessions::randomToken()});
-        Sessions::useFormKey(d->db->one("SELECT value FROM meta WHERE key = 'form_key'").value(0).toString().toLatin1());
+        Sessions::useFormKey(store::formKey(*d->db, Sessions::randomToken()));
     } catch (const std::exception& e) {
         return QStringLiteral("storage: ") + QString::fromUtf8(e.what());
     }
