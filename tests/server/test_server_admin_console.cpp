@@ -8,7 +8,6 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
 
 private slots:
     void initTestCase() {
-        s.demo = false;
         SG_START_SERVER(s);
         openStore();
         QVERIFY(addSchool());

@@ -54,7 +54,9 @@ inline const QByteArray kGoodRoster = "login,name_en,name_tc,role,grade,class,cl
                                "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n";
 
 
+// Every administration test starts from a store with no school at all.
 struct AdminEnv {
+    AdminEnv() { s.demo = false; }
     ServerFixture s;
     std::unique_ptr<Db> db;
     std::unique_ptr<VerbRun> verb;
