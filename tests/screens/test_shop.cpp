@@ -13,8 +13,7 @@ private slots:
     void init() { setUp(); }
 
     void openingRequests() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(openShop(env, t, listAnswer({product("p1", "Pencil", 3, 4)})));
         QCOMPARE(sentTypes(env), (QStringList{"coupon", ""}));
