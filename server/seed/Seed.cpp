@@ -5,6 +5,7 @@
 #include "api/Protocol.h"
 #include "seed/SeedCatalogue.h"
 #include "seed/SeedStandings.h"
+#include "store/GemKinds.h"
 #include "store/StoreSeed.h"
 #include "store/Users.h"
 
@@ -183,14 +184,9 @@ void seedDemoSchool(Db& db, const QString& school) {
     db.lockStore(); // another process seeding the same store waits, then finds the school there
     if (store::seed::hasSchool(db, school)) return;
     store::seed::addSchool(db, school, QStringLiteral("Gems Demo Primary School"), QStringLiteral("寶石示範小學"));
-    const char* kinds[][3] = {{"Responsibility", "責任", "Doing your duties and keeping your promises."},
-                              {"Etiquette", "禮儀", "Being polite and kind to everyone."},
-                              {"Academics", "學業", "Working hard in your studies."},
-                              {"Co-curriculars", "活動", "Taking part in clubs, sports and the arts."},
-                              {"Health", "健康", "Eating well, keeping fit and resting enough."}};
     for (int i = 0; i < 5; ++i)
-        store::seed::addGemKind(db, school, i, QLatin1String(kinds[i][0]), QString::fromUtf8(kinds[i][1]),
-                                QLatin1String(kinds[i][2]));
+        store::seed::addGemKind(db, school, i, QLatin1String(kFirstGemKinds[i].nameEn),
+                                QString::fromUtf8(kFirstGemKinds[i].nameTc), QLatin1String(kFirstGemKinds[i].info));
     seedPeople(db, school, hashes);
     seedMissions(db, school);
     seedRecords(db);

@@ -155,9 +155,7 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     int done = 0;
     try {
         lines = store::inTransaction(db, [&] {
-            QStringList ids;
-            for (const User& s : chosen) ids.append(s.id);
-            lockUsers(db, ids);
+            lockStudents(db, chosen);
             Data out = web::list();
             done = 0;
             for (const User& s : chosen) {
