@@ -9,8 +9,7 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
 private slots:
     void initTestCase() {
         SG_START_SERVER(s);
-        openStore();
-        QVERIFY(addSchool());
+        QVERIFY(openSchool());
         // An award by scan for amy, which the awards page reverses.
         Db::Transaction tx(*db);
         awardGems(*db, idOf(QStringLiteral("amy")), Gems{2, 2, 0, 0, 0}, QStringLiteral("Helping"), {},

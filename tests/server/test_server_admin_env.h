@@ -123,8 +123,10 @@ struct AdminEnv {
         verb = std::make_unique<VerbRun>(*db, s.school(), s.dir.path(), s.store);
     }
 
-    // The school the later tests start from: its first administrator and the good roster.
-    bool addSchool() {
+    // The store opened, with the school the later tests start from: its first administrator and
+    // the good roster.
+    bool openSchool() {
+        openStore();
         verb->secrets = QStringList{QStringLiteral("headpassword")};
         if ((*verb)({"admin", "add", "head"}) != 0) return false;
         passwords.insert(QStringLiteral("head"), QStringLiteral("headpassword"));

@@ -9,8 +9,7 @@ class TestServerAdminOrders : public QObject, public AdminEnv {
 private slots:
     void initTestCase() {
         SG_START_SERVER(s);
-        openStore();
-        QVERIFY(addSchool());
+        QVERIFY(openSchool());
     }
 
     // A product added as the console does, bought in the app's own request, then the queue.
