@@ -49,8 +49,7 @@ struct DemoSchool {
     // sign-in opens.
     bool startForSignIn() {
         if (!start()) return false;
-        { TestShell warm; }
-        registerStandIns({QStringLiteral("RA3_Main"), QStringLiteral("RAA1_Main")});
+        standInHomes();
         return true;
     }
 };
