@@ -35,7 +35,7 @@ public:
         maxReaders_ = int(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
         // Checkpoints (which sync the file) run on a thread of their own, not in the commit
         // that happens to pass the threshold while it holds the writer.
-        checkpointer_ = std::make_unique<Conn>(path, false);
+        checkpointer_ = std::make_unique<SqliteConn>(path, false);
         sqlite3_wal_hook(writer_.db, &SqliteBackend::walGrew, this);
         checkpointThread_ = std::thread([this] { checkpoints(); });
     }
@@ -142,12 +142,12 @@ private:
 
     struct Reader {
         SqliteBackend& b;
-        std::unique_ptr<Conn> conn;
+        std::unique_ptr<SqliteConn> conn;
         explicit Reader(SqliteBackend& backend) : b(backend), conn(backend.takeReader()) {}
         ~Reader() { b.giveBack(std::move(conn)); }
     };
 
-    std::unique_ptr<Conn> takeReader() {
+    std::unique_ptr<SqliteConn> takeReader() {
         {
             std::unique_lock lock(poolMutex_);
             poolFree_.wait(lock, [&] { return !idle_.empty() || opened_ < maxReaders_; });
@@ -160,7 +160,7 @@ private:
         }
         try {
             // Opened outside the pool's lock: the file is read while opening.
-            auto c = std::make_unique<Conn>(path_, false);
+            auto c = std::make_unique<SqliteConn>(path_, false);
             c->exec("PRAGMA foreign_keys = ON;");
             return c;
         } catch (...) {
@@ -170,7 +170,7 @@ private:
             throw;
         }
     }
-    void giveBack(std::unique_ptr<Conn> c) {
+    void giveBack(std::unique_ptr<SqliteConn> c) {
         {
             std::lock_guard lock(poolMutex_);
             idle_.push_back(std::move(c));
@@ -179,11 +179,11 @@ private:
     }
 
     const QString path_;
-    Conn writer_;
+    SqliteConn writer_;
     FifoGate writeMutex_;
     std::atomic<std::thread::id> owner_{};
 
-    std::unique_ptr<Conn> checkpointer_;
+    std::unique_ptr<SqliteConn> checkpointer_;
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWanted_;
     bool checkpointDue_ = false;
@@ -192,7 +192,7 @@ private:
 
     std::mutex poolMutex_;
     std::condition_variable poolFree_;
-    std::vector<std::unique_ptr<Conn>> idle_;
+    std::vector<std::unique_ptr<SqliteConn>> idle_;
     int opened_ = 0;
     int maxReaders_ = 4;
 };

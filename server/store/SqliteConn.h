@@ -24,13 +24,13 @@ inline QVariant column(sqlite3_stmt* s, int i) {
     }
 }
 
-struct Conn {
+struct SqliteConn {
     sqlite3* db = nullptr;
     // Keyed by the text's address (the statements are literals); the text is compared too, so
     // a buffer reused for other text prepares again.
     std::unordered_map<const char*, sqlite3_stmt*> statements;
 
-    Conn(const QString& path, bool create) {
+    SqliteConn(const QString& path, bool create) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
             const std::string err = db ? sqlite3_errmsg(db) : "out of memory";
@@ -40,12 +40,12 @@ struct Conn {
         }
         sqlite3_busy_timeout(db, 5000);
     }
-    ~Conn() {
+    ~SqliteConn() {
         for (auto& [sql, s] : statements) sqlite3_finalize(s);
         sqlite3_close(db);
     }
-    Conn(const Conn&) = delete;
-    Conn& operator=(const Conn&) = delete;
+    SqliteConn(const SqliteConn&) = delete;
+    SqliteConn& operator=(const SqliteConn&) = delete;
 
     void exec(const char* sql) {
         char* err = nullptr;
