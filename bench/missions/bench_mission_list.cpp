@@ -5,6 +5,7 @@
 // bottom one view height per step, the event loop run between steps. Runs offscreen on the real
 // screen and row designs.
 
+#include "Memory.h"
 #include "TestShell.h"
 
 #include "DeploymentSettings.h"
@@ -33,18 +34,6 @@
 #include <memory>
 
 namespace {
-// Heap in use (malloc's own count) and resident memory, in MiB.
-double heapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
-double rssMiB() {
-    long kib = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
-        std::fclose(f);
-    }
-    return double(kib) / 1024.0;
-}
 struct Held {
     double heap = 0, rss = 0;
 };

@@ -5,6 +5,7 @@
 // (the second still fills caches that the first did not reach, e.g. the web view's).
 
 #include "DeploymentSettings.h"
+#include "Memory.h"
 #include "QuickWebPanel.h"
 #include "Screens.h"
 #include "SettingsStore.h"
@@ -24,20 +25,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-namespace {
-double rssMiB() {
-    long kib = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
-        std::fclose(f);
-    }
-    return double(kib) / 1024.0;
-}
-double heapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
-} // namespace
 
 int main(int argc, char** argv) {
     int tours = 4;

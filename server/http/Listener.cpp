@@ -1,4 +1,5 @@
 #include "http/Listener.h"
+#include "http/ConnStream.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,118 +18,11 @@
 #include <thread>
 
 namespace {
-using Clock = std::chrono::steady_clock;
-constexpr int kSliceMs = 100; // how often a waiting connection looks at the stop flag
+using namespace conn;
 
 // Set by the body cap on the worker's thread: the rest of the body is unread, so the
 // connection cannot carry another request.
 thread_local bool closeAfterAnswer = false;
-
-int msUntil(Clock::time_point t) {
-    return int(std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count());
-}
-
-// Waits until `fd` is ready for `events`, the time is up or the listener stops.
-bool waitFor(int fd, short events, Clock::time_point until, const std::atomic<bool>& stopping) {
-    for (;;) {
-        if (stopping) return false;
-        const int left = msUntil(until);
-        if (left <= 0) return false;
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, std::min(left, kSliceMs));
-        if (n > 0) return (p.revents & (events | POLLHUP | POLLERR)) != 0;
-        if (n < 0 && errno != EINTR) return false;
-    }
-}
-
-void addressOf(int fd, bool peer, std::string& ip, int& port) {
-    sockaddr_storage a{};
-    socklen_t len = sizeof a;
-    if ((peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len)
-              : ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len)) != 0)
-        return;
-    char buf[INET6_ADDRSTRLEN] = {};
-    if (a.ss_family == AF_INET) {
-        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
-        ::inet_ntop(AF_INET, &v4->sin_addr, buf, sizeof buf);
-        port = ntohs(v4->sin_port);
-    } else if (a.ss_family == AF_INET6) {
-        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
-        ::inet_ntop(AF_INET6, &v6->sin6_addr, buf, sizeof buf);
-        port = ntohs(v6->sin6_port);
-    }
-    ip = buf;
-}
-
-// One accepted connection, plain or TLS. Reads share the current request's deadline.
-class ConnStream : public httplib::Stream {
-public:
-    ConnStream(int fd, SSL* ssl, const ListenerLimits& l, const std::atomic<bool>& stopping)
-        : fd_(fd), ssl_(ssl), limits_(l), stopping_(stopping) {}
-
-    void startRequest() {
-        deadline_ = Clock::now() + std::chrono::milliseconds(limits_.requestDeadlineMs);
-        begun_ = false;
-    }
-    Clock::time_point deadline() const { return deadline_; }
-
-    bool is_readable() const override { return pending() || waitFor(fd_, POLLIN, deadline_, stopFlag()); }
-    bool is_writable() const override {
-        return waitFor(fd_, POLLOUT, Clock::now() + std::chrono::milliseconds(limits_.writeTimeoutMs), stopFlag());
-    }
-
-    // A read ran out of time: the library answers 400, but the connection must end.
-    bool timedOut() const { return timedOut_; }
-
-    ssize_t read(char* ptr, size_t size) override {
-        for (;;) {
-            if (!pending() && !waitFor(fd_, POLLIN, deadline_, stopFlag())) {
-                timedOut_ = true;
-                return -1;
-            }
-            if (!ssl_) {
-                const ssize_t n = ::recv(fd_, ptr, size, 0);
-                if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-                if (n > 0) begun_ = true;
-                return n;
-            }
-            const int n = SSL_read(ssl_, ptr, int(std::min<size_t>(size, 1 << 30)));
-            if (n > 0) begun_ = true;
-            if (n > 0) return n;
-            const int err = SSL_get_error(ssl_, n);
-            if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) continue; // a record in parts
-            return -1;
-        }
-    }
-
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        if (!ssl_) return ::send(fd_, ptr, size, MSG_NOSIGNAL);
-        const int n = SSL_write(ssl_, ptr, int(std::min<size_t>(size, 1 << 30)));
-        return n > 0 ? n : -1;
-    }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(fd_, true, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(fd_, false, ip, port); }
-    socket_t socket() const override { return fd_; }
-
-private:
-    bool pending() const { return ssl_ && SSL_pending(ssl_) > 0; }
-    // A stop ends a connection waiting for its next request, but a request that has begun is
-    // read, handled and answered first (its deadline and the write time-out still bound it).
-    const std::atomic<bool>& stopFlag() const {
-        static const std::atomic<bool> never{false};
-        return begun_ ? never : stopping_;
-    }
-
-    int fd_;
-    SSL* ssl_;
-    const ListenerLimits& limits_;
-    const std::atomic<bool>& stopping_;
-    Clock::time_point deadline_ = Clock::now();
-    bool timedOut_ = false;
-    bool begun_ = false; // a byte of the current request has arrived
-};
 
 void setTimeout(int fd, int option, int ms) {
     timeval tv{ms / 1000, (ms % 1000) * 1000};

@@ -1,4 +1,5 @@
 #include "http/Server.h"
+#include "http/ServerImpl.h"
 
 #include "CatEncrypt.h"
 #include "store/Db.h"
@@ -9,6 +10,7 @@
 #include "http/Log.h"
 #include "http/Routes.h"
 #include "store/Schema.h"
+#include "store/StoreSessions.h"
 #include "seed/Seed.h"
 #include "http/Sessions.h"
 #include "store/Users.h"
@@ -29,67 +31,7 @@
 #include <csignal>
 #include <thread>
 
-struct SchoolServer::Impl {
-    ServerOptions o;
-    std::unique_ptr<Db> db;
-    Sessions sessions;
-    LoginThrottle throttle{sessions};
-    std::unique_ptr<RoutedServer> http; // none when the plain listener is switched off
-    std::unique_ptr<RoutedSslServer> https;
-    std::unique_ptr<Listener> httpListener, httpsListener;
-    std::thread httpThread, httpsThread;
-    int httpPort = 0, httpsPort = 0;
-    QString ca, clientConfig;
-    QString certFile, keyFile; // the pair in use, read again by reloadCertificate()
-
-    void serveApi(httplib::Server& s, bool secure);
-    void handle(const ServedEndpoint& e, const httplib::Request& req, httplib::Response& res, bool secure);
-    void relay(const httplib::Request& req, httplib::Response& res, bool secure);
-    Reply dispatch(const ServedEndpoint& e, const httplib::Request& req, const Fields& f, bool secure, QByteArray& setCookie);
-    std::optional<QString> writeClientConfig();
-};
-
-std::optional<QJsonObject> decodeFormMsg(const QString& msg, bool sealed) {
-    QString json = msg;
-    if (sealed) {
-        const auto plain = CatEncrypt::try_decrypt(msg);
-        if (!plain) return std::nullopt;
-        json = *plain;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (!doc.isObject()) return std::nullopt;
-    return doc.object();
-}
-
 namespace {
-void sendText(httplib::Response& res, int status, const QByteArray& body, const char* type) {
-    res.status = status;
-    res.set_content(body.constData(), std::size_t(body.size()), type);
-}
-
-std::optional<QJsonObject> readForm(const httplib::Request& req, BodyKind body, const char* formName) {
-    if (body == BodyKind::None) return QJsonObject{};
-    return decodeFormMsg(QString::fromStdString(req.get_param_value(formName)), body == BodyKind::Sealed);
-}
-
-void answer(httplib::Response& res, const Reply& r, AnswerKind kind) {
-    const QString json = QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact));
-    if (kind == AnswerKind::Sealed)
-        sendText(res, 200, CatEncrypt::cat_encrypt(json).toLatin1(), "text/plain; charset=utf-8");
-    else
-        sendText(res, 200, json.toUtf8(), "application/json; charset=utf-8");
-}
-
-// A browser says which page a request comes from; a page of another site must not act with the
-// user's cookie. The app sends neither header, so nothing it sends is refused here.
-bool fromAnotherSite(const httplib::Request& req, bool secure) {
-    if (QByteArray::fromStdString(req.get_header_value("Sec-Fetch-Site")).toLower() == "cross-site") return true;
-    if (!req.has_header("Origin")) return false;
-    const QByteArray origin = QByteArray::fromStdString(req.get_header_value("Origin")).toLower();
-    const QByteArray host = QByteArray::fromStdString(req.get_header_value("Host")).toLower();
-    return host.isEmpty() || origin != (secure ? "https://" : "http://") + host;
-}
-
 // Every answer: no type guessing; over HTTPS, HTTPS only from now on and never inside a frame
 // (a policy of its own beside the pages', so both hold).
 void addSafetyHeaders(httplib::Response& res, bool secure) {
@@ -99,101 +41,7 @@ void addSafetyHeaders(httplib::Response& res, bool secure) {
     res.set_header("X-Frame-Options", "DENY");
     res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
 }
-
-void logRequest(const std::string& path, bool secure, const QString& user, const QString& outcome) {
-    serverlog::line(QStringLiteral("%1 %2 user=%3 %4")
-                        .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), QString::fromStdString(path),
-                             user.isEmpty() ? QStringLiteral("-") : user, outcome));
-}
 } // namespace
-
-// The one way into a handler: the endpoint's session rule first, then the handler itself.
-Reply SchoolServer::Impl::dispatch(const ServedEndpoint& e, const httplib::Request& req, const Fields& f, bool secure,
-                                   QByteArray& setCookie) {
-    // The cookie is Secure, so only a request over HTTPS can carry a session.
-    const std::optional<Session> session =
-        secure ? sessions.fromCookieHeader(req.get_header_value("Cookie")) : std::nullopt;
-    if (auto refusal = checkAccess(e.access, session ? &*session : nullptr, f, o.settings.school_id)) return *refusal;
-    Ctx c{*db,       o.settings, o.appVersion, secure, &sessions, &throttle, session ? &*session : nullptr, {},
-          QString::fromStdString(req.get_header_value("Idempotency-Key")), QString::fromStdString(Listener::clientAddress(req))};
-    Reply r = api::run(e, c, f);
-    setCookie = c.setCookie;
-    return r;
-}
-
-void SchoolServer::Impl::handle(const ServedEndpoint& e, const httplib::Request& req, httplib::Response& res, bool secure) {
-    // Over plain HTTP only the version check is served; everything else needs TLS.
-    const bool plainAllowed = e.handler == &api::version;
-    if (!secure && (e.scheme == Scheme::Secured || !plainAllowed)) {
-        logRequest(req.path, secure, {}, QStringLiteral("refused: needs https"));
-        return sendText(res, 403, "This address is served over HTTPS only\n", "text/plain");
-    }
-    if (e.body != BodyKind::None && fromAnotherSite(req, secure)) {
-        logRequest(req.path, secure, {}, QStringLiteral("refused: another site"));
-        return sendText(res, 403, "Requests from another site are refused\n", "text/plain");
-    }
-    const auto form = readForm(req, e.body, e.formName);
-    if (!form) {
-        logRequest(req.path, secure, {}, QStringLiteral("bad request"));
-        return sendText(res, 400, "Bad request\n", "text/plain");
-    }
-    try {
-        QByteArray cookie;
-        const Reply r = dispatch(e, req, Fields(*form), secure, cookie);
-        logRequest(req.path, secure, r.userId, r.outcome);
-        if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
-        answer(res, r, e.answer);
-    } catch (const std::exception& ex) {
-        logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
-        sendText(res, 500, "Server error\n", "text/plain");
-    }
-}
-
-void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& res, bool secure) {
-    if (fromAnotherSite(req, secure)) {
-        logRequest(req.path, secure, {}, QStringLiteral("refused: another site"));
-        return sendText(res, 403, "Requests from another site are refused\n", "text/plain");
-    }
-    const auto form = readForm(req, BodyKind::Sealed, endpointInfo(Endpoint::Relay).formName);
-    if (!form) {
-        logRequest(req.path, secure, {}, QStringLiteral("bad request"));
-        return sendText(res, 400, "Bad request\n", "text/plain");
-    }
-    const Fields f(*form);
-    const QString target = f.text("phptarget");
-    const ServedEndpoint* e = endpointByTarget(target);
-    Reply r;
-    QByteArray cookie;
-    try {
-        if (!e) r = fail(QStringLiteral("Unknown operation"));
-        else if (!secure && (e->scheme == Scheme::Secured || e->handler != &api::version))
-            r = fail(QStringLiteral("This operation needs HTTPS"));
-        else r = dispatch(*e, req, f, secure, cookie);
-    } catch (const std::exception& ex) {
-        logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
-        return sendText(res, 500, "Server error\n", "text/plain");
-    }
-    logRequest(req.path + " -> " + target.toStdString(), secure, r.userId, r.outcome);
-    if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
-    answer(res, r, AnswerKind::Sealed);
-}
-
-void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
-    for (const ServedEndpoint& e : endpoints()) {
-        auto h = [this, &e, secure](const httplib::Request& req, httplib::Response& res) { handle(e, req, res, secure); };
-        if (e.body == BodyKind::None) s.Get(routes::literal(e.path), h);
-        else s.Post(routes::literal(e.path), h);
-    }
-    const QString relayPath = QUrl(o.settings.relay_endpoint).path();
-    if (!relayPath.isEmpty())
-        s.Post(routes::literal(relayPath.toStdString()),
-               [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
-    if (!secure) return;
-    web::serveSignIn(s, *db, sessions, throttle, o.settings);
-    web::Pages pages(s, sessions, o.settings);
-    serveWeb(s, pages, *db, o.settings);
-    console::serveConsole(pages, *db, sessions, o.settings.school_id);
-}
 
 std::optional<QString> SchoolServer::Impl::writeClientConfig() {
     // The app's own settings, pointed at the ports actually bound and at our CA.
@@ -242,9 +90,7 @@ std::optional<QString> SchoolServer::start() {
         d->sessions.attach(d->db.get());
         // Every process on the store signs forms with the same key, so a page served by one
         // process can be sent back to another.
-        d->db->run("INSERT INTO meta (key, value) VALUES ('form_key', ?1) ON CONFLICT (key) DO NOTHING",
-                   {Sessions::randomToken()});
-        Sessions::useFormKey(d->db->one("SELECT value FROM meta WHERE key = 'form_key'").value(0).toString().toLatin1());
+        Sessions::useFormKey(store::formKey(*d->db, Sessions::randomToken()));
     } catch (const std::exception& e) {
         return QStringLiteral("storage: ") + QString::fromUtf8(e.what());
     }

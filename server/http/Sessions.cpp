@@ -1,6 +1,7 @@
 #include "http/Sessions.h"
 
 #include "store/Db.h"
+#include "store/StoreSessions.h"
 #include "store/Users.h"
 
 #include <QDateTime>
@@ -76,11 +77,7 @@ QString Sessions::csrfFor(const QString& token, const QString& userId) {
 QString Sessions::open(const User& u) {
     const qint64 t = now();
     const QString token = randomToken();
-    Db& db = need(store());
-    // Expired sessions go as new ones come, so the table stays the size of the live ones.
-    db.run("DELETE FROM sessions WHERE expires <= ?1", {t});
-    db.run("INSERT INTO sessions (token_hash, user_id, school_id, identity, expires) VALUES (?1, ?2, ?3, ?4, ?5)",
-           {tokenHash(token), u.id, u.school, u.identity, t + kLifetime});
+    store::openSession(need(store()), tokenHash(token), u.id, u.school, u.identity, t + kLifetime, t);
     return token;
 }
 
@@ -89,28 +86,20 @@ std::optional<Session> Sessions::find(const QString& token) {
     const qint64 t = now();
     Db& db = need(store());
     const QString hash = tokenHash(token);
-    // The account comes in the same statement: most requests with a session read it next, and
-    // each trip to a shared store costs more than the reading.
-    static const QByteArray sql = QByteArray("SELECT s.user_id, s.school_id, s.identity, s.expires, ") +
-                                  kUserRowFields +
-                                  " FROM sessions s LEFT JOIN users u ON u.id = s.user_id AND u.school_id = s.school_id"
-                                  " LEFT JOIN classes c ON c.code = u.class_code WHERE s.token_hash = ?1";
-    const Row r = db.one(sql.constData(), {hash});
-    if (r.isEmpty()) return std::nullopt;
-    if (r[3].toLongLong() <= t) {
-        db.run("DELETE FROM sessions WHERE token_hash = ?1", {hash});
+    auto r = store::findSession(db, hash);
+    if (!r) return std::nullopt;
+    if (r->expires <= t) {
+        store::closeSession(db, hash);
         return std::nullopt;
     }
-    Session s{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong(), hash, nullptr};
-    if (!r[4].isNull()) s.user = std::make_shared<const User>(userFromRow(r, 4));
+    Session s{r->userId, r->school, r->identity, r->expires, hash, nullptr};
+    if (r->user) s.user = std::make_shared<const User>(std::move(*r->user));
     return s;
 }
 
-void Sessions::close(const Session& s) { need(store()).run("DELETE FROM sessions WHERE token_hash = ?1", {s.tokenHash}); }
+void Sessions::close(const Session& s) { store::closeSession(need(store()), s.tokenHash); }
 
-void Sessions::revokeUser(const QString& userId) {
-    need(store()).run("DELETE FROM sessions WHERE user_id = ?1", {userId});
-}
+void Sessions::revokeUser(const QString& userId) { store::closeSessionsOf(need(store()), userId); }
 
 QString Sessions::cookieValue(const std::string& header, const char* name) {
     const QString want = QString::fromLatin1(name);
@@ -143,13 +132,11 @@ QString addressKey(const QString& address) { return QStringLiteral("address ") +
 
 qint64 LoginThrottle::delay(const QString& key, int free) {
     const qint64 t = clock_.now();
-    const QList<Row> rows = need(clock_.store()).select(
-        "SELECT COUNT(*), MAX(at) FROM login_failures WHERE key = ?1 AND at > ?2", {key, t - kWindow});
-    const qint64 count = rows.isEmpty() ? 0 : rows[0][0].toLongLong();
-    if (count < free) return 0;
-    const int extra = int(count) - free;
+    const store::LoginFailures failures = store::loginFailures(need(clock_.store()), key, t - kWindow);
+    if (failures.count < free) return 0;
+    const int extra = int(failures.count) - free;
     const qint64 d = extra >= 6 ? kMaxDelay : std::min(kMaxDelay, kFirstDelay << extra);
-    return std::max<qint64>(0, rows[0][1].toLongLong() + d - t);
+    return std::max<qint64>(0, failures.last + d - t);
 }
 
 qint64 LoginThrottle::waitFor(const QString& account, const QString& address) {
@@ -159,21 +146,13 @@ qint64 LoginThrottle::waitFor(const QString& account, const QString& address) {
 
 void LoginThrottle::failed(const QString& account, const QString& address) {
     const qint64 t = clock_.now();
-    Db& db = need(clock_.store());
-    // Failures whose window has passed count for nothing: a flood of names leaves no trace.
-    db.run("DELETE FROM login_failures WHERE at <= ?1", {t - kWindow});
     QStringList keys{account};
     if (!address.isEmpty()) keys.append(addressKey(address));
-    for (const QString& key : keys) {
-        db.run("INSERT INTO login_failures (key, at) VALUES (?1, ?2)", {key, t});
-        db.run("DELETE FROM login_failures WHERE key = ?1 AND id NOT IN "
-               "(SELECT id FROM login_failures WHERE key = ?1 ORDER BY id DESC LIMIT ?2)",
-               {key, kKeptFailures});
-    }
+    store::addLoginFailure(need(clock_.store()), keys, t, t - kWindow, kKeptFailures);
 }
 
 void LoginThrottle::succeeded(const QString& account) {
-    need(clock_.store()).run("DELETE FROM login_failures WHERE key = ?1", {account});
+    store::clearLoginFailures(need(clock_.store()), account);
 }
 
 QString LoginThrottle::refusal(qint64 seconds) {

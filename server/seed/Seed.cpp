@@ -5,6 +5,8 @@
 #include "api/Protocol.h"
 #include "seed/SeedCatalogue.h"
 #include "seed/SeedStandings.h"
+#include "store/GemKinds.h"
+#include "store/StoreSeed.h"
 #include "store/Users.h"
 
 #include <QDateTime>
@@ -53,51 +55,47 @@ void addRecord(Db& db, const QString& user, const QString& title, const QString&
 void seedPeople(Db& db, const QString& school, const QStringList& hashes) {
     const char* grades[][3] = {{"g4", "Primary 4", "小四"}, {"g5", "Primary 5", "小五"}, {"g6", "Primary 6", "小六"}};
     for (int g = 0; g < 3; ++g) {
-        db.run("INSERT INTO grades (id, school_id, name_en, name_tc, ord) VALUES (?1, ?2, ?3, ?4, ?5)",
-               {grades[g][0], school, grades[g][1], QString::fromUtf8(grades[g][2]), g});
+        store::seed::addGrade(db, QLatin1String(grades[g][0]), school, QLatin1String(grades[g][1]),
+                              QString::fromUtf8(grades[g][2]), g);
         for (char c : {'A', 'B'})
-            db.run("INSERT INTO classes (code, school_id, grade_id, name) VALUES (?1, ?2, ?3, ?4)",
-                   {QString::number(4 + g) + QLatin1Char(c), school, grades[g][0], QString::number(4 + g) + QLatin1Char(c)});
+            store::seed::addClass(db, QString::number(4 + g) + QLatin1Char(c), school, QLatin1String(grades[g][0]),
+                                  QString::number(4 + g) + QLatin1Char(c));
     }
     const char* classes[] = {"4A", "4B", "5A", "5B", "6A", "6B"};
     for (int i = 0; i < 60; ++i) {
         const QString en = QStringLiteral("%1 %2").arg(QLatin1String(kGivenEn[i % 12]), QLatin1String(kSurnamesEn[i % 10]));
         const QString tc = QString::fromUtf8(kSurnamesTc[i % 10]) + QString::fromUtf8(kGivenTc[i % 12]) +
                            QString::fromUtf8(kGivenTc[(i / 12 + 5) % 12]);
-        db.run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, "
-               "class_num, gender) VALUES (?1, ?2, ?3, ?4, 3, ?5, ?6, ?7, ?8, ?9)",
-               {QString::number(30001 + i), school, QStringLiteral("student%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                hashes[i], en, tc, QLatin1String(classes[i / 10]), QString::number(i % 10 + 1),
-                QString::number(i % 2 + 1)});
+        store::seed::addStudent(db, QString::number(30001 + i), school,
+                                QStringLiteral("student%1").arg(i + 1, 2, 10, QLatin1Char('0')), hashes[i], en, tc,
+                                QLatin1String(classes[i / 10]), QString::number(i % 10 + 1), QString::number(i % 2 + 1));
     }
     const char* staff[][3] = {{"Grace Fung", "馮老師", "Principal"}, {"Henry Kwok", "郭老師", "Teacher"},
                               {"Irene Siu", "蕭老師", "Teacher"},   {"Jason Mak", "麥老師", "Teacher"},
                               {"Karen Tse", "謝老師", "Teacher"}};
     for (int i = 0; i < 5; ++i)
-        db.run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, position_en, gender) "
-               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-               {QString::number(20001 + i), school, QStringLiteral("teacher%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                hashes[60 + i], i == 0 ? 1 : 2, QLatin1String(staff[i][0]), QString::fromUtf8(staff[i][1]),
-                QLatin1String(staff[i][2]), QString::number(i % 2 + 1)});
+        store::seed::addStaff(db, QString::number(20001 + i), school,
+                              QStringLiteral("teacher%1").arg(i + 1, 2, 10, QLatin1Char('0')), hashes[60 + i],
+                              i == 0 ? 1 : 2, QLatin1String(staff[i][0]), QString::fromUtf8(staff[i][1]),
+                              QLatin1String(staff[i][2]), QString::number(i % 2 + 1));
 }
 
 void seedMissions(Db& db, const QString& school) {
     const QString open = QDate::currentDate().addMonths(-2).toString(Qt::ISODate);
     const QString close = QDate::currentDate().addMonths(4).toString(Qt::ISODate);
     for (const DemoMission& m : kDemoMissions) {
-        const qint64 id = db.insert(
-            "INSERT INTO tasks (school_id, tag, name, info, open_time, close_time, repeat_note, repeatable, "
-            "reward_min, reward_max) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-               {school, QString::fromUtf8(m.tag), QLatin1String(m.name), QLatin1String(m.info), open, close,
-                QLatin1String(m.repeatNote), *m.repeatNote ? 1 : 0, jsonText(m.rewardMin), jsonText(m.rewardMax)});
+        const qint64 id = store::seed::addMission(
+            db, school,
+            {QString::fromUtf8(m.tag), QLatin1String(m.name), QLatin1String(m.info), open, close,
+             QLatin1String(m.repeatNote), *m.repeatNote != 0, jsonText(m.rewardMin), jsonText(m.rewardMax)});
         for (int l = 0; l < 3 && m.levels[std::size_t(l)].title; ++l)
-            db.run("INSERT INTO task_levels (task_id, idx, title, reward) VALUES (?1, ?2, ?3, ?4)",
-                   {id, l, QLatin1String(m.levels[std::size_t(l)].title), jsonText(m.levels[std::size_t(l)].reward)});
+            store::seed::addMissionLevel(db, id, l, QLatin1String(m.levels[std::size_t(l)].title),
+                                         jsonText(m.levels[std::size_t(l)].reward));
     }
 }
 
 void seedRecords(Db& db) {
-    const QList<Row> tasks = db.select("SELECT id, name FROM tasks ORDER BY id");
+    const QList<store::seed::MissionName> tasks = store::seed::missions(db);
     std::uint32_t rnd = 12345;
     auto next = [&rnd](int n) {
         rnd = rnd * 1103515245u + 12345u;
@@ -107,14 +105,14 @@ void seedRecords(Db& db) {
         const QString user = QString::number(30001 + s);
         const int count = s == 0 ? 34 : 4 + next(6); // student01's records fill several pages
         for (int k = 0; k < count; ++k) {
-            const Row t = tasks[next(int(tasks.size()))];
-            const QList<Row> levels = db.select("SELECT idx, reward FROM task_levels WHERE task_id = ?1", {t[0]});
-            const Row l = levels[next(int(levels.size()))];
-            const QJsonArray r = QJsonDocument::fromJson(l[1].toString().toUtf8()).array();
+            const store::seed::MissionName& t = tasks[next(int(tasks.size()))];
+            const QList<store::seed::Level> levels = store::seed::missionLevels(db, t.id);
+            const store::seed::Level& l = levels[next(int(levels.size()))];
+            const QJsonArray r = QJsonDocument::fromJson(l.reward.toUtf8()).array();
             Gems g{};
             for (int i = 0; i < 5; ++i) g[std::size_t(i)] = r.at(i).toInt() + (s == 0 ? 1 : 0);
-            addRecord(db, user, t[1].toString(), daysAgo(k * 2 + next(2), 8 * 60 + next(480)), g,
-                      k % 3 ? QStringLiteral("Well done!") : QString(), t[0], l[0], QString::number(20002 + next(4)));
+            addRecord(db, user, t.name, daysAgo(k * 2 + next(2), 8 * 60 + next(480)), g,
+                      k % 3 ? QStringLiteral("Well done!") : QString(), t.id, l.idx, QString::number(20002 + next(4)));
         }
     }
 }
@@ -126,23 +124,20 @@ QString pictureOf(const char* product) {
 
 void seedShop(Db& db, const QString& school) {
     for (int t = 0; t < int(kDemoProductTypes.size()); ++t)
-        db.run("INSERT INTO product_types (school_id, name, name_tc, ord) VALUES (?1, ?2, ?3, ?4)",
-               {school, QLatin1String(kDemoProductTypes[std::size_t(t)][0]),
-                QString::fromUtf8(kDemoProductTypes[std::size_t(t)][1]), t});
-    const QList<Row> types = db.select("SELECT id FROM product_types WHERE school_id = ?1 ORDER BY ord", {school});
-    for (const DemoProduct& p : kDemoProducts) {
-        db.run("INSERT INTO products (school_id, type_id, name, path, price, stock, once) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-               {school, types[p.type][0], QLatin1String(p.name), pictureOf(p.name),
-                p.price, p.stock, p.once ? 1 : 0});
-    }
+        store::seed::addProductType(db, school, QLatin1String(kDemoProductTypes[std::size_t(t)][0]),
+                                    QString::fromUtf8(kDemoProductTypes[std::size_t(t)][1]), t);
+    const QList<qint64> types = store::seed::productTypes(db, school);
+    for (const DemoProduct& p : kDemoProducts)
+        store::seed::addProduct(db, school, types[p.type], QLatin1String(p.name), pictureOf(p.name), p.price, p.stock,
+                                p.once);
     // student01 already holds two of the once-only products.
     for (const char* name : {"Library extra loan", "Art room time"}) {
-        const Row p = db.one("SELECT id, price FROM products WHERE name = ?1 AND school_id = ?2", {QLatin1String(name), school});
-        db.run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, '30001', ?2, ?3)",
-               {p[0], QStringLiteral("{%1,0,0,0,0}").arg(p[1].toInt()), daysAgo(3, 600)});
+        const store::seed::Price p = store::seed::productByName(db, school, QLatin1String(name));
+        store::seed::addPurchase(db, p.id, QStringLiteral("30001"), QStringLiteral("{%1,0,0,0,0}").arg(p.price),
+                                 daysAgo(3, 600));
         addRecord(db, QStringLiteral("30001"), QStringLiteral("Redeemed: ") + QLatin1String(name), daysAgo(3, 600),
-                  Gems{-p[1].toLongLong(), 0, 0, 0, 0}, QStringLiteral("Shop purchase"), {}, {}, {});
-        db.run("UPDATE products SET stock = stock - 1 WHERE id = ?1", {p[0]});
+                  Gems{-p.price, 0, 0, 0, 0}, QStringLiteral("Shop purchase"), {}, {}, {});
+        store::seed::takeFromStock(db, p.id);
     }
 }
 
@@ -150,8 +145,8 @@ void seedPlans(Db& db, const QString& school) {
     const char* plans[][3] = {{"30001", "Read two books this month", "1"}, {"30001", "Join the school choir", "0"},
                               {"30002", "Bring fruit every day", "2"}, {"30003", "Hand in homework on time", "0"}};
     for (auto& p : plans)
-        db.run("INSERT INTO plans (user_id, plan_text, complete, created) VALUES (?1, ?2, ?3, ?4)",
-               {QLatin1String(p[0]), QLatin1String(p[1]), QString::fromLatin1(p[2]).toInt(), daysAgo(5, 540)});
+        store::seed::addPlan(db, QLatin1String(p[0]), QLatin1String(p[1]), QString::fromLatin1(p[2]).toInt(),
+                             daysAgo(5, 540));
     const char* items[][3] = {{"First day of term", "開學日", "All students attend a welcome assembly."},
                               {"Reading week", "閱讀週", "Bring a book from home; the library opens at 7:30."},
                               {"Sports day", "運動會", "Held at the district sports ground."},
@@ -161,9 +156,8 @@ void seedPlans(Db& db, const QString& school) {
                               {"Exam week", "考試週", "Timetable on the notice board."},
                               {"Prize giving", "頒獎禮", "Gem stars of the term are announced."}};
     for (int i = 0; i < 8; ++i)
-        db.run("INSERT INTO school_plan (school_id, date, title_en, title_tc, detail) VALUES (?1, ?2, ?3, ?4, ?5)",
-               {school, QDate::currentDate().addDays(-30 + i * 14).toString(Qt::ISODate), QLatin1String(items[i][0]),
-                QString::fromUtf8(items[i][1]), QLatin1String(items[i][2])});
+        store::seed::addPlanEvent(db, school, QDate::currentDate().addDays(-30 + i * 14).toString(Qt::ISODate),
+                                  QLatin1String(items[i][0]), QString::fromUtf8(items[i][1]), QLatin1String(items[i][2]));
 }
 
 // student01's last month in detail: class duties earned and handed back, so the record screen's
@@ -184,21 +178,15 @@ void seedRecentDuties(Db& db) {
 } // namespace
 
 void seedDemoSchool(Db& db, const QString& school) {
-    if (!db.one("SELECT 1 FROM schools WHERE id = ?1", {school}).isEmpty()) return;
+    if (store::seed::hasSchool(db, school)) return;
     const QStringList hashes = hashAll(65);
     Db::Transaction tx(db);
     db.lockStore(); // another process seeding the same store waits, then finds the school there
-    if (!db.one("SELECT 1 FROM schools WHERE id = ?1", {school}).isEmpty()) return;
-    db.run("INSERT INTO schools (id, name_en, name_tc) VALUES (?1, 'Gems Demo Primary School', ?2)",
-           {school, QStringLiteral("寶石示範小學")});
-    const char* kinds[][3] = {{"Responsibility", "責任", "Doing your duties and keeping your promises."},
-                              {"Etiquette", "禮儀", "Being polite and kind to everyone."},
-                              {"Academics", "學業", "Working hard in your studies."},
-                              {"Co-curriculars", "活動", "Taking part in clubs, sports and the arts."},
-                              {"Health", "健康", "Eating well, keeping fit and resting enough."}};
+    if (store::seed::hasSchool(db, school)) return;
+    store::seed::addSchool(db, school, QStringLiteral("Gems Demo Primary School"), QStringLiteral("寶石示範小學"));
     for (int i = 0; i < 5; ++i)
-        db.run("INSERT INTO gem_kinds (school_id, idx, name_en, name_tc, info) VALUES (?1, ?2, ?3, ?4, ?5)",
-               {school, i, QLatin1String(kinds[i][0]), QString::fromUtf8(kinds[i][1]), QLatin1String(kinds[i][2])});
+        store::seed::addGemKind(db, school, i, QLatin1String(kFirstGemKinds[i].nameEn),
+                                QString::fromUtf8(kFirstGemKinds[i].nameTc), QLatin1String(kFirstGemKinds[i].info));
     seedPeople(db, school, hashes);
     seedMissions(db, school);
     seedRecords(db);
@@ -206,8 +194,6 @@ void seedDemoSchool(Db& db, const QString& school) {
     seedStandings(db, school);
     seedPlans(db, school);
     seedRecentDuties(db);
-    db.run("INSERT INTO meta (key, value) VALUES ('demo_seeded', ?1) "
-           "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-           {nowText()});
+    store::seed::markSeeded(db, nowText());
     tx.commit();
 }

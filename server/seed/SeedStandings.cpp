@@ -1,6 +1,7 @@
 #include "seed/SeedStandings.h"
 
 #include "store/Db.h"
+#include "store/StoreSeed.h"
 #include "store/Users.h"
 
 #include <QDateTime>
@@ -34,43 +35,21 @@ constexpr std::array<const char*, 8> kKeen{"30003", "30016", "30026", "30029", "
 constexpr const char* kTied = "30009";
 constexpr const char* kTiedWith = "30001";
 
-Gems countsOf(Db& db, const QString& id) {
-    const Row r = db.one("SELECT g0, g1, g2, g3, g4 FROM users WHERE id = ?1", {id});
-    Gems g{};
-    for (int i = 0; i < 5 && i < r.size(); ++i) g[std::size_t(i)] = r[i].toLongLong();
-    return g;
-}
-
-qint64 highest(Db& db, const QString& school, int kind, const QString& except = {}) {
-    // One fixed statement per kind: no SQL is built from values.
-    static const char* const sql[] = {
-        "SELECT COALESCE(MAX(g0), 0) FROM users WHERE school_id = ?1 AND identity > 2 AND id <> ?2",
-        "SELECT COALESCE(MAX(g1), 0) FROM users WHERE school_id = ?1 AND identity > 2 AND id <> ?2",
-        "SELECT COALESCE(MAX(g2), 0) FROM users WHERE school_id = ?1 AND identity > 2 AND id <> ?2",
-        "SELECT COALESCE(MAX(g3), 0) FROM users WHERE school_id = ?1 AND identity > 2 AND id <> ?2",
-        "SELECT COALESCE(MAX(g4), 0) FROM users WHERE school_id = ?1 AND identity > 2 AND id <> ?2"};
-    return db.one(sql[kind], {school, except}).value(0).toLongLong();
-}
-
-qint64 highestTotal(Db& db, const QString& school, const QString& except) {
-    return db.one("SELECT COALESCE(MAX(g0 + g1 + g2 + g3 + g4), 0) FROM users WHERE school_id = ?1 AND identity > 2 "
-                  "AND id <> ?2",
-                  {school, except})
-        .value(0)
-        .toLongLong();
-}
+using store::seed::highestOfKind;
+using store::seed::highestTotal;
+using store::seed::gemsOf;
 
 // Awards the kind's single-kind mission until the student holds at least `target` of it.
 void topUp(Db& db, const QString& school, const QString& id, int kind, qint64 target, int& day) {
     const SingleKind& m = kTopUps[std::size_t(kind)];
-    const Row task = db.one("SELECT id FROM tasks WHERE school_id = ?1 AND name = ?2", {school, QLatin1String(m.mission)});
+    const QVariant task = store::seed::missionId(db, school, QLatin1String(m.mission));
     Gems g{};
     g[std::size_t(kind)] = m.step;
-    for (int guard = 0; countsOf(db, id)[std::size_t(kind)] < target && guard < 200; ++guard) {
+    for (int guard = 0; gemsOf(db, id)[std::size_t(kind)] < target && guard < 200; ++guard) {
         const QDateTime at(QDate::currentDate().addDays(-(day % 56) - 1), QTime(9, 0).addSecs(60 * ((day * 37) % 420)));
         awardGemsAt(db, at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), id, g, QLatin1String(m.mission),
                     (day % 3) ? QStringLiteral("Well done!") : QString(), QStringLiteral("seed"),
-                    task.value(0), m.level, QString::number(20002 + day % 4));
+                    task, m.level, QString::number(20002 + day % 4));
         ++day;
     }
 }
@@ -79,7 +58,7 @@ void topUp(Db& db, const QString& school, const QString& id, int kind, qint64 ta
 void seedStandings(Db& db, const QString& school) {
     int day = 0;
     std::array<qint64, 5> top{};
-    for (int k = 0; k < 5; ++k) top[std::size_t(k)] = highest(db, school, k);
+    for (int k = 0; k < 5; ++k) top[std::size_t(k)] = highestOfKind(db, school, k, {});
     for (int i = 0; i < int(kKeen.size()); ++i)
         for (int k : {i % 5, (i + 2) % 5})
             topUp(db, school, QLatin1String(kKeen[std::size_t(i)]), k, top[std::size_t(k)] * (60 + 4 * i) / 100, day);
@@ -88,16 +67,16 @@ void seedStandings(Db& db, const QString& school) {
         topUp(db, school, QLatin1String(kOverall), k, top[std::size_t(k)] + kOverallOffset[std::size_t(k)], day);
     for (int k = 0; k < 5; ++k) {
         const QString leader = QLatin1String(kLeaders[std::size_t(k)]);
-        topUp(db, school, leader, k, highest(db, school, k, leader) + kLeadMargin[std::size_t(k)], day);
+        topUp(db, school, leader, k, highestOfKind(db, school, k, leader) + kLeadMargin[std::size_t(k)], day);
     }
     // The kind leaders gained only in their own kind; should one outscore the overall leader, lift it.
     const QString overall = QLatin1String(kOverall);
     auto total = [&db](const QString& id) {
-        const Gems g = countsOf(db, id);
+        const Gems g = gemsOf(db, id);
         return g[0] + g[1] + g[2] + g[3] + g[4];
     };
     for (int guard = 0; guard < 50 && highestTotal(db, school, overall) >= total(overall); ++guard)
-        topUp(db, school, overall, 4, countsOf(db, overall)[4] + 1, day);
-    const Gems with = countsOf(db, QLatin1String(kTiedWith));
+        topUp(db, school, overall, 4, gemsOf(db, overall)[4] + 1, day);
+    const Gems with = gemsOf(db, QLatin1String(kTiedWith));
     topUp(db, school, QLatin1String(kTied), 1, with[1], day);
 }

@@ -6,6 +6,8 @@
 // prepared. Commits sync at checkpoints only (synchronous=NORMAL): see the README for what that
 // means for a power cut.
 #include "store/Db.h"
+#include "store/FifoGate.h"
+#include "store/SqliteConn.h"
 
 #include <sqlite3.h>
 
@@ -21,150 +23,10 @@
 #include <vector>
 
 namespace {
-// Statements kept per connection; the server has fewer than this, so the limit only guards
-// against callers that build their text at run time.
-constexpr std::size_t kMaxStatements = 512;
+using namespace sqlitestore;
+
 // WAL pages after which a checkpoint is started (SQLite's own default threshold).
 constexpr int kCheckpointPages = 1000;
-
-QVariant column(sqlite3_stmt* s, int i) {
-    switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(s, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, i));
-    case SQLITE_NULL: return QVariant();
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                          sqlite3_column_bytes(s, i)));
-    }
-}
-
-struct Conn {
-    sqlite3* db = nullptr;
-    // Keyed by the text's address (the statements are literals); the text is compared too, so
-    // a buffer reused for other text prepares again.
-    std::unordered_map<const char*, sqlite3_stmt*> statements;
-
-    Conn(const QString& path, bool create) {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-            const std::string err = db ? sqlite3_errmsg(db) : "out of memory";
-            sqlite3_close(db);
-            db = nullptr;
-            throw DbError("cannot open database: " + err);
-        }
-        sqlite3_busy_timeout(db, 5000);
-    }
-    ~Conn() {
-        for (auto& [sql, s] : statements) sqlite3_finalize(s);
-        sqlite3_close(db);
-    }
-    Conn(const Conn&) = delete;
-    Conn& operator=(const Conn&) = delete;
-
-    void exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            const std::string msg = err ? err : "unknown error";
-            sqlite3_free(err);
-            throw DbError(msg);
-        }
-    }
-
-    sqlite3_stmt* prepared(const char* sql) {
-        const auto it = statements.find(sql);
-        if (it != statements.end()) {
-            if (std::strcmp(sqlite3_sql(it->second), sql) == 0) return it->second;
-            sqlite3_finalize(it->second);
-            statements.erase(it);
-        }
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-            throw DbError(sqlite3_errmsg(db));
-        if (statements.size() >= kMaxStatements) {
-            for (auto& [k, old] : statements) sqlite3_finalize(old);
-            statements.clear();
-        }
-        statements.emplace(sql, s);
-        return s;
-    }
-
-    // Binds, steps to the end and resets, so that no statement keeps a read open afterwards.
-    QList<Row> run(sqlite3_stmt* s, const QVariantList& args, int* changed) {
-        struct Reset {
-            sqlite3_stmt* s;
-            ~Reset() {
-                sqlite3_reset(s);
-                sqlite3_clear_bindings(s);
-            }
-        } reset{s};
-        for (int i = 0; i < args.size(); ++i) {
-            const QVariant& v = args[i];
-            int rc = SQLITE_OK;
-            if (v.isNull()) {
-                rc = sqlite3_bind_null(s, i + 1);
-            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
-                       v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::UInt) {
-                rc = sqlite3_bind_int64(s, i + 1, v.toLongLong());
-            } else if (v.typeId() == QMetaType::Double) {
-                rc = sqlite3_bind_double(s, i + 1, v.toDouble());
-            } else {
-                const QByteArray text = v.toString().toUtf8();
-                rc = sqlite3_bind_text(s, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            }
-            if (rc != SQLITE_OK) throw DbError(sqlite3_errmsg(db));
-        }
-        QList<Row> rows;
-        const int n = sqlite3_column_count(s);
-        for (;;) {
-            const int rc = sqlite3_step(s);
-            if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) throw DbError(sqlite3_errmsg(db));
-            Row r;
-            r.reserve(n);
-            for (int i = 0; i < n; ++i) r.append(column(s, i));
-            rows.append(std::move(r));
-        }
-        if (changed) *changed = sqlite3_changes(db);
-        return rows;
-    }
-};
-
-// The writer's gate, taken in the order asked: under a burst of purchases a plain mutex lets a
-// running thread barge ahead again and again, and a few buyers wait hundreds of milliseconds.
-class FifoGate {
-public:
-    void lock() {
-        std::unique_lock l(m_);
-        if (!held_ && waiting_.empty()) {
-            held_ = true;
-            return;
-        }
-        Waiter w;
-        waiting_.push_back(&w);
-        w.cv.wait(l, [&] { return w.granted; });
-    }
-    // Hands the gate straight to the longest waiter.
-    void unlock() {
-        std::lock_guard l(m_);
-        if (waiting_.empty()) {
-            held_ = false;
-            return;
-        }
-        Waiter* next = waiting_.front();
-        waiting_.pop_front();
-        next->granted = true;
-        next->cv.notify_one();
-    }
-
-private:
-    struct Waiter {
-        std::condition_variable cv;
-        bool granted = false;
-    };
-    std::mutex m_;
-    bool held_ = false;
-    std::deque<Waiter*> waiting_;
-};
 
 class SqliteBackend final : public DbBackend {
 public:
@@ -173,7 +35,7 @@ public:
         maxReaders_ = int(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
         // Checkpoints (which sync the file) run on a thread of their own, not in the commit
         // that happens to pass the threshold while it holds the writer.
-        checkpointer_ = std::make_unique<Conn>(path, false);
+        checkpointer_ = std::make_unique<SqliteConn>(path, false);
         sqlite3_wal_hook(writer_.db, &SqliteBackend::walGrew, this);
         checkpointThread_ = std::thread([this] { checkpoints(); });
     }
@@ -280,12 +142,12 @@ private:
 
     struct Reader {
         SqliteBackend& b;
-        std::unique_ptr<Conn> conn;
+        std::unique_ptr<SqliteConn> conn;
         explicit Reader(SqliteBackend& backend) : b(backend), conn(backend.takeReader()) {}
         ~Reader() { b.giveBack(std::move(conn)); }
     };
 
-    std::unique_ptr<Conn> takeReader() {
+    std::unique_ptr<SqliteConn> takeReader() {
         {
             std::unique_lock lock(poolMutex_);
             poolFree_.wait(lock, [&] { return !idle_.empty() || opened_ < maxReaders_; });
@@ -298,7 +160,7 @@ private:
         }
         try {
             // Opened outside the pool's lock: the file is read while opening.
-            auto c = std::make_unique<Conn>(path_, false);
+            auto c = std::make_unique<SqliteConn>(path_, false);
             c->exec("PRAGMA foreign_keys = ON;");
             return c;
         } catch (...) {
@@ -308,7 +170,7 @@ private:
             throw;
         }
     }
-    void giveBack(std::unique_ptr<Conn> c) {
+    void giveBack(std::unique_ptr<SqliteConn> c) {
         {
             std::lock_guard lock(poolMutex_);
             idle_.push_back(std::move(c));
@@ -317,11 +179,11 @@ private:
     }
 
     const QString path_;
-    Conn writer_;
+    SqliteConn writer_;
     FifoGate writeMutex_;
     std::atomic<std::thread::id> owner_{};
 
-    std::unique_ptr<Conn> checkpointer_;
+    std::unique_ptr<SqliteConn> checkpointer_;
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWanted_;
     bool checkpointDue_ = false;
@@ -330,7 +192,7 @@ private:
 
     std::mutex poolMutex_;
     std::condition_variable poolFree_;
-    std::vector<std::unique_ptr<Conn>> idle_;
+    std::vector<std::unique_ptr<SqliteConn>> idle_;
     int opened_ = 0;
     int maxReaders_ = 4;
 };

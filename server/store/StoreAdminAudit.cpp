@@ -2,6 +2,7 @@
 
 #include "api/Protocol.h"
 #include "store/Db.h"
+#include "store/GemKinds.h"
 
 namespace store {
 
@@ -9,15 +10,11 @@ void ensureSchool(Db& db, const QString& school) {
     if (!db.one("SELECT 1 FROM schools WHERE id = ?1", {school}).isEmpty()) return;
     db.run("INSERT INTO schools (id, name_en, name_tc) VALUES (?1, ?2, ?3) ON CONFLICT (id) DO NOTHING",
            {school, QStringLiteral("Our School"), QStringLiteral("本校")});
-    const char* kinds[][3] = {{"Responsibility", "責任", "Doing your duties and keeping your promises."},
-                              {"Etiquette", "禮儀", "Being polite and kind to everyone."},
-                              {"Academics", "學業", "Working hard in your studies."},
-                              {"Co-curriculars", "活動", "Taking part in clubs, sports and the arts."},
-                              {"Health", "健康", "Eating well, keeping fit and resting enough."}};
     for (int i = 0; i < 5; ++i)
         db.run("INSERT INTO gem_kinds (school_id, idx, name_en, name_tc, info) VALUES (?1, ?2, ?3, ?4, ?5) "
                "ON CONFLICT (school_id, idx) DO NOTHING",
-               {school, i, QLatin1String(kinds[i][0]), QString::fromUtf8(kinds[i][1]), QLatin1String(kinds[i][2])});
+               {school, i, QLatin1String(kFirstGemKinds[i].nameEn), QString::fromUtf8(kFirstGemKinds[i].nameTc),
+                QLatin1String(kFirstGemKinds[i].info)});
 }
 
 void audit(Db& db, const QString& actor, const QString& action, const QString& detail) {

@@ -28,6 +28,8 @@ std::optional<User> staffOf(Db& db, const QString& school, const QString& uid);
 // ignored), each once however many spellings of them the form holds, in the order of their ids;
 // or the first field that names no student of the school.
 std::variant<QList<User>, QString> studentsNamed(Db& db, const QString& school, const QStringList& codes);
+// Inside the award's transaction: holds the rows of all the students it awards.
+void lockStudents(Db& db, const QList<User>& chosen);
 // The page for an award the store could not carry out now: nothing was awarded.
 void sendBusy(httplib::Response& res);
 QList<User> students(Db& db, const QString& school);

@@ -2,6 +2,7 @@
 #include "store/Db.h"
 #include "store/Retry.h"
 #include "store/StoreAdmin.h"
+#include "store/StoreSchool.h"
 #include "http/Log.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -32,13 +33,10 @@ Gems gems(const QString& json) {
 }
 
 std::optional<Mission> loadMission(Db& db, const QString& school, const QString& tid) {
-    const Row r = db.one("SELECT id, name, tag, repeatable, reward_min, reward_max FROM tasks WHERE id = ?1 AND school_id = ?2",
-                         {tid, school});
-    if (r.isEmpty()) return std::nullopt;
-    Mission m{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toInt() != 0, gems(r[4].toString()),
-              gems(r[5].toString()), {}};
-    for (const Row& l : db.select("SELECT title, reward FROM task_levels WHERE task_id = ?1 ORDER BY idx", {m.id}))
-        m.levels.append({l[0].toString(), gems(l[1].toString())});
+    const auto r = store::missionRewards(db, school, tid);
+    if (!r) return std::nullopt;
+    Mission m{r->id, r->name, r->tag, r->repeatable, gems(r->rewardMin), gems(r->rewardMax), {}};
+    for (const auto& [title, reward] : r->levels) m.levels.append({title, gems(reward)});
     return m;
 }
 
@@ -60,9 +58,7 @@ std::variant<Checked, QString> check(Db& db, const QString& school, const httpli
 // Awards one level to one student inside the caller's transaction; an empty result means done.
 QString awardLevel(Db& db, const Checked& c, int level, const Gems& g, const User& student, const QString& message) {
     lockUser(db, student.id); // the once-only check holds against staff in other processes
-    if (!c.mission.repeatable &&
-        !db.one("SELECT 1 FROM records WHERE user_id = ?1 AND task_id = ?2 AND level = ?3",
-                {student.id, c.mission.id, level}).isEmpty())
+    if (!c.mission.repeatable && store::hasMissionLevel(db, student.id, c.mission.id, level))
         return QStringLiteral("already has this award");
     qint64 amount = 0;
     for (qint64 n : g) amount += n;
@@ -159,9 +155,7 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     int done = 0;
     try {
         lines = store::inTransaction(db, [&] {
-            QStringList ids;
-            for (const User& s : chosen) ids.append(s.id);
-            lockUsers(db, ids);
+            lockStudents(db, chosen);
             Data out = web::list();
             done = 0;
             for (const User& s : chosen) {

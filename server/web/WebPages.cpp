@@ -2,6 +2,7 @@
 
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
+#include "store/StoreSchool.h"
 #include "DeploymentSettings.h"
 #include "web/Html.h"
 #include "web/Page.h"
@@ -40,10 +41,8 @@ std::optional<User> web::staffOf(Db& db, const QString& school, const QString& u
 
 QList<User> web::students(Db& db, const QString& school) {
     QList<User> out;
-    for (const Row& r : db.select("SELECT id FROM users WHERE school_id = ?1 AND identity > 2 "
-                                  "ORDER BY class_code, LENGTH(class_num), class_num", // numbers as text, in number order
-                                  {school}))
-        if (auto u = findUser(db, school, r[0].toString())) out.append(*u);
+    for (const QString& id : store::studentIdsInClassOrder(db, school))
+        if (auto u = findUser(db, school, id)) out.append(*u);
     return out;
 }
 
@@ -175,23 +174,22 @@ QString web::balanceLine(Db& db, const QString& school, const QString& studentId
 namespace {
 void planPage(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
     const QString id = web::param(req, "id");
-    const Row s = db.one("SELECT name_en, name_tc FROM schools WHERE id = ?1 AND id = ?2", {id, school});
-    if (s.isEmpty())
+    const auto s = store::schoolNames(db, id, school);
+    if (!s)
         return web::send(res, 404, web::messagePage(QStringLiteral("School plan"), QStringLiteral("學校計劃"), web::Msg::Error,
                                                     QStringLiteral("Unknown school: ") + id, QStringLiteral("沒有這所學校")));
     web::Data events = web::list();
-    for (const Row& r : db.select("SELECT date, title_en, title_tc, detail FROM school_plan WHERE school_id = ?1 ORDER BY date",
-                                  {school})) {
+    for (const store::PlanEvent& r : store::schoolPlan(db, school)) {
         web::Data e;
-        e.set("date", web::str(r[0].toString()));
-        e.set("event_en", web::str(r[1].toString()));
-        e.set("event_tc", web::str(r[2].toString()));
-        e.set("detail", web::str(r[3].toString()));
+        e.set("date", web::str(r.date));
+        e.set("event_en", web::str(r.titleEn));
+        e.set("event_tc", web::str(r.titleTc));
+        e.set("detail", web::str(r.detail));
         events.push_back(e);
     }
     web::Data d;
-    d.set("school_en", web::str(s[0].toString()));
-    d.set("school_tc", web::str(s[1].toString()));
+    d.set("school_en", web::str(s->nameEn));
+    d.set("school_tc", web::str(s->nameTc));
     d.set("has_events", !events.is_empty_list());
     d.set("events", events);
     web::send(res, 200, web::renderPage(QStringLiteral("School plan"), QStringLiteral("學校計劃"), QStringLiteral("plan"), d));
@@ -202,7 +200,7 @@ void serveWeb(httplib::Server& s, web::Pages& pages, Db& db, const DeploymentSet
     s.Get(R"(/images/products/[A-Za-z0-9_-]+\.png)", [&db, school = settings.school_id](const httplib::Request& req,
                                                                                       httplib::Response& res) {
         const QString path = QString::fromStdString(req.path).mid(1);
-        if (db.one("SELECT 1 FROM products WHERE path = ?1 AND school_id = ?2", {path, school}).isEmpty()) {
+        if (!store::isProductPicture(db, path, school)) {
             res.status = 404;
             return;
         }

@@ -75,9 +75,7 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     Data lines;
     try {
         lines = store::inTransaction(db, [&] {
-            QStringList ids;
-            for (const User& s : chosen) ids.append(s.id);
-            lockUsers(db, ids);
+            lockStudents(db, chosen);
             Data out = web::list();
             over = store::dailyCapRefusal(db, staff->id, 0, each * chosen.size());
             if (over) return out;

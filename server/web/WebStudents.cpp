@@ -7,6 +7,12 @@
 
 #include <httplib.h>
 
+void web::lockStudents(Db& db, const QList<User>& chosen) {
+    QStringList ids;
+    for (const User& s : chosen) ids.append(s.id);
+    lockUsers(db, ids);
+}
+
 std::variant<QList<User>, QString> web::studentsNamed(Db& db, const QString& school, const QStringList& codes) {
     QMap<QString, User> byId; // ordered by id
     for (const QString& code : codes) {

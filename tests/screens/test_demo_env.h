@@ -45,6 +45,13 @@ struct DemoSchool {
         RA1_SplashScreen::delay = 50ms;
         return true;
     }
+    // The same for tests of signing in: the shell warmed once, stand-ins for the two homes a
+    // sign-in opens.
+    bool startForSignIn() {
+        if (!start()) return false;
+        standInHomes();
+        return true;
+    }
 };
 
 // Splash, login screen, a login with the demo password; true once `home` is open.

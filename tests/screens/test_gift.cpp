@@ -47,8 +47,7 @@ private slots:
     void opening() {
         QFETCH(QString, language);
         QFETCH(QString, first);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         App_Info::Language_code = language;
         TestShell t;
         QVERIFY(openGifts(env, t, listAnswer({product("g1", "Pen", 3, 4)})));
@@ -89,8 +88,7 @@ private slots:
     }
 
     void rows() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         TestShell t;
         const QJsonArray products{product("1", "A", 3, 5), product("2", "B", 3, 5, "bought"), product("3", "C", 3, 0)};
         QVERIFY(openGifts(env, t, listAnswer(products)));
@@ -138,8 +136,7 @@ private slots:
         QFETCH(QString, fetched);
         QFETCH(bool, image);
         QFETCH(bool, shown);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         bool absolute = false;
         if (path == QLatin1String("ABS")) {
             // Over plain HTTP on purpose: the web base is the HTTPS one, so only an address
@@ -185,8 +182,7 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QString, panel);
         QFETCH(QString, last);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(openGifts(env, t, list, types, last));
         QTest::qWait(600); // both answers are in
@@ -204,8 +200,7 @@ private slots:
         QFETCH(QString, identity);
         QFETCH(QString, home);
         signIn(identity);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(openGifts(env, t, listAnswer({})));
         giftOf(t)->Back_btn();

@@ -34,14 +34,11 @@ private slots:
     void init() { signIn(QStringLiteral("3")); }
 
     void firstVisitShowsZeroThenTheServersCounts_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("tall") << kTall;
-        QTest::newRow("wide") << kWide;
+        bothShapes(kTall, kWide);
     }
     void firstVisitShowsZeroThenTheServersCounts() {
         QFETCH(QSize, window);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kGems, gemAnswer(englishNames(), {12, 8, 15, 6, 9}));
         env.server->delay(kGems, 1500);
         TestShell t(window);
@@ -86,8 +83,7 @@ private slots:
         QFETCH(QJsonValue, num);
         QFETCH(QString, shown);
         QFETCH(QString, stored);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kGems, gemAnswer(englishNames(), {1, num, 3, 4, 5}));
         TestShell t(kTall);
         QVERIFY(t.open("RA3_Main"));
@@ -104,8 +100,7 @@ private slots:
     }
     void namesGiveKeysAndLabels() {
         QFETCH(QStringList, names);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::gem_dict.insert("stale", gem_settings("Images/Gem/gem_7", "Images/Mission/label_1"));
         env.server->answerSealed(kGems, gemAnswer(names, {1, 2, 3, 4, 5}));
         TestShell t(kWide);
@@ -139,8 +134,7 @@ private slots:
         QFETCH(QSize, window);
         QFETCH(QString, gender);
         QFETCH(QString, picture);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         signIn("3", gender);
         env.server->answerSealed(kGems, gemAnswer(englishNames(), {1, 2, 3, 4, 5}));
         TestShell t(window);
@@ -166,8 +160,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, status);
         QFETCH(QString, dialog);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::gem_num = {"4", "", "6", "7", "8"};
         if (status < 0)
             env.server->answerPlain(kGems, answer);
@@ -185,14 +178,11 @@ private slots:
     }
 
     void longNameStaysInItsBox_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("tall") << kTall;
-        QTest::newRow("wide") << kWide;
+        bothShapes(kTall, kWide);
     }
     void longNameStaysInItsBox() {
         QFETCH(QSize, window);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::name_en = QStringLiteral("Wolfeschlegelsteinhausen Bergerdorff Maximilian Alexander Christopher");
         TestShell t(window);
         QVERIFY(t.open("RA3_Main"));
@@ -203,8 +193,7 @@ private slots:
     }
 
     void notSignedInGoesToLogin() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::user_id.clear();
         TestShell t(kTall);
         QVERIFY(t.navigator().request("RA3_Main"));
@@ -226,8 +215,7 @@ private slots:
     void entries() {
         QFETCH(QString, handler);
         QFETCH(QString, screen);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kGems, gemAnswer(englishNames(), {1, 2, 3, 4, 5}));
         TestShell t(kTall);
         QVERIFY(t.open("RA3_Main"));

@@ -3,6 +3,7 @@
 // a signed-in session, stand-ins for the screens these screens lead to, and dialog lookups.
 
 #include "LoopbackServer.h"
+#include "OpenEnv.h"
 #include "StandIns.h"
 #include "TestShell.h"
 

@@ -95,8 +95,7 @@ private slots:
         QFETCH(QString, count);
         signIn(screen == "RAA1_Main" ? QStringLiteral("2") : QStringLiteral("3"));
         user_info::gem_num.fill(QStringLiteral("0"));
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(path, answer);
         TestShell t(QSize(540, 960));
         QVERIFY(t.open(screen));
@@ -110,8 +109,7 @@ private slots:
     // The largest answer the cap lets through is read and shown at once.
     void largestAllowedAnswer() {
         signIn(QStringLiteral("3"));
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         QJsonArray kinds;
         for (int i = 0; i < 5; ++i) kinds.append(QJsonObject{{"name_en", englishNames()[i]}, {"info", "i"}, {"num", i + 1}});
         // About 2.6 MB of text: sealed, just under the cap.

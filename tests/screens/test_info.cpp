@@ -81,8 +81,7 @@ private slots:
         QFETCH(QList<double>, fills);
         QFETCH(QStringList, shown);
         QFETCH(QList<bool>, grey);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         for (int i = 0; i < 5; ++i) user_info::gem_num[std::size_t(i)] = counts[i];
         env.server->answerSealed(kProfile, profileAnswer());
         TestShell t(kTall);
@@ -115,8 +114,7 @@ private slots:
     }
 
     void studentRefreshAndBoxes() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::gem_info[2] = QString(40, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("Study well. "));
         env.server->answerSealed(kProfile, profileAnswer());
         TestShell t(kTall);
@@ -157,8 +155,7 @@ private slots:
     }
 
     void staffView() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         signIn("2");
         haveGems();
         env.server->answerSealed(kProfile, profileAnswer("Wong Ka Yan", "黃嘉欣", ""));
@@ -197,8 +194,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, status);
         QFETCH(QString, notice);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         signIn("2");
         env.server->answerSealed(kProfile, answer, status);
         TestShell t(kWide);
@@ -218,8 +214,7 @@ private slots:
     }
 
     void longNamesStayInTheirBoxes() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::name_tc = QStringLiteral("歐陽司徒上官諸葛慕容皇甫端木長孫宇文");
         user_info::name_en = QStringLiteral("Auyeung Szeto Sheungkwun Chukot Mukyung Wongfu Tuenmuk");
         env.server->answerStatus(kProfile, 500);
@@ -232,8 +227,7 @@ private slots:
     }
 
     void noGemAnswerYetShowsPlaceholders() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         signIn("3"); // gem names "gem1".., no pictures
         env.server->answerSealed(kProfile, profileAnswer());
         TestShell t(kTall);
@@ -259,8 +253,7 @@ private slots:
         QFETCH(QString, handler);
         QFETCH(QString, identity);
         QFETCH(QString, target);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::identity = identity;
         TestShell t(kTall);
         QVERIFY(t.open("RA10_Info"));

@@ -24,8 +24,7 @@ private slots:
         QFETCH(int, n);
         QFETCH(QSizeF, cell);
         QFETCH(QPointF, lastAt);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(t.open("RAA6_Kiosk_QR"));
         auto* s = screen<RAA6_Kiosk_QR>(t);
@@ -68,8 +67,7 @@ private slots:
     void cameraFillsATallScreen() {
         QFETCH(QString, screen);
         QFETCH(QSize, window);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(window);
         QVERIFY(t.open(screen));
         QQuickItem* picture = t.find("CameraFrame/cameraTexture").item();
@@ -97,8 +95,7 @@ private slots:
         QFETCH(QList<qint32>, alloc);
         QFETCH(QStringList, counts);
         QFETCH(QString, name);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         RAA6_Kiosk_QR::gemCounts = alloc;
         TestShell t;
         QVERIFY(t.open("RAA6_Kiosk_QR"));

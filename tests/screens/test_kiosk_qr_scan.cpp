@@ -21,8 +21,7 @@ private slots:
     void scanThenPause() {
         QFETCH(bool, success);
         QFETCH(QString, msg);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kScan, scanAnswer(success, msg));
         CameraSources::setNoCamera(false);
         CameraSources::useMediaFile(cardClip);
@@ -84,8 +83,7 @@ private slots:
         QFETCH(QString, passCode);
         QFETCH(QString, typed);
         QFETCH(bool, leaves);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kScan, scanAnswer(true));
         RAA6_Kiosk_QR::passCode = passCode;
         if (camera) {
@@ -130,8 +128,7 @@ private slots:
     // In the wide window the frame is taller than the screen: the picture is shown whole in the
     // part the screen shows, with dark bars above and below it, rather than cut to fill the frame.
     void widePictureWhole() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kScan, scanAnswer(true));
         env.server->delay(kScan, 20000); // no feedback panel over the picture meanwhile
         CameraSources::setNoCamera(false);
@@ -159,8 +156,7 @@ private slots:
     // One panel at a time: the exit panel takes the feedback panel's place, and an answer that
     // comes while the exit panel is open waits for it to close; reading pauses as before.
     void onePanelAtATime() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kScan, scanAnswer(true));
         env.server->delay(kScan, 1500);
         CameraSources::setNoCamera(false);
@@ -201,8 +197,7 @@ private slots:
 
     // Sent to the background the feed stops; brought back, a new feed reads again.
     void pauseAndResume() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kScan, scanAnswer(true));
         CameraSources::setNoCamera(false);
         CameraSources::useMediaFile(cardClip);

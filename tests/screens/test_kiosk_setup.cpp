@@ -47,8 +47,7 @@ private slots:
         QFETCH(QStringList, time);
         QFETCH(QString, gemNum);
         QFETCH(int, minute);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         clearKioskStore();
         env.server->answerSealed(kAdd, kioskAnswer(false));
         TestShell t;
@@ -86,8 +85,7 @@ private slots:
     // As a user does it: keys into the time fields, then straight a tap on Start, with no
     // other tap that would end the editing of the last field first.
     void typedTimeThenStartSendsTheTypedTime() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         clearKioskStore();
         env.server->answerSealed(kAdd, kioskAnswer(false));
         TestShell t;
@@ -118,8 +116,7 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(int, count);
         QFETCH(QString, shown);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         clearKioskStore();
         TestShell t;
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
@@ -135,8 +132,7 @@ private slots:
     }
 
     void timeFieldRestoresOnBadText() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         clearKioskStore();
         TestShell t;
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
@@ -148,8 +144,7 @@ private slots:
     }
 
     void submitTwiceSendsOnce() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         clearKioskStore();
         env.server->answerSealed(kAdd, kioskAnswer(false));
         env.server->delay(kAdd, 400);
@@ -168,8 +163,7 @@ private slots:
     }
 
     void networkFailureLeavesSubmitUsable() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         clearKioskStore();
         env.server->answerStatus(kAdd, 500);
         TestShell t;
@@ -189,8 +183,7 @@ private slots:
     }
     void saveToggle() {
         QFETCH(bool, save);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         // Earlier settings, which an "off" creation must delete.
         SettingsStore::instance().SetString("Kiosk_Info", "old");
         SettingsStore::instance().SetInt("Kiosk_Gem0", 9);
@@ -248,8 +241,7 @@ private slots:
     }
     void looksFinishedInBothShapes() {
         QFETCH(QSize, window);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         clearKioskStore();
         TestShell t(window);
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
@@ -273,8 +265,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, identity);
         QFETCH(QString, screen);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
         user_info::identity = identity;

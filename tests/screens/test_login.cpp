@@ -19,8 +19,7 @@ class TestLogin : public QObject {
 private slots:
     void initTestCase() { env.setUpOnce(); }
     void init() {
-        const QString error = env.setUp();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        SG_SET_UP(env.setUp());
     }
     void cleanup() { env.tearDown(); }
 

@@ -5,6 +5,8 @@
 #include "EndpointTable.h"
 #include "test_login_support.h"
 
+#include "OpenEnv.h"
+
 #include "LoopbackServer.h"
 #include "RA2_Login.h"
 #include "SystemBrowser.h"
@@ -49,8 +51,7 @@ public:
 
     // Once per test executable, before any test.
     void setUpOnce() {
-        { TestShell warm; } // the real screens first, so the stand-ins replace the homes
-        registerStandIns({QStringLiteral("RA3_Main"), QStringLiteral("RAA1_Main")});
+        standInHomes();
         RA0_Language::open();
         SystemBrowser::install(&browser);
     }

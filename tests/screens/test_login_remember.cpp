@@ -34,8 +34,7 @@ class TestLoginRemember : public QObject {
 private slots:
     void initTestCase() { env.setUpOnce(); }
     void init() {
-        const QString error = env.setUp();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        SG_SET_UP(env.setUp());
         env.server->answerSealed(kLoginPath, loginAnswer("\"3\""));
     }
     void cleanup() { env.tearDown(); }

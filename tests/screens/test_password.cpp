@@ -62,8 +62,7 @@ private slots:
         QFETCH(QString, fresh);
         QFETCH(QString, again);
         QFETCH(QString, dialog);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kChange, envelope(false, QJsonValue(), "Wrong password"));
         TestShell t;
         QVERIFY(t.open("RA12_Change_Password"));
@@ -89,8 +88,7 @@ private slots:
     }
 
     void fieldsAreMasked() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(t.open("RA12_Change_Password"));
         for (const char* name : {"Now_Password", "New_Password", "Check_New_Password"}) {
@@ -118,8 +116,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, status);
         QFETCH(QString, dialog);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kChange, answer, status);
         TestShell t;
         QVERIFY(t.open("RA12_Change_Password"));
@@ -132,8 +129,7 @@ private slots:
     }
 
     void successShowsAnUndismissableCountdown() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         RA12_Change_Password::logoutDelay = 60; // long enough to look at the dialog
         env.server->answerSealed(kChange, envelope(true, QJsonObject{{"message", "Password changed"}}));
         TestShell t;
@@ -154,8 +150,7 @@ private slots:
     }
     void logoutAfterTheDelay() {
         QFETCH(bool, hasKey);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         SettingsStore& store = SettingsStore::instance();
         if (hasKey) store.SetInt("Keeplogin", 1);
         store.Save();
@@ -188,8 +183,7 @@ private slots:
         QFETCH(QString, handler);
         QFETCH(QString, identity);
         QFETCH(QString, target);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::identity = identity;
         TestShell t;
         QVERIFY(t.open("RA12_Change_Password"));
@@ -198,8 +192,7 @@ private slots:
     }
 
     void notSignedInGoesToLogin() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::school_id.clear();
         TestShell t;
         QVERIFY(t.navigator().request("RA12_Change_Password"));

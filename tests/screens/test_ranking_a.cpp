@@ -49,14 +49,11 @@ private slots:
     }
 
     void openingSendsTheFirstKindForTheSchool_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("tall") << kTall;
-        QTest::newRow("wide") << kWide;
+        bothShapes(kTall, kWide);
     }
     void openingSendsTheFirstKindForTheSchool() {
         QFETCH(QSize, window);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(window);
         const int checks = versionChecks();
         QVERIFY(openWith(env, t, ranking(kMe, students(8))));
@@ -110,8 +107,7 @@ private slots:
         QFETCH(QString, picture);
         signIn(identity);
         giveGems();
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(openWith(env, t, ranking(user, students(3))));
         const UiElement box = t.find(QStringLiteral("MyRank_A_Box"));
@@ -135,8 +131,7 @@ private slots:
     }
 
     void rowsArePlacedFromTheTop() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(openWith(env, t, ranking(kMe, students(4))));
         const QList<UiElement> list = rows(t);
@@ -165,8 +160,7 @@ private slots:
     void gemButtonsChooseTheKind() {
         QFETCH(int, k);
         QFETCH(QString, kind);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kWide);
         QVERIFY(openWith(env, t, ranking(kMe, students(2))));
         QVERIFY(reload(env, t, k, 2));
@@ -210,8 +204,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, key);
         QFETCH(int, rowsLeft);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         if (onReload) {
             QVERIFY(openWith(env, t, ranking(kMe, students(3))));
@@ -230,8 +223,7 @@ private slots:
     }
 
     void reloadWithoutNameKeepsThePlace() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(openWith(env, t, ranking(person("7", "Chan Siu Ming", "4B", "12", "9"), students(3))));
         env.server->answerSealed(kGemPath, ranking(person("9", QString(), "4B", "12", "4"), students(3)));
@@ -245,8 +237,7 @@ private slots:
     }
 
     void filterButtonSendsWithoutOverlay() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(openWith(env, t, ranking(kMe, students(3))));
         env.server->delay(kGemPath, 600);

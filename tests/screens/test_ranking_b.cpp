@@ -26,14 +26,11 @@ private slots:
     void init() { signIn(QStringLiteral("3")); }
 
     void openingSendsTheWholeSchool_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("tall") << kTall;
-        QTest::newRow("wide") << kWide;
+        bothShapes(kTall, kWide);
     }
     void openingSendsTheWholeSchool() {
         QFETCH(QSize, window);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(window);
         const int checks = versionChecks();
         QVERIFY(openWith(env, t, ranking(person("12", "Chan Siu Ming", "4B", "12", "88"), students(7))));
@@ -64,8 +61,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, picture);
         signIn(identity);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(openWith(env, t, ranking(person(place, "Chan Siu Ming", "4B", "12", "88"), students(3))));
         const UiElement box = t.find(QStringLiteral("MyRank_B_Box"));
@@ -87,8 +83,7 @@ private slots:
     }
 
     void rowsArePlacedFromTheTop() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QJsonArray list = students(3);
         QJsonObject third = person("3", "Wong Ka Yan", "", "5", ""); // no class, no count
@@ -114,8 +109,7 @@ private slots:
     // A long ranking: the list as high as every row from the start, rows as the view comes to
     // them, each in its own spot and in list order; rows far from the view are not drawn.
     void aLongListIsBuiltAsItScrolls() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         const int n = 60;
         QVERIFY(openWith(env, t, ranking(person("9", "Chan Siu Ming", "4B", "12", "1"), students(n))));
@@ -159,8 +153,7 @@ private slots:
     void failures() {
         QFETCH(QString, answer);
         QFETCH(QString, key);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(openWith(env, t, ranking(person("1", "A", "4B", "1", "3"), students(2))));
         QCOMPARE(rows(t).size(), 2);
@@ -176,8 +169,7 @@ private slots:
     }
 
     void filterButtonShowsTheOverlay() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(openWith(env, t, ranking(person("1", "A", "4B", "1", "3"), students(2))));
         env.server->delay(kTotalPath, 600);

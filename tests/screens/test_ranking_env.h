@@ -5,6 +5,7 @@
 #include "EndpointTable.h"
 #include "test_home_env.h"
 
+#include "Shapes.h"
 #include "Taps.h"
 
 #include "Ranking_Filter.h"
@@ -96,8 +97,7 @@ template <class Open> void checkBackAndHome(Open open) {
     QFETCH(QString, button);
     QFETCH(QString, target);
     signIn(identity);
-    Env env;
-    QVERIFY2(env.ok(), qPrintable(env.error()));
+    SG_OPEN_ENV(env);
     TestShell t(kTall);
     QVERIFY(open(env, t));
     QVERIFY(tap(t, t.find(button)));

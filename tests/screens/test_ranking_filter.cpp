@@ -55,8 +55,7 @@ private slots:
     void choicesAreSentByTheNextButton_data() { screens(); }
     void choicesAreSentByTheNextButton() {
         QFETCH(Screen, screen);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(open(env, t, screen));
         QCOMPARE(options(t, "Grades_Dropdown"), (QStringList{"All", "G1", "G2"}));
@@ -98,8 +97,7 @@ private slots:
     void anotherGradePutsTheClassBackOnAll_data() { screens(); }
     void anotherGradePutsTheClassBackOnAll() {
         QFETCH(Screen, screen);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kWide);
         QVERIFY(open(env, t, screen));
         env.server->answerPlain(kClassPath, classes({{"4A", "c4a"}}));
@@ -123,8 +121,7 @@ private slots:
     void staleClassAnswerIsDropped_data() { screens(); }
     void staleClassAnswerIsDropped() {
         QFETCH(Screen, screen);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(open(env, t, screen));
         env.server->answerPlain(kClassPath, classes({{"1A", "c1a"}}));
@@ -156,8 +153,7 @@ private slots:
         QFETCH(Screen, screen);
         QFETCH(QString, answer);
         QFETCH(QString, key);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         QVERIFY(open(env, t, screen, answer, answer.isEmpty() ? 500 : 200));
         QTRY_COMPARE(panel(t), Language::text(key));
@@ -172,8 +168,7 @@ private slots:
     }
 
     void classFailureKeepsTheOptions() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(kTall);
         const Screen s{QStringLiteral("RA9_Ranking_B"), kTotalPath};
         QVERIFY(open(env, t, s));

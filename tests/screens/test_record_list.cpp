@@ -5,6 +5,7 @@
 #include "test_record_env.h"
 
 #include "Records.h"
+#include "Shapes.h"
 
 using namespace home_test;
 using namespace record_test;
@@ -267,9 +268,7 @@ private slots:
     }
 
     void looksFinished_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("tall") << kTall;
-        QTest::newRow("wide") << kWide;
+        bothShapes(kTall, kWide);
     }
     void looksFinished() {
         QFETCH(QSize, window);

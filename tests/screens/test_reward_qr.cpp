@@ -86,8 +86,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, width);
         QFETCH(QString, query);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         const QString clip = cardClip(Kind(kind), text, width);
         QVERIFY(!clip.isEmpty());
         CameraSources::useMediaFile(clip);
@@ -109,8 +108,7 @@ private slots:
     }
 
     void batchFromTheChoiceHasNoCode() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(t.open("RAA4_Reward_Batch"));
         WebPanel* p = panel(t);
@@ -131,8 +129,7 @@ private slots:
     // Without a network the page is not built and the code waits: Back returns to the scanner,
     // and the next opening from the choice still carries it.
     void offlineKeepsTheCode() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         const QString clip = cardClip(Kind::QR, "30032", 420);
         CameraSources::useMediaFile(clip);
         network.set(false);
@@ -154,8 +151,7 @@ private slots:
     }
 
     void notSignedInLeavesNoPanel() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         Reward_settings::reward_id = QStringLiteral("30033");
         user_info::user_id.clear();
         TestShell t;
@@ -166,8 +162,7 @@ private slots:
     }
 
     void menuEntryStopsTheCamera() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         CameraSources::useMediaFile(cardClip(Kind::QR, "30034", 150)); // too small to be read at once
         TestShell t;
         QVERIFY(t.open("RAA3_Reward_QR"));
@@ -181,8 +176,7 @@ private slots:
     // While frames keep coming and no code is read, the next read starts as soon as the last
     // ends, on the newest frame: many reads a second rather than two.
     void readsFollowTheFramesWhileTheDecoderIsFree() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         // Small frames: a clip of two seconds at 30 frames a second is quick to make.
         const QImage a = scanmedia::blankFrame(1).scaled(640, 360), b = scanmedia::blankFrame(2).scaled(640, 360);
         QList<QImage> frames;
@@ -203,8 +197,7 @@ private slots:
     // The stand-alone scanner reads formats beyond the scanning screens' and stops its camera
     // at the first code.
     void standaloneScannerStopsAtTheFirstCode() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         CameraSources::useMediaFile(cardClip(Kind::EAN13, "4006381333931", 700));
         TestShell t;
         QVERIFY(t.open("RAA2_Select_Reward"));
@@ -225,8 +218,7 @@ private slots:
     }
 
     void noCameraShowsTheDialog() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         CameraSources::setNoCamera(true);
         TestShell t;
         QVERIFY(t.open("RAA3_Reward_QR"));

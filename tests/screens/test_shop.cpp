@@ -13,8 +13,7 @@ private slots:
     void init() { setUp(); }
 
     void openingRequests() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(openShop(env, t, listAnswer({product("p1", "Pencil", 3, 4)})));
         QCOMPARE(sentTypes(env), (QStringList{"coupon", ""}));
@@ -28,8 +27,7 @@ private slots:
     }
 
     void signedOut() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         user_info::user_id.clear();
         TestShell t;
         t.open(QStringLiteral("RA13_Shop"));
@@ -59,8 +57,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QStringList, names);
         QFETCH(QString, panel);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         App_Info::Language_code = language; // after Env, which starts in English
         TestShell t;
         QVERIFY(openShop(env, t, answer));
@@ -99,8 +96,7 @@ private slots:
         QFETCH(bool, button);
         QFETCH(bool, soldOut);
         signIn(identity);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", price, stock)})));
         QCOMPARE(rows(t).size(), 1);
@@ -120,8 +116,7 @@ private slots:
     }
 
     void choosingAType() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 6, 3)})));
         env.server->clearRequests();
@@ -157,8 +152,7 @@ private slots:
         QFETCH(QJsonValue, stock);
         QFETCH(QString, shown);
         QFETCH(bool, soldOut);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         QJsonObject p = product("p", "Notebook", 3, 0);
         p.insert("stock", stock);
         TestShell t;

@@ -26,8 +26,7 @@ private slots:
     void listAnswersInEitherOrder() {
         QFETCH(bool, choice);
         QFETCH(bool, laterFirst);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         const QJsonArray two{product("p1", "Pencil", 3, 4), product("p2", "Ruler", 2, 5)};
         env.server->answerSealedWhen(kList, "type", "coupon", listAnswer({})); // "No product"
         env.server->answerSealedWhen(kList, "type", "", listAnswer(two));
@@ -69,8 +68,7 @@ private slots:
     void allWhileTypesInFlight() {
         QFETCH(QString, language);
         QFETCH(QString, all);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         App_Info::Language_code = language; // after Env, which starts in English
         TestShell t;
         QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 6, 3)})));
@@ -88,8 +86,7 @@ private slots:
     }
 
     void typeRefusalAfterChoice() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 6, 3)})));
         env.server->clearRequests();
@@ -127,8 +124,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, image);
         QFETCH(bool, shown);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         if (path == QLatin1String("ABS")) path = env.server->httpBase() + fetched;
         if (!fetched.isEmpty()) env.server->answerStatus(fetched, status, image ? pngBytes() : QByteArray("<html>no</html>"));
         TestShell t;

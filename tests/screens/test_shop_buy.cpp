@@ -39,8 +39,7 @@ private slots:
         QFETCH(QStringList, held);
         QFETCH(QString, message);
         QFETCH(QStringList, after);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems(held);
         TestShell t;
         QVERIFY(openBuyPage(env, t, price));
@@ -102,8 +101,7 @@ private slots:
     void countButtons() {
         QFETCH(QString, steps);
         QFETCH(QList<int>, expected);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "0", "0"});
         TestShell t;
         QVERIFY(openBuyPage(env, t, 10));
@@ -119,8 +117,7 @@ private slots:
     }
 
     void rowsShowTheHoldings() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "2", "11"});
         TestShell t;
         QVERIFY(openBuyPage(env, t, 10));
@@ -133,8 +130,7 @@ private slots:
     }
 
     void secondProductReplacesTheRows() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "0", "0"});
         TestShell t;
         QVERIFY(openShop(env, t, listAnswer({product("p-1", "Pencil", 3, 4), product("p-2", "Eraser", 2, 4)})));
@@ -160,8 +156,7 @@ private slots:
     }
 
     void cancelReturnsToTheAllocation() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "0", "0"});
         TestShell t;
         QVERIFY(openBuyPage(env, t, 2));

@@ -13,16 +13,13 @@ private slots:
     void init() { setUp(); }
 
     void refusalChangesNoCount() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "0", "0"});
         TestShell t;
         QVERIFY(openBuyPage(env, t, 4));
         env.server->answerSealed(kBuy, refusal("This product is sold out"));
         env.server->clearRequests();
-        allocate(t, {2, 2, 0, 0, 0});
-        shopOf(t)->Buy_btn();
-        shopOf(t)->ConfirmBuy();
+        confirmPurchase(t, {2, 2, 0, 0, 0});
         QVERIFY(env.routineDone(kBuy));
         QTRY_COMPARE(dialogText(t), QStringLiteral("This product is sold out"));
         QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
@@ -39,8 +36,7 @@ private slots:
     }
     void priceChangedIsToldInTheAppsLanguage() {
         QFETCH(QString, language);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         App_Info::Language_code = language;
         haveGems({"5", "6", "0", "0", "0"});
         TestShell t;
@@ -49,9 +45,7 @@ private slots:
                       {"reason_en", kReasonPriceChanged}, {"reason_tc", "此商品的價格已更改"}};
         env.server->answerSealed(kBuy, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
         env.server->clearRequests();
-        allocate(t, {2, 2, 0, 0, 0});
-        shopOf(t)->Buy_btn();
-        shopOf(t)->ConfirmBuy();
+        confirmPurchase(t, {2, 2, 0, 0, 0});
         QTRY_COMPARE(dialogText(t), Language::text(QStringLiteral("Shop_msg07")));
         QVERIFY(!t.savePng(QStringLiteral("shop_price_changed_") + language).isEmpty());
         QVERIFY(listShown(env, t, 1));
@@ -61,17 +55,14 @@ private slots:
     // The purchase's overlay closes with its answer; the list request that follows does not
     // open it again.
     void listAfterPurchaseKeepsTheOverlayClosed() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "0", "0"});
         TestShell t;
         QVERIFY(openBuyPage(env, t, 4));
         env.server->answerSealed(kBuy, purchaseAnswer("Notebook"));
         env.server->clearRequests();
         env.server->hold(kList);
-        allocate(t, {2, 2, 0, 0, 0});
-        shopOf(t)->Buy_btn();
-        shopOf(t)->ConfirmBuy();
+        confirmPurchase(t, {2, 2, 0, 0, 0});
         QVERIFY(Data_MessageBox::MessageBox.isShown());
         QTRY_COMPARE(env.server->waiting(kList), 1);
         QTest::qWait(400);
@@ -82,8 +73,7 @@ private slots:
 
     // However often confirm is pressed, and however slow the answer, one purchase goes out.
     void oneRequestPerConfirm() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "0", "0"});
         TestShell t;
         QVERIFY(openBuyPage(env, t, 4));
@@ -112,8 +102,7 @@ private slots:
     // An answer that never came keeps the purchase's key; confirming the same purchase again
     // repeats it under that key, and the next purchase gets a new one.
     void lostAnswerKeepsItsKey() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "0", "0"});
         RA13_Shop::pendingKey.clear();
         RA13_Shop::pendingPurchase.clear();
@@ -122,9 +111,7 @@ private slots:
         env.server->answerStatus(kBuy, 502);
         auto buyTwo = [&] {
             rows(t).first().script<Shop_Item>()->Buy_Detailed_btn();
-            allocate(t, {0, 2, 0, 0, 0});
-            shopOf(t)->Buy_btn();
-            shopOf(t)->ConfirmBuy();
+            confirmPurchase(t, {0, 2, 0, 0, 0});
         };
         shopOf(t)->Close_btn();
         buyTwo();
@@ -152,8 +139,7 @@ private slots:
     }
     void longNameStaysInItsBox() {
         QFETCH(QSize, window);
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "0", "0"});
         const QString name = QStringLiteral("Extraordinarily magnificent rainbow-coloured mechanical pencil with "
                                             "twelve interchangeable leads and a matching sharpener case");
@@ -173,8 +159,7 @@ private slots:
     }
 
     void pictures() {
-        Env env;
-        QVERIFY(env.ok());
+        SG_OPEN_ENV(env);
         haveGems({"5", "6", "0", "0", "0"});
         env.server->answerStatus("/images/p.png", 200, pngBytes(60, 40, Qt::blue));
         TestShell t;

@@ -24,6 +24,12 @@ inline void allocate(TestShell& t, const QList<int>& c) {
         for (int n = 0; n < c.value(i); ++n) payRow(t, i)->Add_Button();
 }
 
+// The allocation added row by row, then Buy and Confirm.
+inline void confirmPurchase(TestShell& t, const QList<int>& c) {
+    allocate(t, c);
+    shopOf(t)->Buy_btn();
+    shopOf(t)->ConfirmBuy();
+}
 inline QString purchaseAnswer(const QString& name) {
     return envelope(true, QJsonObject{{"message", "成功換領 " + name}, {"message_en", "You have redeemed " + name}});
 }

@@ -32,14 +32,11 @@ private slots:
     void init() { signIn(QStringLiteral("2")); }
 
     void homeFillsTheGemTables_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("tall") << kTall;
-        QTest::newRow("wide") << kWide;
+        bothShapes(kTall, kWide);
     }
     void homeFillsTheGemTables() {
         QFETCH(QSize, window);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::gem_num = {"3", "4", "5", "6", "7"};
         // No counts in this answer: staff hold no gems.
         env.server->answerSealed(kGems, gemAnswer({"Responsibility", "etiquette", "Academics", "Co-curriculars", "Health"},
@@ -80,8 +77,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, status);
         QFETCH(QString, dialog);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kGems, answer, status);
         TestShell t(kTall);
         QVERIFY(t.open("RAA1_Main"));
@@ -105,8 +101,7 @@ private slots:
     void profilePicture() {
         QFETCH(QString, gender);
         QFETCH(QString, picture);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         signIn("2", gender);
         env.server->answerSealed(kGems, gemAnswer(englishNames(), {}));
         TestShell t(kWide);
@@ -115,8 +110,7 @@ private slots:
     }
 
     void notSignedInSendsNothing() {
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         user_info::user_id.clear();
         TestShell t(kTall);
         QVERIFY(t.navigator().request("RAA1_Main"));
@@ -148,8 +142,7 @@ private slots:
         QFETCH(QString, handler);
         QFETCH(QString, identity);
         QFETCH(QString, target);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         env.server->answerSealed(kGems, gemAnswer(englishNames(), {}));
         user_info::identity = identity;
         TestShell t(kWide);
@@ -161,14 +154,11 @@ private slots:
     }
 
     void rewardChoiceShapes_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("tall") << kTall;
-        QTest::newRow("wide") << kWide;
+        bothShapes(kTall, kWide);
     }
     void rewardChoiceShapes() {
         QFETCH(QSize, window);
-        Env env;
-        QVERIFY2(env.ok(), qPrintable(env.error()));
+        SG_OPEN_ENV(env);
         TestShell t(window);
         const int checks = versionChecks();
         QVERIFY(t.open("RAA2_Select_Reward"));

@@ -43,9 +43,7 @@ class TestAppSession : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(demo.start());
-        { TestShell warm; }
-        registerStandIns({QStringLiteral("RA3_Main"), QStringLiteral("RAA1_Main")});
+        QVERIFY(demo.startForSignIn());
     }
     void cleanupTestCase() { demo.server.server.reset(); }
 

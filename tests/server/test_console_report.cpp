@@ -1,7 +1,7 @@
 // The awards report's figures: known awards on known days, read back from the console's real
 // report page (its table) and its CSV, per class, grade, staff member and gem kind over a range.
+#include "SchoolStart.h"
 #include "ServerFixture.h"
-#include "admin/Roster.h"
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
 #include "store/Users.h"
@@ -41,20 +41,11 @@ private slots:
         s.demo = false;
         SG_START_SERVER(s);
         Db db(s.database());
-        QCOMPARE(store::addAdministrator(db, s.school(), QStringLiteral("head"), QStringLiteral("Grace Fung"),
-                                         QStringLiteral("馮校長"), QStringLiteral("headpassword"), QStringLiteral("test")),
-                 std::nullopt);
-        const roster::Report r = roster::importCsv(
-            db, s.school(),
-            "login,name_en,name_tc,role,grade,class,class_no,gender,password\n"
-            "amy,Amy Lam,林美美,student,Primary 4,4A,1,2,\nbob,Bob Ho,何寶寶,student,Primary 4,4B,1,1,\n"
-            "dan,Dan Ng,吳迪迪,student,Primary 5,5A,1,1,\n"
-            "mrwu,Wu Man,胡老師,staff,,,,1,\nmsli,Li Mei,李老師,staff,,,,2,\n",
-            false, QStringLiteral("test"));
-        QVERIFY(r.problems.isEmpty());
-        auto id = [&db](const char* login) {
-            return db.one("SELECT id FROM users WHERE user_name = ?1", {QString::fromLatin1(login)}).value(0).toString();
-        };
+        QVERIFY(startSchool(db, s.school(),
+                            "amy,Amy Lam,林美美,student,Primary 4,4A,1,2,\nbob,Bob Ho,何寶寶,student,Primary 4,4B,1,1,\n"
+                            "dan,Dan Ng,吳迪迪,student,Primary 5,5A,1,1,\n"
+                            "mrwu,Wu Man,胡老師,staff,,,,1,\nmsli,Li Mei,李老師,staff,,,,2,\n"));
+        auto id = [&db](const char* login) { return userIdOf(db, QString::fromLatin1(login)); };
         const QString wu = id("mrwu"), li = id("msli");
         struct A {
             const char* at;

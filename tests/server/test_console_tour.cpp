@@ -3,8 +3,8 @@
 // console page written to the test output (console/NAME-WIDTH.png) for a look.
 #include "EndpointTable.h"
 #include "CdpBrowser.h"
+#include "SchoolStart.h"
 #include "ServerFixture.h"
-#include "admin/Roster.h"
 #include "http/Tls.h"
 #include "store/StoreAdmin.h"
 
@@ -28,17 +28,10 @@ private slots:
         s.demo = false;
         SG_START_SERVER(s);
         Db db(s.database());
-        QCOMPARE(store::addAdministrator(db, s.school(), QStringLiteral("head"), QStringLiteral("Grace Fung"),
-                                         QStringLiteral("馮校長"), QStringLiteral("headpassword"), QStringLiteral("test")),
-                 std::nullopt);
-        const roster::Report r = roster::importCsv(
-            db, s.school(),
-            "login,name_en,name_tc,role,grade,class,class_no,gender,password\n"
-            "amy,Amy Lam,林美美,student,Primary 4,4A,1,2,amypassword1\nbob,Bob Ho,何寶寶,student,Primary 4,4A,2,1,\n"
-            "cara,Cara Lee,李嘉嘉,student,Primary 4,4A,3,2,\ndan,Dan Ng,吳迪迪,student,Primary 5,5A,1,1,\n"
-            "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n",
-            false, QStringLiteral("test"));
-        QVERIFY(r.problems.isEmpty());
+        QVERIFY(startSchool(db, s.school(),
+                            "amy,Amy Lam,林美美,student,Primary 4,4A,1,2,amypassword1\nbob,Bob Ho,何寶寶,student,Primary 4,4A,2,1,\n"
+                            "cara,Cara Lee,李嘉嘉,student,Primary 4,4A,3,2,\ndan,Dan Ng,吳迪迪,student,Primary 5,5A,1,1,\n"
+                            "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n"));
         store::Product p;
         p.type = QStringLiteral("Stationery");
         p.typeTc = QStringLiteral("文具");
@@ -54,8 +47,8 @@ private slots:
         m.closeDate = QStringLiteral("2099-12-31");
         m.levels = {{QStringLiteral("Ten books"), Gems{2, 0, 0, 0, 1}}};
         QVERIFY(std::holds_alternative<qint64>(store::saveMission(db, s.school(), m, QStringLiteral("test"))));
-        const QString amy = db.one("SELECT id FROM users WHERE user_name = 'amy'").value(0).toString();
-        const QString wu = db.one("SELECT id FROM users WHERE user_name = 'mrwu'").value(0).toString();
+        const QString amy = userIdOf(db, QStringLiteral("amy"));
+        const QString wu = userIdOf(db, QStringLiteral("mrwu"));
         {
             Db::Transaction tx(db);
             awardGems(db, amy, Gems{3, 1, 0, 2, 0}, QStringLiteral("Helping in class"), {}, QStringLiteral("reward"), {}, {}, wu);

@@ -226,8 +226,8 @@ private slots:
         // A step already passed is no change: the plan stays completed.
         CatForm back = s.form({{"user_id", user}, {"plan_id", id}});
         back.AddField(QStringLiteral("complete"), 1);
-        QCOMPARE(s.call("/api/planning/CompletePlanning", back, false, false)["success"].asBool(), true);
-        QCOMPARE(s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false)["result"]["message"][0]
+        QCOMPARE(s.call(endpointPath(Endpoint::CompletePlanning), back, false, false)["success"].asBool(), true);
+        QCOMPARE(s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", user}}), false, false)["result"]["message"][0]
                      ["complete"].asInt(),
                  2);
         // Another student cannot complete it.
@@ -244,10 +244,10 @@ private slots:
     void planSlots() {
         const QString user = QStringLiteral("30052");
         auto count = [&] {
-            return s.call("/api/planning/getPlanning", s.form({{"user_id", user}}), false, false)["result"]["message"].count();
+            return s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", user}}), false, false)["result"]["message"].count();
         };
         auto add = [&](int n) {
-            return s.call("/api/planning/AddPlanning", s.form({{"user_id", user}, {"plan_text", QStringLiteral("plan %1").arg(n)}}),
+            return s.call(endpointPath(Endpoint::AddPlanning), s.form({{"user_id", user}, {"plan_text", QStringLiteral("plan %1").arg(n)}}),
                           false, false);
         };
         for (int n = count(); n < 5; ++n) QCOMPARE(add(n)["success"].asBool(), true);

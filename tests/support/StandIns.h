@@ -35,6 +35,13 @@ inline void countVersionChecks() {
     ScreenOpening::versionCheck = [](QObject*) { ++versionChecks(); };
 }
 
+// Once per test process of a sign-in: the real screens registered (by a first shell), then the
+// two homes a sign-in opens replaced by stand-ins.
+inline void standInHomes() {
+    { TestShell warm; }
+    registerStandIns({QStringLiteral("RA3_Main"), QStringLiteral("RAA1_Main")});
+}
+
 // Once per test process: the real screens registered (by a first shell), the version check
 // counted, and stand-ins for those of the screens led to that are not registered.
 inline void prepareScreens(const QStringList& ledTo = {"RA2_Login", "RA3_Main", "RAA1_Main"}) {

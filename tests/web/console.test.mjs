@@ -1,28 +1,16 @@
 // The school's console in chromium, for an administrator and for a staff member without the
 // right where both reach a page, on a phone and a desktop: every page fits the window, passes
 // axe's WCAG 2.1 A/AA rules, and the main actions work by clicks.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, startBrowser, newPage, open, pageProblems, VIEWPORTS } from './harness.mjs';
+import { server, browser, useServerAndBrowser, newPage, open, pageProblems, VIEWPORTS } from './harness.mjs';
 
-let server;
-let browser;
 const shots = process.env.SG_WEB_SHOTS;
 const HEAD = 'head';
 const HEAD_PASSWORD = 'head-password-1';
 
-before(async () => {
-  server = await startServer();
-  server.addAdministrator(HEAD, HEAD_PASSWORD);
-  browser = await startBrowser();
-  if (shots) mkdirSync(shots, { recursive: true });
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+useServerAndBrowser((s) => s.addAdministrator(HEAD, HEAD_PASSWORD));
 
 async function check(page, name) {
   if (shots) await page.screenshot({ path: join(shots, `console-${name}.png`), fullPage: true });

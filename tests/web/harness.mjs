@@ -1,6 +1,7 @@
 // The real server on a fresh demo school, and Debian's chromium driven by playwright-core.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { before, after } from 'node:test';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
@@ -60,6 +61,23 @@ export async function startBrowser() {
     executablePath,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage'],
+  });
+}
+
+// A test file's server and browser, started before its tests (then `ready(server)`, if given)
+// and stopped after them; the folder SG_WEB_SHOTS names, if any, is made for its screenshots.
+export let server;
+export let browser;
+export function useServerAndBrowser(ready) {
+  before(async () => {
+    server = await startServer();
+    if (ready) ready(server);
+    browser = await startBrowser();
+    if (process.env.SG_WEB_SHOTS) mkdirSync(process.env.SG_WEB_SHOTS, { recursive: true });
+  });
+  after(async () => {
+    await browser?.close();
+    server?.stop();
   });
 }
 

@@ -1,25 +1,14 @@
 // Every staff page in chromium, for a student and a teacher where both reach it, on a phone and
 // a desktop: it fits the window, passes axe's WCAG 2.1 A/AA rules, and its main action works
 // by clicks.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, startBrowser, newPage, open, signIn, pageProblems, VIEWPORTS } from './harness.mjs';
+import { server, browser, useServerAndBrowser, newPage, open, signIn, pageProblems, VIEWPORTS } from './harness.mjs';
 
-let server;
-let browser;
 const shots = process.env.SG_WEB_SHOTS; // a folder: screenshots of every page checked
 
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-  if (shots) mkdirSync(shots, { recursive: true });
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+useServerAndBrowser();
 
 async function check(page, name) {
   if (shots) {

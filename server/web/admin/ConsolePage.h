@@ -93,6 +93,14 @@ struct Form {
     }
 };
 
+// A form that posts to `action` with a Save button, its note first: how the console's edit
+// forms start.
+inline Form saveForm(const char* id, const char* action, const QString& en, const QString& tc, const QString& note) {
+    Form f(id, action, true, en, tc, QStringLiteral("Save"), QStringLiteral("儲存"));
+    f.note(note);
+    return f;
+}
+
 struct Table {
     Data d;
     Data rows = web::list();

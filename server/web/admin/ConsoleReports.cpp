@@ -27,9 +27,8 @@ namespace console {
 namespace {
 void settingsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
     Page p;
-    p.forms.push_back(Form("settings", "/admin/settings", true, QStringLiteral("Daily limits"), QStringLiteral("每日上限"),
-                           QStringLiteral("Save"), QStringLiteral("儲存"))
-                          .note(QStringLiteral("Gems one staff member, or one kiosk, may award in a day, all kinds together; 0: no limit. "
+    p.forms.push_back(saveForm("settings", "/admin/settings", QStringLiteral("Daily limits"), QStringLiteral("每日上限"),
+                                   QStringLiteral("Gems one staff member, or one kiosk, may award in a day, all kinds together; 0: no limit. "
                                                "每位教職員或每個自助站每日可獎勵的寶石總數；0 即不設上限。"))
                           .text("cap_staff", QStringLiteral("Per staff member"), QStringLiteral("每位教職員"),
                                 store::setting(c.db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")), "number", true)

@@ -27,9 +27,8 @@ namespace console {
 namespace {
 void productsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
     Page p;
-    p.forms.push_back(Form("product", "/admin/products", true, QStringLiteral("Add or change a product"), QStringLiteral("新增或更改貨品"),
-                           QStringLiteral("Save"), QStringLiteral("儲存"))
-                          .note(QStringLiteral("Leave the number empty for a new product. Pictures: PNG or JPEG, at most 2 MB. "
+    p.forms.push_back(saveForm("product", "/admin/products", QStringLiteral("Add or change a product"), QStringLiteral("新增或更改貨品"),
+                                   QStringLiteral("Leave the number empty for a new product. Pictures: PNG or JPEG, at most 2 MB. "
                                                "新貨品請留空編號。圖片：PNG 或 JPEG，最多 2 MB。"))
                           .text("id", QStringLiteral("Number of a product to change"), QStringLiteral("要更改的貨品編號"), {}, "number")
                           .text("name", QStringLiteral("Name"), QStringLiteral("名稱"), {}, "text", true)
@@ -70,9 +69,8 @@ void missionsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
     QList<QPair<QString, QString>> tags;
     for (const GemKind& k : gemKinds(c.db, c.school)) tags.append({k.nameTc, k.nameEn + QLatin1Char(' ') + k.nameTc});
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    p.forms.push_back(Form("mission", "/admin/missions", true, QStringLiteral("Add or change a mission"), QStringLiteral("新增或更改任務"),
-                           QStringLiteral("Save"), QStringLiteral("儲存"))
-                          .note(QStringLiteral("Gems of a level: five numbers, one per gem kind, such as 2,0,1,0,0. "
+    p.forms.push_back(saveForm("mission", "/admin/missions", QStringLiteral("Add or change a mission"), QStringLiteral("新增或更改任務"),
+                                   QStringLiteral("Gems of a level: five numbers, one per gem kind, such as 2,0,1,0,0. "
                                                "Grades: names separated by commas; empty for every grade. "
                                                "每級寶石：五個數字，以逗號分隔。年級：以逗號分隔，留空即所有年級。"))
                           .text("id", QStringLiteral("Number of a mission to change"), QStringLiteral("要更改的任務編號"), {}, "number")

@@ -1,0 +1,117 @@
+#include "admin/AdminVerbKit.h"
+
+#include "admin/Roster.h"
+#include "store/Db.h"
+#include "store/Schema.h"
+#include "store/StoreAdmin.h"
+#include "store/StoreSchool.h"
+#include "store/Users.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace adminverbs {
+int adminVerb(Context& c, const QStringList& words) {
+    QStringList a = words;
+    const char* usage = "admin add LOGIN [--name-en N] [--name-tc N] | admin reset-password LOGIN";
+    const QString nameEn = takeOption(a, "--name-en").value_or(QString());
+    const QString nameTc = takeOption(a, "--name-tc").value_or(QString());
+    if (a.size() != 2 || a[1].trimmed().isEmpty() || a[1].startsWith(QLatin1Char('-'))) return bad(c, usage);
+    const QString login = a[1].trimmed();
+    if (a[0] != QLatin1String("add") && a[0] != QLatin1String("reset-password")) return bad(c, usage);
+    if (a[0] == QLatin1String("add") &&
+        store::loginTaken(c.db(), c.school, login)) {
+        err(c) << "schoolgems-server: the account " << login << " exists already\n";
+        return 1;
+    }
+    const auto pw = newPassword(c);
+    if (!pw) return 1;
+    const auto e = a[0] == QLatin1String("add")
+                       ? store::addAdministrator(c.db(), c.school, login, nameEn, nameTc, *pw, QStringLiteral("command line"))
+                       : store::resetPassword(c.db(), c.school, login, *pw, QStringLiteral("command line"));
+    if (e) {
+        err(c) << "schoolgems-server: " << *e << "\n";
+        return 1;
+    }
+    out(c) << (a[0] == QLatin1String("add") ? "administrator " : "password changed for ") << login << "\n";
+    return 0;
+}
+
+int accountVerb(Context& c, const QStringList& a) {
+    if (a.size() != 2 || (a[0] != QLatin1String("disable") && a[0] != QLatin1String("enable")))
+        return bad(c, "account disable|enable LOGIN");
+    if (auto e = store::setDisabled(c.db(), c.school, a[1], a[0] == QLatin1String("disable"), QStringLiteral("command line"))) {
+        err(c) << "schoolgems-server: " << *e << "\n";
+        return 1;
+    }
+    out(c) << a[1] << (a[0] == QLatin1String("disable") ? " disabled\n" : " enabled\n");
+    return 0;
+}
+
+int importVerb(Context& c, const QStringList& words) {
+    QStringList a = words;
+    const bool dry = takeFlag(a, "--dry-run");
+    if (a.size() != 1) return bad(c, "import-roster FILE.csv [--dry-run]");
+    QFile f(QDir::current().absoluteFilePath(a[0]));
+    if (!f.open(QIODevice::ReadOnly)) {
+        err(c) << "schoolgems-server: cannot read " << a[0] << "\n";
+        return 1;
+    }
+    const roster::Report r = roster::importCsv(c.db(), c.school, f.readAll(), dry, QStringLiteral("command line"),
+                                               QFileInfo(a[0]).fileName());
+    if (!r.problems.isEmpty()) {
+        err(c) << "schoolgems-server: the roster was not imported; nothing was written:\n";
+        for (const QString& p : r.problems) err(c) << "  " << p << "\n";
+        return 1;
+    }
+    if (dry) {
+        for (const QString& l : r.added) out(c) << "would add " << l << "\n";
+        for (const QString& l : r.updated) out(c) << "would update " << l << "\n";
+        out(c) << "dry run: " << r.added.size() << " to add, " << r.updated.size() << " to update, "
+               << r.unchanged.size() << " unchanged, 0 refused; nothing was written\n";
+        return 0;
+    }
+    out(c) << r.added.size() << " added, " << r.updated.size() << " updated, " << r.unchanged.size() << " unchanged\n";
+    if (!r.madePasswords.isEmpty()) {
+        out(c) << "passwords made for the new accounts (shown only now):\n";
+        for (const auto& p : r.madePasswords) out(c) << p.first << "," << p.second << "\n";
+    }
+    return 0;
+}
+
+int cardVerb(Context& c, const QStringList& a) {
+    if (a.size() != 2 || a[0] != QLatin1String("print")) return bad(c, "card print LOGIN");
+    const auto u = findUserByName(c.db(), c.school, a[1]);
+    const QString code = u ? store::issueCard(c.db(), c.school, u->id, QStringLiteral("command line")) : QString();
+    if (code.isEmpty()) {
+        err(c) << "schoolgems-server: there is no student " << a[1] << "\n";
+        return 1;
+    }
+    out(c) << code << "\n";
+    return 0;
+}
+
+int setVerb(Context& c, const QStringList& a) {
+    const char* usage = "set daily-cap-staff|daily-cap-kiosk N (0: none) | set id-codes on|off";
+    if (a.size() != 2) return bad(c, usage);
+    bool num = false;
+    const qint64 n = a[1].toLongLong(&num);
+    if (a[0] == QLatin1String("daily-cap-staff") || a[0] == QLatin1String("daily-cap-kiosk")) {
+        if (!num || n < 0) return bad(c, usage);
+        store::setSetting(c.db(), QStringLiteral("command line"),
+                          a[0] == QLatin1String("daily-cap-staff") ? QStringLiteral("daily_cap_staff") : QStringLiteral("daily_cap_kiosk"),
+                          QString::number(n));
+    } else if (a[0] == QLatin1String("id-codes") && (a[1] == QLatin1String("on") || a[1] == QLatin1String("off"))) {
+        store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("id_codes"), a[1]);
+    } else {
+        return bad(c, usage);
+    }
+    out(c) << a[0] << " = " << a[1] << "\n";
+    return 0;
+}
+} // namespace adminverbs

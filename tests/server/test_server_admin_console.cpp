@@ -1,0 +1,267 @@
+// The console over a school with its first administrator and roster: who reaches which page,
+// forms and their tokens, the roster upload, missions, products, orders and awards made there
+// and seen in the app, printed cards, the daily cap and the pictures an upload may be.
+#include "EndpointTable.h"
+#include "test_server_admin_env.h"
+
+class TestServerAdminConsole : public QObject, public AdminEnv {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        SG_START_SERVER(s);
+        QVERIFY(openSchool());
+        // An award by scan for amy, which the awards page reverses.
+        Db::Transaction tx(*db);
+        awardGems(*db, idOf(QStringLiteral("amy")), Gems{2, 2, 0, 0, 0}, QStringLiteral("Helping"), {},
+                  QStringLiteral("scan"), {}, {}, idOf(QStringLiteral("mrwu")));
+        tx.commit();
+    }
+
+    // Who reaches which console page: staff see orders, their awards and cards; students nothing.
+    void consoleRights_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("administrator, home") << "head" << QByteArray("/admin/") << 200;
+        QTest::newRow("administrator, products") << "head" << QByteArray("/admin/products") << 200;
+        QTest::newRow("administrator, audit") << "head" << QByteArray("/admin/audit") << 200;
+        QTest::newRow("administrator, reports") << "head" << QByteArray("/admin/reports?by=grade") << 200;
+        QTest::newRow("staff, home") << "mrwu" << QByteArray("/admin/") << 200;
+        QTest::newRow("staff, orders") << "mrwu" << QByteArray("/admin/orders") << 200;
+        QTest::newRow("staff, awards") << "mrwu" << QByteArray("/admin/awards") << 200;
+        QTest::newRow("staff, cards") << "mrwu" << QByteArray("/admin/cards") << 200;
+        QTest::newRow("staff, products") << "mrwu" << QByteArray("/admin/products") << 403;
+        QTest::newRow("staff, roster") << "mrwu" << QByteArray("/admin/roster") << 403;
+        QTest::newRow("staff, roster export") << "mrwu" << QByteArray("/admin/roster.csv") << 403;
+        QTest::newRow("student, home") << "amy" << QByteArray("/admin/") << 403;
+        QTest::newRow("student, orders") << "amy" << QByteArray("/admin/orders") << 403;
+        QTest::newRow("nobody, home") << "" << QByteArray("/admin/") << 401;
+        QTest::newRow("not a console path") << "head" << QByteArray("/admin/roster/x") << 404;
+    }
+    void consoleRights() {
+        QFETCH(QString, login);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        const Browser b = login.isEmpty() ? Browser{s, {}, {}} : browserOf(login);
+        QVERIFY(login.isEmpty() || !b.cookie.isEmpty());
+        const HttpAnswer a = b.get(path.toStdString());
+        QCOMPARE(a.status, status);
+        if (QByteArray(QTest::currentDataTag()) == "staff, home") {
+            QVERIFY(a.body.contains("id=\"link-orders\"") && a.body.contains("id=\"link-cards\""));
+            QVERIFY(!a.body.contains("id=\"link-products\""));
+        }
+        if (status == 401) QVERIFY(a.body.contains("signin-form")); // the pages' own sign-in form
+    }
+
+    void consoleFormsNeedTheirToken() {
+        Browser b = browserOf(QStringLiteral("head"));
+        auto r = b.client()->Post("/admin/settings", b.headers(), httplib::Params{{"cap_staff", "5"}, {"cap_kiosk", "0"}});
+        QVERIFY(r);
+        QCOMPARE(r->status, 403);
+        // A token made for another user's page does not pass either.
+        b.userId = idOf(QStringLiteral("mrwu"));
+        QCOMPARE(b.post("/admin/settings", {{"cap_staff", "5"}, {"cap_kiosk", "0"}}).status, 403);
+        QCOMPARE(store::setting(*db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")), QStringLiteral("0"));
+    }
+
+
+    // The roster page: a bad file lists its problems and writes nothing; a dry run, then the import.
+    void consoleRosterImport() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        const int before = users();
+        HttpAnswer a = head.upload("/admin/roster", {{"file", "login,role,class,class_no\neve,student,4A,x\n", "r.csv", "text/csv"}});
+        QCOMPARE(a.status, 200);
+        QVERIFY2(a.body.contains("line 2: the class number &quot;x&quot; is not a number"), a.body.constData());
+        QCOMPARE(users(), before);
+        const std::string good = "login,name_en,role,class,class_no\neve,Eve Yu,student,4A,7\n";
+        a = head.upload("/admin/roster", {{"file", good, "r.csv", "text/csv"}, {"dry_run", "1", "", ""}});
+        QVERIFY(a.body.contains("would add eve"));
+        QCOMPARE(users(), before);
+        a = head.upload("/admin/roster", {{"file", good, "r.csv", "text/csv"}});
+        QVERIFY(a.body.contains("added eve"));
+        QVERIFY(a.body.contains("id=\"passwords\"")); // eve's password, shown once
+        QCOMPARE(users(), before + 1);
+        // Without the form token nothing is imported.
+        a = head.upload("/admin/roster", {{"file", "login,role\nfay,student\n", "r.csv", "text/csv"}}, false);
+        QCOMPARE(a.status, 403);
+        QCOMPARE(users(), before + 1);
+    }
+
+    // The school's first mission and product made through the console, seen and bought in the app.
+    void consoleEndToEnd() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        HttpAnswer a = head.post("/admin/missions", {{"tag", "責任"}, {"name", "Tidy the library"}, {"info", "Shelve ten books"},
+                                                     {"open", "2020-01-01"}, {"close", "2099-12-31"}, {"repeat", "Weekly"},
+                                                     {"grades", "Primary 4"}, {"level1", "Ten books"}, {"gems1", "2,0,0,0,1"},
+                                                     {"level2", ""}, {"gems2", ""}, {"level3", ""}, {"gems3", ""}});
+        QCOMPARE(a.status, 200);
+        QVERIFY2(a.body.contains("id=\"done\""), a.body.constData());
+        // A picture that is no picture is refused and nothing is added.
+        a = head.upload("/admin/products", {{"name", "Bookmark", "", ""}, {"type", "Stationery", "", ""}, {"price", "4", "", ""},
+                                            {"stock", "3", "", ""}, {"picture", "GIF89a not a png", "x.png", "image/png"}});
+        QCOMPARE(a.status, 400);
+        QVERIFY(a.body.contains("Only PNG and JPEG pictures can be used."));
+        const QByteArray jpeg = pictureOf("JPEG", 640, 480);
+        a = head.upload("/admin/products", {{"name", "Bookmark", "", ""}, {"type", "Stationery", "", ""}, {"price", "4", "", ""},
+                                            {"stock", "3", "", ""}, {"picture", jpeg.toStdString(), "b.jpg", "image/jpeg"}});
+        QCOMPARE(a.status, 200);
+        const QString path = db->one("SELECT path FROM products WHERE name = 'Bookmark'").value(0).toString();
+        QVERIFY(path.startsWith(QLatin1String("images/products/")));
+        const HttpAnswer pic = head.get("/" + path.toStdString());
+        QCOMPARE(pic.status, 200);
+        QCOMPARE(QImage::fromData(pic.body).size(), QSize(300, 300)); // re-encoded to the shop's size
+        const qint64 productId = db->one("SELECT id FROM products WHERE name = 'Bookmark'").value(0).toLongLong();
+
+        // amy (Primary 4) sees both in the app; cat (Primary 5) does not see the mission.
+        const QString amy = idOf(QStringLiteral("amy"));
+        const QString amyCookie = cookieOf(QStringLiteral("amy"));
+        JsonNode missions = s.callAs(endpointPath(Endpoint::Tasks), s.form({{"user_id", amy}, {"mission_tag", "All"}}), amyCookie);
+        QCOMPARE(missions["result"]["task"][0]["name"].asText(), QStringLiteral("Tidy the library"));
+        const QString cat = idOf(QStringLiteral("cat"));
+        missions = s.callAs(endpointPath(Endpoint::Tasks), s.form({{"user_id", cat}, {"mission_tag", "All"}}), cookieOf(QStringLiteral("cat")));
+        QVERIFY(!missions["success"].asBool());
+        const JsonNode shop = s.callAs(endpointPath(Endpoint::Shop), s.form({{"user_id", amy}, {"type", "coupon"}}), amyCookie);
+        bool seen = false;
+        for (int i = 0; i < shop["result"]["product"].count(); ++i)
+            seen = seen || shop["result"]["product"][i]["name"].asText() == QLatin1String("Bookmark");
+        QVERIFY(seen);
+        {
+            Db::Transaction tx(*db);
+            awardGems(*db, amy, Gems{6, 1, 0, 0, 0}, QStringLiteral("Library"), {}, QStringLiteral("reward"), {}, {},
+                      idOf(QStringLiteral("mrwu")));
+            tx.commit();
+        }
+        const QList<int> before = gemsOf(QStringLiteral("amy"));
+        QVERIFY(s.callAs(endpointPath(Endpoint::BuyItem), s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{4,0,0,0,0}"}}),
+                         amyCookie)["success"].asBool());
+
+        // The order waits in the queue staff see, and is handed over there.
+        const Browser wu = browserOf(QStringLiteral("mrwu"));
+        a = wu.get("/admin/orders?class=4A");
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.contains("Bookmark"));
+        const qint64 order = db->one("SELECT MAX(id) FROM purchases").value(0).toLongLong();
+        QVERIFY(wu.get("/admin/picklist?class=4A").body.contains("Bookmark"));
+        a = wu.post("/admin/orders", {{"id", std::to_string(order)}, {"do", "hand"}});
+        QCOMPARE(a.status, 200);
+        QVERIFY(!wu.get("/admin/orders").body.contains("Bookmark"));
+        QCOMPARE(db->one("SELECT state FROM order_events WHERE purchase_id = ?1", {order}).value(0).toString(), QStringLiteral("handed"));
+
+        // A reversal through the awards page: the balance drops by the award; the page says so.
+        const qint64 award = db->one("SELECT MAX(id) FROM records WHERE user_id = ?1 AND source = 'scan'", {amy}).value(0).toLongLong();
+        QVERIFY(award > 0);
+        QVERIFY(wu.get("/admin/awards").body.contains("Helping"));
+        a = wu.post("/admin/awards", {{"id", std::to_string(award)}, {"do", "reverse"}, {"reason", "Given twice"}});
+        QCOMPARE(a.status, 200);
+        QList<int> after = before;
+        after[0] -= 4 + 2; // the purchase and the reversed award
+        after[1] -= 2;
+        QCOMPARE(gemsOf(QStringLiteral("amy")), after);
+        QCOMPARE(s.gems(amy), after);
+        // Staff without the right cannot reverse another's award.
+        const qint64 headsAward = [&] {
+            Db::Transaction tx(*db);
+            const qint64 id = awardGems(*db, amy, Gems{0, 1, 0, 0, 0}, QStringLiteral("From the head"), {}, QStringLiteral("reward"), {}, {},
+                                        idOf(QStringLiteral("head")));
+            tx.commit();
+            return id;
+        }();
+        a = wu.post("/admin/awards", {{"id", std::to_string(headsAward)}, {"do", "reverse"}, {"reason", "No"}});
+        QCOMPARE(a.status, 400);
+        QVERIFY(a.body.contains("only the awards you gave"));
+    }
+
+    // A printed card read back by the app's own decoder names its student.
+    void cardRoundTrip() {
+        const Browser wu = browserOf(QStringLiteral("mrwu"));
+        const HttpAnswer a = wu.post("/admin/cards", {{"class", "4A"}});
+        QCOMPARE(a.status, 200);
+        const QString html = QString::fromUtf8(a.body);
+        const qsizetype start = html.indexOf(QLatin1String("id=\"card-amy\""));
+        QVERIFY(start > 0);
+        const QString card = html.mid(start, html.indexOf(QLatin1String("</svg>"), start) - start);
+        const int side = QRegularExpression(QStringLiteral("viewBox=\"0 0 (\\d+) ")).match(card).captured(1).toInt();
+        QVERIFY(side > 20);
+        // Rasterised as a printer would: 6 pixels a module, dark runs on white.
+        constexpr int kScale = 6;
+        QImage img(side * kScale, side * kScale, QImage::Format_Grayscale8);
+        img.fill(255);
+        QPainter painter(&img);
+        const QRegularExpression run(QStringLiteral("<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"1\" class=\"qr-dark\">"));
+        int runs = 0;
+        for (auto it = run.globalMatch(card); it.hasNext(); ++runs) {
+            const auto m = it.next();
+            painter.fillRect(m.captured(1).toInt() * kScale, m.captured(2).toInt() * kScale, m.captured(3).toInt() * kScale, kScale, Qt::black);
+        }
+        painter.end();
+        QVERIFY(runs > 50);
+        const auto text = QrDecoder::readLuma(img.constBits(), img.width(), img.height(), int(img.bytesPerLine()),
+                                              QrDecoder::Formats::Scanning);
+        QVERIFY(text.has_value());
+        QVERIFY2(html.indexOf(QStringLiteral("<p class=\"card-code\">%1</p>").arg(*text), start) > start, qPrintable(*text));
+        QCOMPARE(findStudentByCode(*db, s.school(), *text)->id, idOf(QStringLiteral("amy")));
+    }
+
+
+    // A daily cap on one staff member's awards: the award that passes it is refused, counted
+    // from what the store holds.
+    void dailyCap() {
+        const QString wu = idOf(QStringLiteral("mrwu"));
+        const qint64 given = db->one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 "
+                                     "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk')",
+                                     {wu}).value(0).toLongLong();
+        QCOMPARE((*verb)({"set", "daily-cap-staff", QString::number(given + 5)}), 0);
+        const Browser b = browserOf(QStringLiteral("mrwu"));
+        const std::string page = "/Reward/Admin_Reward_" + Deployment::current().app_code.toStdString() + ".html";
+        auto award = [&](int n) {
+            return b.post(page, {{"code", wu.toStdString()}, {"student", idOf(QStringLiteral("bob")).toStdString()},
+                                 {"g0", std::to_string(n)}, {"g1", "0"}, {"g2", "0"}, {"g3", "0"}, {"g4", "0"}, {"title", "Reading"}});
+        };
+        const QList<int> before = gemsOf(QStringLiteral("bob"));
+        QCOMPARE(award(3).status, 200);
+        const HttpAnswer refused = award(3);
+        QCOMPARE(refused.status, 403);
+        QVERIFY2(refused.body.contains("daily limit"), refused.body.constData());
+        QCOMPARE(award(2).status, 200); // exactly at the cap
+        QCOMPARE(gemsOf(QStringLiteral("bob"))[0], before[0] + 5);
+        QCOMPARE((*verb)({"set", "daily-cap-staff", "0"}), 0);
+        QCOMPARE(award(3).status, 200);
+    }
+
+    // What an upload may be: PNG or JPEG of at most 2 MB and bounded sides, kept as the shop's square.
+    void pictures_data() {
+        QTest::addColumn<QByteArray>("upload");
+        QTest::addColumn<QString>("refusal"); // "" when kept
+        QTest::newRow("png") << pictureOf("PNG", 120, 80) << "";
+        QTest::newRow("jpeg, wide") << pictureOf("JPEG", 900, 300) << "";
+        QTest::newRow("gif") << pictureOf("GIF", 50, 50).append("GIF89a") << "Only PNG and JPEG";
+        QTest::newRow("bmp") << pictureOf("BMP", 50, 50) << "Only PNG and JPEG";
+        QTest::newRow("empty") << QByteArray() << "Choose a picture";
+        QTest::newRow("png too long a side") << pictureOf("PNG", 8001, 1) << "too large";
+        QByteArray big = pictureOf("PNG", 10, 10);
+        big.append(QByteArray(2 * 1024 * 1024, '\0'));
+        QTest::newRow("over 2 MB") << big << "larger than 2 MB";
+        QTest::newRow("png header, broken body") << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(100, 'x')) << "cannot be read";
+    }
+    void pictures() {
+        QFETCH(QByteArray, upload);
+        QFETCH(QString, refusal);
+        const auto r = picture::normalise(upload);
+        if (refusal.isEmpty()) {
+            QVERIFY(std::holds_alternative<QByteArray>(r));
+            const QImage img = QImage::fromData(std::get<QByteArray>(r), "PNG");
+            QCOMPARE(img.size(), QSize(picture::kShownSide, picture::kShownSide));
+        } else {
+            QVERIFY(std::holds_alternative<QString>(r));
+            QVERIFY2(std::get<QString>(r).contains(refusal), qPrintable(std::get<QString>(r)));
+        }
+    }
+
+    void auditTrail() {
+        auditHolds({"reward"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerAdminConsole)
+#include "test_server_admin_console.moc"
