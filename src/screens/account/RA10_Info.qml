@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The profile. The list's content is placed from its top: header, class tiles and the gem
 // chart for a student, then the description boxes the script stacks below them.

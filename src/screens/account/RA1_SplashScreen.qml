@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // The splash: the app's name under a large gem, the five gem kinds in a row, a quiet busy sign.
 Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // The login screen in its two shapes; the script shows the one that fits the screen.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The top bar and the side menu. It covers its parent, the screen's Background; the bar's
 // controls sit on its lowest 150 units, below the status area of a tall screen.

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The design both mission pages share: the page area (`ControllerSize`) above a slim bar of
 // three buttons (`BottomButton`), which the script shrinks on the wide layout.

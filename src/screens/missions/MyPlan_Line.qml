@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // One plan row, 250 high: number, plan text (or the field to type one), and the buttons of
 // the row's state on the right.

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The reward records: the date range and search on a card, the record list below it with
 // its status line, and the sign that more pages are still coming.

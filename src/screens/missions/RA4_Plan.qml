@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The school plan page: the web panel fills the page area between the top bar and the
 // bottom buttons.

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The details of one mission. Title, description, period and the level box hang one below
 // the other, so a long name or description pushes the rest down; the script sizes the level

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The mission list: the tag filter under the top bar, the rows the script places from the
 // list's top, and the screen's own message panel over the list.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The shop: the type filter, the product list and the buy page above them.
 Item {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The gift catalogue: the type filter and the gift list, nothing to redeem.
 Item {

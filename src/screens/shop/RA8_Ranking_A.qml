@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The gem ranking: five gem buttons and the filter above the list, the own-rank row below it.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The overall ranking: a heading card and the filter above the list, the own-rank row below it.
 Item {

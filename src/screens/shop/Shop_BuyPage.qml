@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // The buy page over the shop: the allocation view (the product, its price, one row per gem
 // kind, the buy button) or the confirm pop-up. `areaHeight` is the room below the top bar.

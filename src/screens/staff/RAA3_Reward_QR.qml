@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The QR reward scanner: the camera feed behind a viewfinder; the first code read opens the
 // reward page for that student.

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The staff reward page: the school's web page fills the area between the top bar and the
 // bottom buttons; without a network a status line takes its place.

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // Kiosk setup: the gems each scan gives, a description, the running time and the pass code.
 Item {

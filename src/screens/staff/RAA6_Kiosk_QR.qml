@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.staff
 
 // The kiosk: the camera feed behind a viewfinder, the description and the gems each scan gives.
 Item {
