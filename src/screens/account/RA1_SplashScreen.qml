@@ -50,6 +50,7 @@ Item {
             Repeater {
                 model: 5
                 Picture {
+                    required property int index
                     width: 84
                     height: 84
                     picture: "Images/Gem/gem_" + (index + 1)

@@ -13,17 +13,17 @@ Item {
         Login_Variant {
             objectName: "Canvas_9_16"
             tall: true
-            onLogin: script.loginOnClick()
-            onElearn: script.Elearn_btn()
-            onKeepToggled: script.Keeplogin()
+            onLogin: Script.object.loginOnClick()
+            onElearn: Script.object.Elearn_btn()
+            onKeepToggled: Script.object.Keeplogin()
         }
         Login_Variant {
             objectName: "Canvas_3_4"
             tall: false
             visible: false
-            onLogin: script.loginOnClick()
-            onElearn: script.Elearn_btn()
-            onKeepToggled: script.Keeplogin()
+            onLogin: Script.object.loginOnClick()
+            onElearn: Script.object.Elearn_btn()
+            onKeepToggled: Script.object.Keeplogin()
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
 import Schoolgems.Screens.common
@@ -139,6 +140,7 @@ Item {
                     Repeater {
                         model: 5
                         Picture {
+                            required property int index
                             width: 72
                             height: 72
                             picture: "Images/Gem/gem_" + (index + 1)

@@ -60,14 +60,14 @@ Item {
                     kind: "quiet"
                     text: "Back  返回"
                     Accessible.name: "Back 返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     objectName: "Home_btn"
                     width: (parent.width - parent.spacing) / 2
                     text: "Home  主頁"
                     Accessible.name: "Home 主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }
