@@ -4,6 +4,8 @@
 // true, whole inside the part of the element on screen. The picture is polled, so the backend's
 // threads never touch the scene.
 
+#include "UiElement.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -18,6 +20,7 @@ public:
     explicit CameraView(QQuickItem* parent = nullptr);
     // A view filling `host`, showing `feed` (which may change later, or be null).
     static CameraView* attach(QQuickItem* host, CameraFeed* feed);
+    static CameraView* attach(const UiElement& host, CameraFeed* feed) { return attach(host.item(), feed); }
     void setFeed(CameraFeed* feed);
     // The picture drawn last; keeps the last frame after the feed stops or goes.
     QImage shown() const { return image_; }

@@ -3,6 +3,8 @@
 // follow a layout rectangle, then loads an address. Without a view behind it (the base class,
 // which tests use) the panel only keeps what it was asked to do.
 
+#include "UiElement.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -28,6 +30,9 @@ public:
     virtual void attach(QQuickItem* host);
     // The panel takes the place and size of `item` (the element of the layout rectangle).
     virtual void follow(QQuickItem* item);
+    // The same for a screen's elements.
+    void attach(const UiElement& host) { attach(host.item()); }
+    void follow(const UiElement& element) { follow(element.item()); }
     // Whether the panel itself answers the device's back key (history back); screens turn it off.
     virtual void setBackKeyHandling(bool on) { backKey_ = on; }
     virtual void clearCache() { ++cacheClears_; }

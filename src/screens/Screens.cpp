@@ -49,7 +49,12 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Schoolgems_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Schoolgems_ScreensPlugin)
+Q_IMPORT_QML_PLUGIN(Schoolgems_Screens_commonPlugin)
+Q_IMPORT_QML_PLUGIN(Schoolgems_Screens_accountPlugin)
+Q_IMPORT_QML_PLUGIN(Schoolgems_Screens_homePlugin)
+Q_IMPORT_QML_PLUGIN(Schoolgems_Screens_missionsPlugin)
+Q_IMPORT_QML_PLUGIN(Schoolgems_Screens_shopPlugin)
+Q_IMPORT_QML_PLUGIN(Schoolgems_Screens_staffPlugin)
 
 namespace {
 QUrl qml(const char* path) {
@@ -60,7 +65,8 @@ QUrl qml(const char* path) {
 // Adding a screen: put RA5_Mission.qml (the design, root element `Background`),
 // RA5_Mission.h/.cpp (a ScreenScript) and its own row templates into the folder of its
 // subsystem (account/, home/, missions/, shop/ or staff/; common/ only for what several use).
-// The build picks them up by folder; add one line below. Row templates take one Templates::add line, with
+// The build picks them up by folder; add one line below. A subsystem sees only itself and
+// common/, in its scripts and in its designs (`import Schoolgems.Screens.common`). Row templates take one Templates::add line, with
 // the factory of their row script when they have one.
 void Screens::registerAll() {
     // Shared by several subsystems.

@@ -7,7 +7,8 @@ Image {
     property string picture: ""
     source: picture === "" || width <= 0 || height <= 0 ? "" : Pictures.source(picture)
     fillMode: Image.PreserveAspectFit
-    sourceSize: Qt.size(Pictures.pixelSize(width), Pictures.pixelSize(height))
+    sourceSize.width: Pictures.pixelSize(width)
+    sourceSize.height: Pictures.pixelSize(height)
     smooth: true
     mipmap: true
     asynchronous: false

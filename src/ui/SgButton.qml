@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Primary: filled teal; accent: gem gold; quiet: outlined. Presses forward to the script.
@@ -31,12 +32,14 @@ Rectangle {
         model: button.pill ? 2 : 0
         // The outer half of a disc at each end.
         Item {
+            id: end
+            required property int index
             x: index === 0 ? 0 : button.width - width
             width: button.height / 2
             height: button.height
             clip: true
             Rectangle {
-                x: index === 0 ? 0 : -parent.width
+                x: end.index === 0 ? 0 : -parent.width
                 width: button.height
                 height: button.height
                 radius: height / 2

@@ -6,6 +6,7 @@
 #include "AppLog.h"
 
 #include <QDebug>
+#include <QQuickWindow>
 
 namespace {
 QQuickItem* findBelow(QQuickItem* root, const QString& name, bool shownOnly) {
@@ -120,6 +121,19 @@ void UiElement::destroy() const {
     item_->setVisible(false);
     item_->deleteLater();
 }
+
+void UiElement::destroyNow() const { delete item_.data(); }
+
+void UiElement::detach() const {
+    if (item_) item_->setParentItem(nullptr);
+}
+
+QMetaObject::Connection UiElement::onShownChanged(const QObject* receiver, std::function<void()> changed) const {
+    if (!item_) return {};
+    return QObject::connect(item_.data(), &QQuickItem::visibleChanged, receiver, std::move(changed));
+}
+
+QWindow* UiElement::window() const { return item_ ? item_->window() : nullptr; }
 
 QVariant UiElement::property(const char* name) const {
     return item_ ? item_->property(name) : QVariant();

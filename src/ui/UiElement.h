@@ -10,6 +10,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QWindow;
 class UiRect;
 
 class UiElement {
@@ -49,6 +52,15 @@ public:
     UiRect* rect() const;
     // Removes the element at the next turn of the event loop (it may be running a handler).
     void destroy() const;
+    // Removes the element at once; only for one no handler of its own can be running in.
+    void destroyNow() const;
+    // Takes the element out of its parent's children at once (layouts and finds no longer see
+    // it); it lives on until destroyed.
+    void detach() const;
+    // Calls `changed` each time the element is shown or hidden, for as long as `receiver` lives.
+    QMetaObject::Connection onShownChanged(const QObject* receiver, std::function<void()> changed) const;
+    // The window the element is on, once it is on one.
+    QWindow* window() const;
 
     QVariant property(const char* name) const;
     void setProperty(const char* name, const QVariant& value) const;

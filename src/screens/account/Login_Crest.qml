@@ -19,6 +19,8 @@ Item {
     Repeater {
         model: [0, 1, 3, 4]
         Picture {
+            required property int index
+            required property int modelData
             readonly property real angle: Math.PI * (0.75 + 0.5 * index)
             width: parent.width * 0.2
             height: width

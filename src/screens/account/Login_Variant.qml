@@ -1,5 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
+import Schoolgems.Screens.common
 
 // One layout variant of the login screen: the school's banner, then the sign-in card.
 Item {

@@ -5,7 +5,7 @@
 #include "JsonNode.h"
 #include "MessageBox.h"
 #include "Navigator.h"
-#include "RA3_Main.h"
+#include "ProfilePicture.h"
 #include "Records.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
@@ -48,7 +48,7 @@ void RA10_Info::opening() {
     connect(&frame_, &QTimer::timeout, this, &RA10_Info::secondLayoutPass);
 
     GetUserProfileInformation(user_info::user_id, user_info::school_id);
-    RA3_Main::showProfilePicture(find(QStringLiteral("Profile_img")));
+    ProfilePicture::show(find(QStringLiteral("Profile_img")));
     const bool student = user_info::isStudent();
     student_display.setVisible(student);
     student_info_display.setVisible(student);

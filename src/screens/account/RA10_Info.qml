@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The profile. The list's content is placed from its top: header, class tiles and the gem
 // chart for a student, then the description boxes the script stacks below them.
@@ -226,20 +226,20 @@ Item {
                     width: (parent.width - 2 * parent.spacing) * 0.28
                     kind: "quiet"
                     text: "Back  返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     objectName: "Change_Password_btn"
                     width: (parent.width - 2 * parent.spacing) * 0.44
                     kind: "accent"
                     text: "Change Password"
-                    onClicked: script.Change_Password_btn()
+                    onClicked: Script.object.Change_Password_btn()
                 }
                 SgButton {
                     objectName: "Home_btn"
                     width: (parent.width - 2 * parent.spacing) * 0.28
                     text: "Home  主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The password change: three masked fields and a confirm button on one card.
 Item {
@@ -80,7 +80,7 @@ Item {
                     width: parent.width
                     kind: "accent"
                     text: "Change Password  更改密碼"
-                    onClicked: script.GoToChange_Password_btn()
+                    onClicked: Script.object.GoToChange_Password_btn()
                 }
             }
         }
@@ -96,13 +96,13 @@ Item {
                 width: (parent.width - parent.spacing) / 2
                 kind: "quiet"
                 text: "Back  返回"
-                onClicked: script.Back_btn()
+                onClicked: Script.object.Back_btn()
             }
             SgButton {
                 objectName: "Home_btn"
                 width: (parent.width - parent.spacing) / 2
                 text: "Home  主頁"
-                onClicked: script.Home_btn()
+                onClicked: Script.object.Home_btn()
             }
         }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // The splash: the app's name under a large gem, the five gem kinds in a row, a quiet busy sign.
 Item {
@@ -51,6 +50,7 @@ Item {
             Repeater {
                 model: 5
                 Picture {
+                    required property int index
                     width: 84
                     height: 84
                     picture: "Images/Gem/gem_" + (index + 1)

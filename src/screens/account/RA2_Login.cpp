@@ -14,7 +14,7 @@
 
 #include <QDebug>
 #include <QGuiApplication>
-#include <QQuickWindow>
+#include <QWindow>
 #include <QScreen>
 
 namespace {
@@ -25,7 +25,7 @@ const QString& kUserPw = kRememberedPasswordKey;
 
 float RA2_Login::windowRatio() const {
     QSize size;
-    if (QQuickItem* item = root().item(); item && item->window()) size = item->window()->size();
+    if (QWindow* window = root().window()) size = window->size();
     if (size.isEmpty())
         if (QScreen* screen = QGuiApplication::primaryScreen()) size = screen->size();
     return size.height() > 0 ? float(size.width()) / float(size.height()) : 0.f;

@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // The login screen in its two shapes; the script shows the one that fits the screen.
 Item {
@@ -14,17 +13,17 @@ Item {
         Login_Variant {
             objectName: "Canvas_9_16"
             tall: true
-            onLogin: script.loginOnClick()
-            onElearn: script.Elearn_btn()
-            onKeepToggled: script.Keeplogin()
+            onLogin: Script.object.loginOnClick()
+            onElearn: Script.object.Elearn_btn()
+            onKeepToggled: Script.object.Keeplogin()
         }
         Login_Variant {
             objectName: "Canvas_3_4"
             tall: false
             visible: false
-            onLogin: script.loginOnClick()
-            onElearn: script.Elearn_btn()
-            onKeepToggled: script.Keeplogin()
+            onLogin: Script.object.loginOnClick()
+            onElearn: Script.object.Elearn_btn()
+            onKeepToggled: Script.object.Keeplogin()
         }
     }
 }

@@ -34,6 +34,7 @@ Item {
         Repeater {
             model: 2
             Rectangle {
+                required property int index
                 x: index === 0 ? 0 : parent.width - width
                 width: parent.width * 0.18
                 height: width * 1.25

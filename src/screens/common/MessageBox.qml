@@ -46,7 +46,7 @@ Item {
             width: 320
             kind: "accent"
             text: "OK"
-            onClicked: script.close_btn()
+            onClicked: Script.object.close_btn()
         }
     }
 }

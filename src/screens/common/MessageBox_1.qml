@@ -56,7 +56,7 @@ Item {
             anchors.bottomMargin: Style.space4
             width: 420
             text: "OK"
-            onClicked: script.close_btn()
+            onClicked: Script.object.close_btn()
         }
     }
 }

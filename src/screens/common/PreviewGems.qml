@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
 
@@ -14,6 +15,8 @@ Card {
         Repeater {
             model: 5
             Rectangle {
+                id: tile
+                required property int index
                 width: (gems.width - Style.space4 * 2 - Style.space2 * (gems.columns - 1)) / gems.columns
                 height: 250
                 radius: Style.radiusSmall
@@ -24,20 +27,20 @@ Card {
                     anchors.topMargin: 22
                     width: 110
                     height: 110
-                    picture: "Images/Gem/gem_" + (index + 1)
+                    picture: "Images/Gem/gem_" + (tile.index + 1)
                 }
                 SgText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 136
-                    text: gems.counts[index]
+                    text: gems.counts[tile.index]
                     font.pixelSize: Style.textHeading
                     font.weight: Font.Bold
-                    color: Style.gemInks[index]
+                    color: Style.gemInks[tile.index]
                 }
                 SgText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 196
-                    text: gems.names[index]
+                    text: gems.names[tile.index]
                     font.pixelSize: 22
                     color: Style.inkMuted
                     wrapMode: Text.NoWrap

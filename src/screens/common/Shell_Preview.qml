@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // Stands first until the splash screen exists: the shell with sample content.
 Item {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
 
@@ -98,6 +99,7 @@ Item {
                 Repeater {
                     model: 5
                     Home_GemTile {
+                        required property int index
                         objectName: "Gem_" + (index + 1)
                         kind: index
                         showCount: !variant.staff
@@ -118,6 +120,7 @@ Item {
             Repeater {
                 model: variant.entries
                 Home_Button {
+                    required property var modelData
                     objectName: modelData.handler
                     width: (grid.width - grid.spacing * (grid.columns - 1)) / grid.columns
                     height: grid.cellHeight

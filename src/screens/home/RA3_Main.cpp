@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "MessageBox.h"
 #include "Navigator.h"
+#include "ProfilePicture.h"
 #include "Records.h"
 #include "Refusals.h"
 #include "Routine.h"
@@ -33,13 +34,6 @@ bool RA3_Main::storeGemAnswer(const JsonNode& envelope, JsonNode& kinds) {
     return true;
 }
 
-void RA3_Main::showProfilePicture(const UiElement& img) {
-    if (user_info::gender == QLatin1String("1"))
-        img.setPicture(QStringLiteral("Images/profile1"));
-    else if (user_info::gender == QLatin1String("2"))
-        img.setPicture(QStringLiteral("Images/profile2"));
-}
-
 void RA3_Main::opening() {
     Canvas_9_16 = find(QStringLiteral("Canvas_9_16"));
     Canvas_3_4 = find(QStringLiteral("Canvas_3_4"));
@@ -55,7 +49,7 @@ void RA3_Main::opening() {
     GetUserGems(user_info::user_id, user_info::school_id);
     // Until the answer comes, the counts the session already knows.
     showCounts();
-    showProfilePicture(canvas.find(QStringLiteral("Profile_img")));
+    ProfilePicture::show(canvas.find(QStringLiteral("Profile_img")));
 }
 
 void RA3_Main::showCounts() {
@@ -82,7 +76,7 @@ void RA3_Main::onGems(const JsonNode& envelope, const QString& text) {
         gemElement(canvas, i).find(QStringLiteral("Gem_Name")).setText(user_info::gem_name_s[i]);
     showCounts();
     // The wide layout keeps the picture it got when the screen opened.
-    if (ScreenOpening::isTall()) showProfilePicture(canvas.find(QStringLiteral("Profile_img")));
+    if (ScreenOpening::isTall()) ProfilePicture::show(canvas.find(QStringLiteral("Profile_img")));
 }
 
 void RA3_Main::GoToPlan_btn() { Navigator::open(QStringLiteral("RA4_Plan")); }

@@ -24,8 +24,6 @@ public:
     // Both homes' gem answer: on a refusal or an empty result shows "msg02"/"msg03" and returns
     // false; otherwise stores the kinds' keys, pictures and descriptions and returns them.
     static bool storeGemAnswer(const JsonNode& envelope, JsonNode& kinds);
-    // Gender "1" and "2" have pictures; anything else keeps the laid-out one.
-    static void showProfilePicture(const UiElement& img);
 
 public slots:
     void GoToPlan_btn();

@@ -1,9 +1,10 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The student home.
 Item {
+    id: home
     readonly property var entries: [
         { handler: "GoToMission_btn", picture: "Images/Mission/label_1", label: "Missions", subLabel: "任務", tint: "#FBE3E4" },
         { handler: "GoToRanking_btn", picture: "Images/Ranking/ranking1", label: "Rankings", subLabel: "排行榜", tint: "#FDF1D6" },
@@ -19,8 +20,8 @@ Item {
         Rect.anchorMax: Qt.point(1, 1)
         Rect.sizeDelta: Qt.point(0, 0)
 
-        Home_Variant { objectName: "Canvas_9_16"; tall: true; entries: parent.parent.entries; onChosen: (h) => script[h]() }
-        Home_Variant { objectName: "Canvas_3_4"; tall: false; visible: false; entries: parent.parent.entries; onChosen: (h) => script[h]() }
+        Home_Variant { objectName: "Canvas_9_16"; tall: true; entries: home.entries; onChosen: (h) => Script.object[h]() }
+        Home_Variant { objectName: "Canvas_3_4"; tall: false; visible: false; entries: home.entries; onChosen: (h) => Script.object[h]() }
         Top_meun { title: "School Gems  學校寶石" }
     }
 }

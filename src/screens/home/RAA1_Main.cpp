@@ -2,6 +2,7 @@
 
 #include "JsonNode.h"
 #include "Navigator.h"
+#include "ProfilePicture.h"
 #include "RA3_Main.h"
 #include "Records.h"
 #include "Routine.h"
@@ -18,7 +19,7 @@ void RAA1_Main::opening() {
     const UiElement canvas = RA3_Main::activeCanvas(this);
     canvas.find(QStringLiteral("Name_Text")).setText(user_info::name_en + QLatin1Char(' ') + user_info::position);
     GetGemsBySchool(user_info::school_id);
-    RA3_Main::showProfilePicture(canvas.find(QStringLiteral("Profile_img")));
+    ProfilePicture::show(canvas.find(QStringLiteral("Profile_img")));
 }
 
 void RAA1_Main::GetGemsBySchool(const QString& school_id) {

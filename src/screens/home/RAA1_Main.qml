@@ -1,9 +1,10 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The staff home.
 Item {
+    id: home
     readonly property var entries: [
         { handler: "GoToReward_btn", picture: "Images/Gem/gem_6", label: "Give Rewards", subLabel: "頒發獎勵", tint: "#EDE3FA" },
         { handler: "GoToMission_btn", picture: "Images/Mission/label_1", label: "Missions", subLabel: "任務", tint: "#FBE3E4" },
@@ -20,14 +21,14 @@ Item {
         Rect.sizeDelta: Qt.point(0, 0)
 
         Home_Variant {
-            objectName: "Canvas_9_16"; tall: true; staff: true; entries: parent.parent.entries
+            objectName: "Canvas_9_16"; tall: true; staff: true; entries: home.entries
             greeting: "Hello  你好"; gemTitle: "School Gems  學校寶石"
-            onChosen: (h) => script[h]()
+            onChosen: (h) => Script.object[h]()
         }
         Home_Variant {
-            objectName: "Canvas_3_4"; tall: false; staff: true; visible: false; entries: parent.parent.entries
+            objectName: "Canvas_3_4"; tall: false; staff: true; visible: false; entries: home.entries
             greeting: "Hello  你好"; gemTitle: "School Gems  學校寶石"
-            onChosen: (h) => script[h]()
+            onChosen: (h) => Script.object[h]()
         }
         Top_meun { title: "School Gems  學校寶石" }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
 
@@ -43,6 +44,8 @@ Item {
             Repeater {
                 model: 4 * row.slotRows
                 Rectangle {
+                    id: gemSlot
+                    required property int index
                     objectName: "Reward_gem_" + (index + 1)
                     visible: false
                     Rect.anchorMin: Qt.point(0, 1)
@@ -53,7 +56,7 @@ Item {
                     radius: 44
                     color: Style.surface
                     Picture {
-                        objectName: "Reward_gem_" + (index + 1) + "_Image"
+                        objectName: "Reward_gem_" + (gemSlot.index + 1) + "_Image"
                         x: 10
                         anchors.verticalCenter: parent.verticalCenter
                         width: 56
@@ -61,7 +64,7 @@ Item {
                         picture: ""
                     }
                     SgText {
-                        objectName: "Reward_gem_" + (index + 1) + "_Text"
+                        objectName: "Reward_gem_" + (gemSlot.index + 1) + "_Text"
                         x: 72
                         width: parent.width - x - 8
                         height: parent.height
@@ -87,6 +90,6 @@ Item {
         kind: "accent"
         text: "Redeem  兌換"
         Accessible.name: "Redeem " + levelTitle.text + " 兌換"
-        onClicked: script.GoToMission_Reward_btn()
+        onClicked: Script.object.GoToMission_Reward_btn()
     }
 }

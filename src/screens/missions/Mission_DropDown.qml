@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Schoolgems.Ui
@@ -35,18 +36,21 @@ ComboBox {
         color: Style.primary
     }
     delegate: ItemDelegate {
+        id: option
+        required property int index
+        required property var modelData
         width: box.width
         height: 110
         highlighted: box.highlightedIndex === index
         contentItem: SgText {
-            text: modelData
+            text: option.modelData
             leftPadding: Style.space3
             font: box.font
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            color: index === box.currentIndex ? Style.primary : Style.ink
+            color: option.index === box.currentIndex ? Style.primary : Style.ink
         }
-        background: Rectangle { color: highlighted ? Style.primarySoft : Style.surface }
+        background: Rectangle { color: option.highlighted ? Style.primarySoft : Style.surface }
     }
     popup: Popup {
         // The list opens on the window's top layer, outside the scaled canvas: it takes the
@@ -64,7 +68,8 @@ ComboBox {
         contentItem: ListView {
             clip: true
             implicitHeight: contentHeight
-            model: box.popup.visible ? box.delegateModel : null
+            // The controls' type files name the delegate model's C++ type without declaring it.
+            model: box.popup.visible ? box.delegateModel : null // qmllint disable type
             currentIndex: box.highlightedIndex
         }
         background: Rectangle {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
 
@@ -27,7 +28,8 @@ Item {
             y: 20
             width: 56
             height: 56
-            sourceSize: Qt.size(112, 112)
+            sourceSize.width: 112
+            sourceSize.height: 112
             fillMode: Image.PreserveAspectFit
         }
         Text {
@@ -217,7 +219,7 @@ Item {
                 height: 100
                 text: "Details  詳情"
                 Accessible.name: "Details " + missionTitle.text + " 詳情"
-                onClicked: script.Details_btn()
+                onClicked: Script.object.Details_btn()
             }
         }
     }

@@ -1,10 +1,11 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The design both mission pages share: the page area (`ControllerSize`) above a slim bar of
 // three buttons (`BottomButton`), which the script shrinks on the wide layout.
 Item {
+    id: page
     property string title: ""
     Rectangle {
         objectName: "Background"
@@ -65,7 +66,7 @@ Item {
                     height: parent.height
                     kind: "quiet"
                     text: "Back  返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     objectName: "Back_mission_btn"
@@ -73,18 +74,18 @@ Item {
                     height: parent.height
                     kind: "quiet"
                     text: "Missions  任務"
-                    onClicked: script.Back_mission_btn()
+                    onClicked: Script.object.Back_mission_btn()
                 }
                 SgButton {
                     objectName: "Home_btn"
                     width: (parent.width - 2 * parent.spacing) / 3
                     height: parent.height
                     text: "Home  主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }
 
-        Top_meun { title: parent.parent.title }
+        Top_meun { title: page.title }
     }
 }

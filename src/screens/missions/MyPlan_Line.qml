@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // One plan row, 250 high: number, plan text (or the field to type one), and the buttons of
 // the row's state on the right.
@@ -110,7 +109,7 @@ Item {
                 kind: "accent"
                 text: "Write  撰寫"
                 Accessible.name: "Write " + row.planName + " 撰寫"
-                onClicked: script.MyPlan_1_btn()
+                onClicked: Script.object.MyPlan_1_btn()
             }
             SgButton {
                 objectName: "MyPlan_Button_2"
@@ -120,7 +119,7 @@ Item {
                 height: 80
                 text: "Save  儲存"
                 Accessible.name: "Save " + row.planName + " 儲存"
-                onClicked: script.MyPlan_2_btn()
+                onClicked: Script.object.MyPlan_2_btn()
             }
             SgButton {
                 objectName: "MyPlan_Button_3"
@@ -131,7 +130,7 @@ Item {
                 kind: "quiet"
                 text: "Cancel  取消"
                 Accessible.name: "Cancel " + row.planName + " 取消"
-                onClicked: script.MyPlan_3_btn()
+                onClicked: Script.object.MyPlan_3_btn()
             }
             MyPlan_TickButton {
                 objectName: "MyPlan_Button_4"
@@ -140,7 +139,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 caption: "Step 1 第一步"
                 Accessible.name: row.planName + " step 1 第一步"
-                onClicked: script.MyPlan_4_btn()
+                onClicked: Script.object.MyPlan_4_btn()
             }
             MyPlan_TickButton {
                 objectName: "MyPlan_Button_5"
@@ -149,7 +148,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 caption: "Done 完成"
                 Accessible.name: row.planName + " done 完成"
-                onClicked: script.MyPlan_5_btn()
+                onClicked: Script.object.MyPlan_5_btn()
             }
         }
     }

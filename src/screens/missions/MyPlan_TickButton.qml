@@ -19,14 +19,15 @@ Item {
         width: 96
         height: 96
         radius: 48
-        color: tick.source.toString() === "" ? Style.surface : Style.primarySoft
+        color: String(tick.source) === "" ? Style.surface : Style.primarySoft
         border.width: 4
         border.color: tick.enabled ? Style.primary : Style.success
         Image {
             anchors.fill: parent
             anchors.margins: 14
             source: tick.source
-            sourceSize: Qt.size(136, 136)
+            sourceSize.width: 136
+            sourceSize.height: 136
             fillMode: Image.PreserveAspectFit
         }
     }

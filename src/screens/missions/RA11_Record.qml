@@ -1,6 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The reward records: the date range and search on a card, the record list below it with
 // its status line, and the sign that more pages are still coming.
@@ -28,34 +29,36 @@ Item {
                     model: [{ end: "Start", label: "From  由", year: "Start_Year", month: "Start_time_Month", day: "Start_time_Day" },
                             { end: "End", label: "To  至", year: "End_time_Year", month: "End_time_Month", day: "End_time_Day" }]
                     Row {
+                        id: dateRow
+                        required property var modelData
                         spacing: 16
                         SgText {
                             width: 150
                             height: 96
-                            text: modelData.label
+                            text: dateRow.modelData.label
                             font.pixelSize: Style.textLabel
                             font.weight: Font.DemiBold
                             color: Style.primary
                             wrapMode: Text.NoWrap
                         }
                         Record_DateField {
-                            objectName: modelData.end + "_time_Year"
+                            objectName: dateRow.modelData.end + "_time_Year"
                             width: 200
                             digits: 4
-                            placeholder: modelData.end === "Start" ? "Start year 開始年" : "End year 結束年"
-                            onEditingEnded: script[modelData.year + "_InputField_end_edit"]()
+                            placeholder: dateRow.modelData.end === "Start" ? "Start year 開始年" : "End year 結束年"
+                            onEditingEnded: Script.object[dateRow.modelData.year + "_InputField_end_edit"]()
                         }
                         Record_DateField {
-                            objectName: modelData.end + "_time_Month"
+                            objectName: dateRow.modelData.end + "_time_Month"
                             width: 140
-                            placeholder: modelData.end === "Start" ? "Start month 開始月" : "End month 結束月"
-                            onEditingEnded: script[modelData.month + "_InputField_end_edit"]()
+                            placeholder: dateRow.modelData.end === "Start" ? "Start month 開始月" : "End month 結束月"
+                            onEditingEnded: Script.object[dateRow.modelData.month + "_InputField_end_edit"]()
                         }
                         Record_DateField {
-                            objectName: modelData.end + "_time_Day"
+                            objectName: dateRow.modelData.end + "_time_Day"
                             width: 140
-                            placeholder: modelData.end === "Start" ? "Start day 開始日" : "End day 結束日"
-                            onEditingEnded: script[modelData.day + "_InputField_end_edit"]()
+                            placeholder: dateRow.modelData.end === "Start" ? "Start day 開始日" : "End day 結束日"
+                            onEditingEnded: Script.object[dateRow.modelData.day + "_InputField_end_edit"]()
                         }
                     }
                 }
@@ -72,7 +75,7 @@ Item {
                 label.wrapMode: Text.WordWrap
                 label.lineHeight: 0.95
                 Accessible.name: "Search 搜尋"
-                onClicked: script.Search_btn()
+                onClicked: Script.object.Search_btn()
             }
         }
 
@@ -152,14 +155,14 @@ Item {
                     kind: "quiet"
                     text: "Back  返回"
                     Accessible.name: "Back 返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     objectName: "Home_btn"
                     width: (parent.width - parent.spacing) / 2
                     text: "Home  主頁"
                     Accessible.name: "Home 主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }

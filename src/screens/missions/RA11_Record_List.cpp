@@ -31,13 +31,13 @@ double boxTemplateHeight(const UiElement& under) {
         const UiElement probe = Templates::instantiate(QStringLiteral("Record_msgbox"), under);
         if (!probe) return 360;
         h = probe.rect()->size().y();
-        delete probe.item();
+        probe.destroyNow();
     }
     return h;
 }
 
 void removeNow(const UiElement& e) {
-    if (QQuickItem* item = e.item()) item->setParentItem(nullptr);
+    e.detach();
     e.destroy();
 }
 } // namespace

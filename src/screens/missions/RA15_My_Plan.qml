@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // My plans: five numbered rows the script builds from the server's list.
 Item {
@@ -60,14 +60,14 @@ Item {
                     kind: "quiet"
                     text: "Back  返回"
                     Accessible.name: "Back 返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     objectName: "Home_btn"
                     width: (parent.width - parent.spacing) / 2
                     text: "Home  主頁"
                     Accessible.name: "Home 主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The school plan page: the web panel fills the page area between the top bar and the
 // bottom buttons.
@@ -45,13 +45,13 @@ Item {
                     width: (parent.width - parent.spacing) / 2
                     kind: "quiet"
                     text: "Back  返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     objectName: "Home_btn"
                     width: (parent.width - parent.spacing) / 2
                     text: "Home  主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }

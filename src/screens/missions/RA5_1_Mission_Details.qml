@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The details of one mission. Title, description, period and the level box hang one below
 // the other, so a long name or description pushes the rest down; the script sizes the level
@@ -160,7 +160,7 @@ Item {
                     width: batch.visible ? (parent.width - 2 * parent.spacing) * 0.28 : (parent.width - parent.spacing) / 2
                     kind: "quiet"
                     text: "Back  返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     id: batch
@@ -168,13 +168,13 @@ Item {
                     width: (parent.width - 2 * parent.spacing) * 0.44
                     kind: "accent"
                     text: "Batch  批量獎勵"
-                    onClicked: script.BatchReward()
+                    onClicked: Script.object.BatchReward()
                 }
                 SgButton {
                     objectName: "Home_btn"
                     width: batch.visible ? (parent.width - 2 * parent.spacing) * 0.28 : (parent.width - parent.spacing) / 2
                     text: "Home  主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import Schoolgems.Screens
 
 // The reward page of one mission level.
 Mission_WebPage { title: "Mission Reward  任務獎勵" }

@@ -1,5 +1,4 @@
 import QtQuick
-import Schoolgems.Screens
 
 // The batch reward page of one mission.
 Mission_WebPage { title: "Batch Reward  批量獎勵" }

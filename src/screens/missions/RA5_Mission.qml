@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The mission list: the tag filter under the top bar, the rows the script places from the
 // list's top, and the screen's own message panel over the list.
@@ -36,7 +36,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x - Style.space4
                 height: 110
-                onChosen: script.OnValueChange()
+                onChosen: Script.object.OnValueChange()
             }
         }
 
@@ -92,13 +92,13 @@ Item {
                     width: (parent.width - parent.spacing) / 2
                     kind: "quiet"
                     text: "Back  返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     objectName: "Home_btn"
                     width: (parent.width - parent.spacing) / 2
                     text: "Home  主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }

@@ -21,7 +21,7 @@ double Record_msgbox::gemTemplateHeight(const UiElement& under) {
         const UiElement probe = Templates::instantiate(QStringLiteral("Record_Gem"), under);
         if (!probe) return 50;
         h = layoutHeight(probe);
-        delete probe.item();
+        probe.destroyNow();
     }
     return h;
 }
@@ -34,7 +34,7 @@ void Record_msgbox::bindElements() {
 void Record_msgbox::SetUp() {
     bindElements();
     for (const UiElement& g : std::as_const(Gems)) {
-        if (QQuickItem* item = g.item()) item->setParentItem(nullptr);
+        g.detach();
         g.destroy();
     }
     Gems.clear();

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.missions
 
 // One record box: title and date above the gem rows, the message panel below them. The
 // script sets the heights; the layout keeps to the pitch the list counts with (gem rows 50

@@ -11,7 +11,7 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QNetworkCookie>
-#include <QQuickWindow>
+#include <QWindow>
 
 namespace {
 // About one frame; the check is a few property reads.
@@ -41,8 +41,8 @@ bool WebPageScreen::showOfflineIfNeeded() {
 
 void WebPageScreen::openPage(const QUrl& url) {
     webView = WebPanel::create(this);
-    webView->attach(web_box.item());
-    webView->follow(myUITransform.item());
+    webView->attach(web_box);
+    webView->follow(myUITransform);
     webView->setBackKeyHandling(false);
     qCDebug(lcScreens).noquote() << screenName() << "page" << url.toString();
     webView->clearCache();
@@ -62,8 +62,8 @@ bool WebPageScreen::dialogShown() const {
 void WebPageScreen::frame() {
     if (!window_) {
         // The window is known once the screen is on it; the back key arrives there.
-        if (QQuickItem* r = root().item(); r && r->window()) {
-            window_ = r->window();
+        if (QWindow* window = root().window()) {
+            window_ = window;
             window_->installEventFilter(this);
         }
     }

@@ -54,7 +54,7 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.name: "One fewer " + gemName.text + " 減少"
         Rectangle { anchors.centerIn: parent; width: 36; height: 8; color: Style.inkOnPrimary }
-        MouseArea { id: minusArea; anchors.fill: parent; onClicked: script.Cut_Button() }
+        MouseArea { id: minusArea; anchors.fill: parent; onClicked: Script.object.Cut_Button() }
     }
     Rectangle {
         id: field
@@ -86,7 +86,7 @@ Item {
             text: "0"
             Accessible.role: Accessible.EditableText
             Accessible.name: gemName.text + " stars to use 使用寶石"
-            onTextChanged: script.onValueChange(text)
+            onTextChanged: Script.object.onValueChange(text)
         }
     }
     Rectangle {
@@ -103,6 +103,6 @@ Item {
         Accessible.name: "One more " + gemName.text + " 增加"
         Rectangle { anchors.centerIn: parent; width: 36; height: 8; color: Style.inkOnPrimary }
         Rectangle { anchors.centerIn: parent; width: 8; height: 36; color: Style.inkOnPrimary }
-        MouseArea { id: plusArea; anchors.fill: parent; onClicked: script.Add_Button() }
+        MouseArea { id: plusArea; anchors.fill: parent; onClicked: Script.object.Add_Button() }
     }
 }

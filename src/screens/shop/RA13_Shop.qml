@@ -1,7 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The shop: the type filter, the product list and the buy page above them.
 Item {
@@ -41,7 +40,7 @@ Item {
                 height: 100
                 model: ["All", "Stationery", "Snacks"]
                 Accessible.name: "Product type 商品類別"
-                onActivated: script.OnValueChange()
+                onActivated: Script.object.OnValueChange()
             }
         }
 
@@ -115,7 +114,7 @@ Item {
                     text: "Back  返回"
                     Accessible.role: Accessible.Button
                     Accessible.name: "Back 返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     objectName: "Home_btn"
@@ -123,7 +122,7 @@ Item {
                     text: "Home  主頁"
                     Accessible.role: Accessible.Button
                     Accessible.name: "Home 主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }

@@ -1,7 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The gift catalogue: the type filter and the gift list, nothing to redeem.
 Item {
@@ -42,7 +41,7 @@ Item {
                 model: ["All", "Stationery", "Snacks"]
                 currentIndex: 0
                 Accessible.name: "Gift type 禮物類別"
-                onActivated: script.OnValueChange()
+                onActivated: Script.object.OnValueChange()
             }
         }
 
@@ -116,7 +115,7 @@ Item {
                     text: "Back  返回"
                     Accessible.role: Accessible.Button
                     Accessible.name: "Back 返回"
-                    onClicked: script.Back_btn()
+                    onClicked: Script.object.Back_btn()
                 }
                 SgButton {
                     objectName: "Home_btn"
@@ -124,7 +123,7 @@ Item {
                     text: "Home  主頁"
                     Accessible.role: Accessible.Button
                     Accessible.name: "Home 主頁"
-                    onClicked: script.Home_btn()
+                    onClicked: Script.object.Home_btn()
                 }
             }
         }

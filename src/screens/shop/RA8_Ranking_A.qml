@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The gem ranking: five gem buttons and the filter above the list, the own-rank row below it.
 Item {
@@ -22,15 +22,15 @@ Item {
             readonly property real buttonWidth: (width - 4 * spacing) / 5
             Ranking_GemButton { objectName: "Gem_1"; kind: 0; width: parent.buttonWidth; height: parent.height; label: "責任"
                 source: Pictures.source("Images/Ranking/gem_yellow_bg"); textColor: Qt.rgba(1, 1, 225 / 255, 1)
-                onClicked: script.Gem_1_btn() }
+                onClicked: Script.object.Gem_1_btn() }
             Ranking_GemButton { objectName: "Gem_2"; kind: 1; width: parent.buttonWidth; height: parent.height; label: "禮儀"
-                onClicked: script.Gem_2_btn() }
+                onClicked: Script.object.Gem_2_btn() }
             Ranking_GemButton { objectName: "Gem_3"; kind: 2; width: parent.buttonWidth; height: parent.height; label: "學業"
-                onClicked: script.Gem_3_btn() }
+                onClicked: Script.object.Gem_3_btn() }
             Ranking_GemButton { objectName: "Gem_4"; kind: 3; width: parent.buttonWidth; height: parent.height; label: "活動"
-                onClicked: script.Gem_4_btn() }
+                onClicked: Script.object.Gem_4_btn() }
             Ranking_GemButton { objectName: "Gem_5"; kind: 4; width: parent.buttonWidth; height: parent.height; label: "健康"
-                onClicked: script.Gem_5_btn() }
+                onClicked: Script.object.Gem_5_btn() }
         }
 
         // Student offsets: (70, 330) and (-70, -390); staff get (70, 100) from the script.
@@ -75,8 +75,8 @@ Item {
             width: parent.width - 140
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 8
-            onBack: script.Back_btn()
-            onHome: script.Home_btn()
+            onBack: Script.object.Back_btn()
+            onHome: Script.object.Home_btn()
         }
 
         // Last of the content, so an open list draws over the rows.
@@ -84,9 +84,9 @@ Item {
             x: 40
             y: 304
             width: parent.width - 80
-            onFilter: script.Fliter_btn()
-            onGradeValue: (v) => script.gradesValueChanged(v)
-            onClassValue: (v) => script.classValueChanged(v)
+            onFilter: Script.object.Fliter_btn()
+            onGradeValue: (v) => Script.object.gradesValueChanged(v)
+            onClassValue: (v) => Script.object.classValueChanged(v)
         }
         Top_meun { title: "Gem Ranking  寶石排行榜" }
     }

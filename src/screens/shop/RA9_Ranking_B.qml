@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The overall ranking: a heading card and the filter above the list, the own-rank row below it.
 Item {
@@ -26,7 +26,8 @@ Item {
                 width: 180
                 height: 180
                 source: Pictures.source("Images/Ranking/ranking1")
-                sourceSize: Qt.size(360, 360)
+                sourceSize.width: 360
+                sourceSize.height: 360
                 fillMode: Image.PreserveAspectFit
             }
             SgText {
@@ -97,17 +98,17 @@ Item {
             width: parent.width - 140
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 8
-            onBack: script.Back_btn()
-            onHome: script.Home_btn()
+            onBack: Script.object.Back_btn()
+            onHome: Script.object.Home_btn()
         }
 
         Ranking_FilterBar {
             x: 40
             y: 626
             width: parent.width - 80
-            onFilter: script.Fliter_btn()
-            onGradeValue: (v) => script.gradesValueChanged(v)
-            onClassValue: (v) => script.classValueChanged(v)
+            onFilter: Script.object.Fliter_btn()
+            onGradeValue: (v) => Script.object.gradesValueChanged(v)
+            onClassValue: (v) => Script.object.classValueChanged(v)
         }
         Top_meun { title: "Overall Ranking  總排名" }
     }

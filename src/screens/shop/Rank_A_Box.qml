@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // One gem ranking row, copied under the list and placed from its top by the script.
 Ranking_Row {

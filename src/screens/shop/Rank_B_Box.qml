@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // One overall ranking row: no gem picture, a little taller than the gem ranking's.
 Ranking_Row {

@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // One layout variant of the ranking choice: a heading, the two rankings, Back and Home.
 Item {

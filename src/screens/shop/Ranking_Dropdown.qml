@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
 
@@ -80,6 +81,9 @@ Rectangle {
             model: dropdown.options
             boundsBehavior: Flickable.StopAtBounds
             delegate: Rectangle {
+                id: option
+                required property int index
+                required property var modelData
                 objectName: "Option_" + index
                 width: ListView.view.width
                 height: dropdown.rowHeight
@@ -91,7 +95,7 @@ Rectangle {
                     anchors.fill: parent
                     anchors.leftMargin: Style.space2
                     anchors.rightMargin: Style.space1
-                    text: modelData
+                    text: option.modelData
                     font.pixelSize: Style.textCaption
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
@@ -100,7 +104,7 @@ Rectangle {
                     anchors.fill: parent
                     onClicked: {
                         dropdown.open = false
-                        dropdown.value = index
+                        dropdown.value = option.index
                     }
                 }
             }

@@ -18,7 +18,8 @@ Item {
         anchors.fill: parent
         source: button.source
         fillMode: Image.Stretch
-        sourceSize: Qt.size(width, height)
+        sourceSize.width: Math.round(width)
+        sourceSize.height: Math.round(height)
     }
     Image {
         objectName: "Gem_Img"
@@ -28,7 +29,8 @@ Item {
         width: 66
         height: 66
         fillMode: Image.PreserveAspectFit
-        sourceSize: Qt.size(132, 132)
+        sourceSize.width: 132
+        sourceSize.height: 132
         source: ""
     }
     // The pressed colours are near white: on the yellow background they sit on a deep gold label.

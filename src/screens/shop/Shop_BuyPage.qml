@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // The buy page over the shop: the allocation view (the product, its price, one row per gem
 // kind, the buy button) or the confirm pop-up. `areaHeight` is the room below the top bar.
@@ -100,7 +99,7 @@ Item {
                 text: "Redeem  換領"
                 Accessible.role: Accessible.Button
                 Accessible.name: "Redeem 換領"
-                onClicked: script.Buy_btn()
+                onClicked: Script.object.Buy_btn()
             }
         }
         Rectangle {
@@ -122,7 +121,7 @@ Item {
                 color: Style.inkOnPrimary
                 wrapMode: Text.NoWrap
             }
-            MouseArea { id: closeArea; anchors.fill: parent; onClicked: script.Close_btn() }
+            MouseArea { id: closeArea; anchors.fill: parent; onClicked: Script.object.Close_btn() }
         }
 
         Card {
@@ -175,7 +174,7 @@ Item {
                     text: "Cancel  取消"
                     Accessible.role: Accessible.Button
                     Accessible.name: "Cancel 取消"
-                    onClicked: script.Cancel_btn()
+                    onClicked: Script.object.Cancel_btn()
                 }
                 SgButton {
                     objectName: "Confirm_btn"
@@ -185,7 +184,7 @@ Item {
                     text: "Confirm  確認"
                     Accessible.role: Accessible.Button
                     Accessible.name: "Confirm 確認"
-                    onClicked: script.ConfirmBuy()
+                    onClicked: Script.object.ConfirmBuy()
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Schoolgems.Ui
@@ -33,19 +34,22 @@ ComboBox {
         wrapMode: Text.NoWrap
     }
     delegate: ItemDelegate {
+        id: option
+        required property int index
+        required property var modelData
         width: box.width
         height: 100
         highlighted: box.highlightedIndex === index
         Accessible.name: modelData
         contentItem: SgText {
-            text: modelData
+            text: option.modelData
             font.pixelSize: Style.textLabel
-            font.weight: box.currentIndex === index ? Font.Bold : Font.Normal
-            color: box.currentIndex === index ? Style.primary : Style.ink
+            font.weight: box.currentIndex === option.index ? Font.Bold : Font.Normal
+            color: box.currentIndex === option.index ? Style.primary : Style.ink
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
         }
-        background: Rectangle { color: parent.highlighted ? Style.primarySoft : Style.surface }
+        background: Rectangle { color: option.highlighted ? Style.primarySoft : Style.surface }
     }
     popup: Popup {
         y: box.height + 6
@@ -63,7 +67,8 @@ ComboBox {
         contentItem: ListView {
             clip: true
             implicitHeight: contentHeight
-            model: box.popup.visible ? box.delegateModel : null
+            // The controls' type files name the delegate model's C++ type without declaring it.
+            model: box.popup.visible ? box.delegateModel : null // qmllint disable type
             currentIndex: box.highlightedIndex
         }
         background: Rectangle {

@@ -124,7 +124,7 @@ Item {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: script.Buy_Detailed_btn()
+                    onClicked: Script.object.Buy_Detailed_btn()
                 }
             }
         }

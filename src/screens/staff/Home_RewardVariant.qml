@@ -1,5 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
+import Schoolgems.Screens.common
 
 // One layout variant of the reward choice: a heading, three methods, Back and Home.
 Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
 
 // The kiosk's feedback panel (after each scan) and exit panel (pass code), both over the feed.
 Item {

@@ -1,6 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The QR reward scanner: the camera feed behind a viewfinder; the first code read opens the
 // reward page for that student.
@@ -32,14 +33,16 @@ Item {
             Repeater {
                 model: 4
                 Item {
+                    id: corner
+                    required property int index
                     width: 150
                     height: 150
                     x: index % 2 ? finder.width - width : 0
                     y: index > 1 ? finder.height - height : 0
                     Rectangle { width: parent.width; height: 14; radius: 7; color: Style.accent
-                                y: index > 1 ? parent.height - height : 0 }
+                                y: corner.index > 1 ? parent.height - height : 0 }
                     Rectangle { width: 14; height: parent.height; radius: 7; color: Style.accent
-                                x: index % 2 ? parent.width - width : 0 }
+                                x: corner.index % 2 ? parent.width - width : 0 }
                 }
             }
         }
@@ -66,9 +69,9 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: Style.space3
                 SgButton { objectName: "Back_btn"; Accessible.name: "Back 返回"; width: 400; kind: "quiet"
-                           text: "Back 返回"; onClicked: script.Back_btn() }
+                           text: "Back 返回"; onClicked: Script.object.Back_btn() }
                 SgButton { objectName: "Home_btn"; Accessible.name: "Home 主頁"; width: 400; kind: "quiet"
-                           text: "Home 主頁"; onClicked: script.Home_btn() }
+                           text: "Home 主頁"; onClicked: Script.object.Home_btn() }
             }
         }
         Top_meun { title: "Scan a code  掃描二維碼" }

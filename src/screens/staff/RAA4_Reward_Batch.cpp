@@ -10,8 +10,6 @@
 #include "ScreenOpening.h"
 #include "WebPanel.h"
 
-#include <QQuickItem>
-
 QUrl RAA4_Reward_Batch::pageUrl(const QString& rewardId) {
     QueryItems query{{QStringLiteral("code"), user_info::user_id}};
     if (!rewardId.isEmpty()) query.append({QStringLiteral("id"), rewardId});
@@ -23,8 +21,7 @@ void RAA4_Reward_Batch::opening() {
     myUITransform = find(QStringLiteral("myUITransform"));
     DateBox = find(QStringLiteral("DateBox"));
     Left_meun = find(QStringLiteral("Top_meun/Left_meun"));
-    if (QQuickItem* menu = Left_meun.item())
-        connect(menu, &QQuickItem::visibleChanged, this, &RAA4_Reward_Batch::followMenu);
+    Left_meun.onShownChanged(this, [this] { followMenu(); });
 
     ScreenOpening::checkVersion(this);
     ScreenOpening::applyTallScreenOffsets(this);
@@ -38,8 +35,8 @@ void RAA4_Reward_Batch::opening() {
 
     qCDebug(lcScreens).noquote() << "reward page for staff" << user_info::user_id;
     webView = WebPanel::create(this);
-    webView->attach(web_box.item());
-    webView->follow(myUITransform.item());
+    webView->attach(web_box);
+    webView->follow(myUITransform);
     webView->setBackKeyHandling(false);
     const QUrl url = pageUrl(Reward_settings::reward_id);
     // Cleared once the address holds it: Back then leads to the reward choice, not the scanner.

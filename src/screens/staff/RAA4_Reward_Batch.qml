@@ -1,6 +1,6 @@
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The staff reward page: the school's web page fills the area between the top bar and the
 // bottom buttons; without a network a status line takes its place.
@@ -43,9 +43,9 @@ Item {
                 anchors.centerIn: parent
                 spacing: Style.space3
                 SgButton { objectName: "Back_btn"; Accessible.name: "Back 返回"; width: 400; kind: "quiet"
-                           text: "Back 返回"; onClicked: script.Back_btn() }
+                           text: "Back 返回"; onClicked: Script.object.Back_btn() }
                 SgButton { objectName: "Home_btn"; Accessible.name: "Home 主頁"; width: 400; kind: "quiet"
-                           text: "Home 主頁"; onClicked: script.Home_btn() }
+                           text: "Home 主頁"; onClicked: Script.object.Home_btn() }
             }
         }
         Top_meun { title: "Give gems  頒發寶石" }
@@ -54,7 +54,7 @@ Item {
     Keys.onReleased: (event) => {
         if (event.key === Qt.Key_Back) {
             event.accepted = true
-            script.BackKey()
+            Script.object.BackKey()
         }
     }
 }

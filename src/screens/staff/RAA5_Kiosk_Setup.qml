@@ -1,6 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // Kiosk setup: the gems each scan gives, a description, the running time and the pass code.
 Item {
@@ -37,9 +38,9 @@ Item {
                 Repeater {
                     model: 5
                     Kiosk_GemElement {
+                        required index
                         objectName: "GemElement_" + index
-                        index: model.index
-                        screenScript: script
+                        screenScript: Script.object
                         width: form.width
                     }
                 }
@@ -47,11 +48,11 @@ Item {
                 Row {
                     spacing: Style.space1
                     Kiosk_Field { objectName: "day"; width: (form.width - 2 * Style.space1) / 3; labelWidth: 150
-                                  label: "Days 日"; numeric: true; text: "0"; onEdited: script.ChangedValueTime(0) }
+                                  label: "Days 日"; numeric: true; text: "0"; onEdited: Script.object.ChangedValueTime(0) }
                     Kiosk_Field { objectName: "hr"; width: (form.width - 2 * Style.space1) / 3; labelWidth: 150
-                                  label: "Hours 時"; numeric: true; text: "0"; onEdited: script.ChangedValueTime(1) }
+                                  label: "Hours 時"; numeric: true; text: "0"; onEdited: Script.object.ChangedValueTime(1) }
                     Kiosk_Field { objectName: "min"; width: (form.width - 2 * Style.space1) / 3; labelWidth: 150
-                                  label: "Mins 分"; numeric: true; text: "0"; onEdited: script.ChangedValueTime(2) }
+                                  label: "Mins 分"; numeric: true; text: "0"; onEdited: Script.object.ChangedValueTime(2) }
                 }
                 Kiosk_Field { objectName: "password"; width: form.width; label: "Pass code 密碼"; secret: true }
                 Item {
@@ -67,11 +68,11 @@ Item {
                 Row {
                     spacing: Style.space2
                     SgButton { objectName: "Back"; Accessible.name: "Back 返回"; width: (form.width - 2 * Style.space2) / 3
-                               kind: "quiet"; text: "Back 返回"; onClicked: script.Back() }
+                               kind: "quiet"; text: "Back 返回"; onClicked: Script.object.Back() }
                     SgButton { objectName: "Home_btn"; Accessible.name: "Home 主頁"; width: (form.width - 2 * Style.space2) / 3
-                               kind: "quiet"; text: "Home 主頁"; onClicked: script.Home_btn() }
+                               kind: "quiet"; text: "Home 主頁"; onClicked: Script.object.Home_btn() }
                     SgButton { objectName: "Submit"; Accessible.name: "Start kiosk 開始"; width: (form.width - 2 * Style.space2) / 3
-                               kind: "accent"; text: "Start 開始"; onClicked: script.Submit() }
+                               kind: "accent"; text: "Start 開始"; onClicked: Script.object.Submit() }
                 }
             }
         }

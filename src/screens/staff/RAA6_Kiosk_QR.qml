@@ -1,6 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.staff
 
 // The kiosk: the camera feed behind a viewfinder, the description and the gems each scan gives.
 Item {
@@ -35,14 +36,16 @@ Item {
             Repeater {
                 model: 4
                 Item {
+                    id: corner
+                    required property int index
                     width: 140
                     height: 140
                     x: index % 2 ? finder.width - width : 0
                     y: index > 1 ? finder.height - height : 0
                     Rectangle { width: parent.width; height: 14; radius: 7; color: Style.accent
-                                y: index > 1 ? parent.height - height : 0 }
+                                y: corner.index > 1 ? parent.height - height : 0 }
                     Rectangle { width: 14; height: parent.height; radius: 7; color: Style.accent
-                                x: index % 2 ? parent.width - width : 0 }
+                                x: corner.index % 2 ? parent.width - width : 0 }
                 }
             }
         }
@@ -62,7 +65,7 @@ Item {
                 width: 260
                 kind: "quiet"
                 text: "Back 返回"
-                onClicked: script.Back_btn()
+                onClicked: Script.object.Back_btn()
             }
             SgText {
                 anchors.right: parent.right
@@ -125,6 +128,6 @@ Item {
             }
         }
 
-        Kiosk_Panels { screenScript: script }
+        Kiosk_Panels { screenScript: Script.object }
     }
 }

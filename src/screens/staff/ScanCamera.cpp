@@ -47,7 +47,7 @@ bool ScanCamera::start(const UiElement& frame, const QString& noCameraText) {
 
 void ScanCamera::startFeed() {
     schedule_.stop();
-    if (!view_) view_ = CameraView::attach(frame_.item(), feed_);
+    if (!view_) view_ = CameraView::attach(frame_, feed_);
     else view_->setFeed(feed_);
     CameraFeed* feed = feed_;
     lastRead_ = 0;

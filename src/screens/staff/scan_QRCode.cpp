@@ -28,7 +28,7 @@ QCoro::Task<> scan_QRCode::begin() {
     const QList<CameraSource> sources = CameraSources::list();
     if (sources.isEmpty()) co_return;
     webCameraTexture = new CameraFeed(sources.first(), this);
-    view_ = CameraView::attach(cameraTexture.item(), webCameraTexture);
+    view_ = CameraView::attach(cameraTexture, webCameraTexture);
     connect(webCameraTexture, &CameraFeed::firstFrame, this, [this] {
         webCameraTexture->setPreviewResolution(QSize(800, 600));
         DecodeQR();

@@ -1,6 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Schoolgems.Ui
-import Schoolgems.Screens
+import Schoolgems.Screens.common
 
 // The top bar and the side menu. It covers its parent, the screen's Background; the bar's
 // controls sit on its lowest 150 units, below the status area of a tall screen.
@@ -139,6 +140,7 @@ Item {
                     Repeater {
                         model: 5
                         Picture {
+                            required property int index
                             width: 72
                             height: 72
                             picture: "Images/Gem/gem_" + (index + 1)
