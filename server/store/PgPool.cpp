@@ -14,10 +14,10 @@ PgPool::~PgPool() {
 }
 
 int PgPool::defaultCap() {
-    // The listener keeps two threads per core warm and spawns more in a burst; any of them may be
-    // inside a statement at once, and one that waits for a connection is one more wake-up.
+    // One for each of the listener's warm threads (two per core), any of which may be inside a
+    // statement at once: a request that waits for a connection waits for a wake-up as well.
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::clamp(4 * cores, 16, 64);
+    return std::clamp(2 * cores + 2, 16, 64);
 }
 
 PgConn* PgPool::acquire() {
