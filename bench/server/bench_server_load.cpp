@@ -6,7 +6,8 @@
 // slower than it can be and hide the gap.
 // On SQLite, and on PostgreSQL too under scripts/with-postgres.
 // Flags: --clients=N (1..256, default 32), --seconds=S (0.2..10, default 2) per target,
-// --rounds=N (1..50, default 5) alternating 1.5-second slices of the read and the bare hello.
+// --rounds=N (1..50, default 5) alternating 1.5-second slices of the read and the bare hello,
+// --store=sqlite or --store=postgresql for one store only (default both when a cluster is at hand).
 
 #include "EndpointTable.h"
 #include "CatEncrypt.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -38,6 +40,7 @@ int gClients = 32;
 double gSeconds = 2;
 int gRounds = 5;       // paired hello/read slices per store
 double gSlice = 1.5;   // seconds per slice
+std::string gStore;     // empty: every store at hand
 std::map<std::string, LoadResult> gResults;
 
 bool sealedSuccess(const std::string& body) {
@@ -103,9 +106,15 @@ void pairedRounds(const std::string& label, int port, const LoadRequest& read, c
 
 void parseFlags(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("usage: bench_server_load [--clients=N] [--seconds=S] [--rounds=N] [--store=sqlite|postgresql]\n"
+                        "PostgreSQL is measured under scripts/with-postgres (SCHOOLGEMS_TEST_POSTGRES).\n");
+            std::exit(0);
+        }
         if (std::strncmp(argv[i], "--clients=", 10) == 0) gClients = std::clamp(std::atoi(argv[i] + 10), 1, 256);
         if (std::strncmp(argv[i], "--seconds=", 10) == 0) gSeconds = std::clamp(std::atof(argv[i] + 10), 0.2, 10.0);
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) gRounds = std::clamp(std::atoi(argv[i] + 9), 1, 50);
+        if (std::strncmp(argv[i], "--store=", 8) == 0) gStore = argv[i] + 8;
     }
 }
 } // namespace
@@ -165,10 +174,10 @@ int main(int argc, char** argv) {
     };
 
     std::printf("%d keep-alive clients, %.1f s per target\n", gClients, gSeconds);
-    if (!serve(QString(), "sqlite")) return 1;
+    if ((gStore.empty() || gStore == "sqlite") && !serve(QString(), "sqlite")) return 1;
     // PostgreSQL as well when a cluster is at hand (scripts/with-postgres bench/bench_server_load).
     const QString admin = qEnvironmentVariable("SCHOOLGEMS_TEST_POSTGRES");
-    if (!admin.isEmpty()) {
+    if (!admin.isEmpty() && (gStore.empty() || gStore == "postgresql")) {
         const QString name = QStringLiteral("sg_bench_load_%1").arg(QCoreApplication::applicationPid());
         Db(admin).exec(("CREATE DATABASE " + name).toUtf8().constData());
         QString address = admin;

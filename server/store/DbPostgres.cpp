@@ -1,19 +1,14 @@
-// The shared store: a PostgreSQL database through libpq. Each process keeps a small pool of
-// connections; a statement outside a transaction borrows one for itself, a transaction keeps one
-// for its thread until it ends. Statements are prepared once per connection, and each value is
-// sent as text in the type the server inferred for its placeholder.
+// The shared store: a PostgreSQL database through libpq. Each process keeps a pool of
+// connections (PgPool); a statement outside a transaction borrows one for itself, a transaction
+// keeps one for its thread until it ends. Statements are prepared once per connection, and each
+// value is sent as text in the type the server inferred for its placeholder.
 #include "store/Db.h"
+#include "store/PgPool.h"
 
-#include <libpq-fe.h>
-
-#include <QHash>
-
-#include <condition_variable>
-#include <mutex>
+#include <cstring>
 #include <vector>
 
 namespace {
-constexpr int kPoolSize = 16;
 // The key of the advisory lock that migrations and seeding take.
 constexpr qint64 kStoreLockKey = 0x5363686f6f6c47; // "SchoolG"
 
@@ -54,18 +49,6 @@ struct Result {
     ~Result() { PQclear(r); }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
-};
-
-struct Prepared {
-    QByteArray name;
-    std::vector<Oid> types;
-};
-
-struct Conn {
-    PGconn* pg = nullptr;
-    QHash<QByteArray, Prepared> statements;
-    ~Conn() { PQfinish(pg); }
-    bool broken() const { return PQstatus(pg) != CONNECTION_OK; }
 };
 
 // Deadlock detected, or a serialization failure: the server rolled the transaction back.
@@ -139,15 +122,7 @@ QVariant columnValue(const PGresult* r, int row, int col) {
 
 class PgBackend final : public DbBackend {
 public:
-    explicit PgBackend(const QString& address) : address_(address.toUtf8()) {
-        // Fails now, at start, rather than at the first request.
-        release(acquire());
-    }
-
-    ~PgBackend() override {
-        std::lock_guard lock(mutex_);
-        for (Conn* c : idle_) delete c;
-    }
+    explicit PgBackend(const QString& address) : pool_(address.toUtf8(), PgPool::defaultCap()) {}
 
     void exec(const char* sql) override {
         Lease l(*this);
@@ -157,7 +132,7 @@ public:
 
     QList<Row> select(const char* sql, const QVariantList& args, int* changed) override {
         Lease l(*this);
-        const Prepared& p = prepare(*l.c, sql);
+        const PgPrepared& p = prepare(*l.c, sql);
         if (p.types.size() != std::size_t(args.size()))
             throw DbError("the statement takes " + std::to_string(p.types.size()) + " values, not " +
                           std::to_string(args.size()));
@@ -189,11 +164,11 @@ public:
     }
 
     void begin() override {
-        Conn* c = acquire();
+        PgConn* c = pool_.acquire();
         Result res(PQexec(c->pg, "BEGIN"));
         if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
             const std::string err = PQresultErrorMessage(res.r);
-            release(c);
+            pool_.release(c);
             throw DbError("cannot begin a transaction: " + err);
         }
         bound().push_back({this, c});
@@ -211,13 +186,13 @@ private:
     // The connection a transaction holds, per thread and store.
     struct Binding {
         const PgBackend* owner;
-        Conn* c;
+        PgConn* c;
     };
     static std::vector<Binding>& bound() {
         thread_local std::vector<Binding> b;
         return b;
     }
-    Conn* boundConn() const {
+    PgConn* boundConn() const {
         for (const Binding& b : bound())
             if (b.owner == this) return b.c;
         return nullptr;
@@ -226,19 +201,19 @@ private:
     // The transaction's connection, or one borrowed from the pool for one statement.
     struct Lease {
         PgBackend& db;
-        Conn* c;
+        PgConn* c;
         bool own;
         explicit Lease(PgBackend& d) : db(d), c(d.boundConn()), own(!c) {
-            if (own) c = db.acquire();
+            if (own) c = db.pool_.acquire();
         }
         ~Lease() {
-            if (own) db.release(c);
+            if (own) db.pool_.release(c);
         }
     };
 
     void finish(const char* sql) {
         auto& b = bound();
-        Conn* c = nullptr;
+        PgConn* c = nullptr;
         for (auto it = b.begin(); it != b.end(); ++it)
             if (it->owner == this) {
                 c = it->c;
@@ -252,56 +227,16 @@ private:
         const bool rolledBack = ok && qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(sql, "COMMIT") == 0;
         std::string err = ok ? std::string() : std::string(PQresultErrorMessage(res.r));
         const DbError::Kind kind = ok ? DbError::Kind::Other : kindOf(res.r);
-        release(c);
+        pool_.release(c);
         if (!ok) throw DbError("transaction end failed: " + err, kind);
         if (rolledBack) throw DbError("the transaction was rolled back");
     }
 
-    Conn* acquire() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            if (!idle_.empty()) {
-                Conn* c = idle_.back();
-                idle_.pop_back();
-                return c;
-            }
-            if (open_ < kPoolSize) break;
-            freed_.wait(lock);
-        }
-        ++open_;
-        lock.unlock();
-        auto c = std::make_unique<Conn>();
-        c->pg = PQconnectdb(address_.constData());
-        if (!c->pg || c->broken()) {
-            const std::string msg = c->pg ? PQerrorMessage(c->pg) : "out of memory";
-            c.reset();
-            std::lock_guard relock(mutex_);
-            --open_;
-            freed_.notify_one();
-            throw DbError("cannot open database: " + QByteArray::fromStdString(msg).trimmed().toStdString());
-        }
-        PQsetClientEncoding(c->pg, "UTF8");
-        Result quiet(PQexec(c->pg, "SET client_min_messages = warning"));
-        return c.release();
-    }
-
-    void release(Conn* c) {
-        std::lock_guard lock(mutex_);
-        // A broken connection, or one left inside a transaction by a failed end, is not reused.
-        if (c->broken() || PQtransactionStatus(c->pg) != PQTRANS_IDLE) {
-            delete c;
-            --open_;
-        } else {
-            idle_.push_back(c);
-        }
-        freed_.notify_one();
-    }
-
-    const Prepared& prepare(Conn& c, const char* sql) {
-        const QByteArray key(sql);
-        auto it = c.statements.constFind(key);
+    static const PgPrepared& prepare(PgConn& c, const char* sql) {
+        // Looked up without a copy of the text; only a new statement's text is kept.
+        auto it = c.statements.constFind(QByteArray::fromRawData(sql, qsizetype(std::strlen(sql))));
         if (it != c.statements.constEnd()) return *it;
-        Prepared p;
+        PgPrepared p;
         p.name = "s" + QByteArray::number(c.statements.size() + 1);
         const QByteArray text = dollarPlaceholders(sql);
         Result made(PQprepare(c.pg, p.name.constData(), text.constData(), 0, nullptr));
@@ -309,14 +244,10 @@ private:
         Result desc(PQdescribePrepared(c.pg, p.name.constData()));
         check(c.pg, desc, "cannot describe statement");
         for (int i = 0; i < PQnparams(desc.r); ++i) p.types.push_back(PQparamtype(desc.r, i));
-        return *c.statements.insert(key, std::move(p));
+        return *c.statements.insert(QByteArray(sql), std::move(p));
     }
 
-    const QByteArray address_;
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    std::vector<Conn*> idle_;
-    int open_ = 0;
+    PgPool pool_;
 };
 } // namespace
 
