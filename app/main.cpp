@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtWebView/QtWebView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +129,6 @@ int main(int argc, char** argv) {
 
     // The web view's engine must be set up before the application object exists.
     QuickWebPanel::prepareProcess();
-    QtWebView::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("schoolgems"));
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));

@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtWebView/QtWebView>
 
 #include <malloc.h>
 
@@ -47,7 +46,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
     qputenv("SCHOOLGEMS_CREDENTIALS", "file");
     QuickWebPanel::prepareProcess();
-    QtWebView::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));
 

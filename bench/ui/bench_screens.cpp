@@ -11,6 +11,7 @@
 #include "TestShell.h"
 
 #include "CameraPermission.h"
+#include "QuickWebPanel.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
 #include "Records.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--repeats=", 10) == 0) gRepeats = std::clamp(std::atoi(argv[i] + 10), 3, 50);
     benchmark::Initialize(&argc, argv, nullptr);
+    QuickWebPanel::prepareProcess(); // the web pages' screens show real pages
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\ndefault.info=false")); // one line per opening otherwise
 
