@@ -7,6 +7,7 @@
 #include "CameraFeed.h"
 #include "DeploymentSettings.h"
 #include "Navigator.h"
+#include "ProcessMemory.h"
 #include "QuickWebPanel.h"
 #include "Records.h"
 #include "Screens.h"
@@ -115,6 +116,7 @@ bool noDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    ProcessMemory::keepLargeBlocksReturnable();
     AppArgs cli;
     if (const std::optional<int> done = parseArguments(argc, argv, cli)) return *done;
     // The settings file too is checked before anything needs a display.
