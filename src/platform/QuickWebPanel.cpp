@@ -53,6 +53,18 @@ WebEngineView {
 #endif
 } // namespace
 
+#ifndef Q_OS_ANDROID
+namespace {
+// Any program built with web panels gets the engine's process settings before its application
+// object, as it did from the engine's own library when that was linked in; main still calls
+// prepareProcess itself, which is then a repeat.
+void prepareAtLoad() {
+    if (!QCoreApplication::instance()) QuickWebPanel::prepareProcess();
+}
+} // namespace
+Q_CONSTRUCTOR_FUNCTION(prepareAtLoad)
+#endif
+
 QuickWebPanel::QuickWebPanel(QObject* owner) : WebPanel(owner) {
     // A process that skipped the start-up call still gets the engine's settings before its
     // first view (they are read when the engine starts).
@@ -94,6 +106,10 @@ void QuickWebPanel::attach(QQuickItem* host) {
         qCWarning(lcPlatform) << "web panel: the host element has no QML engine";
         return;
     }
+#ifndef Q_OS_ANDROID
+    // Before the view's engine starts: the module sees to what the engine needs first.
+    if (!WebEngineGlue::calls()) return;
+#endif
     QQmlComponent component(engine);
     component.setData(kViewQml, QUrl(QStringLiteral("qrc:/schoolgems/WebPanelView.qml")));
     QObject* made = component.beginCreate(engine->rootContext());

@@ -5,10 +5,12 @@
 #include "WebEngineGlue.h"
 
 #include <QNetworkCookie>
+#include <QOpenGLContext>
 #include <QVariant>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace {
 bool setCookie(QObject* profile, const QNetworkCookie& cookie, const QUrl& origin) {
@@ -46,4 +48,9 @@ void answerCertificateError(const QVariant& error, bool accept) {
 const WebEngineGlue::Calls kCalls{&setCookie, &readCertificateError, &answerCertificateError};
 } // namespace
 
-extern "C" Q_DECL_EXPORT const WebEngineGlue::Calls* sg_webengine_calls() { return &kCalls; }
+extern "C" Q_DECL_EXPORT const WebEngineGlue::Calls* sg_webengine_calls() {
+    // A program that skipped QuickWebPanel::prepareProcess has no shared context, and the
+    // engine's views crash without one: the engine's own late set-up makes it (and says so).
+    if (!QOpenGLContext::globalShareContext()) QtWebEngineQuick::initialize();
+    return &kCalls;
+}
