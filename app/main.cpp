@@ -18,9 +18,12 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -110,6 +113,24 @@ std::optional<int> parseArguments(int argc, char** argv, AppArgs& a) {
     return std::nullopt;
 }
 
+// Fills, beside the UI thread while it builds the shell and compiles the first screen, caches
+// that screen's first layout would otherwise fill on it: the font database (fontconfig's set-up
+// and font list), the fallback fonts of Chinese text, and the picture format plugins. Only
+// caches shared between threads are touched, so nothing drawn changes. The application waits
+// for its global pool before it goes.
+void warmFirstFrameCaches() {
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+    QThreadPool::globalInstance()->start([] {
+        // A font of its own: one shared with the UI thread would share its engine slots too.
+        QFont font(QStringLiteral("Noto Sans"));
+        font.setPixelSize(40);
+        QTextLayout layout(QStringLiteral("School Gems 學校寶石"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    });
+}
+
 bool noDisplay() {
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
@@ -134,6 +155,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("schoolgems"));
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));
+    warmFirstFrameCaches();
 
     if (cli.verbose) AppLog::setVerbose(true);
     // A tour keeps its settings apart from the user's, so it never signs anyone in by itself.
