@@ -7,6 +7,7 @@
 #include "CameraFeed.h"
 #include "DeploymentSettings.h"
 #include "Navigator.h"
+#include "ProcessMemory.h"
 #include "QuickWebPanel.h"
 #include "Records.h"
 #include "Screens.h"
@@ -17,11 +18,13 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QThreadPool>
 #include <QTimer>
-#include <QtWebView/QtWebView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,12 +113,31 @@ std::optional<int> parseArguments(int argc, char** argv, AppArgs& a) {
     return std::nullopt;
 }
 
+// Fills, beside the UI thread while it builds the shell and compiles the first screen, caches
+// that screen's first layout would otherwise fill on it: the font database (fontconfig's set-up
+// and font list), the fallback fonts of Chinese text, and the picture format plugins. Only
+// caches shared between threads are touched, so nothing drawn changes. The application waits
+// for its global pool before it goes.
+void warmFirstFrameCaches() {
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+    QThreadPool::globalInstance()->start([] {
+        // A font of its own: one shared with the UI thread would share its engine slots too.
+        QFont font(QStringLiteral("Noto Sans"));
+        font.setPixelSize(40);
+        QTextLayout layout(QStringLiteral("School Gems 學校寶石"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    });
+}
+
 bool noDisplay() {
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 } // namespace
 
 int main(int argc, char** argv) {
+    ProcessMemory::keepLargeBlocksReturnable();
     AppArgs cli;
     if (const std::optional<int> done = parseArguments(argc, argv, cli)) return *done;
     // The settings file too is checked before anything needs a display.
@@ -130,10 +152,10 @@ int main(int argc, char** argv) {
 
     // The web view's engine must be set up before the application object exists.
     QuickWebPanel::prepareProcess();
-    QtWebView::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("schoolgems"));
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));
+    warmFirstFrameCaches();
 
     if (cli.verbose) AppLog::setVerbose(true);
     // A tour keeps its settings apart from the user's, so it never signs anyone in by itself.

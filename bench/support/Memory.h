@@ -8,7 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-inline double heapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// The arenas' chunks and the large blocks malloc maps by themselves (the app maps those from
+// 256 KiB on, so that they go back to the system when freed).
+inline double heapMiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
 
 inline double rssMiB() {
     long kib = 0;

@@ -6,6 +6,7 @@
 
 #include "DeploymentSettings.h"
 #include "Memory.h"
+#include "ProcessMemory.h"
 #include "QuickWebPanel.h"
 #include "Screens.h"
 #include "SettingsStore.h"
@@ -16,7 +17,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtWebView/QtWebView>
 
 #include <malloc.h>
 
@@ -26,15 +26,51 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+// Resident memory by kind of mapping, from /proc/self/smaps: what grows when the heap does not.
+struct Resident {
+    double heap = 0, anon = 0, file = 0, other = 0;
+};
+Resident residentByKind() {
+    Resident r;
+    FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return r;
+    char line[512];
+    double* into = &r.other;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long a = 0, b = 0;
+        char perms[8] = {};
+        unsigned long off = 0, inode = 0;
+        char dev[16] = {};
+        char name[400] = {};
+        if (std::sscanf(line, "%lx-%lx %7s %lx %15s %lu %399[^\n]", &a, &b, perms, &off, dev, &inode, name) >= 6) {
+            const char* n = name;
+            while (*n == ' ') ++n;
+            if (std::strcmp(n, "[heap]") == 0) into = &r.heap;
+            else if (*n == '\0') into = &r.anon;
+            else if (*n == '/') into = &r.file;
+            else into = &r.other;
+            continue;
+        }
+        if (std::strncmp(line, "Rss:", 4) == 0) *into += double(std::atol(line + 4)) / 1024.0;
+    }
+    std::fclose(f);
+    return r;
+}
+} // namespace
+
 int main(int argc, char** argv) {
+    ProcessMemory::keepLargeBlocksReturnable(); // as the app does
     int tours = 4;
-    for (int i = 1; i < argc; ++i)
+    bool kinds = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--tours=", 8) == 0) tours = std::clamp(std::atoi(argv[i] + 8), 2, 50);
+        if (std::strcmp(argv[i], "--kinds") == 0) kinds = true;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
     qputenv("SCHOOLGEMS_CREDENTIALS", "file");
     QuickWebPanel::prepareProcess();
-    QtWebView::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));
 
@@ -71,6 +107,11 @@ int main(int argc, char** argv) {
         failed += Tour::run(o) != 0;
         rss.push_back(rssMiB());
         heap.push_back(heapMiB());
+        if (kinds) {
+            const Resident k = residentByKind();
+            std::printf("  resident by kind: [heap] %.1f, anonymous %.1f, files %.1f, other %.1f MiB; heap arenas hold %.1f MiB free\n",
+                        k.heap, k.anon, k.file, k.other, double(mallinfo2().fordblks) / (1024.0 * 1024.0));
+        }
         if (i == 0) std::printf("tour 1: RSS %.1f MiB, heap %.1f MiB\n", rss.back(), heap.back());
         else
             std::printf("tour %d: RSS %.1f MiB (%+.2f), heap %.1f MiB (%+.2f)\n", i + 1, rss.back(),

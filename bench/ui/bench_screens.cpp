@@ -11,6 +11,7 @@
 #include "TestShell.h"
 
 #include "CameraPermission.h"
+#include "QuickWebPanel.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
 #include "Records.h"
@@ -51,7 +52,7 @@ const Role kRoles[] = {{"student", "student01", "RA3_Main"}, {"teacher", "teache
 struct Row {
     std::string role, screen;
     bool opened = false, framed = false;
-    double cold = 0, openMed = 0, openP90 = 0, frameMed = 0, frameP90 = 0;
+    double cold = 0, openMed = 0, openP90 = 0, frameMed = 0, frameP90 = 0, openCpuMed = 0, frameCpuMed = 0;
 };
 std::vector<Row> gRows;
 
@@ -91,7 +92,7 @@ void BM_Open(benchmark::State& st, const Role* role, QString name) {
     TestShell& t = *gShell;
     const OpenTiming cold = timeOpening(t.navigator(), t.window(), name, kLimitMs);
     row.cold = cold.openMs;
-    std::vector<double> opens, frames;
+    std::vector<double> opens, frames, openCpus, frameCpus;
     for (auto _ : st) {
         if (!cold.opened) {
             st.SkipWithError("did not open");
@@ -104,7 +105,11 @@ void BM_Open(benchmark::State& st, const Role* role, QString name) {
         }
         st.SetIterationTime(w.openMs / 1e3);
         opens.push_back(w.openMs);
-        if (w.framed) frames.push_back(w.frameMs);
+        openCpus.push_back(w.openCpuMs);
+        if (w.framed) {
+            frames.push_back(w.frameMs);
+            frameCpus.push_back(w.frameCpuMs);
+        }
     }
     row.opened = !opens.empty();
     row.framed = !frames.empty();
@@ -112,6 +117,8 @@ void BM_Open(benchmark::State& st, const Role* role, QString name) {
     row.openP90 = pick(opens, 0.9);
     row.frameMed = pick(frames, 0.5);
     row.frameP90 = pick(frames, 0.9);
+    row.openCpuMed = pick(openCpus, 0.5);
+    row.frameCpuMed = pick(frameCpus, 0.5);
     if (row.opened) {
         st.counters["open_med_ms"] = row.openMed;
         st.counters["open_p90_ms"] = row.openP90;
@@ -122,8 +129,9 @@ void BM_Open(benchmark::State& st, const Role* role, QString name) {
 }
 
 void printTable() {
-    std::printf("\n%-8s %-28s %9s %9s %9s %9s %9s\n", "role", "screen", "cold ms", "open med", "open p90",
-                "frame med", "frame p90");
+    // The cpu columns: the UI thread's processor time to screenOpened and to the frame, medians.
+    std::printf("\n%-8s %-28s %9s %9s %9s %9s %9s %9s %9s\n", "role", "screen", "cold ms", "open med", "open p90",
+                "frame med", "frame p90", "cpu open", "cpu frame");
     int over = 0, closed = 0;
     for (const Row& r : gRows) {
         if (!r.opened) {
@@ -133,9 +141,10 @@ void printTable() {
         }
         const bool slow = r.openMed > 16.0;
         over += slow;
-        std::printf("%-8s %-28s %9.2f %9.2f %9.2f %9s %9s%s\n", r.role.c_str(), r.screen.c_str(), r.cold, r.openMed,
-                    r.openP90, r.framed ? QByteArray::number(r.frameMed, 'f', 2).constData() : "none",
-                    r.framed ? QByteArray::number(r.frameP90, 'f', 2).constData() : "none", slow ? "  over 16 ms" : "");
+        std::printf("%-8s %-28s %9.2f %9.2f %9.2f %9s %9s %9.2f %9s%s\n", r.role.c_str(), r.screen.c_str(), r.cold,
+                    r.openMed, r.openP90, r.framed ? QByteArray::number(r.frameMed, 'f', 2).constData() : "none",
+                    r.framed ? QByteArray::number(r.frameP90, 'f', 2).constData() : "none", r.openCpuMed,
+                    r.framed ? QByteArray::number(r.frameCpuMed, 'f', 2).constData() : "none", slow ? "  over 16 ms" : "");
     }
     std::printf("\n%zu openings measured, %d with a median over 16 ms, %d did not open\n", gRows.size(), over, closed);
 }
@@ -149,6 +158,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--repeats=", 10) == 0) gRepeats = std::clamp(std::atoi(argv[i] + 10), 3, 50);
     benchmark::Initialize(&argc, argv, nullptr);
+    QuickWebPanel::prepareProcess(); // the web pages' screens show real pages
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\ndefault.info=false")); // one line per opening otherwise
 

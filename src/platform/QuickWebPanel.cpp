@@ -8,10 +8,12 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 
-#ifndef Q_OS_ANDROID
-#include <QWebEngineCertificateError>
-#include <QWebEngineCookieStore>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
+#ifdef Q_OS_ANDROID
+#include <QtWebView/QtWebView>
+#else
+#include "WebEngineGlue.h"
+#include <QCoreApplication>
+#include <QQuickWindow>
 #endif
 
 #include <unistd.h>
@@ -51,6 +53,18 @@ WebEngineView {
 #endif
 } // namespace
 
+#ifndef Q_OS_ANDROID
+namespace {
+// Any program built with web panels gets the engine's process settings before its application
+// object, as it did from the engine's own library when that was linked in; main still calls
+// prepareProcess itself, which is then a repeat.
+void prepareAtLoad() {
+    if (!QCoreApplication::instance()) QuickWebPanel::prepareProcess();
+}
+} // namespace
+Q_CONSTRUCTOR_FUNCTION(prepareAtLoad)
+#endif
+
 QuickWebPanel::QuickWebPanel(QObject* owner) : WebPanel(owner) {
     // A process that skipped the start-up call still gets the engine's settings before its
     // first view (they are read when the engine starts).
@@ -66,9 +80,21 @@ QuickWebPanel::~QuickWebPanel() {
 }
 
 void QuickWebPanel::prepareProcess() {
-#ifndef Q_OS_ANDROID
+#ifdef Q_OS_ANDROID
+    QtWebView::initialize();
+#else
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // What the engine's own start-up call does, without loading the engine: a process-wide
+    // OpenGL context its views share (Qt's GUI makes it when the application object is built,
+    // when asked before), and Qt Quick on OpenGL unless another hardware interface was chosen.
+    // The software renderer, when asked for (QT_QUICK_BACKEND), still wins.
+    if (QCoreApplication::instance()) return; // too late for either; the engine will say so
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
+    if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan &&
+        api != QSGRendererInterface::Metal && api != QSGRendererInterface::Direct3D11)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 #endif
 }
 
@@ -80,6 +106,10 @@ void QuickWebPanel::attach(QQuickItem* host) {
         qCWarning(lcPlatform) << "web panel: the host element has no QML engine";
         return;
     }
+#ifndef Q_OS_ANDROID
+    // Before the view's engine starts: the module sees to what the engine needs first.
+    if (!WebEngineGlue::calls()) return;
+#endif
     QQmlComponent component(engine);
     component.setData(kViewQml, QUrl(QStringLiteral("qrc:/schoolgems/WebPanelView.qml")));
     QObject* made = component.beginCreate(engine->rootContext());
@@ -137,14 +167,15 @@ void QuickWebPanel::setCookie(const QUrl& url, const QString& name, const QStrin
 
 void QuickWebPanel::pushCookie(const Cookie& c) {
 #ifndef Q_OS_ANDROID
-    auto* profile = view_->property("profile").value<QQuickWebEngineProfile*>();
-    if (!profile) return;
+    const WebEngineGlue::Calls* engine = WebEngineGlue::calls();
+    auto* profile = view_->property("profile").value<QObject*>();
+    if (!engine || !profile) return;
     QNetworkCookie cookie(c.name.toUtf8(), c.value.toUtf8());
     cookie.setDomain(c.url.host());
     cookie.setPath(QStringLiteral("/"));
     cookie.setSecure(c.url.scheme() == QLatin1String("https"));
     cookie.setHttpOnly(true);
-    profile->cookieStore()->setCookie(cookie, c.url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery));
+    engine->setCookie(profile, cookie, c.url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery));
 #else
     QMetaObject::invokeMethod(view_, "setCookie", Q_ARG(QString, c.url.host()), Q_ARG(QString, c.name),
                               Q_ARG(QString, c.value));
@@ -173,20 +204,23 @@ void QuickWebPanel::loaded(const QUrl& url, bool ok) {
 
 void QuickWebPanel::checkCertificate(const QVariant& error) {
 #ifndef Q_OS_ANDROID
-    if (error.metaType() != QMetaType::fromType<QWebEngineCertificateError>()) {
+    const WebEngineGlue::Calls* engine = WebEngineGlue::calls();
+    QUrl url;
+    QList<QSslCertificate> chain;
+    QString description;
+    if (!engine || !engine->readCertificateError(error, &url, &chain, &description)) {
         qCWarning(lcPlatform) << "web panel: certificate error of an unknown kind";
         return; // deferred and never accepted: the page does not load
     }
-    QWebEngineCertificateError e(*static_cast<const QWebEngineCertificateError*>(error.constData()));
-    const QString why = WebPanelCerts::verifyChain(e.certificateChain(), e.url().host());
-    qCDebug(lcPlatform) << "certificate error" << e.type() << e.description() << "chain" << e.certificateChain().size();
+    const QString why = WebPanelCerts::verifyChain(chain, url.host());
+    qCDebug(lcPlatform) << "certificate error" << description << "chain" << chain.size();
     if (why.isEmpty()) {
-        e.acceptCertificate();
+        engine->answerCertificateError(error, true);
         return;
     }
     qCWarning(lcPlatform).noquote() << "page refused, certificate:" << why;
-    e.rejectCertificate();
-    emit certificateRefused(e.url(), why);
+    engine->answerCertificateError(error, false);
+    emit certificateRefused(url, why);
 #else
     Q_UNUSED(error);
 #endif

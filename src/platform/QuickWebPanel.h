@@ -30,7 +30,8 @@ public:
     Q_INVOKABLE void loaded(const QUrl& url, bool ok);
 
     // Before the QGuiApplication: the engine's sandbox cannot run as root, and only then is
-    // it switched off.
+    // it switched off; the OpenGL sharing the engine's views need is asked for. Loads nothing
+    // of the engine (the first panel does).
     static void prepareProcess();
 
 private:

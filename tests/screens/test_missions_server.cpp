@@ -22,7 +22,6 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-#include <QtWebView/QtWebView>
 
 using namespace std::chrono_literals;
 
@@ -107,7 +106,6 @@ private slots:
 
 int main(int argc, char** argv) {
     QuickWebPanel::prepareProcess();
-    QtWebView::initialize();
     QGuiApplication app(argc, argv);
     TestMissionsServer t;
     return QTest::qExec(&t, argc, argv);

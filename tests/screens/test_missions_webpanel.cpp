@@ -16,7 +16,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtWebView/QtWebView>
 
 namespace {
 const char* kWindow = R"(
@@ -127,7 +126,6 @@ private:
 
 int main(int argc, char** argv) {
     QuickWebPanel::prepareProcess();
-    QtWebView::initialize();
     QGuiApplication app(argc, argv);
     TestWebPanel t;
     return QTest::qExec(&t, argc, argv);
