@@ -33,8 +33,7 @@ bool holdsTextField(const QQuickItem* item) {
 
 // A field that hides what is typed, or one named for a password or pass code.
 bool isSecret(const QQuickItem* item) {
-    static const QRegularExpression secretName(QStringLiteral("pass|pw"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression secretName(QStringLiteral("pass|pw"), QRegularExpression::CaseInsensitiveOption);
     const QVariant echo = item->property("echoMode");
     if (echo.isValid() && echo.toInt() != 0) return true;
     if (item->property("secret").toBool()) return true;
@@ -71,7 +70,8 @@ void walk(QQuickItem* item, QQuickItem* canvas, const TourColours::Backdrop* bac
                                                qRound(r.width() * 10) / 10.0, qRound(r.height() * 10) / 10.0};
         out.append(e);
     }
-    for (QQuickItem* c : item->childItems()) walk(c, canvas, backdrop, here, out);
+    for (QQuickItem* c : item->childItems())
+        walk(c, canvas, backdrop, here, out);
 }
 } // namespace
 

@@ -5,8 +5,8 @@
 #include "MessageBox.h"
 #include "Navigator.h"
 #include "Records.h"
-#include "Screens.h"
 #include "ScreenOpening.h"
+#include "Screens.h"
 #include "TourColours.h"
 #include "Transport.h"
 
@@ -56,7 +56,7 @@ bool overlayOpen() {
 }
 
 class TourRun {
-public:
+  public:
     TourRun(const TourOptions& o, QSize size, QJsonArray& stops, int& index)
         : options_(o), size_(size), stops_(stops), index_(index), shell_(size) {
         shell_.window().setTitle(QStringLiteral("schoolgems tour"));
@@ -71,10 +71,11 @@ public:
         if (!splash) return;
         if (!visit(TourStop{QStringLiteral("RA2_Login"), {}, QStringLiteral("RA2_Login"), {}})) return;
         if (!signIn()) return;
-        for (const TourStop& s : Tour::plan(user_info::isStudent())) visit(s);
+        for (const TourStop& s : Tour::plan(user_info::isStudent()))
+            visit(s);
     }
 
-private:
+  private:
     Navigator& nav() { return shell_.navigator(); }
 
     QQuickItem* root() { return nav().currentRoot().item(); }
@@ -99,8 +100,7 @@ private:
 
     bool tapItem(QQuickItem* item) {
         if (!item || !item->isVisible()) return false;
-        if (item->metaObject()->indexOfSignal("clicked()") >= 0)
-            return QMetaObject::invokeMethod(item, "clicked");
+        if (item->metaObject()->indexOfSignal("clicked()") >= 0) return QMetaObject::invokeMethod(item, "clicked");
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent e(type, centre, centre, shell_.window().mapToGlobal(centre), Qt::LeftButton,
@@ -146,14 +146,19 @@ private:
         if (error.isEmpty()) {
             // Typed straight into the field, never through act(), so it reaches no record.
             const UiElement pw = element(QStringLiteral("Password_InputField"));
-            if (pw) pw.setText(options_.password);
-            else error = QStringLiteral("no password field");
+            if (pw)
+                pw.setText(options_.password);
+            else
+                error = QStringLiteral("no password field");
         }
         if (error.isEmpty()) error = act(QStringLiteral("click:login_Button"));
-        const bool home = error.isEmpty() && waitUntil([&] {
-            const QString n = nav().currentName();
-            return n == QLatin1String("RA3_Main") || n == QLatin1String("RAA1_Main");
-        }, options_.settleLimitMs);
+        const bool home =
+            error.isEmpty() && waitUntil(
+                                   [&] {
+                                       const QString n = nav().currentName();
+                                       return n == QLatin1String("RA3_Main") || n == QLatin1String("RAA1_Main");
+                                   },
+                                   options_.settleLimitMs);
         if (!home) {
             if (error.isEmpty()) error = QStringLiteral("sign-in did not reach a home screen");
             record(TourStop{{}, {}, QStringLiteral("RA2_Login"), QStringLiteral("sign-in")}, error, {});
@@ -164,10 +169,12 @@ private:
     bool visit(const TourStop& s) {
         QString error;
         if (!s.open.isEmpty() && nav().currentName() != s.open) {
-            if (!Navigator::open(s.open)) error = QStringLiteral("no screen named ") + s.open;
+            if (!Navigator::open(s.open))
+                error = QStringLiteral("no screen named ") + s.open;
             else if (!waitUntil([&] { return nav().currentName() == s.open; }, options_.settleLimitMs))
                 error = QStringLiteral("did not open ") + s.open;
-            else settle(s.open);
+            else
+                settle(s.open);
         }
         for (const QString& a : s.actions) {
             if (!error.isEmpty()) break;
@@ -206,12 +213,10 @@ private:
                                  .arg(s.screen, s.stop.isEmpty() ? QString() : QLatin1Char('-') + s.stop);
         const QDir dir(options_.dir);
         shell_.window().grabWindow().save(dir.filePath(base + QStringLiteral(".png")));
-        QJsonObject dump{{QStringLiteral("screen"), s.screen},
-                         {QStringLiteral("stop"), s.stop},
-                         {QStringLiteral("size"), sizeName_},
-                         {QStringLiteral("current_screen"), nav().currentName()},
-                         {QStringLiteral("elements"), elements},
-                         {QStringLiteral("texts"), texts}};
+        QJsonObject dump{
+            {QStringLiteral("screen"), s.screen},   {QStringLiteral("stop"), s.stop},
+            {QStringLiteral("size"), sizeName_},    {QStringLiteral("current_screen"), nav().currentName()},
+            {QStringLiteral("elements"), elements}, {QStringLiteral("texts"), texts}};
         lastJson_ = base + QStringLiteral(".json");
         QFile f(dir.filePath(lastJson_));
         if (f.open(QIODevice::WriteOnly)) f.write(QJsonDocument(dump).toJson(QJsonDocument::Indented));
@@ -253,10 +258,11 @@ void writeIndex(const QString& dir, const QJsonArray& stops) {
                                  QStringLiteral(" · ") + s[QStringLiteral("size")].toString())
                                     .toHtmlEscaped();
         const bool ok = s[QStringLiteral("reached")].toBool();
-        html += QStringLiteral("<figure><img src=\"%1\" alt=\"%2\"><figcaption%3>%2%4</figcaption></figure>")
-                    .arg(s[QStringLiteral("png")].toString().toHtmlEscaped(), caption,
-                         ok ? QString() : QStringLiteral(" class=\"failed\""),
-                         ok ? QString() : QStringLiteral(" — ") + s[QStringLiteral("error")].toString().toHtmlEscaped());
+        html +=
+            QStringLiteral("<figure><img src=\"%1\" alt=\"%2\"><figcaption%3>%2%4</figcaption></figure>")
+                .arg(s[QStringLiteral("png")].toString().toHtmlEscaped(), caption,
+                     ok ? QString() : QStringLiteral(" class=\"failed\""),
+                     ok ? QString() : QStringLiteral(" — ") + s[QStringLiteral("error")].toString().toHtmlEscaped());
     }
     QFile f(QDir(dir).filePath(QStringLiteral("index.html")));
     if (f.open(QIODevice::WriteOnly)) f.write(html.toUtf8());
@@ -277,11 +283,11 @@ int Tour::run(const TourOptions& o) {
     int failures = 0;
     for (const QJsonValue& v : stops)
         if (!v.toObject()[QStringLiteral("reached")].toBool()) ++failures;
-    QJsonObject summary{{QStringLiteral("account_role"), user_info::isStudent() ? QStringLiteral("student")
-                                                                                 : QStringLiteral("staff")},
-                        {QStringLiteral("language"), App_Info::Language_code},
-                        {QStringLiteral("stops"), stops},
-                        {QStringLiteral("failures"), failures}};
+    QJsonObject summary{
+        {QStringLiteral("account_role"), user_info::isStudent() ? QStringLiteral("student") : QStringLiteral("staff")},
+        {QStringLiteral("language"), App_Info::Language_code},
+        {QStringLiteral("stops"), stops},
+        {QStringLiteral("failures"), failures}};
     QFile f(QDir(o.dir).filePath(QStringLiteral("tour.json")));
     if (f.open(QIODevice::WriteOnly)) f.write(QJsonDocument(summary).toJson(QJsonDocument::Indented));
     writeIndex(o.dir, stops);

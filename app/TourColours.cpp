@@ -33,12 +33,14 @@ void collect(QQuickItem* item, const QRectF& clip, QList<TourColours::Painted>& 
     const QRectF inner = item->clip() ? (r & clip) : clip;
     QList<QQuickItem*> children = item->childItems();
     std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
-    for (QQuickItem* c : children) collect(c, inner, out);
+    for (QQuickItem* c : children)
+        collect(c, inner, out);
 }
 
 double effectiveOpacity(const QQuickItem* item) {
     double o = 1;
-    for (; item; item = item->parentItem()) o *= item->opacity();
+    for (; item; item = item->parentItem())
+        o *= item->opacity();
     return o;
 }
 
@@ -75,7 +77,9 @@ QString pathOf(const QQuickItem* item, const QQuickItem* stop) {
     return names.join(QLatin1Char('/'));
 }
 
-double channel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double channel(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 double luminance(const QColor& c) {
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
@@ -120,7 +124,8 @@ Backdrop::Backdrop(QQuickWindow& window, QQuickItem* canvas) : canvas_(canvas) {
             p.item->setOpacity(0);
         }
     bare_ = window.grabWindow();
-    for (const auto& [item, opacity] : hidden) item->setOpacity(opacity);
+    for (const auto& [item, opacity] : hidden)
+        item->setOpacity(opacity);
 }
 
 // The most common colour under the rectangle, in buckets of 8 levels a channel, averaged.
@@ -129,7 +134,10 @@ QColor Backdrop::behind(const QRectF& sceneRect) const {
     const QRect px = QRectF(sceneRect.topLeft() * dpr, sceneRect.size() * dpr).toAlignedRect() & bare_.rect();
     if (px.isEmpty()) return QColor();
     const int step = std::max(1, int(std::sqrt(double(px.width()) * px.height() / 4000.0)));
-    struct Sum { int n = 0; qint64 r = 0, g = 0, b = 0; };
+    struct Sum {
+        int n = 0;
+        qint64 r = 0, g = 0, b = 0;
+    };
     QHash<int, Sum> buckets;
     for (int y = px.top(); y <= px.bottom(); y += step)
         for (int x = px.left(); x <= px.right(); x += step) {

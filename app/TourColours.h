@@ -21,7 +21,7 @@ struct Painted {
 };
 
 class Backdrop {
-public:
+  public:
     // Grabs the window without its texts, and records the paint order of its items.
     Backdrop(QQuickWindow& window, QQuickItem* canvas);
     // Colours and size class of a text item; empty when it shows no text in the window.
@@ -30,7 +30,7 @@ public:
     // units, whether it is cut short and whether it sits in a scrolling view.
     QJsonArray texts() const;
 
-private:
+  private:
     QColor behind(const QRectF& sceneRect) const;
     bool covered(QQuickItem* text, const QRectF& sceneRect) const;
     QQuickItem* canvas_;

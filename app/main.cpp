@@ -3,9 +3,9 @@
 
 #include "AppLog.h"
 #include "AppShell.h"
-#include "FirstFrameProbe.h"
 #include "CameraFeed.h"
 #include "DeploymentSettings.h"
+#include "FirstFrameProbe.h"
 #include "Navigator.h"
 #include "ProcessMemory.h"
 #include "QuickWebPanel.h"
@@ -56,16 +56,21 @@ int refuse(const QString& why) {
 // Returns an exit status when the program is done (help, version, a refusal).
 std::optional<int> parseArguments(int argc, char** argv, AppArgs& a) {
     QStringList args;
-    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("The schoolgems app: gems, missions, records, rankings, plans and the shop of a school's reward scheme."));
+    p.setApplicationDescription(QStringLiteral(
+        "The schoolgems app: gems, missions, records, rankings, plans and the shop of a school's reward scheme."));
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption config{"config", "Deployment settings (JSON) instead of the compiled-in ones.", "FILE"};
     const QCommandLineOption language{"language", "The interface language, over the settings' own: En or Ch_Zh.", "L"};
-    const QCommandLineOption data{"data", "Keep the app's own settings in DIR instead of the user's data folder.", "DIR"};
+    const QCommandLineOption data{"data", "Keep the app's own settings in DIR instead of the user's data folder.",
+                                  "DIR"};
     const QCommandLineOption size{"size", "The window size, e.g. 540x960; a tour takes several.", "WxH"};
-    const QCommandLineOption camera{"camera-file", "A media file that stands in for the camera of every scanning screen.", "FILE"};
-    const QCommandLineOption tour{"tour", "Visit every screen as ACCOUNT and write pictures and dumps of each into DIR, then exit.", "DIR"};
+    const QCommandLineOption camera{"camera-file",
+                                    "A media file that stands in for the camera of every scanning screen.", "FILE"};
+    const QCommandLineOption tour{
+        "tour", "Visit every screen as ACCOUNT and write pictures and dumps of each into DIR, then exit.", "DIR"};
     const QCommandLineOption account{"account", "The account a tour signs in with.", "NAME"};
     const QCommandLineOption password{"password", "That account's password.", "PW"};
     const QCommandLineOption selfTest{"self-test", "Open the first screen offscreen and exit."};
@@ -75,7 +80,8 @@ std::optional<int> parseArguments(int argc, char** argv, AppArgs& a) {
     // Qt's own platform choice, read by the application object later.
     QCommandLineOption platform{"platform", "Qt platform plugin.", "NAME"};
     platform.setFlags(QCommandLineOption::HiddenFromHelp);
-    p.addOptions({config, language, data, size, camera, tour, account, password, selfTest, verbose, help, version, platform});
+    p.addOptions(
+        {config, language, data, size, camera, tour, account, password, selfTest, verbose, help, version, platform});
     if (!p.parse(args)) return refuse(p.errorText());
     if (p.isSet(help)) {
         // The parser names the program from the application object; a core one draws nothing.
@@ -166,8 +172,7 @@ int main(int argc, char** argv) {
         SettingsStore::setDataDir(tourData.path());
 
     // A media file that stands in for the camera of every scanning screen (tests, demos).
-    if (const QString file = cli.cameraFile; !file.isEmpty())
-        CameraSources::useMediaFile(file);
+    if (const QString file = cli.cameraFile; !file.isEmpty()) CameraSources::useMediaFile(file);
 
     const QList<QSize>& sizes = cli.sizes;
 

@@ -55,4 +55,6 @@ struct EndpointInfo {
 const EndpointInfo& endpointInfo(Endpoint e);
 const std::vector<EndpointInfo>& allEndpoints();
 // The endpoint's path under its scheme's base, e.g. "/api/shop/buyItem"; "" for the relay.
-inline const char* endpointPath(Endpoint e) { return endpointInfo(e).path; }
+inline const char* endpointPath(Endpoint e) {
+    return endpointInfo(e).path;
+}

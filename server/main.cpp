@@ -1,10 +1,10 @@
 // schoolgems-server: the reference server for the app, with an optional demo school; or, with a
 // verb after the options, one administration task on the same store.
 #include "admin/Verbs.h"
-#include "seed/Seed.h"
-#include "store/Db.h"
 #include "http/Log.h"
 #include "http/Server.h"
+#include "seed/Seed.h"
+#include "store/Db.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,28 +35,47 @@ bool port(const QString& text, int& out) {
 
 struct Cli {
     QCommandLineParser p;
-    QCommandLineOption data{"data", "The data folder: the SQLite store, certificates and client.json (default: ./schoolgems-data).", "DIR"};
-    QCommandLineOption database{"database", "A PostgreSQL store instead of the SQLite file; server processes on one database share its accounts, gems and sessions.", "postgresql://..."};
+    QCommandLineOption data{
+        "data", "The data folder: the SQLite store, certificates and client.json (default: ./schoolgems-data).", "DIR"};
+    QCommandLineOption database{"database",
+                                "A PostgreSQL store instead of the SQLite file; server processes on one database share "
+                                "its accounts, gems and sessions.",
+                                "postgresql://..."};
     QCommandLineOption config{"config", "Deployment settings (JSON) instead of the compiled-in ones.", "FILE"};
-    QCommandLineOption settings{"settings", "Server settings: lines \"option = value\" with these options' long names; options on the command line win.", "FILE"};
+    QCommandLineOption settings{
+        "settings",
+        "Server settings: lines \"option = value\" with these options' long names; options on the command line win.",
+        "FILE"};
     QCommandLineOption bind{"bind", "The address to listen on (default: 127.0.0.1).", "ADDR"};
-    QCommandLineOption httpPort{"http-port", "A plain HTTP listener, serving only the version check and the relay's version target (default: none).", "N"};
-    QCommandLineOption httpsPort{"https-port", "The HTTPS port (default: 8443); 0 picks a free port. Ports in use are printed as HTTPS_PORT=n and HTTP_PORT=n.", "N"};
-    QCommandLineOption cert{"cert", "The HTTPS certificate chain (PEM), with --key; re-read on SIGHUP (default: the data folder's own CA and certificate).", "FILE"};
+    QCommandLineOption httpPort{
+        "http-port",
+        "A plain HTTP listener, serving only the version check and the relay's version target (default: none).", "N"};
+    QCommandLineOption httpsPort{"https-port",
+                                 "The HTTPS port (default: 8443); 0 picks a free port. Ports in use are printed as "
+                                 "HTTPS_PORT=n and HTTP_PORT=n.",
+                                 "N"};
+    QCommandLineOption cert{"cert",
+                            "The HTTPS certificate chain (PEM), with --key; re-read on SIGHUP (default: the data "
+                            "folder's own CA and certificate).",
+                            "FILE"};
     QCommandLineOption key{"key", "The certificate's private key (PEM), with --cert.", "FILE"};
     QCommandLineOption seed{"seed", "Seed the demo school once (\"demo\" only).", "demo"};
-    QCommandLineOption appVersion{"app-version", "The app version the version check answers (default: this build's).", "V"};
+    QCommandLineOption appVersion{"app-version", "The app version the version check answers (default: this build's).",
+                                  "V"};
     QCommandLineOption quiet{"quiet", "No request log on standard error."};
     QCommandLineOption help{QStringList{"h", "help"}, "Show this help and exit."};
     QCommandLineOption version{"version", "Show the version and exit."};
 
     Cli() {
-        p.setApplicationDescription(QStringLiteral("The schoolgems server: the app's API and the staff pages over HTTPS, on an SQLite or PostgreSQL store."));
+        p.setApplicationDescription(QStringLiteral(
+            "The schoolgems server: the app's API and the staff pages over HTTPS, on an SQLite or PostgreSQL store."));
         p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         // Everything after the verb is the verb's own, options included.
         p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-        p.addOptions({data, database, config, settings, bind, httpPort, httpsPort, cert, key, seed, appVersion, quiet, help, version});
-        p.addPositionalArgument(QStringLiteral("verb"), QStringLiteral("An administration verb (below) and its arguments."),
+        p.addOptions({data, database, config, settings, bind, httpPort, httpsPort, cert, key, seed, appVersion, quiet,
+                      help, version});
+        p.addPositionalArgument(QStringLiteral("verb"),
+                                QStringLiteral("An administration verb (below) and its arguments."),
                                 QStringLiteral("[verb [args...]]"));
     }
 
@@ -95,12 +114,15 @@ std::optional<QString> options(const Cli& c, ServerOptions& o) {
     o.dataDir = QDir::current().absoluteFilePath(p.isSet(c.data) ? p.value(c.data) : QStringLiteral("schoolgems-data"));
     o.settings = Deployment::compiledIn();
     if (p.isSet(c.database)) {
-        if (!Db::isPostgresAddress(p.value(c.database))) return QStringLiteral("--database takes a postgresql:// address");
+        if (!Db::isPostgresAddress(p.value(c.database)))
+            return QStringLiteral("--database takes a postgresql:// address");
         o.database = p.value(c.database);
     }
     if (p.isSet(c.bind)) o.bind = p.value(c.bind);
-    if (p.isSet(c.httpPort) && !port(p.value(c.httpPort), o.httpPort)) return QStringLiteral("bad --http-port: a port from 0 to 65535");
-    if (p.isSet(c.httpsPort) && !port(p.value(c.httpsPort), o.httpsPort)) return QStringLiteral("bad --https-port: a port from 0 to 65535");
+    if (p.isSet(c.httpPort) && !port(p.value(c.httpPort), o.httpPort))
+        return QStringLiteral("bad --http-port: a port from 0 to 65535");
+    if (p.isSet(c.httpsPort) && !port(p.value(c.httpsPort), o.httpsPort))
+        return QStringLiteral("bad --https-port: a port from 0 to 65535");
     if (p.isSet(c.cert)) o.certFile = QDir::current().absoluteFilePath(p.value(c.cert));
     if (p.isSet(c.key)) o.keyFile = QDir::current().absoluteFilePath(p.value(c.key));
     if (p.isSet(c.appVersion)) o.appVersion = p.value(c.appVersion);
@@ -142,8 +164,7 @@ int serve(const ServerOptions& o) {
     if (server.httpPort() > 0) std::printf("HTTP_PORT=%d\n", server.httpPort());
     std::printf("HTTPS_PORT=%d\nCA_FILE=%s\nCLIENT_CONFIG=%s\n", server.httpsPort(), qPrintable(server.caFile()),
                 qPrintable(server.clientConfigFile()));
-    if (o.seedDemo)
-        std::printf("DEMO_ACCOUNTS=student01..student60 teacher01..teacher05 password %s\n", kDemoPassword);
+    if (o.seedDemo) std::printf("DEMO_ACCOUNTS=student01..student60 teacher01..teacher05 password %s\n", kDemoPassword);
     std::fflush(stdout);
     for (;;) {
         int sig = 0;

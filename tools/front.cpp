@@ -49,7 +49,8 @@ int nibble(char c) {
 
 std::string fromHex(const std::string& hex) {
     std::string out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += char(nibble(hex[i]) << 4 | nibble(hex[i + 1]));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += char(nibble(hex[i]) << 4 | nibble(hex[i + 1]));
     return out;
 }
 
@@ -191,7 +192,8 @@ int main(int argc, char** argv) {
     std::vector<char*> args{argv[0]};
     std::string configOption = "--config";
     if (config) args.insert(args.end(), {configOption.data(), config->data()});
-    for (int k = i; k < argc; ++k) args.push_back(argv[k]);
+    for (int k = i; k < argc; ++k)
+        args.push_back(argv[k]);
     args.push_back(nullptr);
     ::execv(full.c_str(), args.data());
     std::fprintf(stderr, "schoolgems-tool: cannot start %s: %s\n", full.c_str(), std::strerror(errno));

@@ -15,8 +15,10 @@
 namespace {
 // The front parsed the options and checked the command; faults in a form's fields remain.
 int refuse(const QString& why) {
-    std::fprintf(stderr, "schoolgems-tool: %s\nusage: schoolgems-tool [options] seal | unseal | form ...; see schoolgems-tool --help\n",
-                 qPrintable(why));
+    std::fprintf(
+        stderr,
+        "schoolgems-tool: %s\nusage: schoolgems-tool [options] seal | unseal | form ...; see schoolgems-tool --help\n",
+        qPrintable(why));
     return 2;
 }
 

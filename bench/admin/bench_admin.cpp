@@ -20,8 +20,8 @@ QByteArray roster(int students) {
     for (int i = 0; i < students; ++i) {
         const int grade = 1 + i % 6, cls = (i / 6) % 5;
         csv += "s" + QByteArray::number(i) + ",Student " + QByteArray::number(i) + ",學生" + QByteArray::number(i) +
-               ",student,Primary " + QByteArray::number(grade) + "," + QByteArray::number(grade) + char('A' + cls) + "," +
-               QByteArray::number(i % 40 + 1) + "," + QByteArray::number(i % 2 + 1) + ",\n";
+               ",student,Primary " + QByteArray::number(grade) + "," + QByteArray::number(grade) + char('A' + cls) +
+               "," + QByteArray::number(i % 40 + 1) + "," + QByteArray::number(i % 2 + 1) + ",\n";
     }
     return csv;
 }
@@ -63,17 +63,20 @@ struct Awards {
     Awards() {
         db = std::make_unique<Db>(QDir(dir.path()).filePath(QStringLiteral("a.sqlite")));
         createSchema(*db);
-        roster::importCsv(*db, kSchool, roster(600).replace(",\n", ",password12\n"), false,
-                          QStringLiteral("bench"));
+        roster::importCsv(*db, kSchool, roster(600).replace(",\n", ",password12\n"), false, QStringLiteral("bench"));
         const QList<Row> students = db->select("SELECT id FROM users WHERE identity > 2");
         Db::Transaction tx(*db);
         for (int s = 0; s < 20; ++s)
-            db->run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc) VALUES (?1, ?2, ?3, 'x', 2, ?3, ?3)",
+            db->run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc) VALUES (?1, ?2, "
+                    "?3, 'x', 2, ?3, ?3)",
                     {QString::number(900000 + s), kSchool, QStringLiteral("staff%1").arg(s)});
         for (int i = 0; i < 1000000; ++i)
             db->run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, awarded_by, source) "
                     "VALUES (?1, 'Award', ?2, ?3, ?4, 0, 0, 1, ?5, 'reward')",
-                    {students[i % students.size()][0], QStringLiteral("2026-%1-%2 10:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                    {students[i % students.size()][0],
+                     QStringLiteral("2026-%1-%2 10:00:00")
+                         .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                         .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                      i % 3, i % 2, QString::number(900000 + i % 20)});
         tx.commit();
     }

@@ -50,17 +50,18 @@ JsonNode answer(int n, int onlyTag = -1) {
             max.append(k <= i % 5 ? 1 + k : 0);
             min.append(0);
         }
-        tasks.append(QJsonObject{{"task_id", QString::number(i)},
-                                 {"repeat_mission", i % 3 ? "" : "Every week"},
-                                 {"tag", QString::fromUtf16(kTags[tag])},
-                                 {"name", QStringLiteral("Mission number %1 with a name of some length").arg(i)},
-                                 {"info", QStringLiteral("What to do for mission %1, told in a sentence or two.").arg(i)},
-                                 {"complete", false},
-                                 {"open_time", "2026-09-01"},
-                                 {"close_time", "2027-06-30"},
-                                 {"reward_min", min},
-                                 {"reward_max", max},
-                                 {"mission_level", QJsonArray{}}});
+        tasks.append(
+            QJsonObject{{"task_id", QString::number(i)},
+                        {"repeat_mission", i % 3 ? "" : "Every week"},
+                        {"tag", QString::fromUtf16(kTags[tag])},
+                        {"name", QStringLiteral("Mission number %1 with a name of some length").arg(i)},
+                        {"info", QStringLiteral("What to do for mission %1, told in a sentence or two.").arg(i)},
+                        {"complete", false},
+                        {"open_time", "2026-09-01"},
+                        {"close_time", "2027-06-30"},
+                        {"reward_min", min},
+                        {"reward_max", max},
+                        {"mission_level", QJsonArray{}}});
     }
     const QJsonObject env{{"success", true}, {"result", QJsonObject{{"task", tasks}}}};
     return *JsonNode::parseObject(QString::fromUtf8(QJsonDocument(env).toJson(QJsonDocument::Compact)));
@@ -161,12 +162,31 @@ void BM_Refilter(benchmark::State& st) {
 }
 
 // Five repetitions each; the median is among the aggregates printed.
-BENCHMARK(BM_BuildList)->Arg(20)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Refilter)->Arg(20)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ScrollThrough)->Arg(20)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildList)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Refilter)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollThrough)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv) {

@@ -15,11 +15,11 @@ double peakMiB(const std::vector<std::string>& argv, const std::string& stdinPat
 
 // A temporary file holding `bytes`; removed when the object goes.
 class TempInput {
-public:
+  public:
     explicit TempInput(const std::string& bytes);
     ~TempInput();
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
@@ -17,20 +17,25 @@ public:
             // Kept as "function/arguments", without the iteration and timing suffixes.
             const std::string key = r.run_name.function_name + "/" + r.run_name.args;
             seconds[key] = r.GetAdjustedRealTime() / multiplier(r.time_unit);
-            for (const auto& [k, c] : r.counters) counters[key][k] = c.value;
+            for (const auto& [k, c] : r.counters)
+                counters[key][k] = c.value;
         }
     }
     bool has(const std::string& name) const { return seconds.count(name) != 0; }
     std::map<std::string, double> seconds;
     std::map<std::string, std::map<std::string, double>> counters;
 
-private:
+  private:
     static double multiplier(benchmark::TimeUnit u) {
         switch (u) {
-        case benchmark::kSecond: return 1;
-        case benchmark::kMillisecond: return 1e3;
-        case benchmark::kMicrosecond: return 1e6;
-        default: return 1e9;
+        case benchmark::kSecond:
+            return 1;
+        case benchmark::kMillisecond:
+            return 1e3;
+        case benchmark::kMicrosecond:
+            return 1e6;
+        default:
+            return 1e9;
         }
     }
 };

@@ -20,16 +20,23 @@
 namespace {
 constexpr long KB = 1024, MB = 1024 * 1024;
 
-QByteArray key() { return CatEncrypt::deriveKey(Deployment::current().payload_passphrase); }
-QByteArray iv() { return Deployment::current().payload_iv; }
-std::string hex(const QByteArray& b) { return b.toHex().toStdString(); }
+QByteArray key() {
+    return CatEncrypt::deriveKey(Deployment::current().payload_passphrase);
+}
+QByteArray iv() {
+    return Deployment::current().payload_iv;
+}
+std::string hex(const QByteArray& b) {
+    return b.toHex().toStdString();
+}
 
 const QByteArray& plainOf(long n) {
     static std::map<long, QByteArray> cache;
     auto& p = cache[n];
     if (p.size() != n) {
         p.resize(n);
-        for (qsizetype i = 0; i < n; ++i) p[i] = char('a' + (i * 7) % 26);
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = char('a' + (i * 7) % 26);
     }
     return p;
 }
@@ -43,29 +50,35 @@ const QByteArray& sealedOf(long n) {
 void BM_ProjectSeal(benchmark::State& st) {
     const QByteArray& p = plainOf(st.range(0));
     const QByteArray k = key(), v = iv();
-    for (auto _ : st) benchmark::DoNotOptimize(CatEncrypt::encryptBytes(p, k, v));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(CatEncrypt::encryptBytes(p, k, v));
     st.SetBytesProcessed(st.iterations() * st.range(0));
 }
 void BM_ProjectUnseal(benchmark::State& st) {
     const QByteArray& c = sealedOf(st.range(0));
     const QByteArray k = key(), v = iv();
-    for (auto _ : st) benchmark::DoNotOptimize(CatEncrypt::decryptBytes(c, k, v));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(CatEncrypt::decryptBytes(c, k, v));
     st.SetBytesProcessed(st.iterations() * st.range(0));
 }
 // The app's own calls, text in and text out, for reference.
 void BM_AppSealString(benchmark::State& st) {
     const QString p = QString::fromLatin1(plainOf(st.range(0)));
-    for (auto _ : st) benchmark::DoNotOptimize(CatEncrypt::cat_encrypt(p));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(CatEncrypt::cat_encrypt(p));
     st.SetBytesProcessed(st.iterations() * st.range(0));
 }
 void BM_AppUnsealString(benchmark::State& st) {
     const QString c = QString::fromLatin1(sealedOf(st.range(0)));
-    for (auto _ : st) benchmark::DoNotOptimize(CatEncrypt::cat_decrypt(c));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(CatEncrypt::cat_decrypt(c));
     st.SetBytesProcessed(st.iterations() * st.range(0));
 }
 
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-auto u(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+auto u(const QByteArray& b) {
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
 
 // The floor: whole-buffer EVP, then one EVP_EncodeBlock call, as a direct caller would write it.
 void BM_FloorSeal(benchmark::State& st) {
@@ -135,14 +148,30 @@ void runCommand(benchmark::State& st, bool tool, bool unseal, bool config = fals
     st.counters["peak_MiB"] = peakMiB(argv, file.path());
     st.SetBytesProcessed(st.iterations() * n);
 }
-void BM_ToolSeal(benchmark::State& st) { runCommand(st, true, false); }
-void BM_OpensslSeal(benchmark::State& st) { runCommand(st, false, false); }
-void BM_ToolUnseal(benchmark::State& st) { runCommand(st, true, true); }
-void BM_ToolConfigSeal(benchmark::State& st) { runCommand(st, true, false, true); }
-void BM_ToolConfigUnseal(benchmark::State& st) { runCommand(st, true, true, true); }
-void BM_OpensslUnseal(benchmark::State& st) { runCommand(st, false, true); }
+void BM_ToolSeal(benchmark::State& st) {
+    runCommand(st, true, false);
+}
+void BM_OpensslSeal(benchmark::State& st) {
+    runCommand(st, false, false);
+}
+void BM_ToolUnseal(benchmark::State& st) {
+    runCommand(st, true, true);
+}
+void BM_ToolConfigSeal(benchmark::State& st) {
+    runCommand(st, true, false, true);
+}
+void BM_ToolConfigUnseal(benchmark::State& st) {
+    runCommand(st, true, true, true);
+}
+void BM_OpensslUnseal(benchmark::State& st) {
+    runCommand(st, false, true);
+}
 
-std::string sizeName(long n) { return n >= MB ? std::to_string(n / MB) + " MB" : n >= KB ? std::to_string(n / KB) + " KB" : std::to_string(n) + " B"; }
+std::string sizeName(long n) {
+    return n >= MB   ? std::to_string(n / MB) + " MB"
+           : n >= KB ? std::to_string(n / KB) + " KB"
+                     : std::to_string(n) + " B";
+}
 
 void printRatios(const RatioReporter& r) {
     auto t = [&](const std::string& name, long n) { return r.seconds.at(name + "/" + std::to_string(n)); };
@@ -156,8 +185,12 @@ void printRatios(const RatioReporter& r) {
                 std::printf("  %-6s %-6s %.2fx\n", op, sizeName(n).c_str(),
                             t(std::string("BM_Floor") + op, n) / t(std::string("BM_Project") + op, n));
     // Whole processes by the median run; each line is one figure of the table with its target.
-    auto median = [&](const std::string& name, long n) { return r.counters.at(name + "/" + std::to_string(n)).at("median_ms"); };
-    auto peak = [&](const std::string& name, long n) { return r.counters.at(name + "/" + std::to_string(n)).at("peak_MiB"); };
+    auto median = [&](const std::string& name, long n) {
+        return r.counters.at(name + "/" + std::to_string(n)).at("median_ms");
+    };
+    auto peak = [&](const std::string& name, long n) {
+        return r.counters.at(name + "/" + std::to_string(n)).at("peak_MiB");
+    };
     std::printf("\nWhole process, schoolgems-tool against openssl enc -aes-256-cbc -base64 -A, median runs\n"
                 "(throughput share, 1.00x = same; target >= 0.90x, peak memory flat in the input size):\n");
     for (const char* op : {"Seal", "Unseal"}) {
@@ -169,7 +202,8 @@ void printRatios(const RatioReporter& r) {
             if (!both(tool, ossl, n)) continue;
             const double tw = median(tool, n), ow = median(ossl, n);
             std::printf("  %-6s %-6s %.2fx  (tool %.2f ms, openssl %.2f ms; without start-up %.2fx)%s\n", op,
-                        sizeName(n).c_str(), ow / tw, tw, ow, (ow - os) / (tw - ts), ow / tw >= 0.9 ? "" : "  below 0.90x");
+                        sizeName(n).c_str(), ow / tw, tw, ow, (ow - os) / (tw - ts),
+                        ow / tw >= 0.9 ? "" : "  below 0.90x");
         }
         // The same with the settings read from a file: --config must not cost the front its speed.
         const std::string withConfig = std::string("BM_ToolConfig") + op;
@@ -179,8 +213,8 @@ void printRatios(const RatioReporter& r) {
                         ow / tw >= 0.9 ? "" : "  below 0.90x");
         }
         if (both(tool, ossl, MB) && both(tool, ossl, 50 * MB))
-            std::printf("  %-6s peak memory 1 MB -> 50 MB: tool %.1f -> %.1f MiB (%.2fx), openssl %.1f -> %.1f MiB\n", op,
-                        peak(tool, MB), peak(tool, 50 * MB), peak(tool, 50 * MB) / peak(tool, MB), peak(ossl, MB),
+            std::printf("  %-6s peak memory 1 MB -> 50 MB: tool %.1f -> %.1f MiB (%.2fx), openssl %.1f -> %.1f MiB\n",
+                        op, peak(tool, MB), peak(tool, 50 * MB), peak(tool, 50 * MB) / peak(tool, MB), peak(ossl, MB),
                         peak(ossl, 50 * MB));
     }
 }

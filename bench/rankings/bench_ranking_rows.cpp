@@ -30,13 +30,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 
 namespace {
 TestShell* shell = nullptr;
 
-double heapMiB() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+double heapMiB() {
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
 // Heap held above the empty screen after a scroll-through, by screen and rows.
 std::map<std::pair<std::string, int>, double> gHeld;
 
@@ -48,15 +50,14 @@ QString answer(int n) {
                                 {"class", QStringLiteral("%1%2").arg(4 + i % 3).arg(QChar(u'A' + i % 2))},
                                 {"class_num", QString::number(1 + i % 30)},
                                 {"gem_num", QString::number(10000 - i)}});
-    const QJsonObject user{{"name_en", "Student 7"}, {"class", "4A"}, {"class_num", "7"},
-                           {"ranking", "7"}, {"gem_num", "9993"}};
+    const QJsonObject user{
+        {"name_en", "Student 7"}, {"class", "4A"}, {"class_num", "7"}, {"ranking", "7"}, {"gem_num", "9993"}};
     const QJsonObject envelope{{"success", true}, {"result", QJsonObject{{"user", user}, {"student", list}}}};
     return QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
 }
 
 // Opens `screen` once and waits until its own (failing) requests are over.
-template <class Screen>
-Screen* open(const QString& screen) {
+template <class Screen> Screen* open(const QString& screen) {
     if (shell->navigator().currentName() != screen && !shell->open(screen)) return nullptr;
     auto* s = qobject_cast<Screen*>(shell->navigator().currentScript());
     if (!s || !QTest::qWaitFor([&] { return s->rankingsDone >= 1 && s->gradeAnswers >= 1; }, 10000)) return nullptr;
@@ -64,12 +65,13 @@ Screen* open(const QString& screen) {
 }
 
 // The scroll view that holds the list.
-UiElement viewOf(const UiElement& list) { return list.parent().parent(); }
+UiElement viewOf(const UiElement& list) {
+    return list.parent().parent();
+}
 
 // Rows the answer should have placed: all of them counted, and the list as high as n rows make it.
 bool placedAll(Ranking_Filter* s, int n, double pitch) {
-    return s->deferredRows().count() == n &&
-           qFuzzyCompare(s->List.rect()->sizeDelta().y(), 40 + pitch * n);
+    return s->deferredRows().count() == n && qFuzzyCompare(s->List.rect()->sizeDelta().y(), 40 + pitch * n);
 }
 
 // Flicks through the whole list one view height at a time; true when every row got built.
@@ -86,8 +88,7 @@ bool scrollThrough(Ranking_Filter* s) {
     return s->deferredRows().built() == s->deferredRows().count();
 }
 
-template <class Screen>
-void buildRows(benchmark::State& st, const char* screen, double pitch) {
+template <class Screen> void buildRows(benchmark::State& st, const char* screen, double pitch) {
     const int n = int(st.range(0));
     Screen* s = open<Screen>(QString::fromLatin1(screen));
     if (!s) {
@@ -106,8 +107,7 @@ void buildRows(benchmark::State& st, const char* screen, double pitch) {
     st.counters["built"] = s->deferredRows().built();
 }
 
-template <class Screen>
-void scrollRows(benchmark::State& st, const char* screen) {
+template <class Screen> void scrollRows(benchmark::State& st, const char* screen) {
     const int n = int(st.range(0));
     Screen* s = open<Screen>(QString::fromLatin1(screen));
     if (!s) {
@@ -137,20 +137,56 @@ void scrollRows(benchmark::State& st, const char* screen) {
     st.counters["rows"] = n;
 }
 
-void BM_GemRankingRows(benchmark::State& st) { buildRows<RA8_Ranking_A>(st, "RA8_Ranking_A", 120); }
-void BM_OverallRankingRows(benchmark::State& st) { buildRows<RA9_Ranking_B>(st, "RA9_Ranking_B", 140); }
-void BM_GemRankingScroll(benchmark::State& st) { scrollRows<RA8_Ranking_A>(st, "RA8_Ranking_A"); }
-void BM_OverallRankingScroll(benchmark::State& st) { scrollRows<RA9_Ranking_B>(st, "RA9_Ranking_B"); }
+void BM_GemRankingRows(benchmark::State& st) {
+    buildRows<RA8_Ranking_A>(st, "RA8_Ranking_A", 120);
+}
+void BM_OverallRankingRows(benchmark::State& st) {
+    buildRows<RA9_Ranking_B>(st, "RA9_Ranking_B", 140);
+}
+void BM_GemRankingScroll(benchmark::State& st) {
+    scrollRows<RA8_Ranking_A>(st, "RA8_Ranking_A");
+}
+void BM_OverallRankingScroll(benchmark::State& st) {
+    scrollRows<RA9_Ranking_B>(st, "RA9_Ranking_B");
+}
 } // namespace
 
-BENCHMARK(BM_GemRankingRows)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OverallRankingRows)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_GemRankingScroll)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OverallRankingScroll)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GemRankingRows)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OverallRankingRows)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GemRankingScroll)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OverallRankingScroll)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toLocal8Bit());
@@ -179,7 +215,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& [key, mib] : gHeld)
-        std::printf("%s, %d rows scrolled through: heap %+.1f MiB above the empty screen\n", key.first.c_str(), key.second,
-                    mib);
+        std::printf("%s, %d rows scrolled through: heap %+.1f MiB above the empty screen\n", key.first.c_str(),
+                    key.second, mib);
     return 0;
 }

@@ -32,7 +32,8 @@ const QVideoFrame& frame(bool withCode) {
 void BM_OurDecode(benchmark::State& st) {
     const QVideoFrame& f = frame(st.range(0) != 0);
     bool found = false;
-    for (auto _ : st) found = QrDecoder::readFrame(f, QrDecoder::Formats::Scanning).has_value();
+    for (auto _ : st)
+        found = QrDecoder::readFrame(f, QrDecoder::Formats::Scanning).has_value();
     if (found != (st.range(0) != 0)) st.SkipWithError("wrong answer");
 }
 
@@ -48,7 +49,8 @@ void BM_ZXingReadBarcode(benchmark::State& st) {
     // pass our screens use, so the difference to BM_OurDecode is our own overhead.
     if (st.range(1) == 1) hints.setTryHarder(false);
     bool found = false;
-    for (auto _ : st) found = ZXing::ReadBarcode(view, hints).isValid();
+    for (auto _ : st)
+        found = ZXing::ReadBarcode(view, hints).isValid();
     f.unmap();
     if (found != (st.range(0) != 0)) st.SkipWithError("wrong answer");
 }
@@ -84,12 +86,27 @@ void BM_UiBlockPerDecode(benchmark::State& st) {
 }
 } // namespace
 
-BENCHMARK(BM_OurDecode)->ArgName("code")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ZXingReadBarcode)->ArgNames({"code", "quick"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_UiBlockPerDecode)->ArgName("code")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_OurDecode)
+    ->ArgName("code")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZXingReadBarcode)
+    ->ArgNames({"code", "quick"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UiBlockPerDecode)
+    ->ArgName("code")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

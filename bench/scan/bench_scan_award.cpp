@@ -4,8 +4,8 @@
 // showing; median over runs whose card moments fall at different points of the clip (and so of
 // the decoder's reads).
 
-#include "EndpointTable.h"
 #include "../../tests/server/ServerFixture.h"
+#include "EndpointTable.h"
 
 #include "CameraFeed.h"
 #include "RA1_SplashScreen.h"
@@ -19,8 +19,8 @@
 #include "SettingsStore.h"
 
 #include <QGuiApplication>
-#include <QQuickWindow>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVideoSink>
@@ -39,7 +39,7 @@ namespace {
 // Watches the server's database from its own connection and notes when a new kiosk scan
 // (written in the same transaction as the award) becomes visible.
 class CommitWatch {
-public:
+  public:
     explicit CommitWatch(const QString& path) : path_(path.toStdString()) {}
     void start(long long before) {
         stop_ = false;
@@ -82,7 +82,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string path_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
@@ -90,7 +90,9 @@ private:
     Clock::time_point at_;
 };
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double median(QList<double> v) {
     std::sort(v.begin(), v.end());
@@ -158,8 +160,10 @@ int main(int argc, char** argv) {
     QList<QString> clips;
     for (int lead : leadsMs) {
         QList<QImage> frames;
-        for (int i = 0; i < 10 * lead / 1000; ++i) frames << blank;
-        for (int i = 0; i < 25; ++i) frames << card;
+        for (int i = 0; i < 10 * lead / 1000; ++i)
+            frames << blank;
+        for (int i = 0; i < 25; ++i)
+            frames << card;
         clips << scanmedia::clip(frames, 10, media.path(), QStringLiteral("lead%1").arg(lead));
         if (clips.last().isEmpty()) {
             std::fprintf(stderr, "ffmpeg could not make the clip\n");
@@ -209,7 +213,8 @@ int main(int argc, char** argv) {
     CameraSources::useMediaFile({});
     std::printf("scan to award, %d runs: median to the server's commit %.0f ms (max %.0f), "
                 "to the feedback panel %.0f ms (max %.0f); goal: commit median <= 120 ms, max <= 250 ms\n",
-                int(toCommit.size()), median(toCommit), toCommit.isEmpty() ? 0 : *std::max_element(toCommit.begin(), toCommit.end()),
-                median(toPanel), toPanel.isEmpty() ? 0 : *std::max_element(toPanel.begin(), toPanel.end()));
+                int(toCommit.size()), median(toCommit),
+                toCommit.isEmpty() ? 0 : *std::max_element(toCommit.begin(), toCommit.end()), median(toPanel),
+                toPanel.isEmpty() ? 0 : *std::max_element(toPanel.begin(), toPanel.end()));
     return toCommit.isEmpty() ? 1 : 0;
 }

@@ -37,9 +37,9 @@ constexpr int kPages = 100;
 constexpr int kPerPage = 100;
 const QString kPath = QString::fromLatin1(endpointPath(Endpoint::RewardPerPage));
 
-const char* const kTitles[] = {"Class duty of the day", "Helped a classmate with reading",
-                               "Duty star handed back after a missed turn", "Library manners",
-                               "Sports day: relay team", "Homework handed in on time all week"};
+const char* const kTitles[] = {
+    "Class duty of the day", "Helped a classmate with reading", "Duty star handed back after a missed turn",
+    "Library manners",       "Sports day: relay team",          "Homework handed in on time all week"};
 
 QString pageAnswer(int page) {
     static const QJsonArray tags{"責任", "禮儀", "學業", "活動", "健康"};
@@ -47,7 +47,8 @@ QString pageAnswer(int page) {
     for (int i = 0; i < kPerPage; ++i) {
         const int n = page * kPerPage + i;
         QJsonArray nums{0, 0, 0, 0, 0};
-        for (int k = 0; k <= n % 3; ++k) nums[(n + k) % 5] = (n % 7 == 0 ? -1 : 1) * (1 + k);
+        for (int k = 0; k <= n % 3; ++k)
+            nums[(n + k) % 5] = (n % 7 == 0 ? -1 : 1) * (1 + k);
         QJsonObject r{{"title_en", QString::fromLatin1(kTitles[n % 6])},
                       {"datetime", QStringLiteral("2026-%1-%2 08:%3:00")
                                        .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
@@ -62,7 +63,9 @@ QString pageAnswer(int page) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+std::size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
 
 struct Figures {
     int boxes = -1;
@@ -91,7 +94,8 @@ struct Loaded {
     // Distinct boxes seen, plus any of page 0's that were destroyed (a new one may reuse its address).
     int boxesCreated() const {
         int gone = 0;
-        for (const auto& b : pageZeroBoxes) gone += b.isNull();
+        for (const auto& b : pageZeroBoxes)
+            gone += b.isNull();
         return int(seen.size()) + gone;
     }
 
@@ -121,7 +125,8 @@ struct Loaded {
             if (p == 0) {
                 if (!QTest::qWaitFor([&] { return !screen->mylock && screen->pagesHandled() == 1; }, 20000)) return;
                 noteBoxes();
-                for (QQuickItem* b : std::as_const(seen)) pageZeroBoxes.append(b);
+                for (QQuickItem* b : std::as_const(seen))
+                    pageZeroBoxes.append(b);
             }
         }
         if (!QTest::qWaitFor([&] { return screen->pagesHandled() == kPages; }, 30000)) return;

@@ -9,15 +9,15 @@
 // --rounds=N (1..50, default 5) alternating 1.5-second slices of the read and the bare hello,
 // --store=sqlite or --store=postgresql for one store only (default both when a cluster is at hand).
 
-#include "EndpointTable.h"
 #include "CatEncrypt.h"
 #include "CatForm.h"
+#include "EndpointTable.h"
 #include "JsonNode.h"
 #include "LoadClients.h"
 #include "http/Listener.h"
 #include "http/Log.h"
-#include "store/Db.h"
 #include "http/Server.h"
+#include "store/Db.h"
 
 #include <httplib.h>
 
@@ -25,22 +25,22 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <algorithm>
-#include <chrono>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace {
 int gClients = 32;
 double gSeconds = 2;
-int gRounds = 5;       // paired hello/read slices per store
-double gSlice = 1.5;   // seconds per slice
-std::string gStore;     // empty: every store at hand
+int gRounds = 5;     // paired hello/read slices per store
+double gSlice = 1.5; // seconds per slice
+std::string gStore;  // empty: every store at hand
 std::map<std::string, LoadResult> gResults;
 
 bool sealedSuccess(const std::string& body) {
@@ -61,10 +61,12 @@ struct Hello {
         http.set_keep_alive_timeout(ours.keepAliveMs / 1000);
         const std::size_t threads = std::size_t(std::max(Listener::warmWorkers(), gClients));
         http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-        http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        http.Get("/hello",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         port = http.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { http.listen_after_bind(); });
-        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!http.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Hello() {
         http.stop();
@@ -86,7 +88,8 @@ void measure(const std::string& name, int port, const LoadRequest& req, const st
 // of the per-round ratios is printed as well.
 void pairedRounds(const std::string& label, int port, const LoadRequest& read, const QString& dataDir) {
     const QDir d(dataDir);
-    Hello bare(d.filePath(QStringLiteral("server.pem")).toStdString(), d.filePath(QStringLiteral("server.key")).toStdString());
+    Hello bare(d.filePath(QStringLiteral("server.pem")).toStdString(),
+               d.filePath(QStringLiteral("server.key")).toStdString());
     if (!bare.http.is_valid()) return;
     const std::string ca = d.filePath(QStringLiteral("ca.pem")).toStdString();
     const LoadRequest hello{"/hello", {}, {}, [](const std::string& b) { return b == "hello"; }, {}};
@@ -107,8 +110,9 @@ void pairedRounds(const std::string& label, int port, const LoadRequest& read, c
 void parseFlags(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: bench_server_load [--clients=N] [--seconds=S] [--rounds=N] [--store=sqlite|postgresql]\n"
-                        "PostgreSQL is measured under scripts/with-postgres (SCHOOLGEMS_TEST_POSTGRES).\n");
+            std::printf(
+                "usage: bench_server_load [--clients=N] [--seconds=S] [--rounds=N] [--store=sqlite|postgresql]\n"
+                "PostgreSQL is measured under scripts/with-postgres (SCHOOLGEMS_TEST_POSTGRES).\n");
             std::exit(0);
         }
         if (std::strncmp(argv[i], "--clients=", 10) == 0) gClients = std::clamp(std::atoi(argv[i] + 10), 1, 256);
@@ -131,8 +135,11 @@ int main(int argc, char** argv) {
     login.AddField(QStringLiteral("user_name"), QStringLiteral("student01"));
     login.AddField(QStringLiteral("user_password"), QStringLiteral("gems-demo"));
     const FormBody loginBody = login.form(true);
-    const LoadRequest loginReq{endpointPath(Endpoint::Login), loginBody.body.toStdString(), loginBody.contentType.toStdString(),
-                               sealedSuccess, {}};
+    const LoadRequest loginReq{endpointPath(Endpoint::Login),
+                               loginBody.body.toStdString(),
+                               loginBody.contentType.toStdString(),
+                               sealedSuccess,
+                               {}};
     // One server at a time on its own store, measured with the read and the login.
     auto serve = [&](const QString& database, const std::string& label) -> bool {
         ServerOptions o;
@@ -162,8 +169,11 @@ int main(int argc, char** argv) {
         profile.AddField(QStringLiteral("school_id"), school);
         profile.AddField(QStringLiteral("user_id"), (*lo)["result"]["user_id"].asText());
         const FormBody profileBody = profile.form(true);
-        LoadRequest readReq{endpointPath(Endpoint::UserProfile), profileBody.body.toStdString(), profileBody.contentType.toStdString(),
-                            sealedSuccess, {}};
+        LoadRequest readReq{endpointPath(Endpoint::UserProfile),
+                            profileBody.body.toStdString(),
+                            profileBody.contentType.toStdString(),
+                            sealedSuccess,
+                            {}};
         const std::string setCookie = answer->get_header_value("Set-Cookie");
         readReq.cookie = setCookie.substr(0, setCookie.find(';'));
         measure("userProfile_" + label, server.httpsPort(), readReq, ca);

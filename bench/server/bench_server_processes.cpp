@@ -2,18 +2,18 @@
 // process on SQLite: schoolgems-server binaries on loopback, each row with its own freshly
 // seeded store, and closed-loop clients each buying as its own student at one of the processes
 // in turn. Each row runs twice: every client buying the same product (one hot row that every
-// purchase must lock in turn), then each client its own product of the shop. Without SCHOOLGEMS_TEST_POSTGRES it runs itself again under scripts/with-postgres,
-// which starts and removes a throwaway cluster.
-// Flags: --clients=N (1..256, default 50), --seconds=S (0.5..20, default 3) per row.
+// purchase must lock in turn), then each client its own product of the shop. Without SCHOOLGEMS_TEST_POSTGRES it runs
+// itself again under scripts/with-postgres, which starts and removes a throwaway cluster. Flags: --clients=N (1..256,
+// default 50), --seconds=S (0.5..20, default 3) per row.
 
-#include "EndpointTable.h"
 #include "CatEncrypt.h"
 #include "CatForm.h"
-#include "store/Db.h"
 #include "DeploymentSettings.h"
+#include "EndpointTable.h"
 #include "JsonNode.h"
 #include "LoadClients.h"
 #include "seed/Seed.h"
+#include "store/Db.h"
 
 #include <httplib.h>
 
@@ -76,7 +76,8 @@ void stop(Process& r) {
 FormBody form(std::initializer_list<std::pair<const char*, QString>> fields) {
     CatForm f(QStringLiteral("msg"));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
-    for (const auto& [k, v] : fields) f.AddField(QString::fromLatin1(k), v);
+    for (const auto& [k, v] : fields)
+        f.AddField(QString::fromLatin1(k), v);
     return f.form(true);
 }
 
@@ -122,7 +123,8 @@ std::optional<Measured> measure(const std::string& storeName, int processes, con
         servers.push_back(launch(data.path(), database)); // the first migrates and seeds
         if (servers.back().https <= 0) {
             std::fprintf(stderr, "server %d did not start\n", i + 1);
-            for (Process& s : servers) stop(s);
+            for (Process& s : servers)
+                stop(s);
             return std::nullopt;
         }
     }
@@ -134,7 +136,8 @@ std::optional<Measured> measure(const std::string& storeName, int processes, con
         db.run("UPDATE products SET stock = 1000000000, price = 1, once = 0");
         db.run("UPDATE users SET g0 = 1000000000 WHERE identity > 2");
         QList<qint64> products;
-        for (const Row& r : db.select("SELECT id FROM products ORDER BY id")) products << r[0].toLongLong();
+        for (const Row& r : db.select("SELECT id FROM products ORDER BY id"))
+            products << r[0].toLongLong();
         const long before = long(db.one("SELECT COUNT(*) FROM purchases")[0].toLongLong());
         std::vector<std::string> cookies;
         for (int i = 0; i < gClients; ++i) {
@@ -152,8 +155,8 @@ std::optional<Measured> measure(const std::string& storeName, int processes, con
                                          {"type", QStringLiteral("coupon")},
                                          {"gem_num", QStringLiteral("{1,0,0,0,0}")}});
                 out.push_back({at.https,
-                               LoadRequest{endpointPath(Endpoint::BuyItem), b.body.toStdString(), b.contentType.toStdString(),
-                                           sealedSuccess, cookies[std::size_t(i)]},
+                               LoadRequest{endpointPath(Endpoint::BuyItem), b.body.toStdString(),
+                                           b.contentType.toStdString(), sealedSuccess, cookies[std::size_t(i)]},
                                at.ca});
             }
             return out;
@@ -162,7 +165,8 @@ std::optional<Measured> measure(const std::string& storeName, int processes, con
         row.spread = runLoadEach(clients(true), gSeconds);
         row.stored = long(db.one("SELECT COUNT(*) FROM purchases")[0].toLongLong()) - before;
     }
-    for (Process& s : servers) stop(s);
+    for (Process& s : servers)
+        stop(s);
     if (!admin.isEmpty()) Db(admin).exec(("DROP DATABASE IF EXISTS " + dbName + " WITH (FORCE)").toUtf8().constData());
     return row;
 }
@@ -180,7 +184,8 @@ int main(int argc, char** argv) {
     if (admin.isEmpty()) {
         // A cluster of our own for the run, removed afterwards.
         std::vector<char*> again{const_cast<char*>(SG_SOURCE_DIR "/scripts/with-postgres"), argv[0]};
-        for (int i = 1; i < argc; ++i) again.push_back(argv[i]);
+        for (int i = 1; i < argc; ++i)
+            again.push_back(argv[i]);
         again.push_back(nullptr);
         ::execv(again[0], again.data());
         std::perror("scripts/with-postgres");

@@ -23,8 +23,10 @@ struct Run {
 Run once(const QString& program, const QStringList& args, const QString& dataDir) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!env.contains(QStringLiteral("QT_QUICK_BACKEND"))) env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!env.contains(QStringLiteral("QT_QUICK_BACKEND")))
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     env.insert(QStringLiteral("SCHOOLGEMS_FIRST_FRAME_PROBE"), QStringLiteral("1"));
     env.insert(QStringLiteral("SCHOOLGEMS_CREDENTIALS"), QStringLiteral("file"));
     env.insert(QStringLiteral("HOME"), dataDir); // no settings of the user's

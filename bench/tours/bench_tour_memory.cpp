@@ -45,11 +45,16 @@ Resident residentByKind() {
         char name[400] = {};
         if (std::sscanf(line, "%lx-%lx %7s %lx %15s %lu %399[^\n]", &a, &b, perms, &off, dev, &inode, name) >= 6) {
             const char* n = name;
-            while (*n == ' ') ++n;
-            if (std::strcmp(n, "[heap]") == 0) into = &r.heap;
-            else if (*n == '\0') into = &r.anon;
-            else if (*n == '/') into = &r.file;
-            else into = &r.other;
+            while (*n == ' ')
+                ++n;
+            if (std::strcmp(n, "[heap]") == 0)
+                into = &r.heap;
+            else if (*n == '\0')
+                into = &r.anon;
+            else if (*n == '/')
+                into = &r.file;
+            else
+                into = &r.other;
             continue;
         }
         if (std::strncmp(line, "Rss:", 4) == 0) *into += double(std::atol(line + 4)) / 1024.0;
@@ -89,7 +94,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the server did not start\n");
         return 1;
     }
-    if (const auto error = Deployment::installFromArguments({QStringLiteral("bench"), QStringLiteral("--config"), config})) {
+    if (const auto error =
+            Deployment::installFromArguments({QStringLiteral("bench"), QStringLiteral("--config"), config})) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
         return 1;
     }
@@ -109,10 +115,12 @@ int main(int argc, char** argv) {
         heap.push_back(heapMiB());
         if (kinds) {
             const Resident k = residentByKind();
-            std::printf("  resident by kind: [heap] %.1f, anonymous %.1f, files %.1f, other %.1f MiB; heap arenas hold %.1f MiB free\n",
+            std::printf("  resident by kind: [heap] %.1f, anonymous %.1f, files %.1f, other %.1f MiB; heap arenas hold "
+                        "%.1f MiB free\n",
                         k.heap, k.anon, k.file, k.other, double(mallinfo2().fordblks) / (1024.0 * 1024.0));
         }
-        if (i == 0) std::printf("tour 1: RSS %.1f MiB, heap %.1f MiB\n", rss.back(), heap.back());
+        if (i == 0)
+            std::printf("tour 1: RSS %.1f MiB, heap %.1f MiB\n", rss.back(), heap.back());
         else
             std::printf("tour %d: RSS %.1f MiB (%+.2f), heap %.1f MiB (%+.2f)\n", i + 1, rss.back(),
                         rss.back() - rss[rss.size() - 2], heap.back(), heap.back() - heap[heap.size() - 2]);

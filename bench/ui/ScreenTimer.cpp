@@ -7,8 +7,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include <pthread.h>
 #include <ctime>
+#include <pthread.h>
 
 namespace {
 // The processor time of `thread`, read from any thread (the frame may be swapped on another).
@@ -47,17 +47,23 @@ OpenTiming timeOpening(Navigator& navigator, QQuickWindow& window, const QString
             loop.quit();
         }
     });
-    const auto c2 = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (openedNs >= 0 && frameNs < 0) {
-            frameNs = clock.nsecsElapsed();
-            frameCpu = threadCpuMs(ui) - cpu0;
-            loop.quit();
-        }
-    }, Qt::DirectConnection);
+    const auto c2 = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &loop,
+        [&] {
+            if (openedNs >= 0 && frameNs < 0) {
+                frameNs = clock.nsecsElapsed();
+                frameCpu = threadCpuMs(ui) - cpu0;
+                loop.quit();
+            }
+        },
+        Qt::DirectConnection);
     clock.start();
     if (navigator.request(name)) {
-        runUntil(loop, [&] { return openedNs >= 0; }, limitMs);
-        if (openedNs >= 0) runUntil(loop, [&] { return frameNs >= 0; }, limitMs);
+        runUntil(
+            loop, [&] { return openedNs >= 0; }, limitMs);
+        if (openedNs >= 0)
+            runUntil(
+                loop, [&] { return frameNs >= 0; }, limitMs);
     }
     QObject::disconnect(c1);
     QObject::disconnect(c2);

@@ -38,7 +38,7 @@ constexpr int kLimitMs = 2000;
 int gRepeats = 11;
 
 class NoCamera : public CameraPermission {
-public:
+  public:
     QCoro::Task<bool> request() override { co_return false; }
 };
 
@@ -75,7 +75,8 @@ bool signIn(const Role& role) {
     login->password_InputField.setText(QStringLiteral("gems-demo"));
     QQuickItem* button = login->login_Button.item();
     if (!button) return false;
-    QTest::mouseClick(&t.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTest::mouseClick(&t.window(), Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     return t.waitFor(QString::fromLatin1(role.home));
 }
 
@@ -144,7 +145,8 @@ void printTable() {
         std::printf("%-8s %-28s %9.2f %9.2f %9.2f %9s %9s %9.2f %9s%s\n", r.role.c_str(), r.screen.c_str(), r.cold,
                     r.openMed, r.openP90, r.framed ? QByteArray::number(r.frameMed, 'f', 2).constData() : "none",
                     r.framed ? QByteArray::number(r.frameP90, 'f', 2).constData() : "none", r.openCpuMed,
-                    r.framed ? QByteArray::number(r.frameCpuMed, 'f', 2).constData() : "none", slow ? "  over 16 ms" : "");
+                    r.framed ? QByteArray::number(r.frameCpuMed, 'f', 2).constData() : "none",
+                    slow ? "  over 16 ms" : "");
     }
     std::printf("\n%zu openings measured, %d with a median over 16 ms, %d did not open\n", gRows.size(), over, closed);
 }
@@ -160,7 +162,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv, nullptr);
     QuickWebPanel::prepareProcess(); // the web pages' screens show real pages
     QGuiApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\ndefault.info=false")); // one line per opening otherwise
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("*.info=false\ndefault.info=false")); // one line per opening otherwise
 
     ServerFixture server;
     QTemporaryDir dataDir;
@@ -175,7 +178,8 @@ int main(int argc, char** argv) {
     gShell = &shell;
     for (const Role& role : kRoles)
         for (const QString& name : ScreenRegistry::names())
-            benchmark::RegisterBenchmark((std::string(role.label) + "/" + name.toStdString()).c_str(), BM_Open, &role, name)
+            benchmark::RegisterBenchmark((std::string(role.label) + "/" + name.toStdString()).c_str(), BM_Open, &role,
+                                         name)
                 ->Iterations(gRepeats)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // Headers every test of the screens parses.
-#include "qt_test_core.h"
 #include "qt_quick.h"
+#include "qt_test_core.h"
 
 #include <QQuickWindow>

@@ -15,8 +15,12 @@
 #include <unistd.h>
 
 namespace adminverbs {
-QTextStream& out(Context& c) { return *c.out; }
-QTextStream& err(Context& c) { return *c.err; }
+QTextStream& out(Context& c) {
+    return *c.out;
+}
+QTextStream& err(Context& c) {
+    return *c.err;
+}
 
 int bad(Context& c, const char* usage) {
     err(c) << "usage: schoolgems-server [--data DIR] [--database URL] " << usage << "\n";
@@ -33,7 +37,9 @@ std::optional<QString> takeOption(QStringList& args, const char* name) {
     return v;
 }
 
-bool takeFlag(QStringList& args, const char* name) { return args.removeAll(QLatin1String(name)) > 0; }
+bool takeFlag(QStringList& args, const char* name) {
+    return args.removeAll(QLatin1String(name)) > 0;
+}
 
 bool isDate(const QString& d) {
     static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
@@ -49,7 +55,8 @@ QString csv(const QString& v) {
 
 QString csvLine(const QStringList& fields) {
     QStringList q;
-    for (const QString& f : fields) q << csv(f);
+    for (const QString& f : fields)
+        q << csv(f);
     return q.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 

@@ -19,7 +19,8 @@ namespace adminverbs {
 
 const QList<Verb>& all() {
     static const QList<Verb> list = {
-        {"admin", "admin add LOGIN [--name-en N] [--name-tc N] | admin reset-password LOGIN  (password on stdin)", adminVerb},
+        {"admin", "admin add LOGIN [--name-en N] [--name-tc N] | admin reset-password LOGIN  (password on stdin)",
+         adminVerb},
         {"account", "account disable|enable LOGIN", accountVerb},
         {"import-roster", "import-roster FILE.csv [--dry-run]", importVerb},
         {"export", "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE]", exportVerb},
@@ -73,7 +74,8 @@ std::optional<QList<store::YearMove>> parseMoves(const QString& text) {
 
 QString movesText(const QList<store::YearMove>& moves) {
     QStringList parts;
-    for (const auto& m : moves) parts << m.fromClass + QLatin1Char('=') + m.toClass;
+    for (const auto& m : moves)
+        parts << m.fromClass + QLatin1Char('=') + m.toClass;
     return parts.join(QLatin1Char(','));
 }
 
@@ -115,7 +117,8 @@ Context processContext(const QString& school, const QString& dataDir, const QStr
     c.db = [holder, dataDir, database]() -> Db& {
         if (!*holder) {
             QDir().mkpath(dataDir);
-            *holder = std::make_unique<Db>(database.isEmpty() ? QDir(dataDir).filePath(QStringLiteral("schoolgems.sqlite")) : database);
+            *holder = std::make_unique<Db>(
+                database.isEmpty() ? QDir(dataDir).filePath(QStringLiteral("schoolgems.sqlite")) : database);
             createSchema(**holder);
         }
         return **holder;

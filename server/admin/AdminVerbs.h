@@ -28,9 +28,9 @@ class Db;
 namespace adminverbs {
 
 struct Context {
-    QString school;    // the deployment's school
-    QString dataDir;   // the data folder
-    QString database;  // a postgresql:// address, or empty for the SQLite file in the data folder
+    QString school;   // the deployment's school
+    QString dataDir;  // the data folder
+    QString database; // a postgresql:// address, or empty for the SQLite file in the data folder
     // Opens the store, migrated to this build, the first time a verb asks for it.
     std::function<Db&()> db;
     // A password, read without echo when standard input is a terminal; nothing at end of input.
@@ -40,8 +40,8 @@ struct Context {
 };
 
 struct Verb {
-    const char* name;  // the first word
-    const char* usage; // one line for --help
+    const char* name;                                // the first word
+    const char* usage;                               // one line for --help
     int (*run)(Context& c, const QStringList& args); // the words after the name; returns the exit code
 };
 

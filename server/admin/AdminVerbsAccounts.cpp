@@ -24,16 +24,16 @@ int adminVerb(Context& c, const QStringList& words) {
     if (a.size() != 2 || a[1].trimmed().isEmpty() || a[1].startsWith(QLatin1Char('-'))) return bad(c, usage);
     const QString login = a[1].trimmed();
     if (a[0] != QLatin1String("add") && a[0] != QLatin1String("reset-password")) return bad(c, usage);
-    if (a[0] == QLatin1String("add") &&
-        store::loginTaken(c.db(), c.school, login)) {
+    if (a[0] == QLatin1String("add") && store::loginTaken(c.db(), c.school, login)) {
         err(c) << "schoolgems-server: the account " << login << " exists already\n";
         return 1;
     }
     const auto pw = newPassword(c);
     if (!pw) return 1;
-    const auto e = a[0] == QLatin1String("add")
-                       ? store::addAdministrator(c.db(), c.school, login, nameEn, nameTc, *pw, QStringLiteral("command line"))
-                       : store::resetPassword(c.db(), c.school, login, *pw, QStringLiteral("command line"));
+    const auto e =
+        a[0] == QLatin1String("add")
+            ? store::addAdministrator(c.db(), c.school, login, nameEn, nameTc, *pw, QStringLiteral("command line"))
+            : store::resetPassword(c.db(), c.school, login, *pw, QStringLiteral("command line"));
     if (e) {
         err(c) << "schoolgems-server: " << *e << "\n";
         return 1;
@@ -45,7 +45,8 @@ int adminVerb(Context& c, const QStringList& words) {
 int accountVerb(Context& c, const QStringList& a) {
     if (a.size() != 2 || (a[0] != QLatin1String("disable") && a[0] != QLatin1String("enable")))
         return bad(c, "account disable|enable LOGIN");
-    if (auto e = store::setDisabled(c.db(), c.school, a[1], a[0] == QLatin1String("disable"), QStringLiteral("command line"))) {
+    if (auto e = store::setDisabled(c.db(), c.school, a[1], a[0] == QLatin1String("disable"),
+                                    QStringLiteral("command line"))) {
         err(c) << "schoolgems-server: " << *e << "\n";
         return 1;
     }
@@ -66,12 +67,15 @@ int importVerb(Context& c, const QStringList& words) {
                                                QFileInfo(a[0]).fileName());
     if (!r.problems.isEmpty()) {
         err(c) << "schoolgems-server: the roster was not imported; nothing was written:\n";
-        for (const QString& p : r.problems) err(c) << "  " << p << "\n";
+        for (const QString& p : r.problems)
+            err(c) << "  " << p << "\n";
         return 1;
     }
     if (dry) {
-        for (const QString& l : r.added) out(c) << "would add " << l << "\n";
-        for (const QString& l : r.updated) out(c) << "would update " << l << "\n";
+        for (const QString& l : r.added)
+            out(c) << "would add " << l << "\n";
+        for (const QString& l : r.updated)
+            out(c) << "would update " << l << "\n";
         out(c) << "dry run: " << r.added.size() << " to add, " << r.updated.size() << " to update, "
                << r.unchanged.size() << " unchanged, 0 refused; nothing was written\n";
         return 0;
@@ -79,7 +83,8 @@ int importVerb(Context& c, const QStringList& words) {
     out(c) << r.added.size() << " added, " << r.updated.size() << " updated, " << r.unchanged.size() << " unchanged\n";
     if (!r.madePasswords.isEmpty()) {
         out(c) << "passwords made for the new accounts (shown only now):\n";
-        for (const auto& p : r.madePasswords) out(c) << p.first << "," << p.second << "\n";
+        for (const auto& p : r.madePasswords)
+            out(c) << p.first << "," << p.second << "\n";
     }
     return 0;
 }
@@ -104,7 +109,8 @@ int setVerb(Context& c, const QStringList& a) {
     if (a[0] == QLatin1String("daily-cap-staff") || a[0] == QLatin1String("daily-cap-kiosk")) {
         if (!num || n < 0) return bad(c, usage);
         store::setSetting(c.db(), QStringLiteral("command line"),
-                          a[0] == QLatin1String("daily-cap-staff") ? QStringLiteral("daily_cap_staff") : QStringLiteral("daily_cap_kiosk"),
+                          a[0] == QLatin1String("daily-cap-staff") ? QStringLiteral("daily_cap_staff")
+                                                                   : QStringLiteral("daily_cap_kiosk"),
                           QString::number(n));
     } else if (a[0] == QLatin1String("id-codes") && (a[1] == QLatin1String("on") || a[1] == QLatin1String("off"))) {
         store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("id_codes"), a[1]);

@@ -26,24 +26,26 @@ int exportVerb(Context& c, const QStringList& words) {
     if (a[0] == QLatin1String("roster")) {
         data = roster::exportCsv(c.db(), c.school);
     } else if (a[0] == QLatin1String("awards")) {
-        QString s = csvLine({"id", "at", "student_id", "student", "class", "given_by", "source", "title", "g0", "g1", "g2",
-                             "g3", "g4", "reversed"});
+        QString s = csvLine({"id", "at", "student_id", "student", "class", "given_by", "source", "title", "g0", "g1",
+                             "g2", "g3", "g4", "reversed"});
         store::AwardFilter f;
         f.from = from;
         f.to = to;
         f.limit = 100000000;
         for (const store::Award& w : store::awards(c.db(), c.school, f))
-            s += csvLine({QString::number(w.id), w.at, w.studentId, w.studentName, w.className, w.giverName.isEmpty() ? w.giverId : w.giverName,
-                          w.source, w.title, QString::number(w.gems[0]), QString::number(w.gems[1]),
-                          QString::number(w.gems[2]), QString::number(w.gems[3]), QString::number(w.gems[4]),
-                          w.reversed ? QStringLiteral("yes") : QStringLiteral("no")});
+            s +=
+                csvLine({QString::number(w.id), w.at, w.studentId, w.studentName, w.className,
+                         w.giverName.isEmpty() ? w.giverId : w.giverName, w.source, w.title, QString::number(w.gems[0]),
+                         QString::number(w.gems[1]), QString::number(w.gems[2]), QString::number(w.gems[3]),
+                         QString::number(w.gems[4]), w.reversed ? QStringLiteral("yes") : QStringLiteral("no")});
         data = s.toUtf8();
     } else if (a[0] == QLatin1String("orders")) {
-        QString s = csvLine({"id", "at", "class", "class_no", "login", "student", "product", "gems", "state", "state_at"});
+        QString s =
+            csvLine({"id", "at", "class", "class_no", "login", "student", "product", "gems", "state", "state_at"});
         for (const char* state : {"", "handed", "cancelled"})
             for (const store::Order& o : store::orders(c.db(), c.school, QLatin1String(state), {}, from, to))
-                s += csvLine({QString::number(o.id), o.at, o.className, o.classNo, o.studentLogin, o.studentName, o.product,
-                              o.alloc, o.state.isEmpty() ? QStringLiteral("waiting") : o.state, o.stateAt});
+                s += csvLine({QString::number(o.id), o.at, o.className, o.classNo, o.studentLogin, o.studentName,
+                              o.product, o.alloc, o.state.isEmpty() ? QStringLiteral("waiting") : o.state, o.stateAt});
         data = s.toUtf8();
     } else {
         return bad(c, usage);
@@ -75,7 +77,8 @@ int orderVerb(Context& c, const QStringList& words) {
         err(c) << "schoolgems-server: " << *e << "\n";
         return 1;
     }
-    out(c) << "order " << id << (a[0] == QLatin1String("cancel") ? " cancelled, gems and stock returned\n" : " handed over\n");
+    out(c) << "order " << id
+           << (a[0] == QLatin1String("cancel") ? " cancelled, gems and stock returned\n" : " handed over\n");
     return 0;
 }
 
@@ -108,16 +111,22 @@ int yearVerb(Context& c, const QStringList& words) {
     const store::YearResult r = store::yearEnd(c.db(), c.school, *moves, reset, dry, QStringLiteral("command line"));
     if (!r.problems.isEmpty()) {
         err(c) << "schoolgems-server: the school year was not ended; nothing changed:\n";
-        for (const QString& p : r.problems) err(c) << "  " << p << "\n";
+        for (const QString& p : r.problems)
+            err(c) << "  " << p << "\n";
         return 1;
     }
-    for (const QString& l : r.lines) out(c) << (dry ? "would move " : "") << l << "\n";
-    if (dry) out(c) << "dry run: --map " << movesText(*moves) << "; nothing changed\n";
-    else out(c) << r.moved << " students moved up, " << r.left << " left the school\n";
+    for (const QString& l : r.lines)
+        out(c) << (dry ? "would move " : "") << l << "\n";
+    if (dry)
+        out(c) << "dry run: --map " << movesText(*moves) << "; nothing changed\n";
+    else
+        out(c) << r.moved << " students moved up, " << r.left << " left the school\n";
     return 0;
 }
 
-QString sqliteFile(const Context& c) { return QDir(c.dataDir).filePath(QStringLiteral("schoolgems.sqlite")); }
+QString sqliteFile(const Context& c) {
+    return QDir(c.dataDir).filePath(QStringLiteral("schoolgems.sqlite"));
+}
 
 int backupVerb(Context& c, const QStringList& a) {
     if (a.size() != 1) return bad(c, "backup FILE");

@@ -29,7 +29,8 @@ std::variant<QByteArray, QString> normalise(const QByteArray& upload) {
     QByteArray out;
     QBuffer o(&out);
     o.open(QIODevice::WriteOnly);
-    if (!img.convertToFormat(QImage::Format_ARGB32).save(&o, "PNG")) return QStringLiteral("The picture cannot be written.\n無法儲存圖片。");
+    if (!img.convertToFormat(QImage::Format_ARGB32).save(&o, "PNG"))
+        return QStringLiteral("The picture cannot be written.\n無法儲存圖片。");
     return out;
 }
 

@@ -8,8 +8,8 @@
 
 namespace picture {
 constexpr qsizetype kMaxUploadBytes = 2 * 1024 * 1024;
-constexpr int kMaxSide = 8000;   // pixels, either side, before decoding
-constexpr int kShownSide = 300;  // the shop's picture element
+constexpr int kMaxSide = 8000;  // pixels, either side, before decoding
+constexpr int kShownSide = 300; // the shop's picture element
 // The PNG to keep, or the refusal in English and Chinese ("en\ntc").
 std::variant<QByteArray, QString> normalise(const QByteArray& upload);
 } // namespace picture

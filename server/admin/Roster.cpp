@@ -15,7 +15,8 @@
 
 namespace roster {
 namespace {
-const QStringList kColumns = {"login", "name_en", "name_tc", "role", "grade", "class", "class_no", "gender", "password"};
+const QStringList kColumns = {"login", "name_en",  "name_tc", "role",    "grade",
+                              "class", "class_no", "gender",  "password"};
 
 QString csvField(const QString& v) {
     if (!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('"')) && !v.contains(QLatin1Char('\n')) &&
@@ -34,9 +35,11 @@ QStringList hashAll(const QStringList& passwords) {
     std::vector<std::future<void>> jobs;
     for (int w = 0; w < workers && n > 0; ++w)
         jobs.push_back(std::async(std::launch::async, [&, w] {
-            for (int i = w; i < n; i += workers) out[i] = Password::hash(passwords[i]);
+            for (int i = w; i < n; i += workers)
+                out[i] = Password::hash(passwords[i]);
         }));
-    for (auto& j : jobs) j.get();
+    for (auto& j : jobs)
+        j.get();
     return out;
 }
 
@@ -49,7 +52,8 @@ QString randomPassword() {
     // No look-alike letters or digits: it is read off a printed report.
     static const char kAlphabet[] = "abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY23456789";
     QString out;
-    for (int i = 0; i < 14; ++i) out += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)]);
+    for (int i = 0; i < 14; ++i)
+        out += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)]);
     return out;
 }
 
@@ -131,13 +135,17 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, bool dry
     const CsvRecord& header = records.first();
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString name = header.fields[i].trimmed().toLower();
-        if (!kColumns.contains(name)) rep.problems << QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(name);
-        else if (col.contains(name)) rep.problems << QStringLiteral("line %1: column \"%2\" appears twice").arg(header.line).arg(name);
-        else col.insert(name, i);
+        if (!kColumns.contains(name))
+            rep.problems << QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(name);
+        else if (col.contains(name))
+            rep.problems << QStringLiteral("line %1: column \"%2\" appears twice").arg(header.line).arg(name);
+        else
+            col.insert(name, i);
     }
     for (const char* need : {"login", "role"})
         if (!col.contains(QLatin1String(need)))
-            rep.problems << QStringLiteral("line %1: the column \"%2\" is missing").arg(header.line).arg(QLatin1String(need));
+            rep.problems
+                << QStringLiteral("line %1: the column \"%2\" is missing").arg(header.line).arg(QLatin1String(need));
     if (!rep.problems.isEmpty()) return rep;
 
     const QHash<QString, store::RosterEntry> have = store::rosterAccounts(db, school);
@@ -160,8 +168,11 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, bool dry
             return i >= 0 && i < rec.fields.size() ? rec.fields[i].trimmed() : QString();
         };
         const int before = int(rep.problems.size());
-        auto problem = [&](const QString& what) { rep.problems << QStringLiteral("line %1: %2").arg(rec.line).arg(what); };
-        if (rec.fields.size() > header.fields.size()) problem(QStringLiteral("more fields than the header has columns"));
+        auto problem = [&](const QString& what) {
+            rep.problems << QStringLiteral("line %1: %2").arg(rec.line).arg(what);
+        };
+        if (rec.fields.size() > header.fields.size())
+            problem(QStringLiteral("more fields than the header has columns"));
         store::RosterEntry e;
         e.login = get("login");
         e.nameEn = get("name_en");
@@ -172,8 +183,10 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, bool dry
         e.classNo = get("class_no");
         e.gender = get("gender");
         const QString password = col.contains(QStringLiteral("password")) ? get("password") : QString();
-        if (e.login.isEmpty()) problem(QStringLiteral("the login is missing"));
-        else if (seen.contains(e.login)) problem(QStringLiteral("the login %1 appears more than once").arg(e.login));
+        if (e.login.isEmpty())
+            problem(QStringLiteral("the login is missing"));
+        else if (seen.contains(e.login))
+            problem(QStringLiteral("the login %1 appears more than once").arg(e.login));
         seen.insert(e.login);
         if (e.role != QLatin1String("student") && e.role != QLatin1String("staff") && e.role != QLatin1String("admin"))
             problem(QStringLiteral("unknown role \"%1\" (student, staff or admin)").arg(e.role));
@@ -181,17 +194,22 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, bool dry
         if (!e.className.isEmpty()) {
             const auto g = gradeOfClass.constFind(e.className);
             if (g == gradeOfClass.cend()) {
-                if (e.grade.isEmpty()) problem(QStringLiteral("the class %1 is new and needs a grade").arg(e.className));
-                else gradeOfClass.insert(e.className, e.grade);
+                if (e.grade.isEmpty())
+                    problem(QStringLiteral("the class %1 is new and needs a grade").arg(e.className));
+                else
+                    gradeOfClass.insert(e.className, e.grade);
             } else if (e.grade.isEmpty()) {
                 e.grade = *g;
             } else if (*g != e.grade) {
                 problem(QStringLiteral("the class %1 belongs to the grade %2, not %3").arg(e.className, *g, e.grade));
             }
         }
-        if (e.nameEn.isEmpty() && e.nameTc.isEmpty()) e.nameEn = e.nameTc = e.login;
-        else if (e.nameEn.isEmpty()) e.nameEn = e.nameTc;
-        else if (e.nameTc.isEmpty()) e.nameTc = e.nameEn;
+        if (e.nameEn.isEmpty() && e.nameTc.isEmpty())
+            e.nameEn = e.nameTc = e.login;
+        else if (e.nameEn.isEmpty())
+            e.nameEn = e.nameTc;
+        else if (e.nameTc.isEmpty())
+            e.nameTc = e.nameEn;
         if (int(rep.problems.size()) == before) lines.append(Line{rec.line, e, password, have.contains(e.login)});
     }
     if (!rep.problems.isEmpty()) return rep;
@@ -244,7 +262,8 @@ QByteArray exportCsv(Db& db, const QString& school) {
     for (const store::RosterEntry& e : store::rosterInOrder(db, school)) {
         const QStringList f{e.login, e.nameEn, e.nameTc, e.role, e.grade, e.className, e.classNo, e.gender, QString()};
         QStringList q;
-        for (const QString& v : f) q << csvField(v);
+        for (const QString& v : f)
+            q << csvField(v);
         out += q.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return out.toUtf8();

@@ -14,8 +14,8 @@ class Db;
 namespace roster {
 
 struct Report {
-    QStringList problems;            // "line 3: ..."; any at all and nothing was written
-    QStringList added, updated, unchanged; // logins
+    QStringList problems;                         // "line 3: ..."; any at all and nothing was written
+    QStringList added, updated, unchanged;        // logins
     QList<QPair<QString, QString>> madePasswords; // login, password made for it (shown once)
     bool written = false;
 };

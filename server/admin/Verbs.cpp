@@ -28,33 +28,45 @@ int migrate(const VerbCall& call) {
 
 // The school's own administration (admin/AdminVerbs.cpp), on the store and school the options name.
 int administration(const VerbCall& call) {
-    adminverbs::Context c = adminverbs::processContext(call.options.settings.school_id, call.options.dataDir, call.options.database);
+    adminverbs::Context c =
+        adminverbs::processContext(call.options.settings.school_id, call.options.dataDir, call.options.database);
     return adminverbs::run(c, call.name.split(QLatin1Char(' ')) + call.args);
 }
 
 // Longer names first would not matter: findVerb picks the longest match itself.
 const Verb kVerbs[] = {
     {"migrate", "", "bring the store's schema up to date and exit", migrate},
-    {"admin add", "LOGIN [--name-en N] [--name-tc N]", "make an administrator; the password is read from standard input", administration},
-    {"admin reset-password", "LOGIN", "set an account's password (from standard input) and end its sessions", administration},
+    {"admin add", "LOGIN [--name-en N] [--name-tc N]",
+     "make an administrator; the password is read from standard input", administration},
+    {"admin reset-password", "LOGIN", "set an account's password (from standard input) and end its sessions",
+     administration},
     {"account disable", "LOGIN", "disable an account and end its sessions; its history stays", administration},
     {"account enable", "LOGIN", "enable a disabled account again", administration},
-    {"import-roster", "FILE.csv [--dry-run]", "add and update accounts from a roster file, all or nothing", administration},
-    {"export", "roster|awards|orders [--from D --to D] [--out FILE]", "write CSV to standard output or FILE", administration},
+    {"import-roster", "FILE.csv [--dry-run]", "add and update accounts from a roster file, all or nothing",
+     administration},
+    {"export", "roster|awards|orders [--from D --to D] [--out FILE]", "write CSV to standard output or FILE",
+     administration},
     {"order hand-over", "ID --by LOGIN", "mark an order handed over", administration},
     {"order cancel", "ID --by LOGIN", "cancel an order: its gems and stock go back", administration},
     {"award reverse", "ID --by LOGIN --reason TEXT", "reverse an award with a compensating record", administration},
     {"card print", "LOGIN", "make a new card code for a student (the old card stops working)", administration},
-    {"set", "daily-cap-staff|daily-cap-kiosk N | id-codes on|off", "the school's award caps and whether user ids scan", administration},
-    {"year-end", "[--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", "move every class up a grade and archive the leavers", administration},
+    {"set", "daily-cap-staff|daily-cap-kiosk N | id-codes on|off", "the school's award caps and whether user ids scan",
+     administration},
+    {"year-end", "[--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]",
+     "move every class up a grade and archive the leavers", administration},
     {"backup", "FILE", "copy the SQLite store while the server runs (PostgreSQL: pg_dump)", administration},
-    {"restore", "FILE", "replace the SQLite store with a backup; server stopped (PostgreSQL: pg_restore)", administration},
+    {"restore", "FILE", "replace the SQLite store with a backup; server stopped (PostgreSQL: pg_restore)",
+     administration},
 };
 } // namespace
 
-std::span<const Verb> verbs() { return kVerbs; }
+std::span<const Verb> verbs() {
+    return kVerbs;
+}
 
-const Verb* findVerb(const QStringList& words, qsizetype* taken) { return findVerb(verbs(), words, taken); }
+const Verb* findVerb(const QStringList& words, qsizetype* taken) {
+    return findVerb(verbs(), words, taken);
+}
 
 const Verb* findVerb(std::span<const Verb> table, const QStringList& words, qsizetype* taken) {
     const Verb* best = nullptr;
@@ -84,8 +96,9 @@ int verbUsage(const VerbCall& call, const QString& why) {
     QString line = call.name;
     for (const Verb& v : verbs())
         if (call.name == QLatin1String(v.name) && *v.args) line += QLatin1Char(' ') + QString::fromLatin1(v.args);
-    std::fprintf(stderr, "schoolgems-server %s: %s\nusage: schoolgems-server [options] %s; see schoolgems-server --help\n", qPrintable(call.name),
-                 qPrintable(why), qPrintable(line));
+    std::fprintf(stderr,
+                 "schoolgems-server %s: %s\nusage: schoolgems-server [options] %s; see schoolgems-server --help\n",
+                 qPrintable(call.name), qPrintable(why), qPrintable(line));
     return 2;
 }
 

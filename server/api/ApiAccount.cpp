@@ -3,7 +3,9 @@
 #include "http/Sessions.h"
 #include "store/StoreLogin.h"
 
-Reply api::version(Ctx& c, const Fields&) { return ok(QJsonObject{{"version", c.appVersion}}); }
+Reply api::version(Ctx& c, const Fields&) {
+    return ok(QJsonObject{{"version", c.appVersion}});
+}
 
 Reply api::login(Ctx& c, const Fields& f) {
     const QString name = f.text("user_name");
@@ -76,6 +78,7 @@ Reply api::schoolGems(Ctx& c, const Fields& f) {
     const QList<GemKind> kinds = gemKinds(c.db, f.text("school_id"));
     if (kinds.size() != 5) return fail(QStringLiteral("No Data Available"));
     QJsonArray a;
-    for (const GemKind& k : kinds) a.append(QJsonObject{{"name_en", k.nameEn}, {"name_tc", k.nameTc}, {"info", k.info}});
+    for (const GemKind& k : kinds)
+        a.append(QJsonObject{{"name_en", k.nameEn}, {"name_tc", k.nameTc}, {"info", k.info}});
     return ok(QJsonObject{{"gem_name", a}});
 }

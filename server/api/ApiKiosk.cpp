@@ -1,9 +1,9 @@
 // Kiosks: a teacher sets one up with a fixed allocation and a running time; each scan awards it.
 #include "api/Api.h"
+#include "http/Limits.h"
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
 #include "store/StoreKiosk.h"
-#include "http/Limits.h"
 #include "store/Users.h"
 
 #include <QDateTime>
@@ -58,7 +58,8 @@ Reply api::scanKiosk(Ctx& c, const Fields& f, const User& teacher) {
     const auto student = findStudentByCode(c.db, school, f.text("student_id"));
     if (!student) return refuse(QStringLiteral("This code names no student of the school"));
     const auto alloc = parseAllocation(k->alloc, QLatin1Char('['), QLatin1Char(']'));
-    if (!alloc || !limits::allocationInRange(*alloc)) return refuse(QStringLiteral("This kiosk's allocation is damaged"));
+    if (!alloc || !limits::allocationInRange(*alloc))
+        return refuse(QStringLiteral("This kiosk's allocation is damaged"));
     // A kiosk set up before the cap keeps to it too: each scan pays out unattended.
     if (!limits::awardInRange(*alloc)) return refuse(overCap());
     for (int i = 0; i < 5; ++i)
@@ -66,13 +67,15 @@ Reply api::scanKiosk(Ctx& c, const Fields& f, const User& teacher) {
             return refuse(QStringLiteral("This student holds the most gems of a kind the school allows"));
 
     qint64 amount = 0;
-    for (qint64 n : *alloc) amount += n;
+    for (qint64 n : *alloc)
+        amount += n;
     if (const auto over = store::dailyCapRefusal(c.db, teacher.id, k->id, amount)) return refuse(*over);
     const QString info = k->info;
     // The balance check above read a snapshot; awardGems' conditional update is what holds when
     // another process awards the same student at the same moment.
-    const qint64 record = awardGems(c.db, student->id, *alloc, info.isEmpty() ? QStringLiteral("Gem kiosk") : info,
-              QStringLiteral("Kiosk of ") + teacher.nameEn, QStringLiteral("kiosk"), {}, {}, teacher.id);
+    const qint64 record =
+        awardGems(c.db, student->id, *alloc, info.isEmpty() ? QStringLiteral("Gem kiosk") : info,
+                  QStringLiteral("Kiosk of ") + teacher.nameEn, QStringLiteral("kiosk"), {}, {}, teacher.id);
     store::recordKioskScan(c.db, k->id, student->id, nowText(), record);
     tx.commit();
     const QString msg = QStringLiteral("Gems awarded to ") + student->nameEn;

@@ -6,7 +6,9 @@
 #include <QJsonDocument>
 
 namespace {
-QJsonArray jsonArray(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).array(); }
+QJsonArray jsonArray(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).array();
+}
 } // namespace
 
 Reply api::taskTypes(Ctx& c, const Fields&, const User& u) {
@@ -16,7 +18,8 @@ Reply api::taskTypes(Ctx& c, const Fields&, const User& u) {
     // mission list's own "no mission" message.
     if (tags.isEmpty()) return okWith({}).as(u.id);
     QJsonArray types;
-    for (const QString& t : tags) types.append(t);
+    for (const QString& t : tags)
+        types.append(t);
     return ok(QJsonObject{{"type", types}}).as(u.id);
 }
 

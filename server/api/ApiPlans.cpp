@@ -16,7 +16,9 @@ QString bareId(QString s) {
 }
 } // namespace
 
-Reply api::planningRefused(const Fields& f) { return fail(QStringLiteral("Unable to get planning")).as(f.text("user_id")); }
+Reply api::planningRefused(const Fields& f) {
+    return fail(QStringLiteral("Unable to get planning")).as(f.text("user_id"));
+}
 
 Reply api::getPlanning(Ctx& c, const Fields&, const User& u) {
     QJsonArray plans;
@@ -53,17 +55,17 @@ Reply api::rewardRecords(Ctx& c, const Fields& f, const User& u) {
     const qint64 pages = (total + kRecordsPerPage - 1) / kRecordsPerPage;
     if (total == 0 || page >= pages) return fail(QStringLiteral("No Data Available")).as(u.id);
     QJsonArray names;
-    for (const GemKind& k : gemKinds(c.db, u.school)) names.append(k.nameTc);
+    for (const GemKind& k : gemKinds(c.db, u.school))
+        names.append(k.nameTc);
     QJsonArray list;
-    for (const store::RecordLine& r : store::recordPage(c.db, u.id, given, start, end, kRecordsPerPage, page * kRecordsPerPage)) {
+    for (const store::RecordLine& r :
+         store::recordPage(c.db, u.id, given, start, end, kRecordsPerPage, page * kRecordsPerPage)) {
         QJsonArray nums;
-        for (qint64 n : r.gems) nums.append(n);
+        for (qint64 n : r.gems)
+            nums.append(n);
         const QString title = given ? r.studentName + QStringLiteral(": ") + r.title : r.title;
-        list.append(QJsonObject{{"title_en", title},
-                                {"datetime", r.at},
-                                {"gem_num", nums},
-                                {"gem_name", names},
-                                {"message", r.message}});
+        list.append(QJsonObject{
+            {"title_en", title}, {"datetime", r.at}, {"gem_num", nums}, {"gem_name", names}, {"message", r.message}});
     }
     Reply rep = ok(list);
     rep.body.insert("total_page", double(pages));

@@ -16,9 +16,11 @@ QList<Ranked> rank(Ctx& c, const QString& school, const QString& grade, const QS
     QList<Ranked> out;
     for (const User& u : store::studentsOf(c.db, school, grade, cls)) {
         qint64 n = 0;
-        if (gemIndex >= 0) n = u.gems[std::size_t(gemIndex)];
+        if (gemIndex >= 0)
+            n = u.gems[std::size_t(gemIndex)];
         else
-            for (qint64 g : u.gems) n += g;
+            for (qint64 g : u.gems)
+                n += g;
         out.append(Ranked{u, n, 0});
     }
     std::stable_sort(out.begin(), out.end(), [](const Ranked& a, const Ranked& b) {

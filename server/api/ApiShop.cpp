@@ -1,7 +1,7 @@
 // Product types, the product list and the purchase.
 #include "api/Api.h"
-#include "store/Db.h"
 #include "http/Limits.h"
+#include "store/Db.h"
 #include "store/StoreShop.h"
 
 #include "Refusals.h"
@@ -22,7 +22,8 @@ Reply refuse(const QString& reasonEn, const QString& reasonTc, const QString& us
 
 Reply api::productTypes(Ctx& c, const Fields&, const User& u) {
     QJsonArray types;
-    for (const QString& t : store::productTypes(c.db, u.school)) types.append(t);
+    for (const QString& t : store::productTypes(c.db, u.school))
+        types.append(t);
     // An empty shop is no fault: a refusal would say "try again" and hold back the list request
     // that reports "No Items Available".
     if (types.isEmpty()) return okWith({}).as(u.id);
@@ -36,9 +37,9 @@ Reply api::shopList(Ctx& c, const Fields& f, const User& u) {
     if (items.isEmpty()) return fail(QStringLiteral("No Items Available")).as(u.id);
     QJsonArray list;
     for (const store::ShopItem& p : items) {
-        const QString status = p.bought         ? QStringLiteral("bought")
-                               : p.stock <= 0   ? QStringLiteral("sold_out")
-                                                : QStringLiteral("available");
+        const QString status = p.bought       ? QStringLiteral("bought")
+                               : p.stock <= 0 ? QStringLiteral("sold_out")
+                                              : QStringLiteral("available");
         list.append(QJsonObject{{"product_id", p.id},
                                 {"name", p.name},
                                 {"product_path", p.path},
@@ -54,15 +55,19 @@ namespace {
 // returns before anything changes.
 Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
     const auto alloc = parseAllocation(f.text("gem_num"), QLatin1Char('{'), QLatin1Char('}'));
-    if (!alloc) return refuse(QStringLiteral("The star allocation is not readable"), QStringLiteral("無法讀取寶石分配"), u.id);
+    if (!alloc)
+        return refuse(QStringLiteral("The star allocation is not readable"), QStringLiteral("無法讀取寶石分配"), u.id);
     for (qint64 n : *alloc)
-        if (n < 0) return refuse(QStringLiteral("Allocated stars cannot be negative"), QStringLiteral("分配的寶石不可為負數"), u.id);
+        if (n < 0)
+            return refuse(QStringLiteral("Allocated stars cannot be negative"), QStringLiteral("分配的寶石不可為負數"),
+                          u.id);
     if (!limits::allocationInRange(*alloc))
         return refuse(QStringLiteral("Too many stars of one kind"), QStringLiteral("單一類寶石數量過多"), u.id);
 
     const store::Purchase p = store::buy(c.db, u.school, u.id, f.text("product_id"), *alloc, f.text("gem_num"));
     switch (p.outcome) {
-    case store::Bought::NoSuchProduct: return refuse(QStringLiteral("No such product"), QStringLiteral("沒有此商品"), u.id);
+    case store::Bought::NoSuchProduct:
+        return refuse(QStringLiteral("No such product"), QStringLiteral("沒有此商品"), u.id);
     case store::Bought::SoldOut:
         return refuse(QStringLiteral("This product is sold out"), QStringLiteral("此商品已售罄"), u.id);
     case store::Bought::AlreadyRedeemed:
@@ -71,7 +76,8 @@ Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
         return refuse(QString::fromLatin1(kReasonPriceChanged), QStringLiteral("此商品的價格已更改"), u.id);
     case store::Bought::TooFewGems:
         return refuse(QStringLiteral("Not enough stars of this kind"), QStringLiteral("此類寶石不足"), u.id);
-    case store::Bought::Yes: break;
+    case store::Bought::Yes:
+        break;
     }
     return ok(QJsonObject{{"message", QStringLiteral("成功換領 ") + p.product},
                           {"message_en", QStringLiteral("You have redeemed ") + p.product}})
@@ -126,12 +132,14 @@ Reply api::buyItem(Ctx& c, const Fields& f, const User& u) {
     }
     const Reply r = buyOnce(c, f, u);
     if (!key.isEmpty())
-        store::keepPurchase(c.db, u.id, key,
-                            {request, QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact)), r.outcome});
+        store::keepPurchase(
+            c.db, u.id, key,
+            {request, QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact)), r.outcome});
     tx.commit();
     // Apart from the purchase's own transaction, so it never waits on another buyer's rows.
     if (!key.isEmpty())
         store::forgetPurchaseKeys(
-            c.db, QDateTime::currentDateTime().addSecs(-kKeyLifetimeSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            c.db,
+            QDateTime::currentDateTime().addSecs(-kKeyLifetimeSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return r;
 }

@@ -9,7 +9,7 @@ struct User;
 namespace api {
 
 class Handler {
-public:
+  public:
     using Open = Reply (*)(Ctx&, const Fields&);
     using ForUser = Reply (*)(Ctx&, const Fields&, const User&);
 
@@ -23,7 +23,7 @@ public:
     // Whether the row's handler is this function (the version check is served over plain HTTP).
     friend bool operator==(const Handler& h, Open f) { return h.open_ == f; }
 
-private:
+  private:
     Open open_ = nullptr;
     ForUser forUser_ = nullptr;
 };

@@ -43,8 +43,11 @@ Reply fail(const QString& reason) {
 
 Reply failWith(const QString& reason, const QJsonObject& members) {
     Reply r = fail(reason);
-    for (auto it = members.begin(); it != members.end(); ++it) r.body.insert(it.key(), it.value());
+    for (auto it = members.begin(); it != members.end(); ++it)
+        r.body.insert(it.key(), it.value());
     return r;
 }
 
-QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString nowText() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}

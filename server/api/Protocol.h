@@ -15,7 +15,7 @@ struct DeploymentSettings;
 struct Session;
 
 class Fields {
-public:
+  public:
     Fields() = default;
     explicit Fields(QJsonObject o) : o_(std::move(o)) {}
     // A string, or a number written as text; "" when missing.
@@ -23,7 +23,7 @@ public:
     std::optional<qint64> integer(const char* name) const;
     QJsonValue value(const char* name) const { return o_.value(QLatin1String(name)); }
 
-private:
+  private:
     QJsonObject o_;
 };
 
@@ -51,8 +51,8 @@ struct Ctx {
     LoginThrottle* throttle = nullptr;
     const Session* session = nullptr; // the caller's live session, when the request carried one
     QByteArray setCookie;             // out: a Set-Cookie header value for the answer
-    QString idempotencyKey; // the request's Idempotency-Key header, "" when it has none
-    QString clientAddress;  // the peer's IP address, for the brake on guessed passwords
+    QString idempotencyKey;           // the request's Idempotency-Key header, "" when it has none
+    QString clientAddress;            // the peer's IP address, for the brake on guessed passwords
 };
 
 // The fields of a request from its `msg` field: decrypted when `sealed`, then a JSON object.

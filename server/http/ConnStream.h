@@ -25,7 +25,7 @@ void addressOf(int fd, bool peer, std::string& ip, int& port);
 
 // One accepted connection, plain or TLS. Reads share the current request's deadline.
 class ConnStream : public httplib::Stream {
-public:
+  public:
     ConnStream(int fd, SSL* ssl, const ListenerLimits& l, const std::atomic<bool>& stopping)
         : fd_(fd), ssl_(ssl), limits_(l), stopping_(stopping) {}
 
@@ -75,7 +75,7 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(fd_, false, ip, port); }
     socket_t socket() const override { return fd_; }
 
-private:
+  private:
     bool pending() const { return ssl_ && SSL_pending(ssl_) > 0; }
     // A stop ends a connection waiting for its next request, but a request that has begun is
     // read, handled and answered first (its deadline and the write time-out still bound it).

@@ -55,8 +55,7 @@ struct Listener::Impl {
     int live = 0; // worker threads
     int open = 0; // connections accepted and not yet closed
 
-    Impl(Process p, int fd, SSL_CTX* ctx, ListenerLimits l)
-        : process(std::move(p)), listenFd(fd), tls(ctx), limits(l) {
+    Impl(Process p, int fd, SSL_CTX* ctx, ListenerLimits l) : process(std::move(p)), listenFd(fd), tls(ctx), limits(l) {
         if (ctx) SSL_CTX_up_ref(ctx);
     }
     ~Impl() {
@@ -72,7 +71,7 @@ struct Listener::Impl {
 void Listener::Impl::serve(int fd) {
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one); // answers go out at once
-    setTimeout(fd, SO_RCVTIMEO, kSliceMs); // bounds a TLS read inside a record
+    setTimeout(fd, SO_RCVTIMEO, kSliceMs);                        // bounds a TLS read inside a record
     setTimeout(fd, SO_SNDTIMEO, limits.writeTimeoutMs);
     SSL* ssl = nullptr;
     if (tls.load()) {
@@ -160,7 +159,9 @@ Listener::Listener(Process process, socket_t fd, SSL_CTX* tls, ListenerLimits li
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-Listener::~Listener() { stop(); }
+Listener::~Listener() {
+    stop();
+}
 
 int Listener::warmWorkers() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -170,7 +171,8 @@ int Listener::warmWorkers() {
 void Listener::run() {
     {
         std::lock_guard lock(d->m);
-        for (int i = 0; i < warmWorkers(); ++i) d->spawn();
+        for (int i = 0; i < warmWorkers(); ++i)
+            d->spawn();
     }
     while (!d->stopping) {
         pollfd p{d->listenFd, POLLIN, 0};
@@ -182,7 +184,8 @@ void Listener::run() {
     std::unique_lock lock(d->m);
     d->cv.notify_all();
     d->done.wait(lock, [&] { return d->live == 0; });
-    for (int fd : d->queue) ::close(fd);
+    for (int fd : d->queue)
+        ::close(fd);
     d->queue.clear();
 }
 
@@ -237,7 +240,7 @@ void Listener::skipBrotli(const httplib::Request& req) {
 }
 
 httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, httplib::Response& res,
-                                                 std::size_t maxBytes) {
+                                                  std::size_t maxBytes) {
     skipBrotli(req);
     const std::string declared = req.get_header_value("Content-Length");
     if (declared.empty()) return httplib::Server::HandlerResponse::Unhandled;
@@ -254,7 +257,6 @@ httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, h
 
 void Listener::limitBodies(httplib::Server& server, std::size_t maxBytes) {
     server.set_payload_max_length(maxBytes); // chunked bodies are counted as they arrive
-    server.set_pre_routing_handler([maxBytes](const httplib::Request& req, httplib::Response& res) {
-        return screen(req, res, maxBytes);
-    });
+    server.set_pre_routing_handler(
+        [maxBytes](const httplib::Request& req, httplib::Response& res) { return screen(req, res, maxBytes); });
 }

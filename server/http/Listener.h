@@ -11,31 +11,31 @@
 #include <memory>
 
 struct ListenerLimits {
-    int requestDeadlineMs = 10'000;  // from a request's first byte to its last
-    int keepAliveMs = 5'000;         // an idle connection between requests
-    int keepAliveMax = 100;          // requests on one connection
-    int maxConnections = 512;        // open at once; the next one is turned away
-    int backlog = 1024;              // the kernel's queue of connections not yet accepted
-    int writeTimeoutMs = 5'000;      // a client that stops reading its answer
+    int requestDeadlineMs = 10'000; // from a request's first byte to its last
+    int keepAliveMs = 5'000;        // an idle connection between requests
+    int keepAliveMax = 100;         // requests on one connection
+    int maxConnections = 512;       // open at once; the next one is turned away
+    int backlog = 1024;             // the kernel's queue of connections not yet accepted
+    int writeTimeoutMs = 5'000;     // a client that stops reading its answer
     static ListenerLimits defaults() { return {}; }
 };
 
 // httplib::Server with its request processing reachable, for our own loop.
 class RoutedServer : public httplib::Server {
-public:
+  public:
     using httplib::Server::process_request;
     socket_t listenSocket() const { return svr_sock_; }
 };
 
 class RoutedSslServer : public httplib::SSLServer {
-public:
-    using httplib::SSLServer::SSLServer;
+  public:
     using httplib::Server::process_request;
+    using httplib::SSLServer::SSLServer;
     socket_t listenSocket() const { return svr_sock_; }
 };
 
 class Listener {
-public:
+  public:
     // One request read from the stream and answered; false ends the connection.
     using Process = std::function<bool(httplib::Stream&, bool closeConnection, bool& connectionClosed)>;
     template <class S> static Process processOf(S& server) {
@@ -77,6 +77,6 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> d;
 };

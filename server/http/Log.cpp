@@ -11,7 +11,9 @@ std::atomic<bool> enabled{true};
 std::mutex mutex;
 } // namespace
 
-void serverlog::setEnabled(bool on) { enabled = on; }
+void serverlog::setEnabled(bool on) {
+    enabled = on;
+}
 
 QString serverlog::escaped(const QString& text) {
     QString out;

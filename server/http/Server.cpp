@@ -2,19 +2,19 @@
 #include "http/ServerImpl.h"
 
 #include "CatEncrypt.h"
-#include "store/Db.h"
 #include "api/Api.h"
 #include "api/Endpoints.h"
 #include "http/Limits.h"
 #include "http/Listener.h"
 #include "http/Log.h"
 #include "http/Routes.h"
+#include "http/Sessions.h"
+#include "http/Tls.h"
+#include "seed/Seed.h"
+#include "store/Db.h"
 #include "store/Schema.h"
 #include "store/StoreSessions.h"
-#include "seed/Seed.h"
-#include "http/Sessions.h"
 #include "store/Users.h"
-#include "http/Tls.h"
 #include "web/Web.h"
 #include "web/admin/Console.h"
 
@@ -66,9 +66,13 @@ std::optional<QString> SchoolServer::Impl::writeClientConfig() {
     return std::nullopt;
 }
 
-SchoolServer::SchoolServer(ServerOptions options) : d(std::make_unique<Impl>()) { d->o = std::move(options); }
+SchoolServer::SchoolServer(ServerOptions options) : d(std::make_unique<Impl>()) {
+    d->o = std::move(options);
+}
 
-SchoolServer::~SchoolServer() { stop(); }
+SchoolServer::~SchoolServer() {
+    stop();
+}
 
 std::optional<QString> SchoolServer::start() {
     ServerOptions& o = d->o;
@@ -79,11 +83,13 @@ std::optional<QString> SchoolServer::start() {
     const QDir dir(o.dataDir);
     Deployment::install(o.settings); // the cipher reads the passphrase and IV from here
     try {
-        d->db = std::make_unique<Db>(o.database.isEmpty() ? dir.filePath(QStringLiteral("schoolgems.sqlite")) : o.database);
+        d->db =
+            std::make_unique<Db>(o.database.isEmpty() ? dir.filePath(QStringLiteral("schoolgems.sqlite")) : o.database);
         // A store made before the umask above may be readable by others.
         if (o.database.isEmpty())
             for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-                if (const QString f = dir.filePath(QStringLiteral("schoolgems.sqlite") + QLatin1String(suffix)); QFile::exists(f))
+                if (const QString f = dir.filePath(QStringLiteral("schoolgems.sqlite") + QLatin1String(suffix));
+                    QFile::exists(f))
                     QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         createSchema(*d->db);
         if (o.seedDemo) seedDemoSchool(*d->db, o.settings.school_id);
@@ -105,14 +111,16 @@ std::optional<QString> SchoolServer::start() {
     if (o.httpPort >= 0) d->http = std::make_unique<RoutedServer>();
     d->https = std::make_unique<RoutedSslServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
     if (!d->https->is_valid()) return QStringLiteral("the HTTPS certificate or key cannot be loaded");
-    for (httplib::Server* s : {static_cast<httplib::Server*>(d->http.get()), static_cast<httplib::Server*>(d->https.get())}) {
+    for (httplib::Server* s :
+         {static_cast<httplib::Server*>(d->http.get()), static_cast<httplib::Server*>(d->https.get())}) {
         if (!s) continue;
         Listener::limitBodies(*s, limits::kMaxBodyBytes);
         // Only the answers' Keep-Alive header reads these; the listener applies them.
         s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));
         s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
         const bool secure = s == d->https.get();
-        s->set_post_routing_handler([secure](const httplib::Request&, httplib::Response& res) { addSafetyHeaders(res, secure); });
+        s->set_post_routing_handler(
+            [secure](const httplib::Request&, httplib::Response& res) { addSafetyHeaders(res, secure); });
     }
     if (d->http) d->serveApi(*d->http, false);
     // The console's uploads are the only bodies past the usual cap. Every other path is held to
@@ -127,8 +135,10 @@ std::optional<QString> SchoolServer::start() {
 
     auto bindOne = [&](httplib::Server& s, int port, int& bound) -> bool {
         const std::string host = o.bind.toStdString();
-        if (port == 0) bound = s.bind_to_any_port(host);
-        else bound = s.bind_to_port(host, port) ? port : -1;
+        if (port == 0)
+            bound = s.bind_to_any_port(host);
+        else
+            bound = s.bind_to_port(host, port) ? port : -1;
         return bound > 0;
     };
     if (d->http && !bindOne(*d->http, o.httpPort, d->httpPort))
@@ -144,8 +154,8 @@ std::optional<QString> SchoolServer::start() {
             std::make_unique<Listener>(Listener::processOf(*d->http), d->http->listenSocket(), nullptr, o.limits);
         d->httpThread = std::thread([this] { d->httpListener->run(); });
     }
-    d->httpsListener =
-        std::make_unique<Listener>(Listener::processOf(*d->https), d->https->listenSocket(), d->https->ssl_context(), o.limits);
+    d->httpsListener = std::make_unique<Listener>(Listener::processOf(*d->https), d->https->listenSocket(),
+                                                  d->https->ssl_context(), o.limits);
     d->httpsThread = std::thread([this] { d->httpsListener->run(); });
     return std::nullopt;
 }
@@ -177,12 +187,22 @@ void SchoolServer::wait() {
     if (d->httpsThread.joinable()) d->httpsThread.join();
 }
 
-int SchoolServer::httpPort() const { return d->httpPort; }
-int SchoolServer::httpsPort() const { return d->httpsPort; }
-QString SchoolServer::caFile() const { return d->ca; }
-QString SchoolServer::clientConfigFile() const { return d->clientConfig; }
+int SchoolServer::httpPort() const {
+    return d->httpPort;
+}
+int SchoolServer::httpsPort() const {
+    return d->httpsPort;
+}
+QString SchoolServer::caFile() const {
+    return d->ca;
+}
+QString SchoolServer::clientConfigFile() const {
+    return d->clientConfig;
+}
 
-Sessions& SchoolServer::sessions() { return d->sessions; }
+Sessions& SchoolServer::sessions() {
+    return d->sessions;
+}
 
 QString SchoolServer::openSessionFor(const QString& userId) {
     if (!d->db) return {};

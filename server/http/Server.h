@@ -14,10 +14,10 @@ class Sessions;
 
 struct ServerOptions {
     QString bind = QStringLiteral("127.0.0.1");
-    int httpPort = -1;     // -1: no plain listener; 0 picks a free port. It serves only the version check and the relay.
-    int httpsPort = 8443;  // 0 picks a free port
+    int httpPort = -1;    // -1: no plain listener; 0 picks a free port. It serves only the version check and the relay.
+    int httpsPort = 8443; // 0 picks a free port
     QString dataDir;
-    QString database; // a postgresql:// address; empty: the SQLite file in the data folder
+    QString database;          // a postgresql:// address; empty: the SQLite file in the data folder
     QString certFile, keyFile; // both empty: the data folder's own CA and certificate
     DeploymentSettings settings;
     bool seedDemo = false;
@@ -26,7 +26,7 @@ struct ServerOptions {
 };
 
 class SchoolServer {
-public:
+  public:
     explicit SchoolServer(ServerOptions options);
     ~SchoolServer();
     SchoolServer(const SchoolServer&) = delete;
@@ -45,7 +45,7 @@ public:
 
     int httpPort() const;
     int httpsPort() const;
-    QString caFile() const;         // the CA the HTTPS certificate chains to
+    QString caFile() const;           // the CA the HTTPS certificate chains to
     QString clientConfigFile() const; // app settings pointing at this server, with that CA
 
     // The sign-in sessions, whose clock tests may set.
@@ -54,7 +54,7 @@ public:
     // process only (tests, tools); "" for an unknown user.
     QString openSessionFor(const QString& userId);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -27,6 +27,7 @@ struct SchoolServer::Impl {
     void serveApi(httplib::Server& s, bool secure);
     void handle(const ServedEndpoint& e, const httplib::Request& req, httplib::Response& res, bool secure);
     void relay(const httplib::Request& req, httplib::Response& res, bool secure);
-    Reply dispatch(const ServedEndpoint& e, const httplib::Request& req, const Fields& f, bool secure, QByteArray& setCookie);
+    Reply dispatch(const ServedEndpoint& e, const httplib::Request& req, const Fields& f, bool secure,
+                   QByteArray& setCookie);
     std::optional<QString> writeClientConfig();
 };

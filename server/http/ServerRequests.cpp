@@ -68,14 +68,23 @@ Reply SchoolServer::Impl::dispatch(const ServedEndpoint& e, const httplib::Reque
     const std::optional<Session> session =
         secure ? sessions.fromCookieHeader(req.get_header_value("Cookie")) : std::nullopt;
     if (auto refusal = checkAccess(e.access, session ? &*session : nullptr, f, o.settings.school_id)) return *refusal;
-    Ctx c{*db,       o.settings, o.appVersion, secure, &sessions, &throttle, session ? &*session : nullptr, {},
-          QString::fromStdString(req.get_header_value("Idempotency-Key")), QString::fromStdString(Listener::clientAddress(req))};
+    Ctx c{*db,
+          o.settings,
+          o.appVersion,
+          secure,
+          &sessions,
+          &throttle,
+          session ? &*session : nullptr,
+          {},
+          QString::fromStdString(req.get_header_value("Idempotency-Key")),
+          QString::fromStdString(Listener::clientAddress(req))};
     Reply r = api::run(e, c, f);
     setCookie = c.setCookie;
     return r;
 }
 
-void SchoolServer::Impl::handle(const ServedEndpoint& e, const httplib::Request& req, httplib::Response& res, bool secure) {
+void SchoolServer::Impl::handle(const ServedEndpoint& e, const httplib::Request& req, httplib::Response& res,
+                                bool secure) {
     // Over plain HTTP only the version check is served; everything else needs TLS.
     const bool plainAllowed = e.handler == &api::version;
     if (!secure && (e.scheme == Scheme::Secured || !plainAllowed)) {
@@ -119,10 +128,12 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
     Reply r;
     QByteArray cookie;
     try {
-        if (!e) r = fail(QStringLiteral("Unknown operation"));
+        if (!e)
+            r = fail(QStringLiteral("Unknown operation"));
         else if (!secure && (e->scheme == Scheme::Secured || e->handler != &api::version))
             r = fail(QStringLiteral("This operation needs HTTPS"));
-        else r = dispatch(*e, req, f, secure, cookie);
+        else
+            r = dispatch(*e, req, f, secure, cookie);
     } catch (const std::exception& ex) {
         logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
         return sendText(res, 500, "Server error\n", "text/plain");
@@ -134,9 +145,13 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
 
 void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     for (const ServedEndpoint& e : endpoints()) {
-        auto h = [this, &e, secure](const httplib::Request& req, httplib::Response& res) { handle(e, req, res, secure); };
-        if (e.body == BodyKind::None) s.Get(routes::literal(e.path), h);
-        else s.Post(routes::literal(e.path), h);
+        auto h = [this, &e, secure](const httplib::Request& req, httplib::Response& res) {
+            handle(e, req, res, secure);
+        };
+        if (e.body == BodyKind::None)
+            s.Get(routes::literal(e.path), h);
+        else
+            s.Post(routes::literal(e.path), h);
     }
     const QString relayPath = QUrl(o.settings.relay_endpoint).path();
     if (!relayPath.isEmpty())

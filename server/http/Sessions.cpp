@@ -97,9 +97,13 @@ std::optional<Session> Sessions::find(const QString& token) {
     return s;
 }
 
-void Sessions::close(const Session& s) { store::closeSession(need(store()), s.tokenHash); }
+void Sessions::close(const Session& s) {
+    store::closeSession(need(store()), s.tokenHash);
+}
 
-void Sessions::revokeUser(const QString& userId) { store::closeSessionsOf(need(store()), userId); }
+void Sessions::revokeUser(const QString& userId) {
+    store::closeSessionsOf(need(store()), userId);
+}
 
 QString Sessions::cookieValue(const std::string& header, const char* name) {
     const QString want = QString::fromLatin1(name);
@@ -127,7 +131,9 @@ constexpr int kKeptFailures = 64; // per key: past kFreePerAddress + 6 the delay
 static_assert(kKeptFailures >= LoginThrottle::kFreePerAddress + 6);
 
 // Account keys always hold a line break (school, then name); an address key never does.
-QString addressKey(const QString& address) { return QStringLiteral("address ") + address; }
+QString addressKey(const QString& address) {
+    return QStringLiteral("address ") + address;
+}
 } // namespace
 
 qint64 LoginThrottle::delay(const QString& key, int free) {

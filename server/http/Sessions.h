@@ -18,20 +18,20 @@ struct User;
 struct Session {
     QString userId, school;
     int identity = 0;
-    qint64 expires = 0;  // clock seconds
-    QString tokenHash;   // the store's key of this session
+    qint64 expires = 0; // clock seconds
+    QString tokenHash;  // the store's key of this session
     // The account as read with the session, in the same statement; null when it is gone.
     std::shared_ptr<const User> user;
     bool isStudent() const { return identity > 2; }
 };
 
 class Sessions {
-public:
+  public:
     static constexpr const char* kCookie = "sg_session";
     static constexpr qint64 kLifetime = 12 * 3600;
 
     using Clock = std::function<qint64()>; // seconds
-    void attach(Db* store); // before any other call but the clock's
+    void attach(Db* store);                // before any other call but the clock's
     Db* store() const { return db_; }
     void setClock(Clock clock);
     qint64 now() const;
@@ -55,7 +55,7 @@ public:
     static void useFormKey(const QByteArray& key);
     static QString tokenHash(const QString& token);
 
-private:
+  private:
     mutable std::mutex mutex_;
     Clock clock_;
     Db* db_ = nullptr;
@@ -66,7 +66,7 @@ private:
 // the same brake per client address with kFreePerAddress tries, so one client cannot guess across
 // many accounts (nor shut more than a few of them); a success never clears an address.
 class LoginThrottle {
-public:
+  public:
     static constexpr int kFree = 5;
     static constexpr int kFreePerAddress = 50;
     static constexpr qint64 kWindow = 15 * 60;
@@ -81,7 +81,7 @@ public:
     void succeeded(const QString& account);
     static QString refusal(qint64 seconds);
 
-private:
+  private:
     qint64 delay(const QString& key, int free);
     const Sessions& clock_; // its clock and its store
 };

@@ -49,7 +49,8 @@ Cert makeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, 
     X509_gmtime_adj(X509_getm_notAfter(c.get()), days * 24 * 3600);
     X509_set_pubkey(c.get(), key);
     X509_NAME* name = X509_get_subject_name(c.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("schoolgems"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("schoolgems"), -1, -1,
+                               0);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
     X509* iss = issuer ? issuer : c.get();
     X509_set_issuer_name(c.get(), X509_get_subject_name(iss));
@@ -78,7 +79,8 @@ bool writePem(const QString& path, auto writer, bool secret) {
 }
 } // namespace
 
-std::optional<QString> ensureCertificates(const QString& dataDir, QString& certFile, QString& keyFile, QString& caFile) {
+std::optional<QString> ensureCertificates(const QString& dataDir, QString& certFile, QString& keyFile,
+                                          QString& caFile) {
     const QDir dir(dataDir);
     caFile = dir.filePath(QStringLiteral("ca.pem"));
     certFile = dir.filePath(QStringLiteral("server.pem"));
@@ -93,10 +95,17 @@ std::optional<QString> ensureCertificates(const QString& dataDir, QString& certF
     Cert cert = makeCert(key.get(), "127.0.0.1", ca.get(), caKey.get(), 825, false);
     if (!cert) return QStringLiteral("cannot make the server certificate");
     const bool ok =
-        writePem(caKeyFile, [&](FILE* f) { return PEM_write_PrivateKey(f, caKey.get(), nullptr, nullptr, 0, nullptr, nullptr); }, true) &&
-        writePem(keyFile, [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); }, true) &&
-        writePem(caFile, [&](FILE* f) { return PEM_write_X509(f, ca.get()); }, false) &&
-        writePem(certFile, [&](FILE* f) { return PEM_write_X509(f, cert.get()); }, false);
+        writePem(
+            caKeyFile,
+            [&](FILE* f) { return PEM_write_PrivateKey(f, caKey.get(), nullptr, nullptr, 0, nullptr, nullptr); },
+            true) &&
+        writePem(
+            keyFile, [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); },
+            true) &&
+        writePem(
+            caFile, [&](FILE* f) { return PEM_write_X509(f, ca.get()); }, false) &&
+        writePem(
+            certFile, [&](FILE* f) { return PEM_write_X509(f, cert.get()); }, false);
     if (!ok) return QStringLiteral("cannot write the certificates to ") + dataDir;
     return std::nullopt;
 }
@@ -138,13 +147,16 @@ SSL_CTX* serverContextLike(SSL_CTX* like, const QString& certFile, const QString
     if (!tls13.empty()) SSL_CTX_set_ciphersuites(ctx, tls13.c_str());
     const QByteArray cert = QFile::encodeName(certFile), key = QFile::encodeName(keyFile);
     ERR_clear_error();
-    if (SSL_CTX_use_certificate_chain_file(ctx, cert.constData()) != 1) error = QStringLiteral("cannot read the certificate ") + certFile;
+    if (SSL_CTX_use_certificate_chain_file(ctx, cert.constData()) != 1)
+        error = QStringLiteral("cannot read the certificate ") + certFile;
     else if (SSL_CTX_use_PrivateKey_file(ctx, key.constData(), SSL_FILETYPE_PEM) != 1)
         error = ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH
                     ? QStringLiteral("the key does not match the certificate")
                     : QStringLiteral("cannot read the key ") + keyFile;
-    else if (SSL_CTX_check_private_key(ctx) != 1) error = QStringLiteral("the key does not match the certificate");
-    else return ctx;
+    else if (SSL_CTX_check_private_key(ctx) != 1)
+        error = QStringLiteral("the key does not match the certificate");
+    else
+        return ctx;
     ERR_clear_error();
     SSL_CTX_free(ctx);
     return nullptr;

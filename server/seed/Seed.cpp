@@ -1,11 +1,11 @@
 #include "seed/Seed.h"
 
-#include "store/Db.h"
-#include "store/Password.h"
 #include "api/Protocol.h"
 #include "seed/SeedCatalogue.h"
 #include "seed/SeedStandings.h"
+#include "store/Db.h"
 #include "store/GemKinds.h"
+#include "store/Password.h"
 #include "store/StoreSeed.h"
 #include "store/Users.h"
 
@@ -20,12 +20,14 @@
 namespace {
 const char* const kSurnamesEn[] = {"Chan", "Wong", "Lee", "Cheung", "Lau", "Ho", "Ng", "Leung", "Tam", "Yeung"};
 const char* const kSurnamesTc[] = {"陳", "黃", "李", "張", "劉", "何", "吳", "梁", "譚", "楊"};
-const char* const kGivenEn[] = {"Ada", "Ben", "Cara", "Dino", "Elsa", "Finn", "Gigi", "Hugo", "Ivy", "Jack", "Kiki", "Leo"};
+const char* const kGivenEn[] = {"Ada",  "Ben",  "Cara", "Dino", "Elsa", "Finn",
+                                "Gigi", "Hugo", "Ivy",  "Jack", "Kiki", "Leo"};
 const char* const kGivenTc[] = {"雅", "斌", "嘉", "迪", "思", "帆", "琪", "浩", "薇", "傑", "琦", "朗"};
 
 QString jsonText(const std::array<int, 5>& a) {
     QJsonArray j;
-    for (int n : a) j.append(n);
+    for (int n : a)
+        j.append(n);
     return QString::fromUtf8(QJsonDocument(j).toJson(QJsonDocument::Compact));
 }
 
@@ -36,9 +38,11 @@ QStringList hashAll(int n) {
     std::vector<std::future<void>> jobs;
     for (int w = 0; w < workers; ++w)
         jobs.push_back(std::async(std::launch::async, [&, w] {
-            for (int i = w; i < n; i += workers) out[i] = Password::hash(QString::fromLatin1(kDemoPassword));
+            for (int i = w; i < n; i += workers)
+                out[i] = Password::hash(QString::fromLatin1(kDemoPassword));
         }));
-    for (auto& j : jobs) j.get();
+    for (auto& j : jobs)
+        j.get();
     return out;
 }
 
@@ -63,15 +67,18 @@ void seedPeople(Db& db, const QString& school, const QStringList& hashes) {
     }
     const char* classes[] = {"4A", "4B", "5A", "5B", "6A", "6B"};
     for (int i = 0; i < 60; ++i) {
-        const QString en = QStringLiteral("%1 %2").arg(QLatin1String(kGivenEn[i % 12]), QLatin1String(kSurnamesEn[i % 10]));
+        const QString en =
+            QStringLiteral("%1 %2").arg(QLatin1String(kGivenEn[i % 12]), QLatin1String(kSurnamesEn[i % 10]));
         const QString tc = QString::fromUtf8(kSurnamesTc[i % 10]) + QString::fromUtf8(kGivenTc[i % 12]) +
                            QString::fromUtf8(kGivenTc[(i / 12 + 5) % 12]);
-        store::seed::addStudent(db, QString::number(30001 + i), school,
-                                QStringLiteral("student%1").arg(i + 1, 2, 10, QLatin1Char('0')), hashes[i], en, tc,
-                                QLatin1String(classes[i / 10]), QString::number(i % 10 + 1), QString::number(i % 2 + 1));
+        store::seed::addStudent(
+            db, QString::number(30001 + i), school, QStringLiteral("student%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+            hashes[i], en, tc, QLatin1String(classes[i / 10]), QString::number(i % 10 + 1), QString::number(i % 2 + 1));
     }
-    const char* staff[][3] = {{"Grace Fung", "馮老師", "Principal"}, {"Henry Kwok", "郭老師", "Teacher"},
-                              {"Irene Siu", "蕭老師", "Teacher"},   {"Jason Mak", "麥老師", "Teacher"},
+    const char* staff[][3] = {{"Grace Fung", "馮老師", "Principal"},
+                              {"Henry Kwok", "郭老師", "Teacher"},
+                              {"Irene Siu", "蕭老師", "Teacher"},
+                              {"Jason Mak", "麥老師", "Teacher"},
                               {"Karen Tse", "謝老師", "Teacher"}};
     for (int i = 0; i < 5; ++i)
         store::seed::addStaff(db, QString::number(20001 + i), school,
@@ -84,10 +91,10 @@ void seedMissions(Db& db, const QString& school) {
     const QString open = QDate::currentDate().addMonths(-2).toString(Qt::ISODate);
     const QString close = QDate::currentDate().addMonths(4).toString(Qt::ISODate);
     for (const DemoMission& m : kDemoMissions) {
-        const qint64 id = store::seed::addMission(
-            db, school,
-            {QString::fromUtf8(m.tag), QLatin1String(m.name), QLatin1String(m.info), open, close,
-             QLatin1String(m.repeatNote), *m.repeatNote != 0, jsonText(m.rewardMin), jsonText(m.rewardMax)});
+        const qint64 id = store::seed::addMission(db, school,
+                                                  {QString::fromUtf8(m.tag), QLatin1String(m.name),
+                                                   QLatin1String(m.info), open, close, QLatin1String(m.repeatNote),
+                                                   *m.repeatNote != 0, jsonText(m.rewardMin), jsonText(m.rewardMax)});
         for (int l = 0; l < 3 && m.levels[std::size_t(l)].title; ++l)
             store::seed::addMissionLevel(db, id, l, QLatin1String(m.levels[std::size_t(l)].title),
                                          jsonText(m.levels[std::size_t(l)].reward));
@@ -110,7 +117,8 @@ void seedRecords(Db& db) {
             const store::seed::Level& l = levels[next(int(levels.size()))];
             const QJsonArray r = QJsonDocument::fromJson(l.reward.toUtf8()).array();
             Gems g{};
-            for (int i = 0; i < 5; ++i) g[std::size_t(i)] = r.at(i).toInt() + (s == 0 ? 1 : 0);
+            for (int i = 0; i < 5; ++i)
+                g[std::size_t(i)] = r.at(i).toInt() + (s == 0 ? 1 : 0);
             addRecord(db, user, t.name, daysAgo(k * 2 + next(2), 8 * 60 + next(480)), g,
                       k % 3 ? QStringLiteral("Well done!") : QString(), t.id, l.idx, QString::number(20002 + next(4)));
         }
@@ -119,7 +127,8 @@ void seedRecords(Db& db) {
 
 // "Gem pencil" is drawn as web/products/gem-pencil.svg and served as this path.
 QString pictureOf(const char* product) {
-    return QStringLiteral("images/products/%1.png").arg(QString::fromLatin1(product).toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
+    return QStringLiteral("images/products/%1.png")
+        .arg(QString::fromLatin1(product).toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
 void seedShop(Db& db, const QString& school) {
@@ -142,8 +151,10 @@ void seedShop(Db& db, const QString& school) {
 }
 
 void seedPlans(Db& db, const QString& school) {
-    const char* plans[][3] = {{"30001", "Read two books this month", "1"}, {"30001", "Join the school choir", "0"},
-                              {"30002", "Bring fruit every day", "2"}, {"30003", "Hand in homework on time", "0"}};
+    const char* plans[][3] = {{"30001", "Read two books this month", "1"},
+                              {"30001", "Join the school choir", "0"},
+                              {"30002", "Bring fruit every day", "2"},
+                              {"30003", "Hand in homework on time", "0"}};
     for (auto& p : plans)
         store::seed::addPlan(db, QLatin1String(p[0]), QLatin1String(p[1]), QString::fromLatin1(p[2]).toInt(),
                              daysAgo(5, 540));
@@ -157,7 +168,8 @@ void seedPlans(Db& db, const QString& school) {
                               {"Prize giving", "頒獎禮", "Gem stars of the term are announced."}};
     for (int i = 0; i < 8; ++i)
         store::seed::addPlanEvent(db, school, QDate::currentDate().addDays(-30 + i * 14).toString(Qt::ISODate),
-                                  QLatin1String(items[i][0]), QString::fromUtf8(items[i][1]), QLatin1String(items[i][2]));
+                                  QLatin1String(items[i][0]), QString::fromUtf8(items[i][1]),
+                                  QLatin1String(items[i][2]));
 }
 
 // student01's last month in detail: class duties earned and handed back, so the record screen's
@@ -169,10 +181,12 @@ void seedRecentDuties(Db& db) {
         Gems plus{}, minus{};
         plus[std::size_t(kind)] = 1 + d % 3;
         minus[std::size_t(kind)] = -(1 + d % 3);
-        addRecord(db, user, QStringLiteral("Class duty of the day"), daysAgo(d * 2 + 1, 8 * 60 + d),
-                  plus, d % 2 ? QStringLiteral("Thank you for helping your class.") : QString(), {}, {}, QStringLiteral("20002"));
-        addRecord(db, user, QStringLiteral("Duty star handed back after a missed turn"), daysAgo(d * 2 + 1, 15 * 60 + d),
-                  minus, QStringLiteral("Talk to your class teacher to earn it again."), {}, {}, QStringLiteral("20002"));
+        addRecord(db, user, QStringLiteral("Class duty of the day"), daysAgo(d * 2 + 1, 8 * 60 + d), plus,
+                  d % 2 ? QStringLiteral("Thank you for helping your class.") : QString(), {}, {},
+                  QStringLiteral("20002"));
+        addRecord(db, user, QStringLiteral("Duty star handed back after a missed turn"),
+                  daysAgo(d * 2 + 1, 15 * 60 + d), minus,
+                  QStringLiteral("Talk to your class teacher to earn it again."), {}, {}, QStringLiteral("20002"));
     }
 }
 } // namespace

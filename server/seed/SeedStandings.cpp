@@ -16,11 +16,11 @@ struct SingleKind {
     int step;
 };
 constexpr std::array<SingleKind, 5> kTopUps{{
-    {"Tidy desk", 0, 1},          // responsibility
+    {"Tidy desk", 0, 1},           // responsibility
     {"Greet your teachers", 0, 1}, // etiquette
-    {"Spelling test", 0, 3},      // academics
-    {"Club activity", 0, 2},      // co-curriculars
-    {"Fruit day", 0, 1},          // health
+    {"Spelling test", 0, 3},       // academics
+    {"Club activity", 0, 2},       // co-curriculars
+    {"Fruit day", 0, 1},           // health
 }};
 
 // Who leads each kind (by user id), and how far ahead of the rest they end up.
@@ -35,9 +35,9 @@ constexpr std::array<const char*, 8> kKeen{"30003", "30016", "30026", "30029", "
 constexpr const char* kTied = "30009";
 constexpr const char* kTiedWith = "30001";
 
+using store::seed::gemsOf;
 using store::seed::highestOfKind;
 using store::seed::highestTotal;
-using store::seed::gemsOf;
 
 // Awards the kind's single-kind mission until the student holds at least `target` of it.
 void topUp(Db& db, const QString& school, const QString& id, int kind, qint64 target, int& day) {
@@ -48,8 +48,8 @@ void topUp(Db& db, const QString& school, const QString& id, int kind, qint64 ta
     for (int guard = 0; gemsOf(db, id)[std::size_t(kind)] < target && guard < 200; ++guard) {
         const QDateTime at(QDate::currentDate().addDays(-(day % 56) - 1), QTime(9, 0).addSecs(60 * ((day * 37) % 420)));
         awardGemsAt(db, at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), id, g, QLatin1String(m.mission),
-                    (day % 3) ? QStringLiteral("Well done!") : QString(), QStringLiteral("seed"),
-                    task, m.level, QString::number(20002 + day % 4));
+                    (day % 3) ? QStringLiteral("Well done!") : QString(), QStringLiteral("seed"), task, m.level,
+                    QString::number(20002 + day % 4));
         ++day;
     }
 }
@@ -58,7 +58,8 @@ void topUp(Db& db, const QString& school, const QString& id, int kind, qint64 ta
 void seedStandings(Db& db, const QString& school) {
     int day = 0;
     std::array<qint64, 5> top{};
-    for (int k = 0; k < 5; ++k) top[std::size_t(k)] = highestOfKind(db, school, k, {});
+    for (int k = 0; k < 5; ++k)
+        top[std::size_t(k)] = highestOfKind(db, school, k, {});
     for (int i = 0; i < int(kKeen.size()); ++i)
         for (int k : {i % 5, (i + 2) % 5})
             topUp(db, school, QLatin1String(kKeen[std::size_t(i)]), k, top[std::size_t(k)] * (60 + 4 * i) / 100, day);

@@ -15,9 +15,13 @@ bool Db::isPostgresAddress(const QString& where) {
     return where.startsWith(QLatin1String("postgresql://")) || where.startsWith(QLatin1String("postgres://"));
 }
 
-void Db::exec(const char* sql) { b_->exec(sql); }
+void Db::exec(const char* sql) {
+    b_->exec(sql);
+}
 
-QList<Row> Db::select(const char* sql, const QVariantList& args) { return b_->select(sql, args, nullptr); }
+QList<Row> Db::select(const char* sql, const QVariantList& args) {
+    return b_->select(sql, args, nullptr);
+}
 
 Row Db::one(const char* sql, const QVariantList& args) {
     const QList<Row> rows = select(sql, args);
@@ -30,11 +34,17 @@ int Db::run(const char* sql, const QVariantList& args) {
     return changed;
 }
 
-qint64 Db::insert(const char* sql, const QVariantList& args) { return b_->insert(sql, args); }
+qint64 Db::insert(const char* sql, const QVariantList& args) {
+    return b_->insert(sql, args);
+}
 
-void Db::lockStore() { b_->lockStore(); }
+void Db::lockStore() {
+    b_->lockStore();
+}
 
-Db::Transaction::Transaction(Db& db) : db_(db) { db_.b_->begin(); }
+Db::Transaction::Transaction(Db& db) : db_(db) {
+    db_.b_->begin();
+}
 
 Db::Transaction::~Transaction() {
     if (!done_) {

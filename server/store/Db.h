@@ -12,14 +12,14 @@
 #include <stdexcept>
 
 class DbError : public std::runtime_error {
-public:
+  public:
     // Conflict: the database aborted the transaction because of another one (a deadlock or a
     // serialization failure); nothing of it was kept, and running it again may well succeed.
     enum class Kind { Other, Conflict };
     explicit DbError(const std::string& what, Kind kind = Kind::Other) : std::runtime_error(what), kind_(kind) {}
     bool conflict() const { return kind_ == Kind::Conflict; }
 
-private:
+  private:
     Kind kind_;
 };
 
@@ -27,7 +27,7 @@ using Row = QVariantList;
 
 // What each store does its own way; Db is the only caller.
 class DbBackend {
-public:
+  public:
     virtual ~DbBackend() = default;
     virtual void exec(const char* sql) = 0;
     virtual QList<Row> select(const char* sql, const QVariantList& args, int* changed) = 0;
@@ -39,7 +39,7 @@ public:
 };
 
 class Db {
-public:
+  public:
     enum class Kind { Sqlite, Postgres };
 
     // A postgresql:// (or postgres://) address, or else the path of an SQLite file.
@@ -64,19 +64,19 @@ public:
     void lockStore();
 
     class Transaction {
-    public:
+      public:
         explicit Transaction(Db& db);
         ~Transaction(); // rolls back unless committed
         void commit();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
-    private:
+      private:
         Db& db_;
         bool done_ = false;
     };
 
-private:
+  private:
     Kind kind_ = Kind::Sqlite;
     std::unique_ptr<DbBackend> b_;
 };

@@ -32,7 +32,8 @@ QByteArray dollarPlaceholders(const char* sql) {
         } else if (ch == '?') {
             out += '$';
             if (p[1] >= '0' && p[1] <= '9') {
-                while (p[1] >= '0' && p[1] <= '9') out += *++p;
+                while (p[1] >= '0' && p[1] <= '9')
+                    out += *++p;
             } else {
                 out += QByteArray::number(next++);
             }
@@ -106,22 +107,26 @@ QVariant columnValue(const PGresult* r, int row, int col) {
     case kInt8:
     case kInt4:
     case kInt2:
-    case kOid: return QVariant(QByteArray(text).toLongLong());
-    case kBool: return QVariant(qint64(text[0] == 't' ? 1 : 0));
+    case kOid:
+        return QVariant(QByteArray(text).toLongLong());
+    case kBool:
+        return QVariant(qint64(text[0] == 't' ? 1 : 0));
     case kFloat4:
-    case kFloat8: return QVariant(QByteArray(text).toDouble());
+    case kFloat8:
+        return QVariant(QByteArray(text).toDouble());
     case kNumeric: {
         const QByteArray t(text);
         bool ok = false;
         const qint64 n = t.toLongLong(&ok);
         return ok ? QVariant(n) : QVariant(t.toDouble());
     }
-    default: return QVariant(QString::fromUtf8(text));
+    default:
+        return QVariant(QString::fromUtf8(text));
     }
 }
 
 class PgBackend final : public DbBackend {
-public:
+  public:
     explicit PgBackend(const QString& address) : pool_(address.toUtf8(), PgPool::defaultCap()) {}
 
     void exec(const char* sql) override {
@@ -139,8 +144,10 @@ public:
         std::vector<std::optional<QByteArray>> values;
         values.reserve(p.types.size());
         std::vector<const char*> ptrs;
-        for (int i = 0; i < args.size(); ++i) values.push_back(valueFor(args[i], p.types[std::size_t(i)]));
-        for (const auto& v : values) ptrs.push_back(v ? v->constData() : nullptr);
+        for (int i = 0; i < args.size(); ++i)
+            values.push_back(valueFor(args[i], p.types[std::size_t(i)]));
+        for (const auto& v : values)
+            ptrs.push_back(v ? v->constData() : nullptr);
         Result res(PQexecPrepared(l.c->pg, p.name.constData(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0));
         check(l.c->pg, res, "statement failed");
         QList<Row> rows;
@@ -149,7 +156,8 @@ public:
         for (int i = 0; i < n; ++i) {
             Row row;
             row.reserve(cols);
-            for (int j = 0; j < cols; ++j) row.append(columnValue(res.r, i, j));
+            for (int j = 0; j < cols; ++j)
+                row.append(columnValue(res.r, i, j));
             rows.append(std::move(row));
         }
         if (changed) *changed = QByteArray(PQcmdTuples(res.r)).toInt();
@@ -182,7 +190,7 @@ public:
         exec(sql.constData());
     }
 
-private:
+  private:
     // The connection a transaction holds, per thread and store.
     struct Binding {
         const PgBackend* owner;
@@ -243,7 +251,8 @@ private:
         check(c.pg, made, "cannot prepare statement");
         Result desc(PQdescribePrepared(c.pg, p.name.constData()));
         check(c.pg, desc, "cannot describe statement");
-        for (int i = 0; i < PQnparams(desc.r); ++i) p.types.push_back(PQparamtype(desc.r, i));
+        for (int i = 0; i < PQnparams(desc.r); ++i)
+            p.types.push_back(PQparamtype(desc.r, i));
         return *c.statements.insert(QByteArray(sql), std::move(p));
     }
 
@@ -251,4 +260,6 @@ private:
 };
 } // namespace
 
-std::unique_ptr<DbBackend> openPostgres(const QString& address) { return std::make_unique<PgBackend>(address); }
+std::unique_ptr<DbBackend> openPostgres(const QString& address) {
+    return std::make_unique<PgBackend>(address);
+}

@@ -29,7 +29,7 @@ using namespace sqlitestore;
 constexpr int kCheckpointPages = 1000;
 
 class SqliteBackend final : public DbBackend {
-public:
+  public:
     explicit SqliteBackend(const QString& path) : path_(path), writer_(path, true) {
         writer_.exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
         maxReaders_ = int(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
@@ -95,7 +95,7 @@ public:
     // BEGIN IMMEDIATE already keeps every other writer out.
     void lockStore() override {}
 
-private:
+  private:
     // After each commit, on the writer's thread.
     static int walGrew(void* self, sqlite3*, const char*, int pages) {
         auto* b = static_cast<SqliteBackend*>(self);
@@ -198,4 +198,6 @@ private:
 };
 } // namespace
 
-std::unique_ptr<DbBackend> openSqlite(const QString& path) { return std::make_unique<SqliteBackend>(path); }
+std::unique_ptr<DbBackend> openSqlite(const QString& path) {
+    return std::make_unique<SqliteBackend>(path);
+}

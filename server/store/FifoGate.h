@@ -9,7 +9,7 @@ namespace sqlitestore {
 // The writer's gate, taken in the order asked: under a burst of purchases a plain mutex lets a
 // running thread barge ahead again and again, and a few buyers wait hundreds of milliseconds.
 class FifoGate {
-public:
+  public:
     void lock() {
         std::unique_lock l(m_);
         if (!held_ && waiting_.empty()) {
@@ -33,7 +33,7 @@ public:
         next->cv.notify_one();
     }
 
-private:
+  private:
     struct Waiter {
         std::condition_variable cv;
         bool granted = false;

@@ -52,4 +52,6 @@ QString Password::dummyHash() {
         .arg(kIterations);
 }
 
-quint64 Password::derivations() { return derivationCount.load(); }
+quint64 Password::derivations() {
+    return derivationCount.load();
+}

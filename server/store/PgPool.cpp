@@ -6,11 +6,14 @@
 #include <memory>
 #include <thread>
 
-PgPool::PgPool(QByteArray address, int cap) : address_(std::move(address)), cap_(std::max(1, cap)) { release(acquire()); }
+PgPool::PgPool(QByteArray address, int cap) : address_(std::move(address)), cap_(std::max(1, cap)) {
+    release(acquire());
+}
 
 PgPool::~PgPool() {
     std::lock_guard lock(mutex_);
-    for (PgConn* c : idle_) delete c;
+    for (PgConn* c : idle_)
+        delete c;
 }
 
 int PgPool::defaultCap() {
@@ -56,8 +59,10 @@ void PgPool::release(PgConn* c) {
     const bool keep = !c->broken() && PQtransactionStatus(c->pg) == PQTRANS_IDLE;
     if (!keep) delete c; // outside the lock: closing talks to the server
     std::lock_guard lock(mutex_);
-    if (keep) idle_.push_back(c);
-    else --open_;
+    if (keep)
+        idle_.push_back(c);
+    else
+        --open_;
     if (waiting_) freed_.notify_one();
 }
 

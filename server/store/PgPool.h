@@ -29,7 +29,7 @@ struct PgConn {
 };
 
 class PgPool {
-public:
+  public:
     // Opens one connection now, so that a wrong address fails at start.
     PgPool(QByteArray address, int cap);
     ~PgPool();
@@ -42,7 +42,7 @@ public:
     // Back to the pool; a broken connection, or one left inside a transaction, is closed instead.
     void release(PgConn* c);
 
-private:
+  private:
     PgConn* connect();
 
     const QByteArray address_;

@@ -173,7 +173,9 @@ int versionIn(Db& db) {
 }
 } // namespace
 
-int latestSchemaVersion() { return kMigrations[std::size(kMigrations) - 1].version; }
+int latestSchemaVersion() {
+    return kMigrations[std::size(kMigrations) - 1].version;
+}
 
 int schemaVersion(Db& db) {
     Db::Transaction tx(db);
@@ -199,4 +201,6 @@ void migrateSchema(Db& db, int upTo) {
     tx.commit();
 }
 
-void createSchema(Db& db) { migrateSchema(db, latestSchemaVersion()); }
+void createSchema(Db& db) {
+    migrateSchema(db, latestSchemaVersion());
+}

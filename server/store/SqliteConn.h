@@ -15,12 +15,15 @@ constexpr std::size_t kMaxStatements = 512;
 
 inline QVariant column(sqlite3_stmt* s, int i) {
     switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(s, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, i));
-    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_NULL:
+        return QVariant();
     default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                          sqlite3_column_bytes(s, i)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i)));
     }
 }
 
@@ -41,7 +44,8 @@ struct SqliteConn {
         sqlite3_busy_timeout(db, 5000);
     }
     ~SqliteConn() {
-        for (auto& [sql, s] : statements) sqlite3_finalize(s);
+        for (auto& [sql, s] : statements)
+            sqlite3_finalize(s);
         sqlite3_close(db);
     }
     SqliteConn(const SqliteConn&) = delete;
@@ -67,7 +71,8 @@ struct SqliteConn {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
             throw DbError(sqlite3_errmsg(db));
         if (statements.size() >= kMaxStatements) {
-            for (auto& [k, old] : statements) sqlite3_finalize(old);
+            for (auto& [k, old] : statements)
+                sqlite3_finalize(old);
             statements.clear();
         }
         statements.emplace(sql, s);
@@ -107,7 +112,8 @@ struct SqliteConn {
             if (rc != SQLITE_ROW) throw DbError(sqlite3_errmsg(db));
             Row r;
             r.reserve(n);
-            for (int i = 0; i < n; ++i) r.append(column(s, i));
+            for (int i = 0; i < n; ++i)
+                r.append(column(s, i));
             rows.append(std::move(r));
         }
         if (changed) *changed = sqlite3_changes(db);

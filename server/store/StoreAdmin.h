@@ -93,10 +93,10 @@ struct Award {
     bool reversed = false;
 };
 struct AwardFilter {
-    QString from, to;   // "yyyy-MM-dd", both inclusive; empty: open
-    QString giverId;    // empty: anyone
-    QString studentId;  // empty: anyone
-    QString source;     // scan, kiosk, batch, mission... empty: all
+    QString from, to;  // "yyyy-MM-dd", both inclusive; empty: open
+    QString giverId;   // empty: anyone
+    QString studentId; // empty: anyone
+    QString source;    // scan, kiosk, batch, mission... empty: all
     int limit = 200;
 };
 // Awards, newest first: every record but shop spending, refunds and reversals.
@@ -162,8 +162,8 @@ struct Mission {
     qint64 id = 0;
     QString tag; // a gem kind's Chinese name, as the app's tag filter lists them
     QString name, info, openDate, closeDate, repeatNote; // repeatNote "": done once
-    QList<MissionLevel> levels; // one to three
-    QStringList grades;         // grade names it is open to; empty: every grade
+    QList<MissionLevel> levels;                          // one to three
+    QStringList grades;                                  // grade names it is open to; empty: every grade
     bool retired = false;
 };
 QList<Mission> missions(Db& db, const QString& school);

@@ -13,7 +13,8 @@ bool isAdministrator(Db& db, const QString& school, const QString& userId) {
 }
 
 bool isDisabled(Db& db, const QString& school, const QString& userId) {
-    return !db.one("SELECT 1 FROM users WHERE school_id = ?1 AND id = ?2 AND disabled <> 0", {school, userId}).isEmpty();
+    return !db.one("SELECT 1 FROM users WHERE school_id = ?1 AND id = ?2 AND disabled <> 0", {school, userId})
+                .isEmpty();
 }
 
 QString nextUserId(Db& db) {

@@ -14,14 +14,15 @@ constexpr const char* kAwardSources = "r.source NOT IN ('shop', 'refund', 'rever
 } // namespace
 
 QList<Award> awards(Db& db, const QString& school, const AwardFilter& f) {
-    const QByteArray sql = QByteArray(
-        "SELECT r.id, r.at, u.id, u.name_en, COALESCE(c.name, ''), COALESCE(c.grade_id, ''), "
-        "COALESCE(r.awarded_by, ''), COALESCE(s.name_en, ''), r.source, r.title_en, r.message, "
-        "r.g0, r.g1, r.g2, r.g3, r.g4, "
-        "EXISTS (SELECT 1 FROM award_reversals v WHERE v.record_id = r.id) "
-        "FROM records r JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = u.class_code "
-        "LEFT JOIN users s ON s.id = r.awarded_by "
-        "WHERE u.school_id = ?1 AND ") + kAwardSources +
+    const QByteArray sql =
+        QByteArray("SELECT r.id, r.at, u.id, u.name_en, COALESCE(c.name, ''), COALESCE(c.grade_id, ''), "
+                   "COALESCE(r.awarded_by, ''), COALESCE(s.name_en, ''), r.source, r.title_en, r.message, "
+                   "r.g0, r.g1, r.g2, r.g3, r.g4, "
+                   "EXISTS (SELECT 1 FROM award_reversals v WHERE v.record_id = r.id) "
+                   "FROM records r JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = u.class_code "
+                   "LEFT JOIN users s ON s.id = r.awarded_by "
+                   "WHERE u.school_id = ?1 AND ") +
+        kAwardSources +
         " AND (?2 = '' OR r.at >= ?2) AND (?3 = '' OR r.at < ?3 || 'z') AND (?4 = '' OR r.awarded_by = ?4) "
         "AND (?5 = '' OR r.user_id = ?5) AND (?6 = '' OR r.source = ?6) ORDER BY r.at DESC, r.id DESC LIMIT ?7";
     QList<Award> out;
@@ -38,7 +39,8 @@ QList<Award> awards(Db& db, const QString& school, const AwardFilter& f) {
         a.source = r[8].toString();
         a.title = r[9].toString();
         a.message = r[10].toString();
-        for (int i = 0; i < 5; ++i) a.gems[std::size_t(i)] = r[11 + i].toLongLong();
+        for (int i = 0; i < 5; ++i)
+            a.gems[std::size_t(i)] = r[11 + i].toLongLong();
         a.reversed = r[16].toBool();
         out.append(a);
     }
@@ -58,11 +60,13 @@ std::optional<QString> reverseAward(Db& db, const QString& school, qint64 record
     if (!db.one("SELECT 1 FROM award_reversals WHERE record_id = ?1", {recordId}).isEmpty())
         return QStringLiteral("This award was reversed already");
     Gems minus{};
-    for (int i = 0; i < 5; ++i) minus[std::size_t(i)] = -r[2 + i].toLongLong();
+    for (int i = 0; i < 5; ++i)
+        minus[std::size_t(i)] = -r[2 + i].toLongLong();
     const Row bal = db.one("SELECT g0, g1, g2, g3, g4 FROM users WHERE id = ?1", {r[0]});
     for (int i = 0; i < 5; ++i)
         if (bal[i].toLongLong() + minus[std::size_t(i)] < 0)
-            return QStringLiteral("The student has spent some of these gems: reversing would take a balance below zero");
+            return QStringLiteral(
+                "The student has spent some of these gems: reversing would take a balance below zero");
     qint64 rec = 0;
     try {
         rec = awardGems(db, r[0].toString(), minus, QStringLiteral("Reversed: ") + r[1].toString(), reason.trimmed(),
@@ -84,17 +88,23 @@ bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId) {
 
 std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount) {
     const qint64 cap = setting(db, kioskId ? QStringLiteral("daily_cap_kiosk") : QStringLiteral("daily_cap_staff"),
-                               QStringLiteral("0")).toLongLong();
+                               QStringLiteral("0"))
+                           .toLongLong();
     if (cap <= 0) return std::nullopt;
     lockUser(db, giverId);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const qint64 given =
-        kioskId ? db.one("SELECT COALESCE(SUM(r.g0 + r.g1 + r.g2 + r.g3 + r.g4), 0) FROM kiosk_scans k "
-                         "JOIN records r ON r.id = k.record_id WHERE k.kiosk_id = ?1 AND r.at >= ?2",
-                         {kioskId, today}).value(0).toLongLong()
-                : db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "
-                         "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk', 'yearend')",
-                         {giverId, today}).value(0).toLongLong();
+        kioskId
+            ? db.one("SELECT COALESCE(SUM(r.g0 + r.g1 + r.g2 + r.g3 + r.g4), 0) FROM kiosk_scans k "
+                     "JOIN records r ON r.id = k.record_id WHERE k.kiosk_id = ?1 AND r.at >= ?2",
+                     {kioskId, today})
+                  .value(0)
+                  .toLongLong()
+            : db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "
+                     "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk', 'yearend')",
+                     {giverId, today})
+                  .value(0)
+                  .toLongLong();
     if (given + amount <= cap) return std::nullopt;
     return QStringLiteral("This passes the daily limit of %1 gems %2 (%3 given today) 超出每日 %1 顆寶石的上限")
         .arg(cap)
@@ -118,7 +128,8 @@ QList<ReportRow> awardReport(Db& db, const QString& school, const QString& group
     QList<ReportRow> out;
     for (const Row& r : db.select(sql.constData(), {school, from, to})) {
         ReportRow row{r[0].toString(), {}};
-        for (int i = 0; i < 5; ++i) row.gems[std::size_t(i)] = r[1 + i].toLongLong();
+        for (int i = 0; i < 5; ++i)
+            row.gems[std::size_t(i)] = r[1 + i].toLongLong();
         out.append(row);
     }
     return out;

@@ -19,7 +19,8 @@ std::optional<QString> copy(const QString& from, const QString& to, bool fromMus
         closeBoth();
         return QStringLiteral("cannot open %1: %2").arg(from, e);
     }
-    if (sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         const QString e = QString::fromUtf8(sqlite3_errmsg(dst));
         closeBoth();
         return QStringLiteral("cannot open %1: %2").arg(to, e);
@@ -40,7 +41,8 @@ std::optional<QString> copy(const QString& from, const QString& to, bool fromMus
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(b);
     std::optional<QString> err;
-    if (rc != SQLITE_DONE) err = QString::fromUtf8(sqlite3_errstr(rc));
+    if (rc != SQLITE_DONE)
+        err = QString::fromUtf8(sqlite3_errstr(rc));
     else if (sqlite3_exec(src, "SELECT 1 FROM schema_version LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK)
         err = from + QStringLiteral(" is not a schoolgems store");
     closeBoth();
@@ -59,8 +61,10 @@ std::optional<QString> restoreSqlite(const QString& fromFile, const QString& sto
     // Checked first, so a wrong file never replaces the store.
     {
         sqlite3* src = nullptr;
-        const bool opened = sqlite3_open_v2(fromFile.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-        const bool ours = opened && sqlite3_exec(src, "SELECT 1 FROM schema_version LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool opened =
+            sqlite3_open_v2(fromFile.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+        const bool ours =
+            opened && sqlite3_exec(src, "SELECT 1 FROM schema_version LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(src);
         if (!ours) return fromFile + QStringLiteral(" is not a schoolgems backup");
     }

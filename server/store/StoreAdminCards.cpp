@@ -18,12 +18,14 @@ QString issueCard(Db& db, const QString& school, const QString& studentId, const
     // 20 base32 letters: 100 random bits, read by a scanner or typed from the printed card.
     static const char kBase32[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
     QString code;
-    for (int i = 0; i < 20; ++i) code += QLatin1Char(kBase32[QRandomGenerator::system()->bounded(32)]);
+    for (int i = 0; i < 20; ++i)
+        code += QLatin1Char(kBase32[QRandomGenerator::system()->bounded(32)]);
     Db::Transaction tx(db);
     if (db.one("SELECT 1 FROM users WHERE id = ?1 AND school_id = ?2 AND identity > 2", {studentId, school}).isEmpty())
         return {};
     // The newest code of a student is the live one: this row voids every earlier card.
-    db.run("INSERT INTO card_codes (code_hash, user_id, made_at) VALUES (?1, ?2, ?3)", {codeHash(code), studentId, nowText()});
+    db.run("INSERT INTO card_codes (code_hash, user_id, made_at) VALUES (?1, ?2, ?3)",
+           {codeHash(code), studentId, nowText()});
     audit(db, actor, QStringLiteral("card printed"), studentId);
     tx.commit();
     return code;

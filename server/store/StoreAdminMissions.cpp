@@ -13,7 +13,8 @@ QString gemsJsonText(const Gems& g) {
 Gems gemsOf(const QString& json) {
     const QJsonArray a = QJsonDocument::fromJson(json.toUtf8()).array();
     Gems g{};
-    for (int i = 0; i < 5 && i < a.size(); ++i) g[std::size_t(i)] = a.at(i).toInteger();
+    for (int i = 0; i < 5 && i < a.size(); ++i)
+        g[std::size_t(i)] = a.at(i).toInteger();
     return g;
 }
 } // namespace
@@ -61,9 +62,8 @@ std::variant<qint64, QString> saveMission(Db& db, const QString& school, const M
         gradeIds << r[0].toString();
     }
     qint64 id = m.id;
-    const QVariantList values{school,        m.tag,      m.name,
-                              m.info,        m.openDate, m.closeDate,
-                              m.repeatNote,  m.repeatNote.isEmpty() ? 0 : 1,
+    const QVariantList values{school,           m.tag,           m.name,       m.info,
+                              m.openDate,       m.closeDate,     m.repeatNote, m.repeatNote.isEmpty() ? 0 : 1,
                               gemsJsonText(lo), gemsJsonText(hi)};
     if (id == 0) {
         id = db.insert("INSERT INTO tasks (school_id, tag, name, info, open_time, close_time, repeat_note, repeatable, "
@@ -73,9 +73,10 @@ std::variant<qint64, QString> saveMission(Db& db, const QString& school, const M
     } else {
         QVariantList v = values;
         v.append(id);
-        if (db.run("UPDATE tasks SET tag = ?2, name = ?3, info = ?4, open_time = ?5, close_time = ?6, repeat_note = ?7, "
-                   "repeatable = ?8, reward_min = ?9, reward_max = ?10 WHERE school_id = ?1 AND id = ?11",
-                   v) != 1)
+        if (db.run(
+                "UPDATE tasks SET tag = ?2, name = ?3, info = ?4, open_time = ?5, close_time = ?6, repeat_note = ?7, "
+                "repeatable = ?8, reward_min = ?9, reward_max = ?10 WHERE school_id = ?1 AND id = ?11",
+                v) != 1)
             return QStringLiteral("There is no mission %1").arg(id);
         db.run("DELETE FROM task_levels WHERE task_id = ?1", {id});
         db.run("DELETE FROM task_grades WHERE task_id = ?1", {id});
@@ -84,7 +85,8 @@ std::variant<qint64, QString> saveMission(Db& db, const QString& school, const M
     for (int l = 0; l < m.levels.size(); ++l)
         db.run("INSERT INTO task_levels (task_id, idx, title, reward) VALUES (?1, ?2, ?3, ?4)",
                {id, l, m.levels[l].title, gemsJsonText(m.levels[l].reward)});
-    for (const QString& g : gradeIds) db.run("INSERT INTO task_grades (task_id, grade_id) VALUES (?1, ?2)", {id, g});
+    for (const QString& g : gradeIds)
+        db.run("INSERT INTO task_grades (task_id, grade_id) VALUES (?1, ?2)", {id, g});
     tx.commit();
     return id;
 }

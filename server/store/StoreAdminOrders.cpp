@@ -7,8 +7,8 @@
 
 namespace store {
 
-QList<Order> orders(Db& db, const QString& school, const QString& state, const QString& className,
-                    const QString& from, const QString& to) {
+QList<Order> orders(Db& db, const QString& school, const QString& state, const QString& className, const QString& from,
+                    const QString& to) {
     QList<Order> out;
     const QList<Row> rows = db.select(
         "SELECT b.id, b.at, u.id, u.user_name, u.name_en, COALESCE(c.name, ''), u.class_num, p.name, b.alloc, "
@@ -49,7 +49,8 @@ std::optional<QString> handOver(Db& db, const QString& school, qint64 purchaseId
     if (auto why = openOrder(db, school, purchaseId, o)) return why;
     db.run("INSERT INTO order_events (purchase_id, state, at, by_user) VALUES (?1, 'handed', ?2, ?3)",
            {purchaseId, nowText(), staffId});
-    audit(db, staffId, QStringLiteral("order handed over"), QStringLiteral("order %1 (%2) to %3").arg(purchaseId).arg(o[4].toString(), o[1].toString()));
+    audit(db, staffId, QStringLiteral("order handed over"),
+          QStringLiteral("order %1 (%2) to %3").arg(purchaseId).arg(o[4].toString(), o[1].toString()));
     tx.commit();
     return std::nullopt;
 }
@@ -63,7 +64,8 @@ std::optional<QString> cancelOrder(Db& db, const QString& school, qint64 purchas
     const qint64 refund = awardGems(db, o[1].toString(), *alloc, QStringLiteral("Refunded: ") + o[4].toString(),
                                     QStringLiteral("Order cancelled"), QStringLiteral("refund"), {}, {}, staffId);
     db.run("UPDATE products SET stock = stock + 1 WHERE id = ?1", {o[2]});
-    db.run("INSERT INTO order_events (purchase_id, state, at, by_user, refund_record) VALUES (?1, 'cancelled', ?2, ?3, ?4)",
+    db.run("INSERT INTO order_events (purchase_id, state, at, by_user, refund_record) VALUES (?1, 'cancelled', ?2, ?3, "
+           "?4)",
            {purchaseId, nowText(), staffId, refund});
     audit(db, staffId, QStringLiteral("order cancelled"),
           QStringLiteral("order %1 (%2) of %3, gems returned").arg(purchaseId).arg(o[4].toString(), o[1].toString()));

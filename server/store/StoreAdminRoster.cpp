@@ -15,7 +15,9 @@ RosterEntry entryOf(const Row& r) {
     e.login = r[0].toString();
     e.nameEn = r[1].toString();
     e.nameTc = r[2].toString();
-    e.role = r[3].toInt() > 2 ? QStringLiteral("student") : r[4].toInt() ? QStringLiteral("admin") : QStringLiteral("staff");
+    e.role = r[3].toInt() > 2 ? QStringLiteral("student")
+             : r[4].toInt()   ? QStringLiteral("admin")
+                              : QStringLiteral("staff");
     e.grade = r[5].toString();
     e.className = r[6].toString();
     e.classNo = r[7].toString();
@@ -33,7 +35,8 @@ QVariant classCode(Db& db, const QString& school, const RosterEntry& e) {
     Row g = db.one("SELECT id FROM grades WHERE school_id = ?1 AND name_en = ?2", {school, e.grade});
     if (g.isEmpty()) {
         const qint64 ord = db.one("SELECT COALESCE(MAX(ord), -1) + 1 FROM grades WHERE school_id = ?1", {school})
-                               .value(0).toLongLong();
+                               .value(0)
+                               .toLongLong();
         const QString id = school + QLatin1Char(':') + e.grade;
         db.run("INSERT INTO grades (id, school_id, name_en, name_tc, ord) VALUES (?1, ?2, ?3, ?3, ?4)",
                {id, school, e.grade, ord});
@@ -42,11 +45,14 @@ QVariant classCode(Db& db, const QString& school, const RosterEntry& e) {
     const QString code = db.one("SELECT 1 FROM classes WHERE code = ?1", {e.className}).isEmpty()
                              ? e.className
                              : school + QLatin1Char(':') + e.className;
-    db.run("INSERT INTO classes (code, school_id, grade_id, name) VALUES (?1, ?2, ?3, ?4)", {code, school, g[0], e.className});
+    db.run("INSERT INTO classes (code, school_id, grade_id, name) VALUES (?1, ?2, ?3, ?4)",
+           {code, school, g[0], e.className});
     return code;
 }
 
-int identityOf(const RosterEntry& e) { return e.role == QLatin1String("student") ? 3 : 2; }
+int identityOf(const RosterEntry& e) {
+    return e.role == QLatin1String("student") ? 3 : 2;
+}
 } // namespace
 
 QHash<QString, RosterEntry> rosterAccounts(Db& db, const QString& school) {
@@ -60,7 +66,8 @@ QHash<QString, RosterEntry> rosterAccounts(Db& db, const QString& school) {
 
 QList<RosterEntry> rosterInOrder(Db& db, const QString& school) {
     QList<RosterEntry> out;
-    for (const Row& r : db.select(kRosterSelect, {school})) out.append(entryOf(r));
+    for (const Row& r : db.select(kRosterSelect, {school}))
+        out.append(entryOf(r));
     return out;
 }
 
@@ -71,22 +78,26 @@ void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, 
     ensureSchool(db, school);
     for (const RosterWrite& w : adds) {
         const RosterEntry& e = w.entry;
-        db.run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, class_num, "
-               "gender, is_admin) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-               {nextUserId(db), school, e.login, w.passwordHash, identityOf(e), e.nameEn, e.nameTc, classCode(db, school, e),
-                e.classNo, e.gender, e.role == QLatin1String("admin") ? 1 : 0});
+        db.run(
+            "INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, class_num, "
+            "gender, is_admin) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+            {nextUserId(db), school, e.login, w.passwordHash, identityOf(e), e.nameEn, e.nameTc,
+             classCode(db, school, e), e.classNo, e.gender, e.role == QLatin1String("admin") ? 1 : 0});
     }
     for (const RosterWrite& w : updates) {
         const RosterEntry& e = w.entry;
         // A principal (identity 1) stays one when the file calls them staff.
-        db.run("UPDATE users SET name_en = ?3, name_tc = ?4, identity = CASE WHEN ?5 = 2 AND identity = 1 THEN 1 ELSE ?5 END, "
+        db.run("UPDATE users SET name_en = ?3, name_tc = ?4, identity = CASE WHEN ?5 = 2 AND identity = 1 THEN 1 ELSE "
+               "?5 END, "
                "class_code = ?6, class_num = ?7, gender = ?8, is_admin = ?9 WHERE school_id = ?1 AND user_name = ?2",
                {school, e.login, e.nameEn, e.nameTc, identityOf(e), classCode(db, school, e), e.classNo, e.gender,
                 e.role == QLatin1String("admin") ? 1 : 0});
         if (!w.passwordHash.isEmpty()) {
-            db.run("UPDATE users SET pw_hash = ?3 WHERE school_id = ?1 AND user_name = ?2", {school, e.login, w.passwordHash});
-            db.run("DELETE FROM sessions WHERE user_id = (SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2)",
-                   {school, e.login});
+            db.run("UPDATE users SET pw_hash = ?3 WHERE school_id = ?1 AND user_name = ?2",
+                   {school, e.login, w.passwordHash});
+            db.run(
+                "DELETE FROM sessions WHERE user_id = (SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2)",
+                {school, e.login});
         }
     }
     audit(db, actor, QStringLiteral("import roster"),

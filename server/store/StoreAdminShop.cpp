@@ -6,9 +6,10 @@ namespace store {
 
 QList<Product> products(Db& db, const QString& school) {
     QList<Product> out;
-    for (const Row& r : db.select("SELECT p.id, t.name, t.name_tc, p.name, p.path, p.price, p.stock, p.once FROM products p "
-                                  "JOIN product_types t ON t.id = p.type_id WHERE p.school_id = ?1 ORDER BY t.ord, p.id",
-                                  {school}))
+    for (const Row& r :
+         db.select("SELECT p.id, t.name, t.name_tc, p.name, p.path, p.price, p.stock, p.once FROM products p "
+                   "JOIN product_types t ON t.id = p.type_id WHERE p.school_id = ?1 ORDER BY t.ord, p.id",
+                   {school}))
         out.append(Product{r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
                            r[5].toLongLong(), r[6].toLongLong(), r[7].toLongLong() != 0});
     return out;
@@ -21,7 +22,8 @@ qint64 saveProduct(Db& db, const QString& school, const Product& p, const QStrin
     Row t = db.one("SELECT id FROM product_types WHERE school_id = ?1 AND name = ?2", {school, p.type});
     if (t.isEmpty()) {
         const qint64 ord = db.one("SELECT COALESCE(MAX(ord), -1) + 1 FROM product_types WHERE school_id = ?1", {school})
-                               .value(0).toLongLong();
+                               .value(0)
+                               .toLongLong();
         t = Row{db.insert("INSERT INTO product_types (school_id, name, name_tc, ord) VALUES (?1, ?2, ?3, ?4)",
                           {school, p.type, p.typeTc.isEmpty() ? p.type : p.typeTc, ord})};
     }

@@ -12,9 +12,10 @@ struct ClassRow {
 };
 QList<ClassRow> classes(Db& db, const QString& school) {
     QList<ClassRow> out;
-    for (const Row& r : db.select("SELECT c.code, c.name, c.grade_id, g.ord FROM classes c JOIN grades g ON g.id = c.grade_id "
-                                  "WHERE c.school_id = ?1 ORDER BY g.ord, c.name",
-                                  {school}))
+    for (const Row& r :
+         db.select("SELECT c.code, c.name, c.grade_id, g.ord FROM classes c JOIN grades g ON g.id = c.grade_id "
+                   "WHERE c.school_id = ?1 ORDER BY g.ord, c.name",
+                   {school}))
         out.append(ClassRow{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toLongLong()});
     return out;
 }
@@ -31,12 +32,14 @@ QList<YearMove> proposedYearEnd(Db& db, const QString& school) {
     QList<YearMove> out;
     const QList<ClassRow> all = classes(db, school);
     for (const ClassRow& c : all) {
-        if (db.one("SELECT 1 FROM users WHERE class_code = ?1 AND identity > 2 AND disabled = 0", {c.code}).isEmpty()) continue;
+        if (db.one("SELECT 1 FROM users WHERE class_code = ?1 AND identity > 2 AND disabled = 0", {c.code}).isEmpty())
+            continue;
         const QString next = nextGrade(db, school, c.ord);
         QString to;
         if (!next.isEmpty()) {
             const auto m = lead.match(c.name);
-            to = m.hasMatch() ? QString::number(m.captured(1).toInt() + 1) + m.captured(2) : c.name + QStringLiteral("+");
+            to = m.hasMatch() ? QString::number(m.captured(1).toInt() + 1) + m.captured(2)
+                              : c.name + QStringLiteral("+");
         }
         out.append(YearMove{c.name, to});
     }
@@ -66,10 +69,11 @@ YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, 
         if (from.contains(m.fromClass)) res.problems << QStringLiteral("The class %1 is named twice").arg(m.fromClass);
         from.insert(m.fromClass);
         if (!m.toClass.isEmpty() && !find(m.toClass) && nextGrade(db, school, c->ord).isEmpty())
-            res.problems << QStringLiteral("The class %1 is new and there is no grade after %2's").arg(m.toClass, m.fromClass);
+            res.problems
+                << QStringLiteral("The class %1 is new and there is no grade after %2's").arg(m.toClass, m.fromClass);
         QStringList ids;
-        for (const Row& r : db.select("SELECT id FROM users WHERE class_code = ?1 AND identity > 2 AND disabled = 0 ORDER BY id",
-                                      {c->code}))
+        for (const Row& r : db.select(
+                 "SELECT id FROM users WHERE class_code = ?1 AND identity > 2 AND disabled = 0 ORDER BY id", {c->code}))
             ids << r[0].toString();
         plan.append({ids, &m});
     }
@@ -98,12 +102,14 @@ YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, 
             code = to->code;
         } else {
             const ClassRow* c = find(m->fromClass);
-            code = db.one("SELECT 1 FROM classes WHERE code = ?1", {m->toClass}).isEmpty() ? m->toClass
-                                                                                           : school + QLatin1Char(':') + m->toClass;
+            code = db.one("SELECT 1 FROM classes WHERE code = ?1", {m->toClass}).isEmpty()
+                       ? m->toClass
+                       : school + QLatin1Char(':') + m->toClass;
             db.run("INSERT INTO classes (code, school_id, grade_id, name) VALUES (?1, ?2, ?3, ?4)",
                    {code, school, nextGrade(db, school, c->ord), m->toClass});
         }
-        for (const QString& id : ids) db.run("UPDATE users SET class_code = ?2 WHERE id = ?1", {id, code});
+        for (const QString& id : ids)
+            db.run("UPDATE users SET class_code = ?2 WHERE id = ?1", {id, code});
     }
     if (resetBalances) {
         // Each balance leaves with a record of its own: history still adds up.
@@ -111,13 +117,17 @@ YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, 
                                       "AND (g0 <> 0 OR g1 <> 0 OR g2 <> 0 OR g3 <> 0 OR g4 <> 0)",
                                       {school})) {
             Gems minus{};
-            for (int i = 0; i < 5; ++i) minus[std::size_t(i)] = -r[1 + i].toLongLong();
-            awardGems(db, r[0].toString(), minus, QStringLiteral("School year ended"), QStringLiteral("Balances start again"),
-                      QStringLiteral("yearend"), {}, {}, actor);
+            for (int i = 0; i < 5; ++i)
+                minus[std::size_t(i)] = -r[1 + i].toLongLong();
+            awardGems(db, r[0].toString(), minus, QStringLiteral("School year ended"),
+                      QStringLiteral("Balances start again"), QStringLiteral("yearend"), {}, {}, actor);
         }
     }
     audit(db, actor, QStringLiteral("school year ended"),
-          QStringLiteral("%1 moved, %2 left%3").arg(res.moved).arg(res.left).arg(resetBalances ? QStringLiteral(", balances reset") : QString()));
+          QStringLiteral("%1 moved, %2 left%3")
+              .arg(res.moved)
+              .arg(res.left)
+              .arg(resetBalances ? QStringLiteral(", balances reset") : QString()));
     tx.commit();
     return res;
 }

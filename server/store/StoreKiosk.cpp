@@ -14,8 +14,8 @@ std::optional<store::Kiosk> store::kiosk(Db& db, const QString& kioskId, const Q
                          "WHERE id = ?1 AND school_id = ?2",
                          {kioskId, school});
     if (k.isEmpty()) return std::nullopt;
-    return Kiosk{k[0].toLongLong(), k[1].toString(), k[2].toString(), k[4].toString(), k[3].toLongLong(),
-                 k[5].toLongLong()};
+    return Kiosk{k[0].toLongLong(), k[1].toString(),   k[2].toString(),
+                 k[4].toString(),   k[3].toLongLong(), k[5].toLongLong()};
 }
 
 void store::recordKioskScan(Db& db, qint64 kioskId, const QString& studentId, const QString& at, qint64 recordId) {

@@ -10,16 +10,18 @@ using Outcome = store::PasswordCheck::Outcome;
 
 // The brake around one check: asked before, told after, whichever way it went.
 template <class Check>
-store::PasswordCheck braked(LoginThrottle* throttle, const QString& school, const QString& name,
-                            const QString& address, Check check) {
+store::PasswordCheck braked(LoginThrottle* throttle, const QString& school, const QString& name, const QString& address,
+                            Check check) {
     const QString key = school + QLatin1Char('\n') + name;
     if (throttle) {
         if (const qint64 wait = throttle->waitFor(key, address)) return {Outcome::Braked, wait, std::nullopt};
     }
     store::PasswordCheck r = check();
     if (throttle) {
-        if (r.outcome == Outcome::Good) throttle->succeeded(key);
-        else throttle->failed(key, address);
+        if (r.outcome == Outcome::Good)
+            throttle->succeeded(key);
+        else
+            throttle->failed(key, address);
     }
     return r;
 }

@@ -25,9 +25,17 @@ QList<store::ListedMission> store::listedMissions(Db& db, const QString& school,
         {school, tag ? 0 : 1, userId, tag.value_or(QString())});
     QList<ListedMission> out;
     for (const Row& r : rows) {
-        ListedMission m{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
-                        r[4].toString(), r[5].toString(), r[6].toString(), r[7].toString(),
-                        r[8].toString(), r[9].toLongLong() != 0, {}};
+        ListedMission m{r[0].toString(),
+                        r[1].toString(),
+                        r[2].toString(),
+                        r[3].toString(),
+                        r[4].toString(),
+                        r[5].toString(),
+                        r[6].toString(),
+                        r[7].toString(),
+                        r[8].toString(),
+                        r[9].toLongLong() != 0,
+                        {}};
         for (const Row& l : db.select("SELECT title, reward FROM task_levels WHERE task_id = ?1 ORDER BY idx", {r[0]}))
             m.levels.append(ListedLevel{l[0].toString(), l[1].toString()});
         out.append(m);

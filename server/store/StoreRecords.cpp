@@ -5,7 +5,7 @@
 // Written out in full each way, so that every statement is a literal.
 #define SG_RECORDS_WHERE " AND r.at >= ?2 AND r.at <= ?3"
 #define SG_RECORD_LINE                                                                                                 \
-    "SELECT r.title_en, r.at, r.g0, r.g1, r.g2, r.g3, r.g4, r.message, s.name_en FROM records r "                    \
+    "SELECT r.title_en, r.at, r.g0, r.g1, r.g2, r.g3, r.g4, r.message, s.name_en FROM records r "                      \
     "JOIN users s ON s.id = r.user_id WHERE "
 #define SG_RECORD_ORDER " ORDER BY r.at DESC, r.id DESC LIMIT ?4 OFFSET ?5"
 
@@ -22,7 +22,8 @@ QList<store::RecordLine> store::recordPage(Db& db, const QString& userId, bool g
     QList<RecordLine> out;
     for (const Row& r : db.select(sql, {userId, start, end, limit, offset})) {
         RecordLine l{r[0].toString(), r[1].toString(), r[7].toString(), {}, r[8].toString()};
-        for (int i = 0; i < 5; ++i) l.gems[std::size_t(i)] = r[2 + i].toLongLong();
+        for (int i = 0; i < 5; ++i)
+            l.gems[std::size_t(i)] = r[2 + i].toLongLong();
         out.append(l);
     }
     return out;

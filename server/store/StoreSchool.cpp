@@ -4,7 +4,8 @@
 
 QList<store::GradeRow> store::schoolGrades(Db& db, const QString& school) {
     QList<GradeRow> out;
-    for (const Row& r : db.select("SELECT id, name_en, name_tc FROM grades WHERE school_id = ?1 ORDER BY ord", {school}))
+    for (const Row& r :
+         db.select("SELECT id, name_en, name_tc FROM grades WHERE school_id = ?1 ORDER BY ord", {school}))
         out.append(GradeRow{r[0].toString(), r[1].toString(), r[2].toString()});
     return out;
 }
@@ -40,34 +41,37 @@ std::optional<SchoolNames> schoolNames(Db& db, const QString& id, const QString&
 
 QList<PlanEvent> schoolPlan(Db& db, const QString& school) {
     QList<PlanEvent> out;
-    for (const Row& r : db.select("SELECT date, title_en, title_tc, detail FROM school_plan WHERE school_id = ?1 ORDER BY date",
-                                  {school}))
+    for (const Row& r : db.select(
+             "SELECT date, title_en, title_tc, detail FROM school_plan WHERE school_id = ?1 ORDER BY date", {school}))
         out.append(PlanEvent{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()});
     return out;
 }
 
 QStringList studentIdsInClassOrder(Db& db, const QString& school) {
     QStringList out;
-    for (const Row& r : db.select("SELECT id FROM users WHERE school_id = ?1 AND identity > 2 "
-                                  "ORDER BY class_code, LENGTH(class_num), class_num", // numbers as text, in number order
-                                  {school}))
+    for (const Row& r :
+         db.select("SELECT id FROM users WHERE school_id = ?1 AND identity > 2 "
+                   "ORDER BY class_code, LENGTH(class_num), class_num", // numbers as text, in number order
+                   {school}))
         out.append(r[0].toString());
     return out;
 }
 
 std::optional<MissionRewards> missionRewards(Db& db, const QString& school, const QString& missionId) {
-    const Row r = db.one("SELECT id, name, tag, repeatable, reward_min, reward_max FROM tasks WHERE id = ?1 AND school_id = ?2",
-                         {missionId, school});
+    const Row r =
+        db.one("SELECT id, name, tag, repeatable, reward_min, reward_max FROM tasks WHERE id = ?1 AND school_id = ?2",
+               {missionId, school});
     if (r.isEmpty()) return std::nullopt;
-    MissionRewards m{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toInt() != 0, r[4].toString(),
-                     r[5].toString(), {}};
+    MissionRewards m{
+        r[0].toString(), r[1].toString(), r[2].toString(), r[3].toInt() != 0, r[4].toString(), r[5].toString(), {}};
     for (const Row& l : db.select("SELECT title, reward FROM task_levels WHERE task_id = ?1 ORDER BY idx", {m.id}))
         m.levels.append({l[0].toString(), l[1].toString()});
     return m;
 }
 
 bool hasMissionLevel(Db& db, const QString& userId, const QString& missionId, int level) {
-    return !db.one("SELECT 1 FROM records WHERE user_id = ?1 AND task_id = ?2 AND level = ?3", {userId, missionId, level})
+    return !db.one("SELECT 1 FROM records WHERE user_id = ?1 AND task_id = ?2 AND level = ?3",
+                   {userId, missionId, level})
                 .isEmpty();
 }
 

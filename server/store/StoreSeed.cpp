@@ -4,7 +4,9 @@
 
 namespace store::seed {
 
-bool hasSchool(Db& db, const QString& school) { return !db.one("SELECT 1 FROM schools WHERE id = ?1", {school}).isEmpty(); }
+bool hasSchool(Db& db, const QString& school) {
+    return !db.one("SELECT 1 FROM schools WHERE id = ?1", {school}).isEmpty();
+}
 
 void addSchool(Db& db, const QString& school, const QString& nameEn, const QString& nameTc) {
     db.run("INSERT INTO schools (id, name_en, name_tc) VALUES (?1, ?2, ?3)", {school, nameEn, nameTc});
@@ -22,7 +24,8 @@ void addGrade(Db& db, const QString& id, const QString& school, const QString& n
 }
 
 void addClass(Db& db, const QString& code, const QString& school, const QString& gradeId, const QString& name) {
-    db.run("INSERT INTO classes (code, school_id, grade_id, name) VALUES (?1, ?2, ?3, ?4)", {code, school, gradeId, name});
+    db.run("INSERT INTO classes (code, school_id, grade_id, name) VALUES (?1, ?2, ?3, ?4)",
+           {code, school, gradeId, name});
 }
 
 void addStudent(Db& db, const QString& id, const QString& school, const QString& login, const QString& pwHash,
@@ -33,22 +36,24 @@ void addStudent(Db& db, const QString& id, const QString& school, const QString&
            {id, school, login, pwHash, nameEn, nameTc, classCode, classNum, gender});
 }
 
-void addStaff(Db& db, const QString& id, const QString& school, const QString& login, const QString& pwHash, int identity,
-              const QString& nameEn, const QString& nameTc, const QString& position, const QString& gender) {
+void addStaff(Db& db, const QString& id, const QString& school, const QString& login, const QString& pwHash,
+              int identity, const QString& nameEn, const QString& nameTc, const QString& position,
+              const QString& gender) {
     db.run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, position_en, gender) "
            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
            {id, school, login, pwHash, identity, nameEn, nameTc, position, gender});
 }
 
 qint64 addMission(Db& db, const QString& school, const Mission& m) {
-    return db.insert("INSERT INTO tasks (school_id, tag, name, info, open_time, close_time, repeat_note, repeatable, "
-                     "reward_min, reward_max) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                     {school, m.tag, m.name, m.info, m.open, m.close, m.repeatNote, m.repeatable ? 1 : 0, m.rewardMin,
-                      m.rewardMax});
+    return db.insert(
+        "INSERT INTO tasks (school_id, tag, name, info, open_time, close_time, repeat_note, repeatable, "
+        "reward_min, reward_max) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+        {school, m.tag, m.name, m.info, m.open, m.close, m.repeatNote, m.repeatable ? 1 : 0, m.rewardMin, m.rewardMax});
 }
 
 void addMissionLevel(Db& db, qint64 missionId, int idx, const QString& title, const QString& reward) {
-    db.run("INSERT INTO task_levels (task_id, idx, title, reward) VALUES (?1, ?2, ?3, ?4)", {missionId, idx, title, reward});
+    db.run("INSERT INTO task_levels (task_id, idx, title, reward) VALUES (?1, ?2, ?3, ?4)",
+           {missionId, idx, title, reward});
 }
 
 QList<MissionName> missions(Db& db) {
@@ -70,7 +75,8 @@ QVariant missionId(Db& db, const QString& school, const QString& name) {
 }
 
 void addProductType(Db& db, const QString& school, const QString& name, const QString& nameTc, int ord) {
-    db.run("INSERT INTO product_types (school_id, name, name_tc, ord) VALUES (?1, ?2, ?3, ?4)", {school, name, nameTc, ord});
+    db.run("INSERT INTO product_types (school_id, name, name_tc, ord) VALUES (?1, ?2, ?3, ?4)",
+           {school, name, nameTc, ord});
 }
 
 QList<qint64> productTypes(Db& db, const QString& school) {
@@ -82,8 +88,9 @@ QList<qint64> productTypes(Db& db, const QString& school) {
 
 void addProduct(Db& db, const QString& school, qint64 typeId, const QString& name, const QString& path, int price,
                 int stock, bool once) {
-    db.run("INSERT INTO products (school_id, type_id, name, path, price, stock, once) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-           {school, typeId, name, path, price, stock, once ? 1 : 0});
+    db.run(
+        "INSERT INTO products (school_id, type_id, name, path, price, stock, once) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        {school, typeId, name, path, price, stock, once ? 1 : 0});
 }
 
 Price productByName(Db& db, const QString& school, const QString& name) {
@@ -92,10 +99,13 @@ Price productByName(Db& db, const QString& school, const QString& name) {
 }
 
 void addPurchase(Db& db, qint64 productId, const QString& userId, const QString& alloc, const QString& at) {
-    db.run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, ?2, ?3, ?4)", {productId, userId, alloc, at});
+    db.run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, ?2, ?3, ?4)",
+           {productId, userId, alloc, at});
 }
 
-void takeFromStock(Db& db, qint64 productId) { db.run("UPDATE products SET stock = stock - 1 WHERE id = ?1", {productId}); }
+void takeFromStock(Db& db, qint64 productId) {
+    db.run("UPDATE products SET stock = stock - 1 WHERE id = ?1", {productId});
+}
 
 void addPlan(Db& db, const QString& userId, const QString& text, int complete, const QString& created) {
     db.run("INSERT INTO plans (user_id, plan_text, complete, created) VALUES (?1, ?2, ?3, ?4)",
@@ -111,7 +121,8 @@ void addPlanEvent(Db& db, const QString& school, const QString& date, const QStr
 Gems gemsOf(Db& db, const QString& userId) {
     const Row r = db.one("SELECT g0, g1, g2, g3, g4 FROM users WHERE id = ?1", {userId});
     Gems g{};
-    for (int i = 0; i < 5 && i < r.size(); ++i) g[std::size_t(i)] = r[i].toLongLong();
+    for (int i = 0; i < 5 && i < r.size(); ++i)
+        g[std::size_t(i)] = r[i].toLongLong();
     return g;
 }
 
@@ -127,9 +138,10 @@ qint64 highestOfKind(Db& db, const QString& school, int kind, const QString& exc
 }
 
 qint64 highestTotal(Db& db, const QString& school, const QString& except) {
-    return db.one("SELECT COALESCE(MAX(g0 + g1 + g2 + g3 + g4), 0) FROM users WHERE school_id = ?1 AND identity > 2 "
-                  "AND id <> ?2",
-                  {school, except})
+    return db
+        .one("SELECT COALESCE(MAX(g0 + g1 + g2 + g3 + g4), 0) FROM users WHERE school_id = ?1 AND identity > 2 "
+             "AND id <> ?2",
+             {school, except})
         .value(0)
         .toLongLong();
 }

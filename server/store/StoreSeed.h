@@ -21,8 +21,9 @@ void addClass(Db& db, const QString& code, const QString& school, const QString&
 void addStudent(Db& db, const QString& id, const QString& school, const QString& login, const QString& pwHash,
                 const QString& nameEn, const QString& nameTc, const QString& classCode, const QString& classNum,
                 const QString& gender);
-void addStaff(Db& db, const QString& id, const QString& school, const QString& login, const QString& pwHash, int identity,
-              const QString& nameEn, const QString& nameTc, const QString& position, const QString& gender);
+void addStaff(Db& db, const QString& id, const QString& school, const QString& login, const QString& pwHash,
+              int identity, const QString& nameEn, const QString& nameTc, const QString& position,
+              const QString& gender);
 
 struct Mission {
     QString tag, name, info, open, close, repeatNote;

@@ -26,9 +26,13 @@ std::optional<SessionRow> findSession(Db& db, const QString& tokenHash) {
     return s;
 }
 
-void closeSession(Db& db, const QString& tokenHash) { db.run("DELETE FROM sessions WHERE token_hash = ?1", {tokenHash}); }
+void closeSession(Db& db, const QString& tokenHash) {
+    db.run("DELETE FROM sessions WHERE token_hash = ?1", {tokenHash});
+}
 
-void closeSessionsOf(Db& db, const QString& userId) { db.run("DELETE FROM sessions WHERE user_id = ?1", {userId}); }
+void closeSessionsOf(Db& db, const QString& userId) {
+    db.run("DELETE FROM sessions WHERE user_id = ?1", {userId});
+}
 
 LoginFailures loginFailures(Db& db, const QString& key, qint64 since) {
     const QList<Row> rows =
@@ -48,7 +52,9 @@ void addLoginFailure(Db& db, const QStringList& keys, qint64 at, qint64 forget, 
     }
 }
 
-void clearLoginFailures(Db& db, const QString& key) { db.run("DELETE FROM login_failures WHERE key = ?1", {key}); }
+void clearLoginFailures(Db& db, const QString& key) {
+    db.run("DELETE FROM login_failures WHERE key = ?1", {key});
+}
 
 QByteArray formKey(Db& db, const QString& fresh) {
     db.run("INSERT INTO meta (key, value) VALUES ('form_key', ?1) ON CONFLICT (key) DO NOTHING", {fresh});

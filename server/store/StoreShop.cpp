@@ -3,7 +3,8 @@
 #include "store/Db.h"
 
 // A purchase b not cancelled since: a cancelled order gives a once-only product back.
-#define SG_HELD_PURCHASE "NOT EXISTS (SELECT 1 FROM order_events e WHERE e.purchase_id = b.id AND e.state = 'cancelled')"
+#define SG_HELD_PURCHASE                                                                                               \
+    "NOT EXISTS (SELECT 1 FROM order_events e WHERE e.purchase_id = b.id AND e.state = 'cancelled')"
 
 QStringList store::productTypes(Db& db, const QString& school) {
     QStringList types;
@@ -15,13 +16,13 @@ QStringList store::productTypes(Db& db, const QString& school) {
 QList<store::ShopItem> store::shopItems(Db& db, const QString& school, const QString& buyer,
                                         const std::optional<QString>& type) {
     QList<ShopItem> items;
-    for (const Row& r : db.select(
-             "SELECT p.id, p.name, p.path, p.price, p.stock, "
-             "p.once <> 0 AND EXISTS (SELECT 1 FROM purchases b WHERE b.product_id = p.id AND b.user_id = ?2 "
-             "AND " SG_HELD_PURCHASE ") "
-             "FROM products p JOIN product_types t ON t.id = p.type_id "
-             "WHERE p.school_id = ?1 AND (?3 = 1 OR t.name = ?4 OR t.name_tc = ?4) ORDER BY t.ord, p.id",
-             {school, buyer, type ? 0 : 1, type.value_or(QString())}))
+    for (const Row& r :
+         db.select("SELECT p.id, p.name, p.path, p.price, p.stock, "
+                   "p.once <> 0 AND EXISTS (SELECT 1 FROM purchases b WHERE b.product_id = p.id AND b.user_id = ?2 "
+                   "AND " SG_HELD_PURCHASE ") "
+                   "FROM products p JOIN product_types t ON t.id = p.type_id "
+                   "WHERE p.school_id = ?1 AND (?3 = 1 OR t.name = ?4 OR t.name_tc = ?4) ORDER BY t.ord, p.id",
+                   {school, buyer, type ? 0 : 1, type.value_or(QString())}))
         items.append(ShopItem{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toLongLong(), r[4].toLongLong(),
                               r[5].toLongLong() != 0});
     return items;
@@ -65,7 +66,8 @@ store::Purchase store::buy(Db& db, const QString& school, const QString& buyer, 
     if (db.run("UPDATE products SET stock = stock - 1 WHERE id = ?1 AND stock >= 1", {p[0]}) != 1)
         return {Bought::SoldOut, out.product};
     Gems minus{};
-    for (int i = 0; i < 5; ++i) minus[std::size_t(i)] = -alloc[std::size_t(i)];
+    for (int i = 0; i < 5; ++i)
+        minus[std::size_t(i)] = -alloc[std::size_t(i)];
     awardGems(db, buyer, minus, QStringLiteral("Redeemed: ") + out.product, QStringLiteral("Shop purchase"),
               QStringLiteral("shop"));
     db.run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, ?2, ?3, ?4)",
@@ -85,4 +87,6 @@ void store::keepPurchase(Db& db, const QString& buyer, const QString& key, const
            {buyer, key, kept.request, kept.answer, kept.outcome, nowText()});
 }
 
-void store::forgetPurchaseKeys(Db& db, const QString& at) { db.run("DELETE FROM purchase_keys WHERE at < ?1", {at}); }
+void store::forgetPurchaseKeys(Db& db, const QString& at) {
+    db.run("DELETE FROM purchase_keys WHERE at < ?1", {at});
+}

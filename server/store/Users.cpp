@@ -1,17 +1,17 @@
 #include "store/Users.h"
 
-#include "store/Db.h"
 #include "http/Limits.h"
 #include "http/Sessions.h"
+#include "store/Db.h"
 #include "store/StoreAdmin.h"
 
 #include <stdexcept>
 
 namespace {
 constexpr int kUserRowColumns = 19;
-#define SG_USER_FIELDS                                                                                 \
-    "u.id, u.school_id, u.user_name, u.name_en, u.name_tc, u.position_en, u.class_code, "            \
-    "COALESCE(c.name, ''), u.class_num, u.gender, u.head, u.face, u.background, u.identity, "        \
+#define SG_USER_FIELDS                                                                                                 \
+    "u.id, u.school_id, u.user_name, u.name_en, u.name_tc, u.position_en, u.class_code, "                              \
+    "COALESCE(c.name, ''), u.class_num, u.gender, u.head, u.face, u.background, u.identity, "                          \
     "u.g0, u.g1, u.g2, u.g3, u.g4"
 const char* kUserColumns = "SELECT " SG_USER_FIELDS " FROM users u LEFT JOIN classes c ON c.code = u.class_code ";
 
@@ -33,7 +33,8 @@ User fromRow(const Row& row, int first = 0) {
     u.face = r[11].toString();
     u.background = r[12].toString();
     u.identity = r[13].toInt();
-    for (int i = 0; i < 5; ++i) u.gems[std::size_t(i)] = r[14 + i].toLongLong();
+    for (int i = 0; i < 5; ++i)
+        u.gems[std::size_t(i)] = r[14 + i].toLongLong();
     return u;
 }
 
@@ -47,7 +48,9 @@ std::optional<User> query(Db& db, const QString& where, const QVariantList& args
 
 const char* const kUserRowFields = SG_USER_FIELDS;
 
-User userFromRow(const Row& r, int first) { return fromRow(r, first); }
+User userFromRow(const Row& r, int first) {
+    return fromRow(r, first);
+}
 
 std::optional<User> findUser(Db& db, const QString& school, const QString& id) {
     if (id.isEmpty() || school.isEmpty()) return std::nullopt;
@@ -97,8 +100,8 @@ std::variant<User, Reply> requireUserToRead(Ctx& c, const Fields& f, const char*
 
 QList<GemKind> gemKinds(Db& db, const QString& school) {
     QList<GemKind> out;
-    for (const Row& r : db.select("SELECT name_en, name_tc, info FROM gem_kinds WHERE school_id = ?1 ORDER BY idx",
-                                  {school}))
+    for (const Row& r :
+         db.select("SELECT name_en, name_tc, info FROM gem_kinds WHERE school_id = ?1 ORDER BY idx", {school}))
         out.append(GemKind{r[0].toString(), r[1].toString(), r[2].toString()});
     return out;
 }
@@ -119,21 +122,25 @@ std::optional<Gems> parseAllocation(const QString& text, QChar open, QChar close
 
 QJsonArray gemsJson(const Gems& g) {
     QJsonArray a;
-    for (qint64 n : g) a.append(double(n));
+    for (qint64 n : g)
+        a.append(double(n));
     return a;
 }
 
-void lockUser(Db& db, const QString& userId) { db.run("UPDATE users SET g0 = g0 WHERE id = ?1", {userId}); }
+void lockUser(Db& db, const QString& userId) {
+    db.run("UPDATE users SET g0 = g0 WHERE id = ?1", {userId});
+}
 
 void lockUsers(Db& db, QStringList userIds) {
     userIds.sort();
     userIds.removeDuplicates();
-    for (const QString& id : userIds) lockUser(db, id);
+    for (const QString& id : userIds)
+        lockUser(db, id);
 }
 
 qint64 awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& g, const QString& title,
-                 const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
-                 const QVariant& awardedBy) {
+                   const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
+                   const QVariant& awardedBy) {
     // The last guard for every path that awards: a balance never wraps or leaves its range.
     const Row bal = db.one("SELECT g0, g1, g2, g3, g4 FROM users WHERE id = ?1", {studentId});
     for (int i = 0; i < 5 && i < bal.size(); ++i)
@@ -141,21 +148,30 @@ qint64 awardGemsAt(Db& db, const QString& at, const QString& studentId, const Ge
             throw std::range_error("a gem balance would leave its allowed range");
     // The read above may be stale by now when another process wrote the row: the update itself
     // checks the range again, on the row as it is.
-    const int changed = db.run(
-        "UPDATE users SET g0 = g0 + ?2, g1 = g1 + ?3, g2 = g2 + ?4, g3 = g3 + ?5, g4 = g4 + ?6 WHERE id = ?1 "
-        "AND g0 + ?2 BETWEEN 0 AND ?7 AND g1 + ?3 BETWEEN 0 AND ?7 AND g2 + ?4 BETWEEN 0 AND ?7 "
-        "AND g3 + ?5 BETWEEN 0 AND ?7 AND g4 + ?6 BETWEEN 0 AND ?7",
-        {studentId, g[0], g[1], g[2], g[3], g[4], limits::kMaxBalancePerKind});
+    const int changed =
+        db.run("UPDATE users SET g0 = g0 + ?2, g1 = g1 + ?3, g2 = g2 + ?4, g3 = g3 + ?5, g4 = g4 + ?6 WHERE id = ?1 "
+               "AND g0 + ?2 BETWEEN 0 AND ?7 AND g1 + ?3 BETWEEN 0 AND ?7 AND g2 + ?4 BETWEEN 0 AND ?7 "
+               "AND g3 + ?5 BETWEEN 0 AND ?7 AND g4 + ?6 BETWEEN 0 AND ?7",
+               {studentId, g[0], g[1], g[2], g[3], g[4], limits::kMaxBalancePerKind});
     if (changed != 1 && !bal.isEmpty()) throw std::range_error("a gem balance would leave its allowed range");
-    const qint64 id = db.insert("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "
-           "source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
-           {studentId, title, at, g[0], g[1], g[2], g[3], g[4], message, taskId, level, awardedBy, source});
+    const qint64 id = db.insert(
+        "INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "
+        "source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
+        {studentId, title, at, g[0], g[1], g[2], g[3], g[4], message, taskId, level, awardedBy, source});
     // Every award, purchase, refund and reversal in the audit trail too; seeded history is not news.
     if (source != QLatin1String("seed"))
-        store::audit(db, awardedBy.toString().isEmpty() ? (source == QLatin1String("shop") ? studentId : QString()) : awardedBy.toString(),
+        store::audit(db,
+                     awardedBy.toString().isEmpty() ? (source == QLatin1String("shop") ? studentId : QString())
+                                                    : awardedBy.toString(),
                      source == QLatin1String("shop") ? QStringLiteral("purchase") : source,
-                     QStringLiteral("record %1 for %2: %3 [%4,%5,%6,%7,%8]").arg(id).arg(studentId, title)
-                         .arg(g[0]).arg(g[1]).arg(g[2]).arg(g[3]).arg(g[4]));
+                     QStringLiteral("record %1 for %2: %3 [%4,%5,%6,%7,%8]")
+                         .arg(id)
+                         .arg(studentId, title)
+                         .arg(g[0])
+                         .arg(g[1])
+                         .arg(g[2])
+                         .arg(g[3])
+                         .arg(g[4]));
     return id;
 }
 

@@ -60,9 +60,9 @@ void lockUsers(Db& db, QStringList userIds);
 // Adds gems to a student and writes the reward record; the caller holds the transaction.
 // Returns the record's id. Throws, changing nothing, when a balance would leave its range.
 qint64 awardGems(Db& db, const QString& studentId, const Gems& gems, const QString& title, const QString& message,
-               const QString& source, const QVariant& taskId = {}, const QVariant& level = {},
-               const QVariant& awardedBy = {});
+                 const QString& source, const QVariant& taskId = {}, const QVariant& level = {},
+                 const QVariant& awardedBy = {});
 // The same with the record's time given, for seeded history.
 qint64 awardGemsAt(Db& db, const QString& at, const QString& studentId, const Gems& gems, const QString& title,
-                 const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
-                 const QVariant& awardedBy);
+                   const QString& message, const QString& source, const QVariant& taskId, const QVariant& level,
+                   const QVariant& awardedBy);

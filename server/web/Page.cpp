@@ -68,7 +68,8 @@ std::pair<QString, QString> web::splitBilingual(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text[i].script() == QChar::Script_Han) return {text.left(i).trimmed(), text.mid(i).trimmed()};
     // The sign-in refusals the guard words in English only.
-    static const QRegularExpression wait(QStringLiteral("^Too many failed logins\\. Please try again in (\\d+) minutes?\\.$"));
+    static const QRegularExpression wait(
+        QStringLiteral("^Too many failed logins\\. Please try again in (\\d+) minutes?\\.$"));
     if (text == QLatin1String("Incorrect account or password")) return {text, QStringLiteral("帳戶或密碼不正確")};
     if (const auto m = wait.match(text); m.hasMatch())
         return {text, QStringLiteral("登入失敗次數太多，請於 %1 分鐘後再試。").arg(m.captured(1))};
@@ -96,13 +97,16 @@ QString web::renderPage(const QString& titleEn, const QString& titleTc, const QS
     return QString::fromStdString(out);
 }
 
-QString web::messagePage(const QString& titleEn, const QString& titleTc, Msg kind, const QString& en, const QString& tc) {
+QString web::messagePage(const QString& titleEn, const QString& titleTc, Msg kind, const QString& en,
+                         const QString& tc) {
     Data d;
     d.set("message", message(kind, en, tc));
     return renderPage(titleEn, titleTc, QStringLiteral("message"), d);
 }
 
-QString web::stylesheetPath() { return stylesheet().path; }
+QString web::stylesheetPath() {
+    return stylesheet().path;
+}
 
 void web::serveStatic(httplib::Server& s) {
     s.Get(routes::literal(stylesheet().path.toStdString()), [](const httplib::Request&, httplib::Response& res) {

@@ -22,8 +22,12 @@ struct Response;
 namespace web {
 using Data = kainjow::mustache::data;
 
-inline std::string str(const QString& s) { return s.toStdString(); }
-inline Data list() { return Data(Data::type::list); }
+inline std::string str(const QString& s) {
+    return s.toStdString();
+}
+inline Data list() {
+    return Data(Data::type::list);
+}
 
 enum class Msg { Error, Note, Done };
 // The message block's data: `en` is the text tests and scripts read (element id `id`), `tc`
@@ -36,7 +40,8 @@ std::pair<QString, QString> splitBilingual(const QString& text);
 // `templateName` without folder or ".mustache"; `data` also reaches the layout (its "message").
 QString renderPage(const QString& titleEn, const QString& titleTc, const QString& templateName, Data data);
 // A page that only says something: a refusal, a note or a confirmation.
-QString messagePage(const QString& titleEn, const QString& titleTc, Msg kind, const QString& en, const QString& tc = {});
+QString messagePage(const QString& titleEn, const QString& titleTc, Msg kind, const QString& en,
+                    const QString& tc = {});
 
 // The stylesheet's address, with its content hash in the name.
 QString stylesheetPath();

@@ -36,13 +36,13 @@ QList<PageRule> pageRules(const DeploymentSettings& settings);
 // only for a live session of the right user, and the sign-in form is shown in its place
 // otherwise. A path without a rule cannot be registered.
 class Pages {
-public:
+  public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
     Pages(httplib::Server& s, Sessions& sessions, const DeploymentSettings& settings);
     void Get(const std::string& path, Handler h) { add(false, path, std::move(h)); }
     void Post(const std::string& path, Handler h) { add(true, path, std::move(h)); }
 
-private:
+  private:
     void add(bool post, const std::string& path, Handler h);
     httplib::Server& s_;
     Sessions& sessions_;

@@ -2,15 +2,15 @@
 // in its place otherwise, and a form token bound to the session cookie for every form.
 #include "web/Web.h"
 
-#include "store/Db.h"
 #include "DeploymentSettings.h"
-#include "web/Html.h"
-#include "web/Page.h"
-#include "http/Routes.h"
 #include "http/Listener.h"
 #include "http/Log.h"
+#include "http/Routes.h"
 #include "http/Sessions.h"
+#include "store/Db.h"
 #include "store/StoreLogin.h"
+#include "web/Html.h"
+#include "web/Page.h"
 #include "web/WebCommon.h"
 #include "web/admin/Console.h"
 
@@ -36,7 +36,8 @@ struct GuardedScope {
 // A token compared in time that does not depend on where it first differs.
 bool sameToken(const QString& given, const QString& expected) {
     const QByteArray a = given.toLatin1(), b = expected.toLatin1();
-    return !b.isEmpty() && a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), std::size_t(a.size())) == 0;
+    return !b.isEmpty() && a.size() == b.size() &&
+           CRYPTO_memcmp(a.constData(), b.constData(), std::size_t(a.size())) == 0;
 }
 
 const PageRule* ruleFor(const QList<PageRule>& list, const std::string& path) {
@@ -73,7 +74,8 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
     d.set("action", kSignInPath);
     d.set("csrf", web::str(Sessions::csrfFor(token)));
     d.set("next", web::str(next));
-    web::send(res, status, web::renderPage(QStringLiteral("Sign in"), QStringLiteral("登入"), QStringLiteral("signin"), d));
+    web::send(res, status,
+              web::renderPage(QStringLiteral("Sign in"), QStringLiteral("登入"), QStringLiteral("signin"), d));
 }
 
 void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<PageRule>& list, const QString& school,
@@ -81,9 +83,10 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
     const QString next = web::param(req, "next");
     const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
     if (cookie.isEmpty() || !sameToken(web::param(req, "csrf"), Sessions::csrfFor(cookie)))
-        return web::send(res, 403, web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error,
-                                                    QStringLiteral("This form has expired. Please reload the page."),
-                                                    QStringLiteral("表格已逾時，請重新載入此頁。")));
+        return web::send(res, 403,
+                         web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error,
+                                          QStringLiteral("This form has expired. Please reload the page."),
+                                          QStringLiteral("表格已逾時，請重新載入此頁。")));
     const QString name = web::param(req, "user_name");
     using Outcome = store::PasswordCheck::Outcome;
     const store::PasswordCheck check = store::signIn(db, &throttle, school, name, web::param(req, "user_password"),
@@ -100,7 +103,9 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
     serverlog::line(QStringLiteral("https %1 user=%2 ok").arg(QLatin1String(kSignInPath), u->id));
     const std::string to = safeNext(list, next);
     if (to.empty())
-        return web::send(res, 200, web::renderPage(QStringLiteral("Signed in"), QStringLiteral("已登入"), QStringLiteral("signed_in"), {}));
+        return web::send(
+            res, 200,
+            web::renderPage(QStringLiteral("Signed in"), QStringLiteral("已登入"), QStringLiteral("signed_in"), {}));
     res.set_redirect(to, 303);
 }
 
@@ -108,12 +113,13 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
 
 QList<PageRule> web::pageRules(const DeploymentSettings& settings) {
     QList<PageRule> list{{"/Plan/index.php", nullptr},
-            {"/Mission/index_en.php", "uid"},
-            {"/Mission/index_multi_en.php", "uid"},
-            {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
+                         {"/Mission/index_en.php", "uid"},
+                         {"/Mission/index_multi_en.php", "uid"},
+                         {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
     // The console checks the staff member and the right itself; without a session its pages
     // show the sign-in form.
-    for (const std::string& p : console::paths()) list.append({p, nullptr});
+    for (const std::string& p : console::paths())
+        list.append({p, nullptr});
     return list;
 }
 
@@ -134,9 +140,10 @@ bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, 
     if (guarded && guarded->userId == userId && !token.isEmpty() &&
         sameToken(param(req, "csrf"), Sessions::csrfFor(token, userId)))
         return false;
-    send(res, 403, messagePage(QStringLiteral("Gems"), QStringLiteral("寶石"), Msg::Error,
-                               QStringLiteral("This form has expired. Please reload the page."),
-                               QStringLiteral("表格已逾時，請重新載入此頁。")));
+    send(res, 403,
+         messagePage(QStringLiteral("Gems"), QStringLiteral("寶石"), Msg::Error,
+                     QStringLiteral("This form has expired. Please reload the page."),
+                     QStringLiteral("表格已逾時，請重新載入此頁。")));
     return true;
 }
 
@@ -147,29 +154,36 @@ void web::Pages::add(bool post, const std::string& path, Handler h) {
     const PageRule* found = ruleFor(rules_, path);
     if (!found) throw std::logic_error("a staff page without a session rule: " + path);
     auto guard = [&sessions = sessions_, rule = *found, school = school_, h = std::move(h)](const httplib::Request& req,
-                                                                                          httplib::Response& res) {
+                                                                                            httplib::Response& res) {
         const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
         if (allowed(rule, session, req, school)) {
             const GuardedScope scope(*session);
             return h(req, res);
         }
-        serverlog::line(QStringLiteral("https %1 refused: no session for this page").arg(QString::fromStdString(req.path)));
-        const QString why = session ? QStringLiteral("Please sign in as the staff member this page is for. 請以此頁的教職員身分登入。")
-                                    : QStringLiteral("Please sign in. 請登入。");
-        if (req.method == "GET") signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value());
+        serverlog::line(
+            QStringLiteral("https %1 refused: no session for this page").arg(QString::fromStdString(req.path)));
+        const QString why =
+            session ? QStringLiteral("Please sign in as the staff member this page is for. 請以此頁的教職員身分登入。")
+                    : QStringLiteral("Please sign in. 請登入。");
+        if (req.method == "GET")
+            signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value());
         else {
             const auto [en, tc] = web::splitBilingual(why);
-            send(res, 403, web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error, en, tc));
+            send(res, 403,
+                 web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error, en, tc));
         }
     };
-    if (post) s_.Post(routes::literal(path), std::move(guard));
-    else s_.Get(routes::literal(path), std::move(guard));
+    if (post)
+        s_.Post(routes::literal(path), std::move(guard));
+    else
+        s_.Get(routes::literal(path), std::move(guard));
 }
 
 void web::serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
                       const DeploymentSettings& settings) {
-    s.Post(routes::literal(kSignInPath), [&db, &sessions, &throttle, list = pageRules(settings),
-                                          school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
-        signIn(db, sessions, throttle, list, school, req, res);
-    });
+    s.Post(routes::literal(kSignInPath),
+           [&db, &sessions, &throttle, list = pageRules(settings),
+            school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
+               signIn(db, sessions, throttle, list, school, req, res);
+           });
 }

@@ -1,9 +1,9 @@
 // Mission reward pages: one level to one student, or a chosen level to several students.
+#include "http/Log.h"
 #include "store/Db.h"
 #include "store/Retry.h"
 #include "store/StoreAdmin.h"
 #include "store/StoreSchool.h"
-#include "http/Log.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
 
@@ -28,7 +28,8 @@ struct Mission {
 Gems gems(const QString& json) {
     const QJsonArray a = QJsonDocument::fromJson(json.toUtf8()).array();
     Gems g{};
-    for (int i = 0; i < 5; ++i) g[std::size_t(i)] = a.at(i).toInteger();
+    for (int i = 0; i < 5; ++i)
+        g[std::size_t(i)] = a.at(i).toInteger();
     return g;
 }
 
@@ -36,7 +37,8 @@ std::optional<Mission> loadMission(Db& db, const QString& school, const QString&
     const auto r = store::missionRewards(db, school, tid);
     if (!r) return std::nullopt;
     Mission m{r->id, r->name, r->tag, r->repeatable, gems(r->rewardMin), gems(r->rewardMax), {}};
-    for (const auto& [title, reward] : r->levels) m.levels.append({title, gems(reward)});
+    for (const auto& [title, reward] : r->levels)
+        m.levels.append({title, gems(reward)});
     return m;
 }
 
@@ -61,7 +63,8 @@ QString awardLevel(Db& db, const Checked& c, int level, const Gems& g, const Use
     if (!c.mission.repeatable && store::hasMissionLevel(db, student.id, c.mission.id, level))
         return QStringLiteral("already has this award");
     qint64 amount = 0;
-    for (qint64 n : g) amount += n;
+    for (qint64 n : g)
+        amount += n;
     if (const auto over = store::dailyCapRefusal(db, c.staff.id, 0, amount)) return *over;
     const QString title = c.mission.name + QStringLiteral(" - ") + c.mission.levels[level].first;
     awardGems(db, student.id, g, title, message.isEmpty() ? QStringLiteral("Awarded by ") + c.staff.nameEn : message,
@@ -73,13 +76,15 @@ const QString kTitleOne = QStringLiteral("Mission reward"), kTitleOneTc = QStrin
 const QString kTitleMulti = QStringLiteral("Batch mission reward"), kTitleMultiTc = QStringLiteral("批量任務獎勵");
 
 void refuse(httplib::Response& res, int status, bool multi, const QString& en, const QString& tc) {
-    send(res, status, messagePage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, Msg::Error, en, tc));
+    send(res, status,
+         messagePage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, Msg::Error, en, tc));
 }
 
 // The Chinese line under each refusal the pages give.
 QString refusalTc(const QString& en) {
     if (en == QLatin1String("Unknown school")) return QStringLiteral("沒有這所學校");
-    if (en == QLatin1String("This page is for the school's staff only")) return QStringLiteral("此頁只供學校教職員使用");
+    if (en == QLatin1String("This page is for the school's staff only"))
+        return QStringLiteral("此頁只供學校教職員使用");
     if (en == QLatin1String("Unknown mission")) return QStringLiteral("沒有這個任務");
     return {};
 }
@@ -98,9 +103,10 @@ void page(Db& db, const QString& school, const httplib::Request& req, httplib::R
     d.set("tag", str(m.tag));
     d.set("staff", str(c.staff.nameEn));
     d.set("multi", multi);
-    d.set("hidden_fields", hiddenFields(req, multi ? std::initializer_list<const char*>{"sid", "tid", "uid"}
-                                            : std::initializer_list<const char*>{"sid", "tid", "uid", "level"},
-                                 c.staff.id));
+    d.set("hidden_fields", hiddenFields(req,
+                                        multi ? std::initializer_list<const char*>{"sid", "tid", "uid"}
+                                              : std::initializer_list<const char*>{"sid", "tid", "uid", "level"},
+                                        c.staff.id));
     if (multi) {
         Data levels = web::list();
         for (int i = 0; i < m.levels.size(); ++i) {
@@ -126,7 +132,9 @@ void page(Db& db, const QString& school, const httplib::Request& req, httplib::R
         fixed.set("chips", gemChips(c.kinds, m.levels[level].second, true));
         d.set("fixed_gems", fixed);
     }
-    send(res, 200, renderPage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, QStringLiteral("mission"), d));
+    send(
+        res, 200,
+        renderPage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, QStringLiteral("mission"), d));
 }
 
 void award(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
@@ -145,11 +153,14 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
         return refuse(res, 400, multi, QStringLiteral("Gem counts must stay within the mission's range"),
                       QStringLiteral("寶石數目須在任務的範圍內"));
     const QStringList codes = params(req, "student");
-    if (codes.isEmpty()) return refuse(res, 400, multi, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
+    if (codes.isEmpty())
+        return refuse(res, 400, multi, QStringLiteral("Choose at least one student"),
+                      QStringLiteral("請選擇最少一位學生"));
     // Each student once, however many spellings of them the form holds.
     const auto named = studentsNamed(db, school, codes);
     if (const QString* bad = std::get_if<QString>(&named))
-        return refuse(res, 400, multi, QStringLiteral("Not a student of this school: ") + *bad, QStringLiteral("不是本校學生"));
+        return refuse(res, 400, multi, QStringLiteral("Not a student of this school: ") + *bad,
+                      QStringLiteral("不是本校學生"));
     const QList<User>& chosen = std::get<QList<User>>(named);
     Data lines;
     int done = 0;
@@ -170,22 +181,27 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
         if (!e.conflict()) throw;
         return sendBusy(res);
     } catch (const std::range_error&) {
-        return refuse(res, 400, multi, QStringLiteral("A student would hold more gems of a kind than a balance may; nothing was awarded"),
-                      QStringLiteral("學生的某種寶石將超過上限，未有獎勵任何寶石"));
+        return refuse(
+            res, 400, multi,
+            QStringLiteral("A student would hold more gems of a kind than a balance may; nothing was awarded"),
+            QStringLiteral("學生的某種寶石將超過上限，未有獎勵任何寶石"));
     }
     serverlog::line(QStringLiteral("https %1 user=%2 awarded %3 student(s)")
-                        .arg(QString::fromStdString(req.path), c.staff.id).arg(chosen.size()));
+                        .arg(QString::fromStdString(req.path), c.staff.id)
+                        .arg(chosen.size()));
     Data d;
     d.set("heading", str(c.mission.name + QStringLiteral(" - ") + c.mission.levels[level].first));
     d.set("chips", gemChips(c.kinds, *g, true));
     d.set("lines", lines);
     d.set("again", req.target);
-    d.set("message", done == chosen.size() ? message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"), QStringLiteral("done"))
+    d.set("message", done == chosen.size() ? message(Msg::Done, QStringLiteral("Gems awarded"),
+                                                     QStringLiteral("已獎勵寶石"), QStringLiteral("done"))
                      : done > 0 ? message(Msg::Note, QStringLiteral("Some students were not awarded: see below"),
                                           QStringLiteral("部分學生未獲獎勵，詳見下方"), QStringLiteral("done"))
                                 : message(Msg::Error, QStringLiteral("No gems were awarded: see below"),
                                           QStringLiteral("未有獎勵任何寶石，詳見下方")));
-    send(res, 200, renderPage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, QStringLiteral("result"), d));
+    send(res, 200,
+         renderPage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, QStringLiteral("result"), d));
 }
 } // namespace
 

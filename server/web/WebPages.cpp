@@ -1,12 +1,12 @@
 #include "web/Web.h"
 
+#include "DeploymentSettings.h"
+#include "http/Log.h"
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
 #include "store/StoreSchool.h"
-#include "DeploymentSettings.h"
 #include "web/Html.h"
 #include "web/Page.h"
-#include "http/Log.h"
 #include "web/Png.h"
 #include "web/WebCommon.h"
 
@@ -28,7 +28,8 @@ void web::send(httplib::Response& res, int status, const QString& html) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
     // Only the server's own stylesheet and scripts; nothing inline.
-    res.set_header("Content-Security-Policy", "default-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'");
+    res.set_header("Content-Security-Policy",
+                   "default-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content(b.constData(), std::size_t(b.size()), "text/html; charset=utf-8");
 }
@@ -108,7 +109,8 @@ web::Data web::gemInputs(const QList<GemKind>& kinds, const Gems& lo, const Gems
     return out;
 }
 
-web::Data web::hiddenFields(const httplib::Request& req, std::initializer_list<const char*> names, const QString& userId) {
+web::Data web::hiddenFields(const httplib::Request& req, std::initializer_list<const char*> names,
+                            const QString& userId) {
     Data out = web::list();
     auto add = [&out](const std::string& name, const QString& value) {
         Data f;
@@ -117,7 +119,8 @@ web::Data web::hiddenFields(const httplib::Request& req, std::initializer_list<c
         out.push_back(f);
     };
     add("csrf", formTokenValue(req, userId));
-    for (const char* n : names) add(n, param(req, n));
+    for (const char* n : names)
+        add(n, param(req, n));
     return out;
 }
 
@@ -128,7 +131,9 @@ web::Data web::gemChips(const QList<GemKind>& kinds, const Gems& g, bool signedC
         if (signedCounts && n == 0) continue;
         Data c;
         c.set("index", std::to_string(i));
-        c.set("text", str(QStringLiteral("%1 %2%3").arg(kinds[i].nameEn, signedCounts && n > 0 ? QStringLiteral("+") : QString()).arg(n)));
+        c.set("text", str(QStringLiteral("%1 %2%3")
+                              .arg(kinds[i].nameEn, signedCounts && n > 0 ? QStringLiteral("+") : QString())
+                              .arg(n)));
         out.push_back(c);
     }
     return out;
@@ -160,7 +165,9 @@ QString web::gemsText(const QList<GemKind>& kinds, const Gems& g, bool signedCou
     for (int i = 0; i < kinds.size() && i < 5; ++i) {
         const qint64 n = g[std::size_t(i)];
         if (signedCounts && n == 0) continue;
-        parts.append(QStringLiteral("%1 %2%3").arg(kinds[i].nameEn, signedCounts && n > 0 ? QStringLiteral("+") : QString()).arg(n));
+        parts.append(QStringLiteral("%1 %2%3")
+                         .arg(kinds[i].nameEn, signedCounts && n > 0 ? QStringLiteral("+") : QString())
+                         .arg(n));
     }
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
@@ -176,8 +183,9 @@ void planPage(Db& db, const QString& school, const httplib::Request& req, httpli
     const QString id = web::param(req, "id");
     const auto s = store::schoolNames(db, id, school);
     if (!s)
-        return web::send(res, 404, web::messagePage(QStringLiteral("School plan"), QStringLiteral("學校計劃"), web::Msg::Error,
-                                                    QStringLiteral("Unknown school: ") + id, QStringLiteral("沒有這所學校")));
+        return web::send(res, 404,
+                         web::messagePage(QStringLiteral("School plan"), QStringLiteral("學校計劃"), web::Msg::Error,
+                                          QStringLiteral("Unknown school: ") + id, QStringLiteral("沒有這所學校")));
     web::Data events = web::list();
     for (const store::PlanEvent& r : store::schoolPlan(db, school)) {
         web::Data e;
@@ -192,28 +200,30 @@ void planPage(Db& db, const QString& school, const httplib::Request& req, httpli
     d.set("school_tc", web::str(s->nameTc));
     d.set("has_events", !events.is_empty_list());
     d.set("events", events);
-    web::send(res, 200, web::renderPage(QStringLiteral("School plan"), QStringLiteral("學校計劃"), QStringLiteral("plan"), d));
+    web::send(res, 200,
+              web::renderPage(QStringLiteral("School plan"), QStringLiteral("學校計劃"), QStringLiteral("plan"), d));
 }
 } // namespace
 
 void serveWeb(httplib::Server& s, web::Pages& pages, Db& db, const DeploymentSettings& settings) {
-    s.Get(R"(/images/products/[A-Za-z0-9_-]+\.png)", [&db, school = settings.school_id](const httplib::Request& req,
-                                                                                      httplib::Response& res) {
-        const QString path = QString::fromStdString(req.path).mid(1);
-        if (!store::isProductPicture(db, path, school)) {
-            res.status = 404;
-            return;
-        }
-        // A picture the school uploaded, else the drawn one.
-        const auto uploaded = store::picture(db, school, path);
-        const QByteArray png = uploaded ? *uploaded : productPicture(path);
-        res.set_content(png.constData(), std::size_t(png.size()), "image/png");
-    });
+    s.Get(R"(/images/products/[A-Za-z0-9_-]+\.png)",
+          [&db, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
+              const QString path = QString::fromStdString(req.path).mid(1);
+              if (!store::isProductPicture(db, path, school)) {
+                  res.status = 404;
+                  return;
+              }
+              // A picture the school uploaded, else the drawn one.
+              const auto uploaded = store::picture(db, school, path);
+              const QByteArray png = uploaded ? *uploaded : productPicture(path);
+              res.set_content(png.constData(), std::size_t(png.size()), "image/png");
+          });
     web::serveStatic(s);
-    pages.Get("/Plan/index.php", [&db, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
-        planPage(db, school, req, res);
-        serverlog::line(QStringLiteral("https /Plan/index.php %1").arg(res.status));
-    });
+    pages.Get("/Plan/index.php",
+              [&db, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
+                  planPage(db, school, req, res);
+                  serverlog::line(QStringLiteral("https /Plan/index.php %1").arg(res.status));
+              });
     web::serveMissionPages(pages, db, settings.school_id);
     web::serveRewardPage(pages, db, settings.school_id, settings.app_code);
 }

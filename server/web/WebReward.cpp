@@ -1,9 +1,9 @@
 // The staff reward page: gems to a scanned student, or to students ticked in a list.
-#include "store/Db.h"
 #include "http/Limits.h"
+#include "http/Log.h"
+#include "store/Db.h"
 #include "store/Retry.h"
 #include "store/StoreAdmin.h"
-#include "http/Log.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
 
@@ -16,7 +16,8 @@ using namespace web;
 constexpr qint64 kMaxPerKind = limits::kMaxAwardPerKind;
 
 const QString kTitle = QStringLiteral("Reward gems"), kTitleTc = QStringLiteral("獎勵寶石");
-const QString kStaffOnly = QStringLiteral("This page is for the school's staff only"), kStaffOnlyTc = QStringLiteral("此頁只供學校教職員使用");
+const QString kStaffOnly = QStringLiteral("This page is for the school's staff only"),
+              kStaffOnlyTc = QStringLiteral("此頁只供學校教職員使用");
 
 void refuse(httplib::Response& res, int status, const QString& en, const QString& tc) {
     send(res, status, messagePage(kTitle, kTitleTc, Msg::Error, en, tc));
@@ -47,7 +48,8 @@ void page(Db& db, const QString& school, const httplib::Request& req, httplib::R
     d.set("hidden_fields", hiddenFields(req, {"code"}, staff->id));
     d.set("gems_legend_en", "Gems for each student");
     d.set("gems_legend_tc", "每位學生的寶石");
-    d.set("gem_inputs", gemInputs(kinds, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind}, Gems{}));
+    d.set("gem_inputs",
+          gemInputs(kinds, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind}, Gems{}));
     send(res, 200, renderPage(kTitle, kTitleTc, QStringLiteral("reward"), d));
 }
 
@@ -57,20 +59,24 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     if (!staff) return refuse(res, 403, kStaffOnly, kStaffOnlyTc);
     const auto g = readGems(req, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind});
     if (!g || *g == Gems{})
-        return refuse(res, 400, QStringLiteral("Give between 1 and 100 gems of some kind"), QStringLiteral("請給予某一種寶石 1 至 100 顆"));
+        return refuse(res, 400, QStringLiteral("Give between 1 and 100 gems of some kind"),
+                      QStringLiteral("請給予某一種寶石 1 至 100 顆"));
     const QStringList codes = params(req, "student");
-    if (codes.isEmpty()) return refuse(res, 400, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
+    if (codes.isEmpty())
+        return refuse(res, 400, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
     // Each student once, however many spellings of them the form holds.
     const auto named = studentsNamed(db, school, codes);
     if (const QString* bad = std::get_if<QString>(&named))
-        return refuse(res, 400, QStringLiteral("Not a student of this school: ") + *bad, QStringLiteral("不是本校學生"));
+        return refuse(res, 400, QStringLiteral("Not a student of this school: ") + *bad,
+                      QStringLiteral("不是本校學生"));
     const QList<User>& chosen = std::get<QList<User>>(named);
     QString title = param(req, "title").trimmed().left(80);
     if (title.isEmpty()) title = QStringLiteral("Reward");
     const QString message = param(req, "message").trimmed().left(200);
     const QList<GemKind> kinds = gemKinds(db, school);
     qint64 each = 0;
-    for (qint64 n : *g) each += n;
+    for (qint64 n : *g)
+        each += n;
     std::optional<QString> over;
     Data lines;
     try {
@@ -90,21 +96,25 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
         if (!e.conflict()) throw;
         return sendBusy(res);
     } catch (const std::range_error&) {
-        return refuse(res, 400, QStringLiteral("A student would hold more gems of a kind than a balance may; nothing was awarded"),
-                      QStringLiteral("學生的某種寶石將超過上限，未有獎勵任何寶石"));
+        return refuse(
+            res, 400,
+            QStringLiteral("A student would hold more gems of a kind than a balance may; nothing was awarded"),
+            QStringLiteral("學生的某種寶石將超過上限，未有獎勵任何寶石"));
     }
     if (over) {
         const auto [en, tc] = splitBilingual(*over);
         return refuse(res, 403, en, tc);
     }
     serverlog::line(QStringLiteral("https %1 user=%2 awarded %3 student(s)")
-                        .arg(QString::fromStdString(req.path), staff->id).arg(chosen.size()));
+                        .arg(QString::fromStdString(req.path), staff->id)
+                        .arg(chosen.size()));
     Data d;
     d.set("heading", str(title));
     d.set("chips", gemChips(kinds, *g, true));
     d.set("lines", lines);
     d.set("again", req.target);
-    d.set("message", web::message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"), QStringLiteral("done")));
+    d.set("message", web::message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"),
+                                  QStringLiteral("done")));
     send(res, 200, renderPage(kTitle, kTitleTc, QStringLiteral("result"), d));
 }
 } // namespace

@@ -9,7 +9,8 @@
 
 void web::lockStudents(Db& db, const QList<User>& chosen) {
     QStringList ids;
-    for (const User& s : chosen) ids.append(s.id);
+    for (const User& s : chosen)
+        ids.append(s.id);
     lockUsers(db, ids);
 }
 
@@ -24,6 +25,7 @@ std::variant<QList<User>, QString> web::studentsNamed(Db& db, const QString& sch
 }
 
 void web::sendBusy(httplib::Response& res) {
-    send(res, 503, html::errorPage(QStringLiteral("The school's records are busy with other awards just now, and nothing "
-                                                  "was awarded. Please send the form again.")));
+    send(res, 503,
+         html::errorPage(QStringLiteral("The school's records are busy with other awards just now, and nothing "
+                                        "was awarded. Please send the form again.")));
 }

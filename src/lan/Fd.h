@@ -6,28 +6,28 @@ namespace lan {
 
 // Owns one file descriptor and closes it exactly once.
 class UniqueFd {
-public:
+  public:
     UniqueFd() = default;
     explicit UniqueFd(int fd) noexcept : fd_(fd) {}
     ~UniqueFd() { reset(); }
-    UniqueFd(UniqueFd &&other) noexcept : fd_(other.release()) {}
-    UniqueFd &operator=(UniqueFd &&other) noexcept;
-    UniqueFd(const UniqueFd &) = delete;
-    UniqueFd &operator=(const UniqueFd &) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
 
     int get() const noexcept { return fd_; }
     explicit operator bool() const noexcept { return fd_ >= 0; }
     void reset(int fd = -1) noexcept;
     int release() noexcept;
 
-private:
+  private:
     int fd_ = -1;
 };
 
 // A pipe that, once signalled, stays readable: every thread polling it wakes, now or later.
 // This is how blocked reads, accepts, connects and waits are ended promptly.
 class Waker {
-public:
+  public:
     Waker(); // throws std::system_error
     void signal() noexcept;
     bool signalled() const noexcept;
@@ -37,7 +37,7 @@ public:
     void drain() noexcept;
     int fd() const noexcept { return read_.get(); }
 
-private:
+  private:
     UniqueFd read_;
     UniqueFd write_;
 };

@@ -20,7 +20,7 @@ template <typename Signature> class HandlerList;
 // Once remove() returns on a thread other than the calling one, that handler is neither running
 // nor called again; a handler may remove itself (or others) from inside a call.
 template <typename... Args> class HandlerList<void(Args...)> {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Id = std::uint64_t;
 
@@ -33,15 +33,12 @@ public:
 
     bool remove(Id id) {
         std::unique_lock guard(lock_);
-        auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [id](const Entry &e) { return e.id == id; });
-        if (it == entries_.end())
-            return false;
+        auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+        if (it == entries_.end()) return false;
         entries_.erase(it);
         const auto self = std::this_thread::get_id();
         idle_.wait(guard, [&] {
-            return std::all_of(callers_.begin(), callers_.end(),
-                               [&](std::thread::id t) { return t == self; });
+            return std::all_of(callers_.begin(), callers_.end(), [&](std::thread::id t) { return t == self; });
         });
         return true;
     }
@@ -58,12 +55,11 @@ public:
             snapshot = entries_;
             callers_.push_back(std::this_thread::get_id());
         }
-        for (const Entry &entry : snapshot) {
-            if (!present(entry.id))
-                continue;
+        for (const Entry& entry : snapshot) {
+            if (!present(entry.id)) continue;
             try {
                 (*entry.handler)(args...);
-            } catch (const std::exception &e) {
+            } catch (const std::exception& e) {
                 log(std::string("handler failed: ") + e.what());
             } catch (...) {
                 log("handler failed");
@@ -76,7 +72,7 @@ public:
         idle_.notify_all();
     }
 
-private:
+  private:
     struct Entry {
         Id id;
         std::shared_ptr<Handler> handler;
@@ -84,7 +80,7 @@ private:
 
     bool present(Id id) const {
         std::lock_guard guard(lock_);
-        return std::any_of(entries_.begin(), entries_.end(), [id](const Entry &e) { return e.id == id; });
+        return std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
     }
 
     mutable std::mutex lock_;

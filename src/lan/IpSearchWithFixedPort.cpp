@@ -17,14 +17,14 @@ constexpr int kHosts = 256;
 constexpr auto kProgressEvery = std::chrono::milliseconds(500);
 constexpr auto kProbeCheckEvery = std::chrono::seconds(1);
 
-bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS; }
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS;
+}
 
 } // namespace
 
-IpSearchWithFixedPort::IpSearchWithFixedPort(int port, std::string prefix)
-    : port(port), prefix_(std::move(prefix)) {
-    if (port < 1 || port > 65534)
-        throw std::invalid_argument("port out of range: " + std::to_string(port));
+IpSearchWithFixedPort::IpSearchWithFixedPort(int port, std::string prefix) : port(port), prefix_(std::move(prefix)) {
+    if (port < 1 || port > 65534) throw std::invalid_argument("port out of range: " + std::to_string(port));
 }
 
 IpSearchWithFixedPort::~IpSearchWithFixedPort() {
@@ -57,33 +57,27 @@ void IpSearchWithFixedPort::resetCancel() {
 std::vector<std::string> IpSearchWithFixedPort::SearchIP() {
     resetCancel();
     const std::optional<std::vector<std::string>> Ips = runSearch();
-    if (!Ips)
-        return IP_On();
+    if (!Ips) return IP_On();
     searchCompleted(*Ips);
     log("Done");
     return *Ips;
 }
 
-bool IpSearchWithFixedPort::SearchIPAsync(Post post, std::function<void(const std::vector<std::string> &)> done) {
-    if (busy_.exchange(true))
-        return false;
-    if (worker_.joinable())
-        worker_.join(); // the last search's worker, already finished
+bool IpSearchWithFixedPort::SearchIPAsync(Post post, std::function<void(const std::vector<std::string>&)> done) {
+    if (busy_.exchange(true)) return false;
+    if (worker_.joinable()) worker_.join(); // the last search's worker, already finished
     // Here, not on the worker: a cancel that comes before the worker starts must hold.
     resetCancel();
     worker_ = std::thread([this, post = std::move(post), done = std::move(done), alive = alive_]() mutable {
         std::optional<std::vector<std::string>> Ips = runSearch();
         busy_ = false;
-        if (!Ips)
-            return;
+        if (!Ips) return;
         // The worker touches nothing of this object after here: the owner may delete it at once.
         post([this, alive, done = std::move(done), Ips = std::move(*Ips)] {
-            if (!*alive)
-                return;
+            if (!*alive) return;
             searchCompleted(Ips);
             log("Done");
-            if (done)
-                done(Ips);
+            if (done) done(Ips);
         });
     });
     return true;
@@ -109,7 +103,7 @@ size_t IpSearchWithFixedPort::recorded() const {
     return IP_On_.size() + IP_Off_.size();
 }
 
-void IpSearchWithFixedPort::record(const std::string &ip, bool on) {
+void IpSearchWithFixedPort::record(const std::string& ip, bool on) {
     std::lock_guard guard(lists_);
     (on ? IP_On_ : IP_Off_).push_back(ip);
 }
@@ -132,13 +126,12 @@ bool IpSearchWithFixedPort::asyncSearch() {
             log("search Done");
             return true;
         }
-        if (cancelled_)
-            return false;
+        if (cancelled_) return false;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastProgress >= kProgressEvery) {
             std::lock_guard guard(lists_);
-            log("search wait " + std::to_string(IP_On_.size()) + " " +
-                std::to_string(IP_Off_.size()) + " " + std::to_string(expected));
+            log("search wait " + std::to_string(IP_On_.size()) + " " + std::to_string(IP_Off_.size()) + " " +
+                std::to_string(expected));
             lastProgress = now;
         }
         // Each probe still open says so once a second, as its own check would.
@@ -148,26 +141,22 @@ bool IpSearchWithFixedPort::asyncSearch() {
             lastProbeCheck = now;
         }
         fds.assign(1, pollfd{cancel_.fd(), POLLIN, 0});
-        for (const Probe &p : pending.running)
+        for (const Probe& p : pending.running)
             fds.push_back({p.socket.get(), POLLOUT, 0});
         const int r = ::poll(fds.data(), fds.size(), static_cast<int>(kProgressEvery.count()));
-        if (r < 0 && errno != EINTR)
-            throw std::system_error(errno, std::generic_category(), "poll");
-        if (r <= 0)
-            continue;
-        if (fds[0].revents != 0)
-            return false;
+        if (r < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
+        if (r <= 0) continue;
+        if (fds[0].revents != 0) return false;
         std::vector<Probe> still;
         for (size_t k = 0; k < pending.running.size(); ++k) {
-            Probe &p = pending.running[k];
+            Probe& p = pending.running[k];
             if (fds[k + 1].revents == 0) {
                 still.push_back(std::move(p));
                 continue;
             }
             int error = 0;
             socklen_t length = sizeof error;
-            if (::getsockopt(p.socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-                error = errno;
+            if (::getsockopt(p.socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
             connectCallback(p, error);
         }
         pending.running = std::move(still);
@@ -175,19 +164,17 @@ bool IpSearchWithFixedPort::asyncSearch() {
     }
 }
 
-void IpSearchWithFixedPort::CheckThisIp(const std::string &ip, Pending &pending) {
+void IpSearchWithFixedPort::CheckThisIp(const std::string& ip, Pending& pending) {
     Probe probe{ip, port, {}};
-    if (!begin(probe, pending))
-        pending.waiting.push_back(std::move(probe));
+    if (!begin(probe, pending)) pending.waiting.push_back(std::move(probe));
 }
 
-void IpSearchWithFixedPort::CheckThisIpPlus(const std::string &ip, Pending &pending) {
+void IpSearchWithFixedPort::CheckThisIpPlus(const std::string& ip, Pending& pending) {
     Probe probe{ip, port + 1, {}};
-    if (!begin(probe, pending))
-        pending.waiting.push_back(std::move(probe));
+    if (!begin(probe, pending)) pending.waiting.push_back(std::move(probe));
 }
 
-bool IpSearchWithFixedPort::begin(Probe &probe, Pending &pending) {
+bool IpSearchWithFixedPort::begin(Probe& probe, Pending& pending) {
     const auto address = parseIpv4(probe.ip);
     if (!address) {
         connectCallback(probe, EINVAL);
@@ -196,13 +183,12 @@ bool IpSearchWithFixedPort::begin(Probe &probe, Pending &pending) {
     probe.socket.reset(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
     if (!probe.socket) {
         // Out of descriptors: wait for running probes to free some, unless none will.
-        if (outOfDescriptors(errno) && !pending.running.empty())
-            return false;
+        if (outOfDescriptors(errno) && !pending.running.empty()) return false;
         connectCallback(probe, errno);
         return true;
     }
     const sockaddr_in to = makeAddress(*address, probe.port);
-    if (::connect(probe.socket.get(), reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0) {
+    if (::connect(probe.socket.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
         connectCallback(probe, 0);
     } else if (errno == EINPROGRESS) {
         pending.running.push_back(std::move(probe));
@@ -212,21 +198,19 @@ bool IpSearchWithFixedPort::begin(Probe &probe, Pending &pending) {
     return true;
 }
 
-void IpSearchWithFixedPort::startWaiting(Pending &pending) {
+void IpSearchWithFixedPort::startWaiting(Pending& pending) {
     while (!pending.waiting.empty()) {
-        if (!begin(pending.waiting.front(), pending))
-            return;
+        if (!begin(pending.waiting.front(), pending)) return;
         pending.waiting.pop_front();
     }
 }
 
-void IpSearchWithFixedPort::connectCallback(Probe &probe, int error) {
+void IpSearchWithFixedPort::connectCallback(Probe& probe, int error) {
     log("Beginning connectCallback");
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
     const bool hasPeer =
-        probe.socket &&
-        ::getpeername(probe.socket.get(), reinterpret_cast<sockaddr *>(&peer), &length) == 0;
+        probe.socket && ::getpeername(probe.socket.get(), reinterpret_cast<sockaddr*>(&peer), &length) == 0;
     log("connectCallback 1 " + (hasPeer ? endpointText(peer) : std::string()));
     log("connectCallback 2");
     if (error != 0) {

@@ -15,23 +15,23 @@
 
 namespace lan {
 
-using IpSearchComplete = std::function<void(const std::vector<std::string> &Ips)>;
+using IpSearchComplete = std::function<void(const std::vector<std::string>& Ips)>;
 
 // Finds hosts that accept TCP connections on `port` and `port` + 1 among prefix + 0 ... 255.
 // All probes run at once as non-blocking connects watched by one poll loop, which checks
 // progress every 0.5 s. Only the addresses formed from the prefix are ever contacted.
 class IpSearchWithFixedPort {
-public:
+  public:
     explicit IpSearchWithFixedPort(int port, std::string prefix = "192.168.0.");
     // Cancels a search still running and waits for its worker.
     ~IpSearchWithFixedPort();
-    IpSearchWithFixedPort(const IpSearchWithFixedPort &) = delete;
-    IpSearchWithFixedPort &operator=(const IpSearchWithFixedPort &) = delete;
+    IpSearchWithFixedPort(const IpSearchWithFixedPort&) = delete;
+    IpSearchWithFixedPort& operator=(const IpSearchWithFixedPort&) = delete;
 
     // Runs a function on the owner's thread, e.g. by queueing it on that thread's event loop.
     using Post = std::function<void(std::function<void()>)>;
 
-    HandlerList<void(const std::vector<std::string> &Ips)> searchCompleted;
+    HandlerList<void(const std::vector<std::string>& Ips)> searchCompleted;
 
     // Runs one search on the calling thread and tells the handlers once. The result lists
     // each address once per accepting port, in completion order.
@@ -40,7 +40,7 @@ public:
     // connect. When it ends, `post` carries the result to the owner's thread, where the handlers
     // and then `done` are told, unless the search was cancelled or this object is gone by then.
     // False (and nothing started) while another search of this object runs.
-    bool SearchIPAsync(Post post, std::function<void(const std::vector<std::string> &Ips)> done = {});
+    bool SearchIPAsync(Post post, std::function<void(const std::vector<std::string>& Ips)> done = {});
     bool searching() const { return busy_; }
     // Ends a running search from any thread; the handlers are then not told.
     void Cancel();
@@ -48,7 +48,7 @@ public:
     std::vector<std::string> IP_On() const;
     std::vector<std::string> IP_Off() const;
 
-private:
+  private:
     struct Probe {
         std::string ip;
         int port = 0;
@@ -63,13 +63,13 @@ private:
     std::optional<std::vector<std::string>> runSearch();
     void resetCancel();
     bool asyncSearch();
-    void CheckThisIp(const std::string &ip, Pending &pending);
-    void CheckThisIpPlus(const std::string &ip, Pending &pending);
+    void CheckThisIp(const std::string& ip, Pending& pending);
+    void CheckThisIpPlus(const std::string& ip, Pending& pending);
     // False when no descriptor is free; the probe is then left untouched.
-    bool begin(Probe &probe, Pending &pending);
-    void startWaiting(Pending &pending);
-    void connectCallback(Probe &probe, int error);
-    void record(const std::string &ip, bool on);
+    bool begin(Probe& probe, Pending& pending);
+    void startWaiting(Pending& pending);
+    void connectCallback(Probe& probe, int error);
+    void record(const std::string& ip, bool on);
     size_t recorded() const;
 
     const int port;

@@ -10,10 +10,8 @@ namespace lan {
 
 LinkEnd::LinkEnd(int port, int family_, int type_, int protocol_, KeepAlive keepAlive)
     : Port(port), family(family_), type(type_), protocol(protocol_), keepAlive_(keepAlive) {
-    if (port < 1 || port > 65534)
-        throw std::invalid_argument("port out of range: " + std::to_string(port));
-    if (family != AF_INET || type != SOCK_STREAM)
-        throw std::invalid_argument("only IPv4 stream sockets are supported");
+    if (port < 1 || port > 65534) throw std::invalid_argument("port out of range: " + std::to_string(port));
+    if (family != AF_INET || type != SOCK_STREAM) throw std::invalid_argument("only IPv4 stream sockets are supported");
 }
 
 void LinkEnd::halt() {
@@ -21,15 +19,12 @@ void LinkEnd::halt() {
     std::unique_ptr<Waker> stop;
     {
         std::lock_guard guard(control_);
-        if (stop_)
-            stop_->signal();
-        if (onOwnThread())
-            return; // the owner's next StartConnect, Dispose or the destructor joins
+        if (stop_) stop_->signal();
+        if (onOwnThread()) return; // the owner's next StartConnect, Dispose or the destructor joins
         t = std::move(thread_connect);
         stop = std::move(stop_);
     }
-    if (t.joinable())
-        t.join();
+    if (t.joinable()) t.join();
 }
 
 std::shared_ptr<LinkSession> LinkEnd::current() const {
@@ -43,8 +38,7 @@ void LinkEnd::setSession(std::shared_ptr<LinkSession> session) {
 }
 
 void LinkEnd::StopConnect() {
-    if (auto s = current())
-        s->end();
+    if (auto s = current()) s->end();
 }
 
 bool LinkEnd::IsConnected() const {
@@ -52,9 +46,8 @@ bool LinkEnd::IsConnected() const {
     return s && s->connected();
 }
 
-void LinkEnd::Send(const std::string &msg) {
-    if (auto s = current())
-        s->send(msg);
+void LinkEnd::Send(const std::string& msg) {
+    if (auto s = current()) s->send(msg);
 }
 
 void LinkEnd::Dispose() {

@@ -12,24 +12,24 @@ namespace lan {
 
 // What both ends of the link share: the connect thread, its stop signal and the live session.
 class LinkEnd {
-public:
-    LinkEnd(const LinkEnd &) = delete;
-    LinkEnd &operator=(const LinkEnd &) = delete;
+  public:
+    LinkEnd(const LinkEnd&) = delete;
+    LinkEnd& operator=(const LinkEnd&) = delete;
 
     void StopConnect();
     bool IsConnected() const;
-    void Send(const std::string &msg);
+    void Send(const std::string& msg);
     void Dispose();
     // Keep-alive credit of the current connection; 0 when there is none.
     float aliveCount() const;
 
-protected:
+  protected:
     // Port must leave room for Port + 1. Only IPv4 stream sockets are supported.
     LinkEnd(int port, int family, int type, int protocol, KeepAlive keepAlive);
     // Derived ends call halt() in their own destructors, while their members still live.
     ~LinkEnd() = default;
 
-    const void *linkOwner() const noexcept { return this; }
+    const void* linkOwner() const noexcept { return this; }
     bool onOwnThread() const noexcept { return onLinkThread(linkOwner()); }
 
     // Starts the connect thread; body receives the stop signal that halt() raises.
@@ -49,7 +49,7 @@ protected:
     const int protocol;
     const KeepAlive keepAlive_;
 
-private:
+  private:
     std::mutex control_; // guards thread_connect and stop_
     std::thread thread_connect;
     std::unique_ptr<Waker> stop_;

@@ -12,21 +12,23 @@
 
 namespace lan {
 namespace {
-thread_local const void *currentOwner = nullptr;
+thread_local const void* currentOwner = nullptr;
 } // namespace
 
-bool onLinkThread(const void *owner) noexcept { return owner && currentOwner == owner; }
-void markLinkThread(const void *owner) noexcept { currentOwner = owner; }
+bool onLinkThread(const void* owner) noexcept {
+    return owner && currentOwner == owner;
+}
+void markLinkThread(const void* owner) noexcept {
+    currentOwner = owner;
+}
 
 LinkSession::LinkSession(UniqueFd socketSend, UniqueFd socketReceive, Config config)
-    : socket_send(std::move(socketSend)), socket_receive(std::move(socketReceive)),
-      config_(config) {}
+    : socket_send(std::move(socketSend)), socket_receive(std::move(socketReceive)), config_(config) {}
 
 LinkSession::~LinkSession() {
     end();
-    for (std::thread *t : {&thread_receive, &thread_alive}) {
-        if (!t->joinable())
-            continue;
+    for (std::thread* t : {&thread_receive, &thread_alive}) {
+        if (!t->joinable()) continue;
         if (t->get_id() == std::this_thread::get_id())
             t->detach(); // only reachable by misuse; joining would never return
         else
@@ -34,7 +36,7 @@ LinkSession::~LinkSession() {
     }
 }
 
-bool LinkSession::runUntilEnded(const Waker &stop) {
+bool LinkSession::runUntilEnded(const Waker& stop) {
     thread_receive = std::thread([this] {
         markLinkThread(config_.owner);
         receiveLoop();
@@ -46,8 +48,7 @@ bool LinkSession::runUntilEnded(const Waker &stop) {
     bool stopped = false;
     for (;;) {
         pollfd p[2] = {{stop.fd(), POLLIN, 0}, {ended_.fd(), POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0 && errno == EINTR)
-            continue;
+        if (::poll(p, 2, -1) < 0 && errno == EINTR) continue;
         stopped = p[0].revents != 0;
         break;
     }
@@ -58,8 +59,7 @@ bool LinkSession::runUntilEnded(const Waker &stop) {
 }
 
 void LinkSession::end() noexcept {
-    if (dead_.exchange(true))
-        return;
+    if (dead_.exchange(true)) return;
     ended_.signal();
     // Shut down, not close: the threads may still be inside a call on these descriptors.
     ::shutdown(socket_send.get(), SHUT_RDWR);
@@ -67,8 +67,7 @@ void LinkSession::end() noexcept {
 }
 
 bool LinkSession::send(std::string_view bytes) {
-    if (dead_)
-        return false;
+    if (dead_) return false;
     return sendLocked(bytes);
 }
 
@@ -89,8 +88,7 @@ void LinkSession::receiveLoop() {
             return;
         }
         const Wait w = waitFor(socket_receive.get(), POLLIN, ended_);
-        if (w == Wait::Stopped)
-            return;
+        if (w == Wait::Stopped) return;
         std::array<char, kChunkSize> buffer;
         const ssize_t n = ::recv(socket_receive.get(), buffer.data(), buffer.size(), 0);
         if (n > 0) {
@@ -103,10 +101,8 @@ void LinkSession::receiveLoop() {
             }
             continue;
         }
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n < 0 && !dead_)
-            log("receive failed: " + errorText(errno));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0 && !dead_) log("receive failed: " + errorText(errno));
         end();
         return;
     }
@@ -117,8 +113,7 @@ void LinkSession::aliveLoop() {
         std::lock_guard guard(locker);
         aliveCount_ = kAliveCredit;
     }
-    if (ended_.waitFor(config_.keepAlive.firstTurn))
-        return;
+    if (ended_.waitFor(config_.keepAlive.firstTurn)) return;
     for (;;) {
         if (killed()) {
             end();
@@ -133,16 +128,14 @@ void LinkSession::aliveLoop() {
             }
             bool failed = false;
             const bool quiet = config_.noMarkers && config_.noMarkers->load();
-            if (!dead_ && !quiet)
-                failed = !sendLocked(kAliveMarker);
+            if (!dead_ && !quiet) failed = !sendLocked(kAliveMarker);
             aliveCount_ -= kAliveCost;
             if (failed || aliveCount_ < 0) {
                 end();
                 return;
             }
         }
-        if (ended_.waitFor(config_.keepAlive.period))
-            return;
+        if (ended_.waitFor(config_.keepAlive.period)) return;
     }
 }
 

@@ -24,41 +24,41 @@ struct KeepAlive {
 };
 
 // Handlers get the chunk text and the number of bytes read.
-using ReceiveHandlers = HandlerList<void(const std::string &text, int length)>;
+using ReceiveHandlers = HandlerList<void(const std::string& text, int length)>;
 
 // True on a thread that a link started for `owner`; such a thread must not join itself.
-bool onLinkThread(const void *owner) noexcept;
-void markLinkThread(const void *owner) noexcept;
+bool onLinkThread(const void* owner) noexcept;
+void markLinkThread(const void* owner) noexcept;
 
 // One established link: the two connected sockets with their receive and keep-alive threads.
 // Ending it shuts both sockets down; they are closed only after both threads have been joined,
 // so no thread of the link can ever touch a descriptor that was reused.
 class LinkSession {
-public:
+  public:
     struct Config {
         KeepAlive keepAlive;
-        ReceiveHandlers *handlers = nullptr;
-        const std::atomic<bool> *noMarkers = nullptr; // the client's debug switch
-        const std::atomic<bool> *kill = nullptr;      // the server's ConnectionKill
+        ReceiveHandlers* handlers = nullptr;
+        const std::atomic<bool>* noMarkers = nullptr; // the client's debug switch
+        const std::atomic<bool>* kill = nullptr;      // the server's ConnectionKill
         bool logAlive = false;
-        const void *owner = nullptr;
+        const void* owner = nullptr;
     };
 
     LinkSession(UniqueFd socketSend, UniqueFd socketReceive, Config config);
     ~LinkSession();
-    LinkSession(const LinkSession &) = delete;
-    LinkSession &operator=(const LinkSession &) = delete;
+    LinkSession(const LinkSession&) = delete;
+    LinkSession& operator=(const LinkSession&) = delete;
 
     // Starts both threads, returns when the link ended or `stop` was signalled, and leaves the
     // link ended with both threads joined. True when `stop` ended it.
-    bool runUntilEnded(const Waker &stop);
+    bool runUntilEnded(const Waker& stop);
 
     void end() noexcept;
     bool connected() const noexcept { return !dead_.load(); }
     bool send(std::string_view bytes);
     float aliveCount() const;
 
-private:
+  private:
     void receiveLoop();
     void aliveLoop();
     bool sendLocked(std::string_view bytes);

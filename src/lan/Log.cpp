@@ -6,12 +6,12 @@
 namespace lan {
 namespace {
 
-std::mutex &sinkLock() {
+std::mutex& sinkLock() {
     static std::mutex m;
     return m;
 }
 
-LogSink &sink() {
+LogSink& sink() {
     static LogSink s = [](std::string_view line) { std::clog << line << '\n'; };
     return s;
 }
@@ -25,8 +25,7 @@ void setLogSink(LogSink s) {
 
 void log(std::string_view line) {
     std::lock_guard guard(sinkLock());
-    if (sink())
-        sink()(line);
+    if (sink()) sink()(line);
 }
 
 } // namespace lan

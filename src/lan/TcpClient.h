@@ -15,10 +15,10 @@ namespace lan {
 // Connecting end of the link: sends on a connection to Port + 1 and receives on one to Port.
 // It never reconnects by itself.
 class TcpClient : public LinkEnd {
-public:
+  public:
     // port must leave room for port + 1. Only IPv4 stream sockets are supported.
-    TcpClient(std::string ip, int port, int family = AF_INET, int type = SOCK_STREAM,
-              int protocol = IPPROTO_TCP, KeepAlive keepAlive = {});
+    TcpClient(std::string ip, int port, int family = AF_INET, int type = SOCK_STREAM, int protocol = IPPROTO_TCP,
+              KeepAlive keepAlive = {});
     ~TcpClient();
 
     ReceiveHandlers Receive;
@@ -28,8 +28,8 @@ public:
     // Ends any earlier link, then connects in the background; returns at once.
     void StartConnect();
 
-private:
-    void run(UniqueFd send, UniqueFd receive, const Waker &stop);
+  private:
+    void run(UniqueFd send, UniqueFd receive, const Waker& stop);
 
     const std::string IP;
 };

@@ -16,11 +16,10 @@ namespace lan {
 // Listening end of the link: accepts one client on Port (server to client) and Port + 1
 // (client to server), and listens again by itself whenever that client is lost.
 class TcpServer : public LinkEnd {
-public:
+  public:
     // Port must leave room for Port + 1. Only IPv4 stream sockets are supported.
-    explicit TcpServer(int Port, int family = AF_INET, int type = SOCK_STREAM,
-                       int protocol = IPPROTO_TCP, KeepAlive keepAlive = {},
-                       std::shared_ptr<const LocalAddressProvider> addresses = nullptr);
+    explicit TcpServer(int Port, int family = AF_INET, int type = SOCK_STREAM, int protocol = IPPROTO_TCP,
+                       KeepAlive keepAlive = {}, std::shared_ptr<const LocalAddressProvider> addresses = nullptr);
     ~TcpServer();
 
     ReceiveHandlers Receive;
@@ -32,14 +31,14 @@ public:
     void StartConnect();
     // StopConnect ends the current connection; the server then listens again.
 
-private:
+  private:
     struct Listeners {
         UniqueFd send;
         UniqueFd receive;
     };
 
     Listeners openListeners();
-    void run(Listeners listeners, const Waker &stop);
+    void run(Listeners listeners, const Waker& stop);
 
     const std::shared_ptr<const LocalAddressProvider> addresses_;
 };

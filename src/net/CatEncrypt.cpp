@@ -39,7 +39,8 @@ QString CatEncrypt::EncryptString(const QString& plainText, const QByteArray& ke
     QString out(qsizetype(SealStream::sealedSize(std::size_t(utf8.size()))), Qt::Uninitialized);
     char16_t* at = reinterpret_cast<char16_t*>(out.data());
     auto put = [&at](const char* d, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) at[i] = char16_t(static_cast<unsigned char>(d[i]));
+        for (std::size_t i = 0; i < n; ++i)
+            at[i] = char16_t(static_cast<unsigned char>(d[i]));
         at += n;
     };
     seal.update(utf8.constData(), std::size_t(utf8.size()), CipherSink::of(put));
@@ -53,7 +54,8 @@ QString CatEncrypt::DecryptString(const QString& cipherText, const QByteArray& k
     QByteArray plain;
     plain.reserve(cipherText.size() / 4 * 3);
     auto put = [&plain](const char* d, std::size_t n) { plain.append(d, qsizetype(n)); };
-    unseal.update(reinterpret_cast<const char16_t*>(cipherText.utf16()), std::size_t(cipherText.size()), CipherSink::of(put));
+    unseal.update(reinterpret_cast<const char16_t*>(cipherText.utf16()), std::size_t(cipherText.size()),
+                  CipherSink::of(put));
     unseal.finish(CipherSink::of(put));
     return QString::fromUtf8(plain);
 }

@@ -10,7 +10,7 @@
 #include <optional>
 
 class CatEncrypt {
-public:
+  public:
     // With the deployment's passphrase and IV.
     static QString cat_encrypt(const QString& msg);
     static QString cat_decrypt(const QString& msg); // throws CipherError

@@ -18,7 +18,9 @@ bool nameOk(const QString& name) {
     return false;
 }
 
-bool isArrayName(const QString& name) { return name.endsWith(QLatin1String("[]")); }
+bool isArrayName(const QString& name) {
+    return name.endsWith(QLatin1String("[]"));
+}
 
 // Ordered by first appearance, as the server expects the members in that order.
 struct ArrayMembers {
@@ -75,13 +77,27 @@ QString CatForm::jsonString(const QString& s) {
     for (QChar c : s) {
         const char16_t u = c.unicode();
         switch (u) {
-        case '"': out.append(QLatin1String("\\\"")); break;
-        case '\\': out.append(QLatin1String("\\\\")); break;
-        case '\b': out.append(QLatin1String("\\b")); break;
-        case '\f': out.append(QLatin1String("\\f")); break;
-        case '\n': out.append(QLatin1String("\\n")); break;
-        case '\r': out.append(QLatin1String("\\r")); break;
-        case '\t': out.append(QLatin1String("\\t")); break;
+        case '"':
+            out.append(QLatin1String("\\\""));
+            break;
+        case '\\':
+            out.append(QLatin1String("\\\\"));
+            break;
+        case '\b':
+            out.append(QLatin1String("\\b"));
+            break;
+        case '\f':
+            out.append(QLatin1String("\\f"));
+            break;
+        case '\n':
+            out.append(QLatin1String("\\n"));
+            break;
+        case '\r':
+            out.append(QLatin1String("\\r"));
+            break;
+        case '\t':
+            out.append(QLatin1String("\\t"));
+            break;
         default:
             if (u < 0x20)
                 out.append(QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0')));
@@ -161,8 +177,10 @@ FormBody CatForm::plainForm() const {
     };
     if (binData.isEmpty()) {
         QList<QByteArray> parts;
-        for (const auto& f : intData) parts.append(formEncode(f.fieldname.toUtf8()) + '=' + QByteArray::number(f.i));
-        for (const auto& f : stringData) parts.append(formEncode(f.fieldname.toUtf8()) + '=' + formEncode(encodeText(f)));
+        for (const auto& f : intData)
+            parts.append(formEncode(f.fieldname.toUtf8()) + '=' + QByteArray::number(f.i));
+        for (const auto& f : stringData)
+            parts.append(formEncode(f.fieldname.toUtf8()) + '=' + formEncode(encodeText(f)));
         return {parts.join('&'), "application/x-www-form-urlencoded"};
     }
     const QByteArray boundary = "----schoolgems" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
@@ -180,8 +198,10 @@ FormBody CatForm::plainForm() const {
         part(f.fieldname, f.contents, noFile ? QString() : f.fileName,
              noMime ? QStringLiteral("application/octet-stream") : f.mimeType);
     }
-    for (const auto& f : intData) part(f.fieldname, QByteArray::number(f.i), {}, {});
-    for (const auto& f : stringData) part(f.fieldname, encodeText(f), {}, {});
+    for (const auto& f : intData)
+        part(f.fieldname, QByteArray::number(f.i), {}, {});
+    for (const auto& f : stringData)
+        part(f.fieldname, encodeText(f), {}, {});
     body += "--" + boundary + "--\r\n";
     return {body, "multipart/form-data; boundary=" + boundary};
 }

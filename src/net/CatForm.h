@@ -41,7 +41,7 @@ struct FormBody {
 };
 
 class CatForm {
-public:
+  public:
     explicit CatForm(QString message_varname);
 
     // Each returns false, adding nothing, for a field name shorter than two characters.
@@ -50,7 +50,8 @@ public:
     bool AddField(const QString& fieldName, const QString& value, QStringConverter::Encoding e);
     bool AddField(const QString& fieldName, qint32 i);
     bool AddField(const QString& fieldName, const JsonNode& value);
-    bool AddBinaryData(const QString& fieldName, const QByteArray& contents, const QString& fileName = QStringLiteral("null"),
+    bool AddBinaryData(const QString& fieldName, const QByteArray& contents,
+                       const QString& fileName = QStringLiteral("null"),
                        const QString& mimeType = QStringLiteral("null"));
 
     FormBody form(bool encrypt) const;
@@ -70,6 +71,6 @@ public:
     QList<CatFormString> stringData;
     QList<CatFormJson> jsonData;
 
-private:
+  private:
     FormBody plainForm() const;
 };

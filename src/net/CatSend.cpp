@@ -4,8 +4,8 @@
 #include "DeploymentSettings.h"
 #include "Transport.h"
 
-#include <QCoreApplication>
 #include "AppLog.h"
+#include <QCoreApplication>
 
 #include <QDebug>
 #include <QPointer>
@@ -23,7 +23,9 @@ CatSend::~CatSend() {
     if (instance == this) instance = nullptr;
 }
 
-QString CatSend::realphppath() { return Deployment::current().relay_endpoint; }
+QString CatSend::realphppath() {
+    return Deployment::current().relay_endpoint;
+}
 
 QString CatSend::phptarget(const QString& phppath) {
     return phppath.section(QLatin1Char('/'), -1);
@@ -56,8 +58,7 @@ void CatSend::show_loading_overlay(bool show) {
 QCoro::Task<> CatSend::send_post(QString phppath, CatSendItem item) {
     const QPointer<CatSend> alive(this);
     item.data.AddField(QStringLiteral("phptarget"), phptarget(phppath));
-    const TransportResult r =
-        co_await Transport::instance()->post(QUrl(realphppath()), item.data.form(encrypt), this);
+    const TransportResult r = co_await Transport::instance()->post(QUrl(realphppath()), item.data.form(encrypt), this);
     if (!alive || r.outcome == TransportResult::Outcome::Cancelled) co_return;
 
     if (r.failed()) {

@@ -22,7 +22,7 @@ struct CatSendItem {
 
 class CatSend : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit CatSend(QObject* parent = nullptr);
     ~CatSend() override;
 

@@ -6,7 +6,8 @@
 
 namespace {
 QString withoutTrailingSlash(QString base) {
-    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
     return base;
 }
 } // namespace
@@ -26,8 +27,10 @@ bool endpointOverlay(Endpoint e) {
     case SchoolGrades:
     case GemRanking:
     case TotalRanking:
-    case SchoolGems: return true;
-    default: return false;
+    case SchoolGems:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -35,9 +38,12 @@ QUrl endpointUrl(Endpoint e) {
     const EndpointInfo& info = endpointInfo(e);
     const DeploymentSettings& d = Deployment::current();
     switch (info.scheme) {
-    case Scheme::Relay: return QUrl(d.relay_endpoint);
-    case Scheme::Secured: return QUrl(withoutTrailingSlash(d.server_base_secured) + QLatin1String(info.path));
-    case Scheme::Plain: break;
+    case Scheme::Relay:
+        return QUrl(d.relay_endpoint);
+    case Scheme::Secured:
+        return QUrl(withoutTrailingSlash(d.server_base_secured) + QLatin1String(info.path));
+    case Scheme::Plain:
+        break;
     }
     return QUrl(withoutTrailingSlash(d.server_base_plain) + QLatin1String(info.path));
 }

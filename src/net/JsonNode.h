@@ -8,7 +8,7 @@
 #include <optional>
 
 class JsonNode {
-public:
+  public:
     JsonNode() = default; // missing
     explicit JsonNode(QJsonValue v) : v_(std::move(v)) {}
 
@@ -45,7 +45,7 @@ public:
     QString toJson() const;
     const QJsonValue& value() const { return v_; }
 
-private:
+  private:
     QJsonValue v_{QJsonValue::Undefined};
 };
 

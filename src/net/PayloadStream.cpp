@@ -10,13 +10,17 @@
 
 namespace {
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-const unsigned char* bytes(std::string_view b) { return reinterpret_cast<const unsigned char*>(b.data()); }
-unsigned char* ubytes(char* p) { return reinterpret_cast<unsigned char*>(p); }
+const unsigned char* bytes(std::string_view b) {
+    return reinterpret_cast<const unsigned char*>(b.data());
+}
+unsigned char* ubytes(char* p) {
+    return reinterpret_cast<unsigned char*>(p);
+}
 
 // Plain text is taken in pieces that are whole AES blocks and whole Base64 groups, so each
 // piece's cipher encodes without carrying bytes over; the buffers stay in the L1 cache.
-constexpr int kPlainPiece = 48 * 64;              // 3072 bytes
-constexpr int kTextPiece = kPlainPiece / 3 * 4;   // 4096 Base64 characters
+constexpr int kPlainPiece = 48 * 64;            // 3072 bytes
+constexpr int kTextPiece = kPlainPiece / 3 * 4; // 4096 Base64 characters
 
 CipherCtx newCtx(bool encrypt, std::string_view key, std::string_view iv) {
     if (key.size() < 32 || iv.size() != 16) throw CipherError("bad key or IV length");
@@ -32,9 +36,11 @@ CipherCtx newCtx(bool encrypt, std::string_view key, std::string_view iv) {
 constexpr unsigned char kSkip = 0x40, kPad = 0x41, kBad = 0xff;
 constexpr std::array<unsigned char, 256> makeTable() {
     std::array<unsigned char, 256> t{};
-    for (auto& v : t) v = kBad;
+    for (auto& v : t)
+        v = kBad;
     const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(abc[i])] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 64; ++i)
+        t[static_cast<unsigned char>(abc[i])] = static_cast<unsigned char>(i);
     t[' '] = t['\n'] = t['\r'] = t['\t'] = kSkip;
     t['='] = kPad;
     return t;
@@ -60,14 +66,17 @@ struct SealStream::State {
     }
 };
 
-SealStream::SealStream(std::string_view key, std::string_view iv) : s_(new State) { s_->ctx = newCtx(true, key, iv); }
+SealStream::SealStream(std::string_view key, std::string_view iv) : s_(new State) {
+    s_->ctx = newCtx(true, key, iv);
+}
 SealStream::~SealStream() = default;
 
 void SealStream::update(const char* data, std::size_t n, CipherSink out) {
     while (n > 0) {
         const int piece = int(n < kPlainPiece ? n : kPlainPiece);
         int len = 0;
-        if (EVP_EncryptUpdate(s_->ctx.get(), s_->raw + s_->carry, &len, reinterpret_cast<const unsigned char*>(data), piece) != 1)
+        if (EVP_EncryptUpdate(s_->ctx.get(), s_->raw + s_->carry, &len, reinterpret_cast<const unsigned char*>(data),
+                              piece) != 1)
             throw CipherError("encryption failed");
         s_->encodeOut(s_->carry + len, false, out);
         data += piece;
@@ -161,11 +170,17 @@ struct UnsealStream::State {
     }
 };
 
-UnsealStream::UnsealStream(std::string_view key, std::string_view iv) : s_(new State) { s_->ctx = newCtx(false, key, iv); }
+UnsealStream::UnsealStream(std::string_view key, std::string_view iv) : s_(new State) {
+    s_->ctx = newCtx(false, key, iv);
+}
 UnsealStream::~UnsealStream() = default;
 
-void UnsealStream::update(const char* text, std::size_t n, CipherSink out) { s_->take(text, n, out); }
-void UnsealStream::update(const char16_t* text, std::size_t n, CipherSink out) { s_->take(text, n, out); }
+void UnsealStream::update(const char* text, std::size_t n, CipherSink out) {
+    s_->take(text, n, out);
+}
+void UnsealStream::update(const char16_t* text, std::size_t n, CipherSink out) {
+    s_->take(text, n, out);
+}
 
 void UnsealStream::finish(CipherSink out) {
     State& s = *s_;

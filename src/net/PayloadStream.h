@@ -11,7 +11,7 @@
 #include <utility>
 
 class CipherError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -34,7 +34,7 @@ struct CipherSink {
 
 // Plain bytes in, Base64 cipher text out, in any number of pieces, in one pass.
 class SealStream {
-public:
+  public:
     SealStream(std::string_view key, std::string_view iv); // throws CipherError
     template <class Bytes, class = decltype(std::declval<const Bytes&>().constData())>
     SealStream(const Bytes& key, const Bytes& iv) : SealStream(viewOf(key), viewOf(iv)) {}
@@ -44,7 +44,7 @@ public:
     // The exact Base64 length for `plainSize` bytes of plain text.
     static std::size_t sealedSize(std::size_t plainSize) { return ((plainSize / 16 + 1) * 16 + 2) / 3 * 4; }
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> s_;
 };
@@ -54,7 +54,7 @@ private:
 // blocks or bad padding throws CipherError. Plain text comes out before the end is checked,
 // so a caller that must not show partial text holds it until finish() returns.
 class UnsealStream {
-public:
+  public:
     UnsealStream(std::string_view key, std::string_view iv); // throws CipherError
     template <class Bytes, class = decltype(std::declval<const Bytes&>().constData())>
     UnsealStream(const Bytes& key, const Bytes& iv) : UnsealStream(viewOf(key), viewOf(iv)) {}
@@ -63,7 +63,7 @@ public:
     void update(const char16_t* text, std::size_t n, CipherSink out);
     void finish(CipherSink out);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> s_;
 };

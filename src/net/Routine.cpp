@@ -21,10 +21,12 @@ QString failureText(FailureStyle style, const TransportResult& r) {
     case FailureStyle::HostAwareDialog:
     case FailureStyle::KioskPanel:
         return Language::text(r.outcome == TransportResult::Outcome::HostNotFound ? QStringLiteral("msg01_2")
-                                                                                 : QStringLiteral("msg01_3"));
+                                                                                  : QStringLiteral("msg01_3"));
     case FailureStyle::PlainDialog:
-    case FailureStyle::ScreenPanel: return Language::text(QStringLiteral("msg01"));
-    case FailureStyle::Silent: break;
+    case FailureStyle::ScreenPanel:
+        return Language::text(QStringLiteral("msg01"));
+    case FailureStyle::Silent:
+        break;
     }
     return {};
 }
@@ -32,7 +34,8 @@ QString failureText(FailureStyle style, const TransportResult& r) {
 void reportFailure(QObject* owner, const RoutineSpec& req, const TransportResult& r) {
     const QString text = failureText(req.style, r);
     switch (req.style) {
-    case FailureStyle::Silent: return;
+    case FailureStyle::Silent:
+        return;
     case FailureStyle::HostAwareDialog:
     case FailureStyle::PlainDialog:
         if (RoutineUi* ui = RoutineUi::current())
@@ -52,7 +55,8 @@ void reportFailure(QObject* owner, const RoutineSpec& req, const TransportResult
 
 std::optional<FormBody> bodyFor(const EndpointInfo& info, const RoutineSpec& req) {
     switch (info.body) {
-    case BodyKind::None: return FormBody{};
+    case BodyKind::None:
+        return FormBody{};
     case BodyKind::Open:
         if (req.openBody) return req.openBody;
         break;
@@ -91,9 +95,12 @@ QString say(const AnswerSay& rule, const JsonNode& envelope) {
 
 bool resultAsNeeded(const JsonNode& envelope, ResultNeed need) {
     switch (need) {
-    case ResultNeed::None: return true;
-    case ResultNeed::Present: return resultPresent(envelope);
-    case ResultNeed::Array: return resultPresent(envelope) && envelope["result"].isArray();
+    case ResultNeed::None:
+        return true;
+    case ResultNeed::Present:
+        return resultPresent(envelope);
+    case ResultNeed::Array:
+        return resultPresent(envelope) && envelope["result"].isArray();
     }
     return false;
 }
@@ -116,7 +123,9 @@ void checkAndHandOn(QObject* owner, const RoutineSpec& req, const JsonNode& enve
 }
 } // namespace
 
-QString answerText(const JsonNode& node) { return node.isString() ? node.asText() : QString(); }
+QString answerText(const JsonNode& node) {
+    return node.isString() ? node.asText() : QString();
+}
 
 AnswerCheck checkAnswer(const JsonNode& envelope, const Expect& expect) {
     if (!envelope["success"].asBool()) return {Verdict::Refused, say(expect.refused, envelope)};
@@ -124,14 +133,19 @@ AnswerCheck checkAnswer(const JsonNode& envelope, const Expect& expect) {
     return {Verdict::Good, {}};
 }
 
-bool acceptAnswer(const JsonNode& envelope, const Expect& expect, const std::function<void(const QString& text)>& show) {
+bool acceptAnswer(const JsonNode& envelope, const Expect& expect,
+                  const std::function<void(const QString& text)>& show) {
     const AnswerCheck check = checkAnswer(envelope, expect);
     if (!check.good() && !check.message.isNull() && show) show(check.message);
     return check.good();
 }
 
-RoutineUi* RoutineUi::current() { return installedUi(); }
-void RoutineUi::install(RoutineUi* ui) { installedUi() = ui; }
+RoutineUi* RoutineUi::current() {
+    return installedUi();
+}
+void RoutineUi::install(RoutineUi* ui) {
+    installedUi() = ui;
+}
 
 namespace {
 QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {

@@ -32,7 +32,7 @@ enum class FailureStyle {
 
 // What the UI layer provides to every routine; installed once at start-up.
 class RoutineUi {
-public:
+  public:
     virtual ~RoutineUi() = default;
     virtual void openOverlay(QObject* owner) = 0;
     // Waits `seconds`, then hides the overlay of the owner's screen.

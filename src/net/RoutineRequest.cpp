@@ -7,7 +7,9 @@
 #include <cstring>
 
 namespace {
-bool sameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool sameName(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0;
+}
 
 void mismatch(const EndpointInfo& info, const char* what, const char* name) {
     qCWarning(lcNet).noquote() << info.path << "request:" << what << name;
@@ -27,13 +29,15 @@ RoutineSpec makeRequest(Endpoint e, const std::vector<RequestField>& fields) {
     const EndpointInfo& info = endpointInfo(e);
     RoutineSpec req{e};
     if (info.body == BodyKind::None) {
-        for (const RequestField& f : fields) mismatch(info, "a GET takes no field, given", f.name);
+        for (const RequestField& f : fields)
+            mismatch(info, "a GET takes no field, given", f.name);
         return req;
     }
     CatForm form(QString::fromLatin1(info.formName));
     if (info.scheme == Scheme::Relay) {
         // The relay passes on its target's fields: they go as given.
-        for (const RequestField& f : fields) add(form, f);
+        for (const RequestField& f : fields)
+            add(form, f);
     } else {
         for (const char* name : info.fields) {
             int given = 0;
@@ -43,7 +47,8 @@ RoutineSpec makeRequest(Endpoint e, const std::vector<RequestField>& fields) {
         }
         for (const RequestField& f : fields) {
             bool known = false;
-            for (const char* name : info.fields) known = known || sameName(f.name, name);
+            for (const char* name : info.fields)
+                known = known || sameName(f.name, name);
             if (!known) mismatch(info, "field not in its row:", f.name);
         }
     }

@@ -2,8 +2,8 @@
 
 #include "DeploymentSettings.h"
 
-#include <QCoreApplication>
 #include "AppLog.h"
+#include <QCoreApplication>
 
 #include <QDebug>
 #include <QMap>
@@ -22,7 +22,7 @@
 namespace {
 // Resumes on `finished`, or when the reply is destroyed unfinished (its manager went away).
 class ReplyDone {
-public:
+  public:
     explicit ReplyDone(QNetworkReply* reply) : reply_(reply) {}
     bool await_ready() const noexcept { return !reply_ || reply_->isFinished(); }
     void await_suspend(std::coroutine_handle<> h) {
@@ -39,7 +39,7 @@ public:
         QObject::disconnect(destroyed_);
     }
 
-private:
+  private:
     QPointer<QNetworkReply> reply_;
     QMetaObject::Connection finished_;
     QMetaObject::Connection destroyed_;
@@ -65,7 +65,9 @@ QSslConfiguration sslConfigurationFor(const QString& caPath) {
 constexpr char kEndedBy[] = "sgEndedBy";
 enum class EndedBy { Nothing, Timeout, TooLarge };
 
-EndedBy endedBy(const QNetworkReply* reply) { return EndedBy(reply->property(kEndedBy).toInt()); }
+EndedBy endedBy(const QNetworkReply* reply) {
+    return EndedBy(reply->property(kEndedBy).toInt());
+}
 
 void endReply(QNetworkReply* reply, EndedBy why) {
     if (endedBy(reply) != EndedBy::Nothing) return;
@@ -125,7 +127,7 @@ TransportResult resultOf(QNetworkReply* reply, int timeoutMs, qint64 maxBytes) {
 
 // QNetworkCookieJar already keeps its cookies in memory only; this adds a way to empty it.
 class SessionCookieJar : public QNetworkCookieJar {
-public:
+  public:
     using QNetworkCookieJar::QNetworkCookieJar;
     void clear() { setAllCookies({}); }
 };
@@ -135,16 +137,22 @@ Transport::Transport(QObject* parent)
     nam_->setCookieJar(jar_); // the manager now owns it, and lives as long as we do
 }
 
-QList<QNetworkCookie> Transport::cookiesFor(const QUrl& url) const { return jar_->cookiesForUrl(url); }
+QList<QNetworkCookie> Transport::cookiesFor(const QUrl& url) const {
+    return jar_->cookiesForUrl(url);
+}
 
-void Transport::clearCookies() { jar_->clear(); }
+void Transport::clearCookies() {
+    jar_->clear();
+}
 
 Transport::~Transport() = default;
 
 namespace {
 QPointer<Transport> appTransport;
 // Early in the application's destruction, while TLS connections can still close normally.
-void dropAppTransport() { delete appTransport.data(); }
+void dropAppTransport() {
+    delete appTransport.data();
+}
 } // namespace
 
 Transport* Transport::instance() {
@@ -171,7 +179,8 @@ QCoro::Task<TransportResult> Transport::post(QUrl url, FormBody body, QObject* o
 QCoro::Task<TransportResult> Transport::post(QUrl url, FormBody body, QObject* owner, const RequestHeaders& headers) {
     QNetworkRequest req = makeRequest(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType);
-    for (const auto& [name, value] : headers) req.setRawHeader(name, value);
+    for (const auto& [name, value] : headers)
+        req.setRawHeader(name, value);
     return finish(nam_->post(req, body.body), owner, kMaxAnswerBytes);
 }
 

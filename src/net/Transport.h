@@ -10,8 +10,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QNetworkCookie>
-#include <QPair>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -48,7 +48,7 @@ struct TransportResult {
 
 class Transport : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Transport(QObject* parent = nullptr);
     ~Transport() override;
 
@@ -76,7 +76,7 @@ public:
     // Forgets every cookie: the logout, and the logout after a password change.
     void clearCookies();
 
-private:
+  private:
     QNetworkRequest makeRequest(const QUrl& url) const;
     QCoro::Task<TransportResult> finish(QNetworkReply* reply, QObject* owner, qint64 maxBytes);
 

@@ -51,9 +51,15 @@ QList<CameraSource> CameraSources::list() {
     return out;
 }
 
-void CameraSources::useMediaFile(const QString& file) { fileSource() = file; }
-QString CameraSources::mediaFile() { return fileSource(); }
-void CameraSources::setNoCamera(bool none) { noCamera() = none; }
+void CameraSources::useMediaFile(const QString& file) {
+    fileSource() = file;
+}
+QString CameraSources::mediaFile() {
+    return fileSource();
+}
+void CameraSources::setNoCamera(bool none) {
+    noCamera() = none;
+}
 
 CameraFeed::CameraFeed(const CameraSource& source, QObject* parent)
     : QObject(parent), source_(source), shared_(std::make_shared<Shared>()), sink_(new QVideoSink(this)) {
@@ -143,7 +149,9 @@ void CameraFeed::onFrame(const QVideoFrame& frame) {
     emit frameArrived();
 }
 
-bool CameraFeed::hasFrame() const { return frameCount() > 0; }
+bool CameraFeed::hasFrame() const {
+    return frameCount() > 0;
+}
 
 QVideoFrame CameraFeed::currentFrame() const {
     QMutexLocker l(&shared_->lock);

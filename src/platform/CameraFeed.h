@@ -31,7 +31,7 @@ struct CameraSource {
 };
 
 class CameraSources {
-public:
+  public:
     // The camera device list: the media file alone when one was set, else the platform's cameras.
     static QList<CameraSource> list();
     // `--camera-file`: every scanning screen then sees this file as its only camera.
@@ -44,7 +44,7 @@ public:
 class CameraFeed : public QObject, public CameraDevice {
     Q_OBJECT
 
-public:
+  public:
     explicit CameraFeed(const CameraSource& source, QObject* parent = nullptr);
     ~CameraFeed() override;
 
@@ -64,13 +64,13 @@ public:
     QVideoSink* sink() const { return sink_; }
     const CameraSource& source() const { return source_; }
 
-signals:
+  signals:
     void firstFrame();
     void framesEnded(); // a media file reached its end; its last frame stays
     // A new frame is in; from the thread that delivered it.
     void frameArrived();
 
-private:
+  private:
     struct Shared;
     void onFrame(const QVideoFrame& frame);
 

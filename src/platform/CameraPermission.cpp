@@ -1,8 +1,8 @@
 #include "CameraPermission.h"
 
 #include <QCameraDevice>
-#include <QMediaDevices>
 #include <QCoro/QCoroFuture>
+#include <QMediaDevices>
 #include <QPromise>
 
 #ifdef Q_OS_ANDROID
@@ -37,7 +37,8 @@ void afterFirstFrame(std::function<void()> start, std::function<void()> skip) {
     }
     waited = true;
     // Whichever comes first ends the wait; the others then find nothing left to do.
-    auto pending = std::make_shared<std::pair<std::function<void()>, std::function<void()>>>(std::move(start), std::move(skip));
+    auto pending =
+        std::make_shared<std::pair<std::function<void()>, std::function<void()>>>(std::move(start), std::move(skip));
     auto* guard = new QObject; // in the UI thread: what the answers are delivered to
     const auto end = [pending](bool go) {
         if (!pending->first) return;
@@ -59,7 +60,7 @@ void afterFirstFrame(std::function<void()> start, std::function<void()> skip) {
 #endif
 
 class PlatformCameraPermission : public CameraPermission {
-public:
+  public:
     QCoro::Task<bool> request() override {
 #ifdef Q_OS_ANDROID
         const QString camera = QStringLiteral("android.permission.CAMERA");
@@ -102,4 +103,6 @@ CameraPermission& CameraPermission::current() {
     return installed() ? *installed() : platform;
 }
 
-void CameraPermission::install(CameraPermission* permission) { installed() = permission; }
+void CameraPermission::install(CameraPermission* permission) {
+    installed() = permission;
+}

@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 
 class CameraPermission {
-public:
+  public:
     virtual ~CameraPermission() = default;
     // Resolves once the user (or the platform) has answered; true when the camera may be used.
     virtual QCoro::Task<bool> request() = 0;

@@ -16,7 +16,7 @@ class CameraFeed;
 class CameraView : public QQuickPaintedItem {
     Q_OBJECT
 
-public:
+  public:
     explicit CameraView(QQuickItem* parent = nullptr);
     // A view filling `host`, showing `feed` (which may change later, or be null).
     static CameraView* attach(QQuickItem* host, CameraFeed* feed);
@@ -27,7 +27,7 @@ public:
 
     void paint(QPainter* painter) override;
 
-private:
+  private:
     void poll();
 
     QPointer<CameraFeed> feed_;

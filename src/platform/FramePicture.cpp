@@ -5,7 +5,9 @@
 #include <algorithm>
 
 namespace {
-inline uchar clamp8(int v) { return uchar(std::clamp(v, 0, 255)); }
+inline uchar clamp8(int v) {
+    return uchar(std::clamp(v, 0, 255));
+}
 
 inline QRgb yuvToRgb(int y, int u, int v) {
     // BT.601 limited range, integer form.
@@ -46,7 +48,8 @@ QImage framePicture(const QVideoFrame& input, int maxWidth) {
     QVideoFrame f(input);
     if (!f.isValid() || f.width() <= 0) return {};
     int step = 1;
-    while (f.width() / step > maxWidth) step *= 2;
+    while (f.width() / step > maxWidth)
+        step *= 2;
     const auto pf = f.pixelFormat();
     const bool is420 = pf == QVideoFrameFormat::Format_YUV420P || pf == QVideoFrameFormat::Format_YV12 ||
                        pf == QVideoFrameFormat::Format_NV12 || pf == QVideoFrameFormat::Format_NV21;

@@ -33,15 +33,20 @@ std::optional<ZXing::ImageFormat> packedFormat(QVideoFrameFormat::PixelFormat f)
     switch (f) {
     case P::Format_ARGB8888:
     case P::Format_ARGB8888_Premultiplied:
-    case P::Format_XRGB8888: return ZXing::ImageFormat::XRGB;
+    case P::Format_XRGB8888:
+        return ZXing::ImageFormat::XRGB;
     case P::Format_BGRA8888:
     case P::Format_BGRA8888_Premultiplied:
-    case P::Format_BGRX8888: return ZXing::ImageFormat::BGRX;
+    case P::Format_BGRX8888:
+        return ZXing::ImageFormat::BGRX;
     case P::Format_ABGR8888:
-    case P::Format_XBGR8888: return ZXing::ImageFormat::XBGR;
+    case P::Format_XBGR8888:
+        return ZXing::ImageFormat::XBGR;
     case P::Format_RGBA8888:
-    case P::Format_RGBX8888: return ZXing::ImageFormat::RGBX;
-    default: return std::nullopt;
+    case P::Format_RGBX8888:
+        return ZXing::ImageFormat::RGBX;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -57,8 +62,10 @@ bool planarLuma(QVideoFrameFormat::PixelFormat f) {
     case P::Format_IMC2:
     case P::Format_IMC3:
     case P::Format_IMC4:
-    case P::Format_Y8: return true;
-    default: return false;
+    case P::Format_Y8:
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace

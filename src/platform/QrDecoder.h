@@ -14,7 +14,7 @@
 class QrDecoder : public QObject {
     Q_OBJECT
 
-public:
+  public:
     enum class Formats {
         Scanning, // QR Code, Code 128, Code 93, Code 39: the scanning screens
         All,      // everything the reader knows
@@ -34,11 +34,11 @@ public:
     static std::optional<QString> readLuma(const std::uint8_t* luma, int width, int height, int rowStride,
                                            Formats formats, int pixStride = 1);
 
-signals:
+  signals:
     // One per accepted decode(): the text of the code found, or found == false.
     void decoded(const QString& text, bool found);
 
-private:
+  private:
     void finished(const QString& text, bool found);
 
     Formats formats_;

@@ -125,17 +125,19 @@ void QuickWebPanel::attach(QQuickItem* host) {
     item->setParent(host); // dies with the host, like the rest of the screen
     component.completeCreate();
     view_ = item;
-    for (const Cookie& c : std::as_const(cookies_)) pushCookie(c);
+    for (const Cookie& c : std::as_const(cookies_))
+        pushCookie(c);
     place();
 }
 
 void QuickWebPanel::follow(QQuickItem* item) {
     WebPanel::follow(item);
-    for (const auto& c : std::as_const(followConns_)) disconnect(c);
+    for (const auto& c : std::as_const(followConns_))
+        disconnect(c);
     followConns_.clear();
     if (item) {
-        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
-                            &QQuickItem::heightChanged})
+        for (auto signal :
+             {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
             followConns_ << connect(item, signal, this, &QuickWebPanel::place);
         if (host_ && item != host_) {
             followConns_ << connect(host_, &QQuickItem::xChanged, this, &QuickWebPanel::place);
@@ -197,10 +199,14 @@ void QuickWebPanel::hide() {
     if (view_) view_->setVisible(false);
 }
 
-QString QuickWebPanel::title() const { return view_ ? view_->property("title").toString() : QString(); }
+QString QuickWebPanel::title() const {
+    return view_ ? view_->property("title").toString() : QString();
+}
 
 void QuickWebPanel::loaded(const QUrl& url, bool ok) {
-    qCDebug(lcPlatform) << "loaded" << ok << url.path(); emit loadFinished(url, ok); }
+    qCDebug(lcPlatform) << "loaded" << ok << url.path();
+    emit loadFinished(url, ok);
+}
 
 void QuickWebPanel::checkCertificate(const QVariant& error) {
 #ifndef Q_OS_ANDROID

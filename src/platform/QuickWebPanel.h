@@ -12,7 +12,7 @@
 class QuickWebPanel : public WebPanel {
     Q_OBJECT
 
-public:
+  public:
     explicit QuickWebPanel(QObject* owner);
     ~QuickWebPanel() override;
 
@@ -34,7 +34,7 @@ public:
     // of the engine (the first panel does).
     static void prepareProcess();
 
-private:
+  private:
     void place();
     void pushCookie(const Cookie& c);
 

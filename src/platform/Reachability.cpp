@@ -4,7 +4,7 @@
 
 namespace {
 class PlatformReachability : public Reachability {
-public:
+  public:
     bool reachable() override {
         if (!tried_) {
             tried_ = true;
@@ -15,7 +15,7 @@ public:
         return info->reachability() != QNetworkInformation::Reachability::Disconnected;
     }
 
-private:
+  private:
     bool tried_ = false;
 };
 
@@ -30,4 +30,6 @@ Reachability& Reachability::current() {
     return installed() ? *installed() : platform;
 }
 
-void Reachability::install(Reachability* r) { installed() = r; }
+void Reachability::install(Reachability* r) {
+    installed() = r;
+}

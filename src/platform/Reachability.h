@@ -4,7 +4,7 @@
 // user out of a page.
 
 class Reachability {
-public:
+  public:
     virtual ~Reachability() = default;
     virtual bool reachable() = 0;
 
@@ -15,11 +15,11 @@ public:
 
 // A stand-in a test sets to offline or online.
 class FixedReachability : public Reachability {
-public:
+  public:
     explicit FixedReachability(bool online) : online_(online) {}
     bool reachable() override { return online_; }
     void set(bool online) { online_ = online; }
 
-private:
+  private:
     bool online_;
 };

@@ -4,7 +4,7 @@
 
 namespace {
 class PlatformBrowser : public SystemBrowser {
-public:
+  public:
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
@@ -19,4 +19,6 @@ SystemBrowser& SystemBrowser::current() {
     return installed() ? *installed() : platform;
 }
 
-void SystemBrowser::install(SystemBrowser* browser) { installed() = browser; }
+void SystemBrowser::install(SystemBrowser* browser) {
+    installed() = browser;
+}

@@ -4,7 +4,7 @@
 #include <QUrl>
 
 class SystemBrowser {
-public:
+  public:
     virtual ~SystemBrowser() = default;
     // False when the platform had no browser to take it.
     virtual bool open(const QUrl& url) = 0;

@@ -8,7 +8,9 @@
 #include <QLibrary>
 
 namespace WebEngineGlue {
-QString moduleFileName() { return QStringLiteral(SG_WEBENGINE_MODULE_NAME); }
+QString moduleFileName() {
+    return QStringLiteral(SG_WEBENGINE_MODULE_NAME);
+}
 
 QStringList moduleDirs() {
     QStringList dirs;
@@ -19,7 +21,7 @@ QStringList moduleDirs() {
 }
 
 const Calls* calls() {
-    static const Calls* loaded = [] () -> const Calls* {
+    static const Calls* loaded = []() -> const Calls* {
         for (const QString& dir : moduleDirs()) {
             const QString path = QDir(dir).filePath(moduleFileName());
             if (!QFileInfo::exists(path)) continue;
@@ -31,7 +33,8 @@ const Calls* calls() {
             qCWarning(lcPlatform).noquote() << "web panel: module not loaded:" << lib->errorString();
             return nullptr;
         }
-        qCWarning(lcPlatform).noquote() << "web panel: no" << moduleFileName() << "in" << moduleDirs().join(QStringLiteral(", "));
+        qCWarning(lcPlatform).noquote() << "web panel: no" << moduleFileName() << "in"
+                                        << moduleDirs().join(QStringLiteral(", "));
         return nullptr;
     }();
     return loaded;

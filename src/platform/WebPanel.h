@@ -17,7 +17,7 @@
 class WebPanel : public QObject {
     Q_OBJECT
 
-public:
+  public:
     struct Cookie {
         QUrl url;
         QString name;
@@ -59,12 +59,12 @@ public:
     using Maker = std::function<WebPanel*(QObject* owner)>;
     static void installMaker(Maker make); // empty: back to the platform's view
 
-signals:
+  signals:
     void loadFinished(const QUrl& url, bool ok);
     // A page whose certificate chain did not verify against the trusted CAs was refused.
     void certificateRefused(const QUrl& url, const QString& reason);
 
-protected:
+  protected:
     QPointer<QQuickItem> host_;
     QPointer<QQuickItem> followed_;
     bool backKey_ = true;

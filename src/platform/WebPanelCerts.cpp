@@ -24,6 +24,7 @@ QString WebPanelCerts::verifyChain(const QList<QSslCertificate>& chain, const QS
     const QList<QSslError> errors = QSslCertificate::verify(chain, host);
     if (errors.isEmpty()) return {};
     QStringList why;
-    for (const QSslError& e : errors) why << e.errorString();
+    for (const QSslError& e : errors)
+        why << e.errorString();
     return why.join(QStringLiteral("; "));
 }

@@ -29,7 +29,7 @@ QKeychain::Error runJob(QKeychain::Job& job) {
 }
 
 class KeychainBackend final : public CredentialBackend {
-public:
+  public:
     std::optional<QString> read(const QString& key) override {
         QKeychain::ReadPasswordJob job(kService);
         job.setKey(key);
@@ -83,4 +83,6 @@ CredentialStore& CredentialStore::instance() {
     return *s;
 }
 
-void CredentialStore::reset() { slot().reset(); }
+void CredentialStore::reset() {
+    slot().reset();
+}

@@ -12,7 +12,7 @@
 inline const QString kRememberedPasswordKey = QStringLiteral("User_PW");
 
 class CredentialBackend {
-public:
+  public:
     virtual ~CredentialBackend() = default;
     virtual std::optional<QString> read(const QString& key) = 0;
     virtual bool write(const QString& key, const QString& value) = 0;
@@ -21,7 +21,7 @@ public:
 };
 
 class CredentialStore {
-public:
+  public:
     static CredentialStore& instance();
     // Drops the open backend so the next use picks one for the current data folder.
     static void reset();
@@ -32,7 +32,7 @@ public:
     bool remove(const QString& key) { return backend_->remove(key); }
     QString backendName() const { return backend_->name(); }
 
-private:
+  private:
     explicit CredentialStore(std::unique_ptr<CredentialBackend> backend) : backend_(std::move(backend)) {}
     std::unique_ptr<CredentialBackend> backend_;
 };

@@ -20,7 +20,9 @@ bool isAscii(const QString& s) {
     return true;
 }
 
-bool isLanguage(const QString& code) { return code == QLatin1String("En") || code == QLatin1String("Ch_Zh"); }
+bool isLanguage(const QString& code) {
+    return code == QLatin1String("En") || code == QLatin1String("Ch_Zh");
+}
 
 std::optional<DeploymentSettings>& installed() {
     static std::optional<DeploymentSettings> s;
@@ -34,8 +36,9 @@ std::optional<QString> Deployment::parse(const QByteArray& json, const QString& 
     if (!doc.isObject()) return QStringLiteral("deployment settings: not a JSON object (%1)").arg(err.errorString());
     const QJsonObject o = doc.object();
 
-    const char* textKeys[] = {"server_base_plain", "server_base_secured", "web_base", "relay_endpoint",
-                              "elearning_portal", "payload_passphrase", "payload_iv", "app_code", "school_id"};
+    const char* textKeys[] = {"server_base_plain", "server_base_secured", "web_base",   "relay_endpoint",
+                              "elearning_portal",  "payload_passphrase",  "payload_iv", "app_code",
+                              "school_id"};
     for (const char* k : textKeys) {
         const QJsonValue v = o.value(QLatin1String(k));
         if (!v.isString() || v.toString().isEmpty())
@@ -78,7 +81,8 @@ std::optional<QString> Deployment::parse(const QByteArray& json, const QString& 
     if (!timeout.isUndefined() && !timeout.isNull()) {
         const double secs = timeout.toDouble(-1);
         if (!timeout.isDouble() || !(secs >= 1 && secs <= 600))
-            return QStringLiteral("deployment settings: key \"transfer_timeout_seconds\" must be a number from 1 to 600");
+            return QStringLiteral(
+                "deployment settings: key \"transfer_timeout_seconds\" must be a number from 1 to 600");
         s.transfer_timeout_ms = int(secs * 1000);
     }
     const QJsonValue language = o.value("language");
@@ -140,8 +144,7 @@ std::optional<QString> Deployment::installFromArguments(const QStringList& args)
         if (auto err = load(args.at(i + 1), s)) return err;
     }
     if (const qsizetype l = args.indexOf(QStringLiteral("--language")); l >= 0) {
-        if (l + 1 >= args.size() || !isLanguage(args.at(l + 1)))
-            return QStringLiteral("--language wants En or Ch_Zh");
+        if (l + 1 >= args.size() || !isLanguage(args.at(l + 1))) return QStringLiteral("--language wants En or Ch_Zh");
         s.language = args.at(l + 1);
     }
     install(s);

@@ -25,7 +25,7 @@ struct DeploymentSettings {
 };
 
 class Deployment {
-public:
+  public:
     // Parses settings text; on failure returns a one-line error naming the bad key, never its
     // value. Relative paths resolve against baseDir.
     static std::optional<QString> parse(const QByteArray& json, const QString& baseDir, DeploymentSettings& out);

@@ -57,8 +57,8 @@ QByteArray seal(const QByteArray& key, const QByteArray& aad, const QByteArray& 
     auto u = [](const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); };
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u(key), u(nonce)) != 1 ||
         EVP_EncryptUpdate(ctx.get(), nullptr, &len, u(aad), int(aad.size())) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, u(plain),
-                          int(plain.size())) != 1)
+        EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, u(plain), int(plain.size())) !=
+            1)
         return {};
     total = len;
     if (EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + total, &len) != 1 ||
@@ -79,8 +79,8 @@ std::optional<QByteArray> open(const QByteArray& key, const QByteArray& aad, con
     auto u = [](const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); };
     if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u(key), u(nonce)) != 1 ||
         EVP_DecryptUpdate(ctx.get(), nullptr, &len, u(aad), int(aad.size())) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, u(body),
-                          int(body.size())) != 1)
+        EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len, u(body), int(body.size())) !=
+            1)
         return std::nullopt;
     total = len;
     QByteArray t = tag;
@@ -92,7 +92,7 @@ std::optional<QByteArray> open(const QByteArray& key, const QByteArray& aad, con
 }
 
 class EncryptedFileBackend final : public CredentialBackend {
-public:
+  public:
     explicit EncryptedFileBackend(const QString& dir)
         : keyPath_(dir + QStringLiteral("/credential.key")), storePath_(dir + QStringLiteral("/credentials.json")) {}
 
@@ -128,7 +128,7 @@ public:
 
     QString name() const override { return QStringLiteral("encrypted file"); }
 
-private:
+  private:
     QJsonObject load() const {
         QFile f(storePath_);
         if (!f.open(QIODevice::ReadOnly)) return {};

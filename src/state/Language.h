@@ -5,7 +5,7 @@
 #include <QString>
 
 class Language_settings {
-public:
+  public:
     Language_settings() = default;
     Language_settings(QString en, QString ch_zh);
     QString Language_Show(const QString& input) const;
@@ -21,7 +21,7 @@ struct Language {
 };
 
 class RA0_Language {
-public:
+  public:
     // Fills the table; a second fill is refused so the table never changes once filled.
     // Returns false when refused.
     static bool open();

@@ -15,9 +15,8 @@ gem_settings::gem_settings(QString img, QString tyep) : gem_img(std::move(img)),
 
 level::level(QString name, QList<float> award) : level_name(std::move(name)), level_award(std::move(award)) {}
 
-mission_details::mission_details(QString id, QString repeat, QString tag, QString name, QString info,
-                                 bool complete, QString open, QString close, QStringList reward,
-                                 QList<level> levels)
+mission_details::mission_details(QString id, QString repeat, QString tag, QString name, QString info, bool complete,
+                                 QString open, QString close, QStringList reward, QList<level> levels)
     : mission_repeat_mission(std::move(repeat)), mission_id(std::move(id)), mission_tag(std::move(tag)),
       mission_name(std::move(name)), mission_info(std::move(info)), mission_complete(complete),
       open_time(std::move(open)), close_time(std::move(close)), mission_reward(std::move(reward)),
@@ -40,8 +39,7 @@ QString user_info::background_style_path = QStringLiteral("");
 std::array<QString, 5> user_info::gem_name{"gem1", "gem2", "gem3", "gem4", "gem5"};
 std::array<QString, 5> user_info::gem_name_s{"gem1", "gem2", "gem3", "gem4", "gem5"};
 std::array<QString, 5> user_info::gem_num{"0", "0", "0", "0", "0"};
-std::array<QString, 5> user_info::gem_info{"gem_info_1", "gem_info_2", "gem_info_3", "gem_info_4",
-                                           "gem_info_5"};
+std::array<QString, 5> user_info::gem_info{"gem_info_1", "gem_info_2", "gem_info_3", "gem_info_4", "gem_info_5"};
 QMap<QString, gem_settings> user_info::gem_dict;
 qint32 user_info::mission_num = 0;
 QMap<qint32, mission_details> user_info::mission_dict;

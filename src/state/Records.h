@@ -17,7 +17,7 @@ struct App_Info {
 
 // Pictures are resource paths ("Images/Gem/gem_1"); the UI layer resolves them.
 class gem_settings {
-public:
+  public:
     gem_settings() = default;
     gem_settings(QString gem_img, QString gem_tyep);
     QString gem_img;
@@ -25,19 +25,18 @@ public:
 };
 
 class level {
-public:
+  public:
     level(QString level_name, QList<float> level_award);
     QString level_name;
     QList<float> level_award;
 };
 
 class mission_details {
-public:
+  public:
     mission_details() = default;
-    mission_details(QString mission_id, QString mission_repeat_mission, QString mission_tag,
-                    QString mission_name, QString mission_info, bool mission_complete,
-                    QString open_time, QString close_time, QStringList mission_reward,
-                    QList<level> mission_level);
+    mission_details(QString mission_id, QString mission_repeat_mission, QString mission_tag, QString mission_name,
+                    QString mission_info, bool mission_complete, QString open_time, QString close_time,
+                    QStringList mission_reward, QList<level> mission_level);
     QString mission_repeat_mission;
     QString mission_id;
     QString mission_tag;
@@ -86,7 +85,7 @@ void storeGemKinds(const std::array<QString, 5>& names_en);
 
 // A running camera that leaving a scanning screen must stop.
 class CameraDevice {
-public:
+  public:
     virtual ~CameraDevice();
     virtual void stop() = 0;
 };

@@ -42,7 +42,9 @@ SettingsStore::SettingsStore(const QString& file)
 
 SettingsStore::~SettingsStore() = default;
 
-bool SettingsStore::HasKey(const QString& key) const { return settings_->contains(key); }
+bool SettingsStore::HasKey(const QString& key) const {
+    return settings_->contains(key);
+}
 
 int SettingsStore::GetInt(const QString& key, int fallback) const {
     bool ok = false;
@@ -54,10 +56,18 @@ QString SettingsStore::GetString(const QString& key, const QString& fallback) co
     return settings_->contains(key) ? settings_->value(key).toString() : fallback;
 }
 
-void SettingsStore::SetInt(const QString& key, int value) { settings_->setValue(key, value); }
+void SettingsStore::SetInt(const QString& key, int value) {
+    settings_->setValue(key, value);
+}
 
-void SettingsStore::SetString(const QString& key, const QString& value) { settings_->setValue(key, value); }
+void SettingsStore::SetString(const QString& key, const QString& value) {
+    settings_->setValue(key, value);
+}
 
-void SettingsStore::DeleteKey(const QString& key) { settings_->remove(key); }
+void SettingsStore::DeleteKey(const QString& key) {
+    settings_->remove(key);
+}
 
-void SettingsStore::Save() { settings_->sync(); }
+void SettingsStore::Save() {
+    settings_->sync();
+}

@@ -8,7 +8,7 @@
 class QSettings;
 
 class SettingsStore {
-public:
+  public:
     static SettingsStore& instance();
     // Folder that holds the store and the protected credentials; empty means the platform's
     // app data folder. Changing it reopens both stores (tests and --data use it).
@@ -25,7 +25,7 @@ public:
 
     ~SettingsStore();
 
-private:
+  private:
     explicit SettingsStore(const QString& file);
     std::unique_ptr<QSettings> settings_;
 };

@@ -12,7 +12,7 @@ class QQmlEngine;
 class QQuickWindow;
 
 class AppShell {
-public:
+  public:
     explicit AppShell(QSize windowSize);
     ~AppShell();
     QQuickWindow& window() { return *window_; }
@@ -20,7 +20,7 @@ public:
     Navigator& navigator() { return *navigator_; }
     DesignCanvas& canvas() { return *canvas_; }
 
-private:
+  private:
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QQuickWindow> window_;
     DesignCanvas* canvas_;

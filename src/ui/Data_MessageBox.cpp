@@ -45,4 +45,6 @@ QCoro::Task<> Data_MessageBox::close_Data_Loading(double time) {
     if (overlay) overlay.setVisible(false);
 }
 
-int Data_MessageBox::closesPending() { return closing; }
+int Data_MessageBox::closesPending() {
+    return closing;
+}

@@ -7,8 +7,8 @@
 #include <QString>
 
 class Data_MessageBox {
-public:
-    static QString data_msgbox; // the overlay's template
+  public:
+    static QString data_msgbox;  // the overlay's template
     static UiElement MessageBox; // the overlay of the current screen, or null
 
     // The current screen's `Background`, where the dialogs and the overlay go; null without one.

@@ -44,7 +44,8 @@ void DeferredRows::reset(const UiElement& list, int count, Top top, Build build)
 
 int DeferredRows::alive() const {
     int n = 0;
-    for (const UiElement& r : rows_) n += r.item() != nullptr;
+    for (const UiElement& r : rows_)
+        n += r.item() != nullptr;
     return n;
 }
 

@@ -16,8 +16,8 @@
 
 #include "UiElement.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 
 #include <functional>
@@ -25,7 +25,7 @@
 class DeferredRows : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Builds row `index` and gives it back.
     using Build = std::function<UiElement(int index)>;
     // `top(i)`: how far row i's upper edge lies below the list's top, in the list's own units;
@@ -50,11 +50,11 @@ public:
     void buildUpTo(int index);
     void buildAll() { buildUpTo(count_ - 1); }
 
-public slots:
+  public slots:
     // Builds the rows that have come near the view.
     void fill();
 
-private:
+  private:
     void follow(QQuickItem* list);
     // The first row whose upper edge lies at or below `y`.
     int rowAt(double y) const;
@@ -68,7 +68,7 @@ private:
     QPointer<QQuickItem> view_;
     int count_ = 0;
     int built_ = 0;
-    QList<UiElement> rows_; // as built, in row order; a null element for a row let go
+    QList<UiElement> rows_;             // as built, in row order; a null element for a row let go
     int shownFirst_ = 0, shownEnd_ = 0; // the rows shown are [shownFirst_, shownEnd_)
     bool building_ = false;
     int generation_ = 0; // counts the lists started, so a build step that starts one is seen

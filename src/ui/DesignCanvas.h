@@ -12,19 +12,19 @@ class QQuickWindow;
 class DesignCanvas : public QQuickItem {
     Q_OBJECT
 
-public:
+  public:
     static constexpr double kWidth = 1080;
     // Width over height of the wide layout; windows at most this wide fill by width.
     static constexpr double kWideRatio = 3.0 / 4.0;
     struct Placement {
-        QSizeF size;   // canvas units
-        double scale;  // window pixels per canvas unit
+        QSizeF size;    // canvas units
+        double scale;   // window pixels per canvas unit
         QPointF offset; // window pixels
     };
     static Placement placement(QSizeF window);
     explicit DesignCanvas(QQuickWindow* window);
 
-private:
+  private:
     void fit();
     QQuickWindow* window_;
 };

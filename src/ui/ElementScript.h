@@ -9,7 +9,7 @@
 class ElementScript : public QObject {
     Q_OBJECT
 
-public:
+  public:
     using QObject::QObject;
     // The element this script drives: the one it is a child of.
     UiElement element() const { return UiElement(qobject_cast<QQuickItem*>(parent())); }
@@ -18,10 +18,10 @@ public:
     void startOnce();
     bool started() const { return started_; }
 
-protected:
+  protected:
     // The element's first steps, before it is first drawn.
     virtual void start() {}
 
-private:
+  private:
     bool started_ = false;
 };

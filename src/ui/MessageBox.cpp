@@ -31,4 +31,6 @@ void MessageBox::start() {
     message_text.setText(message);
 }
 
-void MessageBox::close_btn() { element().destroy(); }
+void MessageBox::close_btn() {
+    element().destroy();
+}

@@ -10,7 +10,7 @@
 class MessageBox : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     static UiElement messagebox; // the dialog created last
     QString message = QStringLiteral("-");
     UiElement message_text;
@@ -18,9 +18,9 @@ public:
     // A new dialog on top of any already open.
     static void open_Message(const QString& message_text);
 
-public slots:
+  public slots:
     void close_btn();
 
-protected:
+  protected:
     void start() override;
 };

@@ -1,7 +1,7 @@
 #include "Navigator.h"
 
-#include "ScreenRegistry.h"
 #include "ElementScript.h"
+#include "ScreenRegistry.h"
 #include "Templates.h"
 
 #include "AppLog.h"
@@ -33,7 +33,9 @@ Navigator::~Navigator() {
     if (theNavigator() == this) theNavigator() = nullptr;
 }
 
-Navigator* Navigator::instance() { return theNavigator(); }
+Navigator* Navigator::instance() {
+    return theNavigator();
+}
 
 bool Navigator::open(const QString& name) {
     if (Navigator* n = instance()) return n->request(name);

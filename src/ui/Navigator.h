@@ -20,7 +20,7 @@ class QQuickItem;
 class Navigator : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Screens are built under `stage`, the design canvas.
     Navigator(QQmlEngine* engine, QQuickItem* stage, QObject* parent = nullptr);
     ~Navigator() override;
@@ -38,11 +38,11 @@ public:
     // The screen that `owner` (a screen script or an object under it) belongs to, if open.
     bool owns(const QObject* owner) const;
 
-signals:
+  signals:
     void screenClosed(const QString& name);
     void screenOpened(const QString& name);
 
-private:
+  private:
     void switchTo();
     void closeCurrent();
     void fitRoot();

@@ -11,7 +11,8 @@ namespace {
 QString key(QString path) {
     path = path.trimmed();
     if (path.startsWith(QLatin1String("qrc:"))) path.remove(0, 4);
-    while (path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
+    while (path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
     const QFileInfo info(path);
     const QString dir = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
     return (dir + info.completeBaseName()).toLower();
@@ -38,20 +39,27 @@ const QHash<QString, QUrl>& index() {
 }
 } // namespace
 
-QUrl Pictures::url(const QString& resourcePath) { return index().value(key(resourcePath)); }
+QUrl Pictures::url(const QString& resourcePath) {
+    return index().value(key(resourcePath));
+}
 
 Pictures::Pictures(QObject* parent) : QObject(parent) {
     instances().append(this);
 }
 
-Pictures::~Pictures() { instances().removeAll(this); }
+Pictures::~Pictures() {
+    instances().removeAll(this);
+}
 
-double Pictures::pixelScale() { return gPixelScale; }
+double Pictures::pixelScale() {
+    return gPixelScale;
+}
 
 void Pictures::setPixelScale(double scale) {
     if (!(scale > 0) || qFuzzyCompare(scale, gPixelScale)) return;
     gPixelScale = scale;
-    for (Pictures* p : instances()) emit p->pixelScaleChanged();
+    for (Pictures* p : instances())
+        emit p->pixelScaleChanged();
 }
 
 int Pictures::pixelSize(double units) const {
@@ -60,6 +68,7 @@ int Pictures::pixelSize(double units) const {
     // Steps of 16, 24, 32, 48, 64, 96 ...: at most half a step too large, which the smooth
     // downscale hides.
     int step = 16;
-    while (step < px) step = (step & (step - 1)) == 0 ? step + step / 2 : step / 3 * 4;
+    while (step < px)
+        step = (step & (step - 1)) == 0 ? step + step / 2 : step / 3 * 4;
     return step;
 }

@@ -13,7 +13,7 @@ class Pictures : public QObject {
     // Device pixels per canvas unit, so pictures are drawn at the size they take on screen.
     Q_PROPERTY(double pixelScale READ pixelScale NOTIFY pixelScaleChanged)
 
-public:
+  public:
     explicit Pictures(QObject* parent = nullptr);
     ~Pictures() override;
     // Empty when the path names no picture.
@@ -26,6 +26,6 @@ public:
     static double pixelScale();
     static void setPixelScale(double scale);
 
-signals:
+  signals:
     void pixelScaleChanged();
 };

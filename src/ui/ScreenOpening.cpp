@@ -15,7 +15,9 @@
 
 std::function<void(QObject* owner)> ScreenOpening::versionCheck;
 
-bool ScreenOpening::isTall() { return user_info::Aspect_ratio == QLatin1String("16:9"); }
+bool ScreenOpening::isTall() {
+    return user_info::Aspect_ratio == QLatin1String("16:9");
+}
 
 QPointF ScreenOpening::screenSize(ScreenScript* screen) {
     const QQuickItem* root = screen ? screen->root().item() : nullptr;
@@ -34,10 +36,8 @@ void ScreenOpening::checkVersion(ScreenScript* screen) {
 
 void ScreenOpening::applyTallScreenOffsets(ScreenScript* screen) {
     const bool tall = isTall();
-    if (UiRect* r = screen->find(QStringLiteral("Background")).rect())
-        r->setOffsetMax(QPointF(0, tall ? -150 : 0));
-    if (UiRect* r = screen->find(QStringLiteral("Top_meun")).rect())
-        r->setOffsetMax(QPointF(0, tall ? 150 : 0));
+    if (UiRect* r = screen->find(QStringLiteral("Background")).rect()) r->setOffsetMax(QPointF(0, tall ? -150 : 0));
+    if (UiRect* r = screen->find(QStringLiteral("Top_meun")).rect()) r->setOffsetMax(QPointF(0, tall ? 150 : 0));
 }
 
 void ScreenOpening::showLayoutVariant(ScreenScript* screen) {
@@ -56,7 +56,9 @@ QString ScreenOpening::homeScreen() {
     return user_info::isStudent() ? QStringLiteral("RA3_Main") : QStringLiteral("RAA1_Main");
 }
 
-void ScreenOpening::openHome() { Navigator::open(homeScreen()); }
+void ScreenOpening::openHome() {
+    Navigator::open(homeScreen());
+}
 
 void ScreenOpening::logout() {
     camera_settings::stopCamera();
@@ -70,7 +72,8 @@ void ScreenOpening::logout() {
         cookie += (cookie.isEmpty() ? "" : "; ") + c.toRawForm(QNetworkCookie::NameAndValueOnly);
     transport->clearCookies();
     if (!cookie.isEmpty()) {
-        RoutineSpec req = makeRequest(Endpoint::Logout, {{"school_id", user_info::school_id}, {"user_id", user_info::user_id}});
+        RoutineSpec req =
+            makeRequest(Endpoint::Logout, {{"school_id", user_info::school_id}, {"user_id", user_info::user_id}});
         req.overlay = false;
         req.headers = {{QByteArrayLiteral("Cookie"), cookie}};
         runRoutine(transport, std::move(req)); // the screens go on meanwhile; a failure is only logged

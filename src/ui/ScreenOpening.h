@@ -11,7 +11,7 @@
 class ScreenScript;
 
 class ScreenOpening {
-public:
+  public:
     // The version check in its send-back mode, with the screen script as owner. Empty until
     // the sign-in code installs it.
     static std::function<void(QObject* owner)> versionCheck;

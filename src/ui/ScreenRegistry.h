@@ -11,7 +11,7 @@
 #include <functional>
 
 class ScreenRegistry {
-public:
+  public:
     using Factory = std::function<ScreenScript*()>;
     struct Entry {
         QUrl qml;

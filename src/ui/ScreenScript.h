@@ -10,7 +10,7 @@
 class ScreenScript : public QObject {
     Q_OBJECT
 
-public:
+  public:
     using QObject::QObject;
     // The screen's top item; its child `Background` is the root element the designs name.
     UiElement root() const { return UiElement(root_); }
@@ -21,7 +21,7 @@ public:
     // The screen's opening steps.
     virtual void opening() {}
 
-private:
+  private:
     friend class Navigator;
     QPointer<QQuickItem> root_;
     QString name_;

@@ -16,11 +16,11 @@ class ScriptAccess : public QObject {
     // The script of the screen or row the element belongs to (null for a design without one).
     Q_PROPERTY(QVariant object READ object CONSTANT)
 
-public:
+  public:
     explicit ScriptAccess(QObject* element) : QObject(element), element_(element) {}
     static ScriptAccess* qmlAttachedProperties(QObject* element) { return new ScriptAccess(element); }
     QVariant object() const;
 
-private:
+  private:
     QObject* element_;
 };

@@ -10,13 +10,13 @@ class QQuickWindow;
 class TapEndsEditing : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Watches `window`'s pointer events for as long as it lives.
     explicit TapEndsEditing(QQuickWindow* window);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QQuickWindow* window_;
 };

@@ -53,11 +53,17 @@ void Templates::add(const QString& name, const QUrl& qml, Factory make) {
     table().insert(name, Entry{qml, std::move(make)});
 }
 
-bool Templates::has(const QString& name) { return table().contains(name); }
+bool Templates::has(const QString& name) {
+    return table().contains(name);
+}
 
-void Templates::setEngine(QQmlEngine* engine) { theEngine() = engine; }
+void Templates::setEngine(QQmlEngine* engine) {
+    theEngine() = engine;
+}
 
-QQmlEngine* Templates::engine() { return theEngine(); }
+QQmlEngine* Templates::engine() {
+    return theEngine();
+}
 
 UiElement Templates::instantiate(const QString& name, const UiElement& parent) {
     const auto it = table().constFind(name);
@@ -89,9 +95,12 @@ UiElement Templates::instantiate(const QString& name, const UiElement& parent) {
     context->setParent(item);
     if (script) {
         script->setParent(item);
-        QMetaObject::invokeMethod(script, [s = QPointer<ElementScript>(script)] {
-            if (s) s->startOnce();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            script,
+            [s = QPointer<ElementScript>(script)] {
+                if (s) s->startOnce();
+            },
+            Qt::QueuedConnection);
     }
     return UiElement(item);
 }

@@ -13,7 +13,7 @@ class ElementScript;
 class QQmlEngine;
 
 class Templates {
-public:
+  public:
     using Factory = std::function<ElementScript*()>;
     // A template is a QML file; `make`, when given, builds the script the copy carries, which
     // the design reaches as `script`.

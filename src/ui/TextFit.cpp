@@ -66,7 +66,8 @@ QSizeF QBTextSizeDetection::refineWithFontSize(int fontSize, const UiElement& ta
     QString text = target.text();
     const TextLayoutResult r = TextLayout::layout(text, s);
     // Backwards, so the earlier line starts stay valid.
-    for (qsizetype i = r.lineStarts.size() - 1; i >= 1; --i) text.insert(r.lineStarts[i], QLatin1Char('\n'));
+    for (qsizetype i = r.lineStarts.size() - 1; i >= 1; --i)
+        text.insert(r.lineStarts[i], QLatin1Char('\n'));
     const QSizeF size = TextLayout::preferredSize(text, s.font, fontSize);
     if (size.width() == 0 || size.height() == 0) return {10000, 10000};
     return size;
@@ -80,7 +81,8 @@ int QBTextSizeDetection::MultiLineSubroutine(const UiElement& Message) {
     const double h = Message.property("height").toReal();
     qCDebug(lcUi).noquote() << "Text: <b>" + text + "</b> expectSizeDelta " << w << h;
     // A box without area would never end the search; no size fits it.
-    while (s > 0 && w * h < double(s) * s * text.size()) --s;
+    while (s > 0 && w * h < double(s) * s * text.size())
+        --s;
     const int floor = std::max(minFit(Message), 4);
     for (int size = s; size >= floor; --size) {
         const QSizeF m = refineWithFontSize(size, Message);

@@ -10,12 +10,12 @@
 #include <QString>
 
 class TextExtension {
-public:
+  public:
     static void SetTextWithEllipsis(const UiElement& textComponent, QString value);
 };
 
 class QBTextSizeDetection {
-public:
+  public:
     static int ASCIISubroutine(const UiElement& Message);
     static int SingleLineSubroutine(const UiElement& Message);
     static int MultiLineSubroutine(const UiElement& Message);

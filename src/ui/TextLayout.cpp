@@ -61,7 +61,8 @@ TextLayoutResult TextLayout::layout(const QString& text, const TextLayoutSetting
             const QString line = text.mid(laid.starts[i], end - laid.starts[i]);
             const QFontMetricsF fm(font);
             int n = int(line.size());
-            while (n > 0 && fm.horizontalAdvance(line.left(n)) > s.extents.width() + slack) --n;
+            while (n > 0 && fm.horizontalAdvance(line.left(n)) > s.extents.width() + slack)
+                --n;
             end = laid.starts[i] + n;
         }
         r.visibleCharacters = std::min<int>(int(text.size()), end);

@@ -23,7 +23,7 @@ struct TextLayoutSettings {
 };
 
 class TextLayout {
-public:
+  public:
     static TextLayoutResult layout(const QString& text, const TextLayoutSettings& s);
     // Width of the widest line and height of all lines when nothing wraps but line feeds.
     static QSizeF preferredSize(const QString& text, const QFont& font, int fontSize);

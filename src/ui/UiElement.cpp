@@ -37,7 +37,9 @@ bool live(const QPointer<QQuickItem>& item, const char* what) {
 }
 } // namespace
 
-QString UiElement::name() const { return item_ ? item_->objectName() : QString(); }
+QString UiElement::name() const {
+    return item_ ? item_->objectName() : QString();
+}
 
 UiElement UiElement::find(const QString& path) const {
     return UiElement(item_ ? findPath(item_, path, false) : nullptr);
@@ -47,12 +49,15 @@ UiElement UiElement::findShown(const QString& path) const {
     return UiElement(item_ ? findPath(item_, path, true) : nullptr);
 }
 
-UiElement UiElement::parent() const { return UiElement(item_ ? item_->parentItem() : nullptr); }
+UiElement UiElement::parent() const {
+    return UiElement(item_ ? item_->parentItem() : nullptr);
+}
 
 QList<UiElement> UiElement::children() const {
     QList<UiElement> out;
     if (item_)
-        for (QQuickItem* c : item_->childItems()) out.append(UiElement(c));
+        for (QQuickItem* c : item_->childItems())
+            out.append(UiElement(c));
     return out;
 }
 
@@ -64,9 +69,13 @@ UiElement UiElement::textBelow() const {
     return {};
 }
 
-QString UiElement::text() const { return property("text").toString(); }
+QString UiElement::text() const {
+    return property("text").toString();
+}
 
-void UiElement::setText(const QString& text) const { setProperty("text", text); }
+void UiElement::setText(const QString& text) const {
+    setProperty("text", text);
+}
 
 void UiElement::setPicture(const QString& resourcePath) const {
     if (!live(item_, "setPicture")) return;
@@ -82,17 +91,25 @@ QString UiElement::picture() const {
     return set.isValid() ? set.toString() : item_->property("source").toUrl().toString();
 }
 
-QColor UiElement::color() const { return property("color").value<QColor>(); }
+QColor UiElement::color() const {
+    return property("color").value<QColor>();
+}
 
-void UiElement::setColor(const QColor& color) const { setProperty("color", color); }
+void UiElement::setColor(const QColor& color) const {
+    setProperty("color", color);
+}
 
-bool UiElement::isShown() const { return item_ && item_->isVisible(); }
+bool UiElement::isShown() const {
+    return item_ && item_->isVisible();
+}
 
 void UiElement::setVisible(bool visible) const {
     if (live(item_, "setVisible")) item_->setVisible(visible);
 }
 
-bool UiElement::interactable() const { return item_ && item_->isEnabled(); }
+bool UiElement::interactable() const {
+    return item_ && item_->isEnabled();
+}
 
 void UiElement::setInteractable(bool on) const {
     if (live(item_, "setInteractable")) item_->setEnabled(on);
@@ -114,7 +131,9 @@ void UiElement::setAsFirstSibling() const {
     if (!siblings.isEmpty() && siblings.first() != item_) item_->stackBefore(siblings.first());
 }
 
-UiRect* UiElement::rect() const { return item_ ? UiRect::of(item_) : nullptr; }
+UiRect* UiElement::rect() const {
+    return item_ ? UiRect::of(item_) : nullptr;
+}
 
 void UiElement::destroy() const {
     if (!item_) return;
@@ -122,7 +141,9 @@ void UiElement::destroy() const {
     item_->deleteLater();
 }
 
-void UiElement::destroyNow() const { delete item_.data(); }
+void UiElement::destroyNow() const {
+    delete item_.data();
+}
 
 void UiElement::detach() const {
     if (item_) item_->setParentItem(nullptr);
@@ -133,7 +154,9 @@ QMetaObject::Connection UiElement::onShownChanged(const QObject* receiver, std::
     return QObject::connect(item_.data(), &QQuickItem::visibleChanged, receiver, std::move(changed));
 }
 
-QWindow* UiElement::window() const { return item_ ? item_->window() : nullptr; }
+QWindow* UiElement::window() const {
+    return item_ ? item_->window() : nullptr;
+}
 
 QVariant UiElement::property(const char* name) const {
     return item_ ? item_->property(name) : QVariant();

@@ -16,7 +16,7 @@ class QWindow;
 class UiRect;
 
 class UiElement {
-public:
+  public:
     UiElement() = default;
     explicit UiElement(QQuickItem* item) : item_(item) {}
 
@@ -76,6 +76,6 @@ public:
     // For the shell and the tests; screen scripts stay with the calls above.
     QQuickItem* item() const { return item_.data(); }
 
-private:
+  private:
     QPointer<QQuickItem> item_;
 };

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 namespace {
-QPointF mul(QPointF a, QPointF b) { return {a.x() * b.x(), a.y() * b.y()}; }
+QPointF mul(QPointF a, QPointF b) {
+    return {a.x() * b.x(), a.y() * b.y()};
+}
 } // namespace
 
 UiRect::UiRect(QQuickItem* item) : QObject(item), item_(item) {
@@ -38,20 +40,42 @@ QPointF UiRect::parentSize() const {
     return parent_ ? QPointF(parent_->width(), parent_->height()) : QPointF(0, 0);
 }
 
-QPointF UiRect::size() const { return mul(parentSize(), anchorMax_ - anchorMin_) + sizeDelta_; }
+QPointF UiRect::size() const {
+    return mul(parentSize(), anchorMax_ - anchorMin_) + sizeDelta_;
+}
 
-QPointF UiRect::offsetMin() const { return anchoredPosition_ - mul(sizeDelta_, pivot_); }
+QPointF UiRect::offsetMin() const {
+    return anchoredPosition_ - mul(sizeDelta_, pivot_);
+}
 
 QPointF UiRect::offsetMax() const {
     return anchoredPosition_ + mul(sizeDelta_, QPointF(1, 1) - pivot_);
 }
 
-void UiRect::setAnchorMin(QPointF v) { anchorMin_ = v; update(); }
-void UiRect::setAnchorMax(QPointF v) { anchorMax_ = v; update(); }
-void UiRect::setPivot(QPointF v) { pivot_ = v; update(); }
-void UiRect::setAnchoredPosition(QPointF v) { anchoredPosition_ = v; update(); }
-void UiRect::setSizeDelta(QPointF v) { sizeDelta_ = v; update(); }
-void UiRect::setScale(QVector3D v) { scale_ = v; update(); }
+void UiRect::setAnchorMin(QPointF v) {
+    anchorMin_ = v;
+    update();
+}
+void UiRect::setAnchorMax(QPointF v) {
+    anchorMax_ = v;
+    update();
+}
+void UiRect::setPivot(QPointF v) {
+    pivot_ = v;
+    update();
+}
+void UiRect::setAnchoredPosition(QPointF v) {
+    anchoredPosition_ = v;
+    update();
+}
+void UiRect::setSizeDelta(QPointF v) {
+    sizeDelta_ = v;
+    update();
+}
+void UiRect::setScale(QVector3D v) {
+    scale_ = v;
+    update();
+}
 
 void UiRect::setOffsetMin(QPointF v) {
     const QPointF d = v - offsetMin();

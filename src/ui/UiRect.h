@@ -27,7 +27,7 @@ class UiRect : public QObject {
     Q_PROPERTY(QPointF offsetMax READ offsetMax WRITE setOffsetMax NOTIFY changed)
     Q_PROPERTY(QPointF size READ size NOTIFY changed)
 
-public:
+  public:
     explicit UiRect(QQuickItem* item);
     static UiRect* qmlAttachedProperties(QObject* object);
     // The item's rectangle; one made here for an item the design left without one keeps the
@@ -55,10 +55,10 @@ public:
     void setOffsetMin(QPointF v);
     void setOffsetMax(QPointF v);
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     void update();
     void follow(QQuickItem* parent);
 

@@ -5,7 +5,7 @@
 #include "Routine.h"
 
 class UiRoutineHost : public RoutineUi {
-public:
+  public:
     void openOverlay(QObject* owner) override;
     QCoro::Task<> closeOverlay(QObject* owner, double seconds) override;
     void showMessage(QObject* owner, const QString& text) override;

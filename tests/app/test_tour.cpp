@@ -10,7 +10,7 @@ using namespace tour_test;
 class TestTour : public TourFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
 
     // Settings that would send the login in the clear stop the app at start, with the key named.
@@ -25,7 +25,8 @@ private slots:
         out.close();
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(SG_APP_BINARY), {QStringLiteral("--self-test"), QStringLiteral("--config"), out.fileName()});
+        p.start(QStringLiteral(SG_APP_BINARY),
+                {QStringLiteral("--self-test"), QStringLiteral("--config"), out.fileName()});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 2);
         const QString log = QString::fromUtf8(p.readAll());
@@ -42,10 +43,10 @@ private slots:
         checkAccessibleNames(dir, r);
 
         // The home shows the server's own name and counts for this student.
-        const JsonNode login = server.call(endpointPath(Endpoint::Login),
-                                           server.form({{"user_name", QStringLiteral("student01")},
-                                                        {"user_password", QStringLiteral("gems-demo")}}),
-                                           true);
+        const JsonNode login = server.call(
+            endpointPath(Endpoint::Login),
+            server.form({{"user_name", QStringLiteral("student01")}, {"user_password", QStringLiteral("gems-demo")}}),
+            true);
         const QString userId = login["result"]["user_id"].asText();
         const QString name = login["result"]["name"]["en"].asText();
         QVERIFY(!userId.isEmpty() && !name.isEmpty());
@@ -54,7 +55,8 @@ private slots:
         QCOMPARE(names.size(), 1);
         QVERIFY2(names[0].contains(name), qPrintable(names[0]));
         QStringList counts;
-        for (int n : server.gems(userId)) counts << QString::number(n);
+        for (int n : server.gems(userId))
+            counts << QString::number(n);
         QCOMPARE(counts.size(), 5);
         QCOMPARE(shownTexts(home, QStringLiteral("Gem_Count")), counts);
 
@@ -67,7 +69,8 @@ private slots:
 
     void staffTour() {
         const QString dir = work.filePath(QStringLiteral("staff"));
-        const TourResult r = tour(dir, QStringLiteral("teacher01"), {QStringLiteral("--size"), QStringLiteral("540x960")});
+        const TourResult r =
+            tour(dir, QStringLiteral("teacher01"), {QStringLiteral("--size"), QStringLiteral("540x960")});
         checkStops(dir, r, 1);
         QCOMPARE(r.summary[QStringLiteral("account_role")].toString(), QStringLiteral("staff"));
         checkContrast(dir, r);
@@ -110,9 +113,9 @@ private slots:
         // (screen, element path, text) of the texts whole at 768x1024.
         QSet<QString> wholeOnTablet;
         const auto key = [](const QJsonObject& dump, const QJsonObject& t) {
-            return dump[QStringLiteral("screen")].toString() + QLatin1Char('|') + dump[QStringLiteral("stop")].toString() +
-                   QLatin1Char('|') + t[QStringLiteral("path")].toString() + QLatin1Char('|') +
-                   t[QStringLiteral("text")].toString();
+            return dump[QStringLiteral("screen")].toString() + QLatin1Char('|') +
+                   dump[QStringLiteral("stop")].toString() + QLatin1Char('|') + t[QStringLiteral("path")].toString() +
+                   QLatin1Char('|') + t[QStringLiteral("text")].toString();
         };
         const auto dumps = [&](const QString& d, const QString& s) {
             QList<QJsonObject> out;
@@ -145,7 +148,8 @@ private slots:
                 if (stop.isEmpty()) {
                     QCOMPARE(side, page);
                 } else {
-                    QVERIFY2(side.lightness() < page.lightness() - 40, qPrintable(dump[QStringLiteral("png")].toString()));
+                    QVERIFY2(side.lightness() < page.lightness() - 40,
+                             qPrintable(dump[QStringLiteral("png")].toString()));
                     ++dimmed;
                 }
             }
@@ -171,7 +175,8 @@ private slots:
         QTest::newRow("no account") << QStringList{QStringLiteral("--tour"), work.filePath(QStringLiteral("x"))};
         QTest::newRow("bad language") << QStringList{QStringLiteral("--language"), QStringLiteral("Fr"),
                                                      QStringLiteral("--self-test")};
-        QTest::newRow("bad size") << QStringList{QStringLiteral("--size"), QStringLiteral("wide"), QStringLiteral("--self-test")};
+        QTest::newRow("bad size") << QStringList{QStringLiteral("--size"), QStringLiteral("wide"),
+                                                 QStringLiteral("--self-test")};
     }
     void refusesBadArguments() {
         QFETCH(QStringList, args);

@@ -20,7 +20,9 @@
 #include <cmath>
 
 namespace tour_test {
-inline double channel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+inline double channel(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 inline double luminance(const QColor& c) {
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
@@ -55,7 +57,8 @@ inline QStringList shownTexts(const QJsonObject& dump, const QString& leaf) {
     QStringList out;
     for (const QJsonValue& v : dump[QStringLiteral("elements")].toArray()) {
         const QJsonObject e = v.toObject();
-        if (e[QStringLiteral("shown")].toBool() && e[QStringLiteral("path")].toString().endsWith(QLatin1Char('/') + leaf))
+        if (e[QStringLiteral("shown")].toBool() &&
+            e[QStringLiteral("path")].toString().endsWith(QLatin1Char('/') + leaf))
             out << e[QStringLiteral("text")].toString();
     }
     return out;
@@ -65,7 +68,7 @@ inline QStringList shownTexts(const QJsonObject& dump, const QString& leaf) {
 namespace tour_test {
 
 class TourFixture : public QObject {
-protected:
+  protected:
     ServerFixture server;
     QTemporaryDir work;
     QString configFile;
@@ -80,7 +83,8 @@ protected:
         p.start(QStringLiteral(SG_APP_BINARY),
                 QStringList{QStringLiteral("--tour"), dir, QStringLiteral("--account"), account,
                             QStringLiteral("--password"), QStringLiteral("gems-demo"), QStringLiteral("--config"),
-                            configFile} + extra);
+                            configFile} +
+                    extra);
         TourResult r;
         if (!p.waitForFinished(180000)) {
             p.kill();

@@ -15,8 +15,10 @@ void walk(const JsonNode& n, int depth) {
     (void)n.isMissing();
     if (depth >= 4) return;
     const int items = std::min(n.count(), 8);
-    for (int i = -1; i <= items; ++i) walk(n[i], depth + 1);
-    for (const char* name : {"success", "result", "reason", "num", "gem_name", ""}) walk(n[name], depth + 1);
+    for (int i = -1; i <= items; ++i)
+        walk(n[i], depth + 1);
+    for (const char* name : {"success", "result", "reason", "num", "gem_name", ""})
+        walk(n[name], depth + 1);
 }
 } // namespace
 

@@ -30,9 +30,11 @@ struct Target {
 };
 
 const char* kTypesOk = R"({"success":true,"result":{"product_type":["Stationery"]}})";
-const char* kListOk = R"({"success":true,"result":{"product":[{"product_id":"p-1","name":"Pencil","gem_price":[3,0,0,0,0],"stock":4}]}})";
+const char* kListOk =
+    R"({"success":true,"result":{"product":[{"product_id":"p-1","name":"Pencil","gem_price":[3,0,0,0,0],"stock":4}]}})";
 const char* kTaskTypeOk = R"({"success":true,"result":{"type":["學業"]}})";
-const char* kTasksOk = R"({"success":true,"result":{"task":[{"task_id":"t-1","name":"Read","reward_max":[2,0,0,0,0],"reward_min":[0,0,0,0,0]}]}})";
+const char* kTasksOk =
+    R"({"success":true,"result":{"task":[{"task_id":"t-1","name":"Read","reward_max":[2,0,0,0,0],"reward_min":[0,0,0,0,0]}]}})";
 const char* kGradesOk = R"({"success":true,"result":{"grade":[{"grade_name_en":"P5","grade_id":"g5"}]}})";
 const char* kRankOk = R"({"success":true,"result":{"student":[{"ranking":"1","name_en":"Me","gem_num":"9"}]}})";
 
@@ -48,9 +50,17 @@ const Target kTargets[] = {
     {"RA5_Mission", endpointPath(Endpoint::Tasks), "3", {{endpointPath(Endpoint::TaskType), kTaskTypeOk}}},
     {"RA5_Mission", endpointPath(Endpoint::TaskType), "3", {{endpointPath(Endpoint::Tasks), kTasksOk}}},
     {"RA15_My_Plan", endpointPath(Endpoint::GetPlanning), "3", {}},
-    {"RA8_Ranking_A", endpointPath(Endpoint::GemRanking), "3", {{endpointPath(Endpoint::SchoolGrades), kGradesOk}}, true},
+    {"RA8_Ranking_A",
+     endpointPath(Endpoint::GemRanking),
+     "3",
+     {{endpointPath(Endpoint::SchoolGrades), kGradesOk}},
+     true},
     {"RA8_Ranking_A", endpointPath(Endpoint::SchoolGrades), "3", {{endpointPath(Endpoint::GemRanking), kRankOk}}},
-    {"RA9_Ranking_B", endpointPath(Endpoint::TotalRanking), "3", {{endpointPath(Endpoint::SchoolGrades), kGradesOk}}, true},
+    {"RA9_Ranking_B",
+     endpointPath(Endpoint::TotalRanking),
+     "3",
+     {{endpointPath(Endpoint::SchoolGrades), kGradesOk}},
+     true},
 };
 constexpr int kTargetCount = int(sizeof(kTargets) / sizeof(kTargets[0]));
 
@@ -58,8 +68,8 @@ constexpr int kTargetCount = int(sizeof(kTargets) / sizeof(kTargets[0]));
 // is not JSON writes its text first, then a second line that is not counted).
 std::atomic<int> routinesEnded{0};
 void countRoutineEnds(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (context.category && qstrcmp(context.category, "schoolgems.net") == 0 && text.startsWith(QLatin1String("/api/")) &&
-        !text.endsWith(QLatin1String(" answer is not a JSON object")))
+    if (context.category && qstrcmp(context.category, "schoolgems.net") == 0 &&
+        text.startsWith(QLatin1String("/api/")) && !text.endsWith(QLatin1String(" answer is not a JSON object")))
         ++routinesEnded;
     if (type >= QtWarningMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
 }
@@ -74,10 +84,11 @@ bool settled() {
     return QTest::qWaitFor(
         [] {
             int asked = 0;
-            for (const RecordedRequest& r : world->env.server->requests()) asked += r.path.startsWith(QLatin1String("/api/"));
+            for (const RecordedRequest& r : world->env.server->requests())
+                asked += r.path.startsWith(QLatin1String("/api/"));
             const UiElement overlay = Data_MessageBox::MessageBox;
-            return asked > 0 && routinesEnded == asked && Transport::instance()->findChildren<QNetworkReply*>().isEmpty() &&
-                   !overlay.isShown();
+            return asked > 0 && routinesEnded == asked &&
+                   Transport::instance()->findChildren<QNetworkReply*>().isEmpty() && !overlay.isShown();
         },
         10000);
 }
@@ -91,7 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     AppLog::setVerbose(true);
     qInstallMessageHandler(countRoutineEnds);
     prepareScreens({"RA2_Login", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking", "RA11_Record",
-                      "RA15_My_Plan", "RAA2_Select_Reward"});
+                    "RA15_My_Plan", "RAA2_Select_Reward"});
     world = new World;
     if (!world->env.ok()) {
         std::fprintf(stderr, "no loopback server: %s\n", qPrintable(world->env.error()));
@@ -129,9 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!settled()) {
         const UiElement overlay = Data_MessageBox::MessageBox;
-        std::fprintf(stderr, "%s %s: the routines did not end with the overlay closed (%d requests, %d ended, %d on the wire, overlay %s)\n",
+        std::fprintf(stderr,
+                     "%s %s: the routines did not end with the overlay closed (%d requests, %d ended, %d on the wire, "
+                     "overlay %s)\n",
                      t.screen, t.path, int(server.requests().size()), int(routinesEnded),
-                     int(Transport::instance()->findChildren<QNetworkReply*>().size()), overlay.isShown() ? "shown" : "closed");
+                     int(Transport::instance()->findChildren<QNetworkReply*>().size()),
+                     overlay.isShown() ? "shown" : "closed");
         std::abort();
     }
     return 0;

@@ -11,7 +11,7 @@ class TestLanLifecycle : public QObject {
     Q_OBJECT
     LogCapture log_;
 
-private slots:
+  private slots:
     void markersKeepTheLinkUp();
     void dropLeavesBothSidesDisconnected_data();
     void dropLeavesBothSidesDisconnected();
@@ -92,8 +92,7 @@ void TestLanLifecycle::disposeReturnsWhileBlocked() {
         int port = 0;
         server = startServer(ip, kQuiet, port);
         QVERIFY(server);
-        if (state == "half accepted")
-            QVERIFY(connectsTo(ip, port)); // only the first of the two connections
+        if (state == "half accepted") QVERIFY(connectsTo(ip, port)); // only the first of the two connections
     } else if (state == "connecting") {
         stuck = std::make_unique<StuckListener>(ip);
         QVERIFY(stuck->stuck());
@@ -109,15 +108,11 @@ void TestLanLifecycle::disposeReturnsWhileBlocked() {
 
     QElapsedTimer timer;
     timer.start();
-    if (client)
-        client->Dispose();
-    if (server)
-        server->Dispose();
+    if (client) client->Dispose();
+    if (server) server->Dispose();
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed()) + " ms"));
-    if (client)
-        QVERIFY(!client->IsConnected());
-    if (server)
-        QVERIFY(!server->IsConnected());
+    if (client) QVERIFY(!client->IsConnected());
+    if (server) QVERIFY(!server->IsConnected());
 }
 
 void TestLanLifecycle::connectionKillEndsLinkForGood() {

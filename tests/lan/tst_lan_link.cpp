@@ -14,7 +14,7 @@ class TestLanLink : public QObject {
     Q_OBJECT
     LogCapture log_;
 
-private slots:
+  private slots:
     void textArrivesWithItsByteLength_data();
     void textArrivesWithItsByteLength();
     void longMessageArrivesInChunks_data();
@@ -75,7 +75,7 @@ void TestLanLink::longMessageArrivesInChunks() {
     link.client->Send(message);
     QTRY_COMPARE(got.bytes(), static_cast<size_t>(size));
     std::string joined;
-    for (const Chunk &c : got.all()) {
+    for (const Chunk& c : got.all()) {
         QVERIFY(c.length <= 2048);
         QCOMPARE(static_cast<size_t>(c.length), c.text.size());
         joined += c.text;
@@ -140,7 +140,7 @@ void TestLanLink::serverListensOnSecondLocalAddress() {
     QFETCH(bool, starts);
     std::vector<std::string> list;
     std::vector<std::string> distinct;
-    for (const QString &a : addresses) {
+    for (const QString& a : addresses) {
         std::string ip = a.toStdString();
         if (!ip.empty() && ip[0] >= 'a' && ip != "localhost") {
             // Named placeholders stand for distinct random loopback addresses.
@@ -156,13 +156,12 @@ void TestLanLink::serverListensOnSecondLocalAddress() {
         lan::TcpServer server(port, AF_INET, SOCK_STREAM, IPPROTO_TCP, kQuiet, addressList(list));
         try {
             server.StartConnect();
-        } catch (const std::system_error &) {
+        } catch (const std::system_error&) {
             continue; // port taken
-        } catch (const std::runtime_error &) {
+        } catch (const std::runtime_error&) {
             QVERIFY(!starts);
-            for (const auto &ip : list)
-                if (lan::parseIpv4(ip))
-                    QVERIFY(!connectsTo(ip, port + 1));
+            for (const auto& ip : list)
+                if (lan::parseIpv4(ip)) QVERIFY(!connectsTo(ip, port + 1));
             return;
         }
         QVERIFY(starts);
@@ -185,9 +184,8 @@ void TestLanLink::handlersChangeWhileReceiving() {
     std::thread churn([&] {
         while (!done) {
             removed = false;
-            auto id = link.server->Receive.add([&](const std::string &, int) {
-                if (removed)
-                    ++callsAfterRemoval;
+            auto id = link.server->Receive.add([&](const std::string&, int) {
+                if (removed) ++callsAfterRemoval;
             });
             std::this_thread::yield();
             link.server->Receive.remove(id);

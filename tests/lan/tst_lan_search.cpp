@@ -26,7 +26,7 @@ Outcome search(int port) {
     lan::IpSearchWithFixedPort finder(port, kPrefix);
     Outcome o;
     std::mutex lock;
-    finder.searchCompleted.add([&](const std::vector<std::string> &Ips) {
+    finder.searchCompleted.add([&](const std::vector<std::string>& Ips) {
         std::lock_guard guard(lock);
         ++o.told;
         o.ips = Ips;
@@ -35,30 +35,27 @@ Outcome search(int port) {
     o.on = finder.IP_On();
     o.off = finder.IP_Off();
     std::lock_guard guard(lock);
-    if (returned != o.ips)
-        o.told = -1;
+    if (returned != o.ips) o.told = -1;
     return o;
 }
 
-lan::UniqueFd listenOn(const std::string &ip, int port) {
+lan::UniqueFd listenOn(const std::string& ip, int port) {
     lan::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const sockaddr_in at = loopback(ip, port);
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr *>(&at), sizeof at) != 0 ||
-        ::listen(fd.get(), 16) != 0)
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || ::listen(fd.get(), 16) != 0)
         return {};
     return fd;
 }
 
-long occurrences(const std::vector<std::string> &list, const std::string &ip) {
+long occurrences(const std::vector<std::string>& list, const std::string& ip) {
     return std::count(list.begin(), list.end(), ip);
 }
 
 // Queues a function on the event loop of `context`'s thread, as a screen script's owner would.
-lan::IpSearchWithFixedPort::Post postTo(QObject *context) {
+lan::IpSearchWithFixedPort::Post postTo(QObject* context) {
     QPointer<QObject> target(context);
     return [target](std::function<void()> f) {
-        if (target)
-            QMetaObject::invokeMethod(target.data(), std::move(f), Qt::QueuedConnection);
+        if (target) QMetaObject::invokeMethod(target.data(), std::move(f), Qt::QueuedConnection);
     };
 }
 
@@ -73,21 +70,20 @@ struct LogLines {
         });
     }
     ~LogLines() { lan::setLogSink({}); }
-    long count(const std::string &line) {
+    long count(const std::string& line) {
         std::lock_guard g(m);
         return std::count(lines.begin(), lines.end(), line);
     }
-    long startingWith(const std::string &prefix) {
+    long startingWith(const std::string& prefix) {
         std::lock_guard g(m);
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string &l) { return l.rfind(prefix, 0) == 0; });
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
 };
 } // namespace
 
 class TestLanSearch : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { lan::setLogSink({}); }
 
     void listsEachAcceptingPort_data() {
@@ -109,8 +105,7 @@ private slots:
             const int p = randomPort();
             a = onPort ? listenOn(ip, p) : lan::UniqueFd();
             b = onPortPlus ? listenOn(ip, p + 1) : lan::UniqueFd();
-            if ((!onPort || a) && (!onPortPlus || b))
-                port = p;
+            if ((!onPort || a) && (!onPortPlus || b)) port = p;
         }
         QVERIFY(port);
         const long expected = (onPort ? 1 : 0) + (onPortPlus ? 1 : 0);
@@ -152,13 +147,12 @@ private slots:
             const int p = randomPort();
             a = listenOn(ip, p);
             b = listenOn(ip, p + 1);
-            if (a && b)
-                port = p;
+            if (a && b) port = p;
         }
         QVERIFY(port);
         lan::IpSearchWithFixedPort finder(port, kPrefix);
         std::atomic<int> told{0};
-        finder.searchCompleted.add([&](const std::vector<std::string> &) { ++told; });
+        finder.searchCompleted.add([&](const std::vector<std::string>&) { ++told; });
         QCOMPARE(finder.SearchIP().size(), size_t(2));
         a.reset();
         b.reset();
@@ -177,8 +171,7 @@ private slots:
             const int p = randomPort();
             a = listenOn(ip, p);
             b = listenOn(ip, p + 1);
-            if (a && b)
-                port = p;
+            if (a && b) port = p;
         }
         QVERIFY(port);
         LogLines log;
@@ -187,12 +180,12 @@ private slots:
         int told = 0, done = 0;
         std::vector<std::string> got;
         std::thread::id toldOn;
-        finder.searchCompleted.add([&](const std::vector<std::string> &Ips) {
+        finder.searchCompleted.add([&](const std::vector<std::string>& Ips) {
             ++told;
             got = Ips;
             toldOn = std::this_thread::get_id();
         });
-        QVERIFY(finder.SearchIPAsync(postTo(&context), [&](const std::vector<std::string> &) { ++done; }));
+        QVERIFY(finder.SearchIPAsync(postTo(&context), [&](const std::vector<std::string>&) { ++done; }));
         // Nothing is told before the caller's loop turns, however quick the search.
         QCOMPARE(told, 0);
         QVERIFY(!finder.SearchIPAsync(postTo(&context))); // one search at a time
@@ -218,7 +211,7 @@ private slots:
         QObject context;
         auto finder = std::make_unique<lan::IpSearchWithFixedPort>(stuck.port(), kPrefix);
         int told = 0;
-        finder->searchCompleted.add([&](const std::vector<std::string> &) { ++told; });
+        finder->searchCompleted.add([&](const std::vector<std::string>&) { ++told; });
         int ticks = 0;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
@@ -246,7 +239,7 @@ private slots:
         QVERIFY(stuck.stuck());
         lan::IpSearchWithFixedPort finder(stuck.port(), kPrefix);
         std::atomic<int> told{0};
-        finder.searchCompleted.add([&](const std::vector<std::string> &) { ++told; });
+        finder.searchCompleted.add([&](const std::vector<std::string>&) { ++told; });
         auto running = std::async(std::launch::async, [&] { return finder.SearchIP(); });
         // Everything but the stuck probe finishes at once; the search keeps waiting for it.
         QTRY_COMPARE(finder.IP_Off().size(), size_t(511));

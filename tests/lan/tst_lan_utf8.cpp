@@ -6,7 +6,7 @@ Q_DECLARE_METATYPE(std::string)
 
 class TestLanUtf8 : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void decodesChunk_data() {
         QTest::addColumn<std::string>("bytes");
         QTest::addColumn<std::string>("text");
@@ -15,7 +15,9 @@ private slots:
         QTest::newRow("chinese") << std::string("\xE4\xBD\xA0\xE5\xA5\xBD") << std::string("你好");
         QTest::newRow("four-byte") << std::string("\xF0\x9F\x92\x8E") << std::string("💎");
         QTest::newRow("cut after two of three bytes") << std::string("a\xE4\xBD") << "a" + r;
-        QTest::newRow("tail of a cut character") << std::string("\xA0" "b") << r + "b";
+        QTest::newRow("tail of a cut character") << std::string("\xA0"
+                                                                "b")
+                                                 << r + "b";
         QTest::newRow("cut after one of four") << std::string("\xF0") << r;
         QTest::newRow("overlong slash") << std::string("\xC0\xAF") << r + r;
         QTest::newRow("surrogate") << std::string("\xED\xA0\x80") << r + r + r;

@@ -10,7 +10,7 @@ namespace {
 
 // A client written with Python's socket module: the two connections in the client's order,
 // one Chinese message, then it reads until it has seen our marker and our reply.
-const char *kPeer = R"(
+const char* kPeer = R"(
 import socket, sys
 host, port = sys.argv[1], int(sys.argv[2])
 out = socket.create_connection((host, port + 1), timeout=10)
@@ -29,22 +29,20 @@ sys.stdout.buffer.write(got)
 
 class TestLanWire : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { lan::setLogSink({}); }
 
     void talksToPythonClient() {
         const QString python = QStandardPaths::findExecutable("python3");
-        if (python.isEmpty())
-            QSKIP("python3 not found");
+        if (python.isEmpty()) QSKIP("python3 not found");
         const std::string ip = randomLoopback();
         int port = 0;
         auto server = startServer(ip, kFast, port);
         QVERIFY(server);
         Recorder got;
         server->Receive.add(got.handler());
-        server->Receive.add([&](const std::string &text, int) {
-            if (text == "你好")
-                server->Send("pong"); // answering from the receive thread
+        server->Receive.add([&](const std::string& text, int) {
+            if (text == "你好") server->Send("pong"); // answering from the receive thread
         });
 
         QProcess peer;

@@ -29,7 +29,8 @@ inline PeerResult runPeer(const QString& program, const QStringList& args, const
 }
 
 inline QStringList opensslArgs(bool decrypt, const QByteArray& keyHex, const QByteArray& ivHex, bool oneLine) {
-    QStringList a{"enc", "-aes-256-cbc", "-K", QString::fromLatin1(keyHex), "-iv", QString::fromLatin1(ivHex), "-base64"};
+    QStringList a{"enc",    "-aes-256-cbc", "-K", QString::fromLatin1(keyHex), "-iv", QString::fromLatin1(ivHex),
+                  "-base64"};
     if (oneLine) a << "-A";
     if (decrypt) a << "-d";
     return a;

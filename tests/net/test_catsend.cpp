@@ -24,7 +24,7 @@ class TestCatSend : public QObject {
         };
     }
 
-private slots:
+  private slots:
     void init() {
         server = std::make_unique<LoopbackServer>();
         QVERIFY2(server->error().isEmpty(), qPrintable(server->error()));
@@ -39,10 +39,14 @@ private slots:
     void phptarget_data() {
         QTest::addColumn<QString>("phppath");
         QTest::addColumn<QString>("target");
-        QTest::newRow("three segments") << "api/gems/award.php" << "award.php";
-        QTest::newRow("trailing slash") << "api/gems/" << "";
-        QTest::newRow("no slash") << "award.php" << "award.php";
-        QTest::newRow("leading slash") << "/award.php" << "award.php";
+        QTest::newRow("three segments") << "api/gems/award.php"
+                                        << "award.php";
+        QTest::newRow("trailing slash") << "api/gems/"
+                                        << "";
+        QTest::newRow("no slash") << "award.php"
+                                  << "award.php";
+        QTest::newRow("leading slash") << "/award.php"
+                                       << "award.php";
     }
     void phptarget() {
         QFETCH(QString, phppath);
@@ -64,12 +68,17 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("success") << "sealed" << R"({"success":true,"reason":"done"})" << QStringList{"Success: done 0"};
+        QTest::newRow("success") << "sealed"
+                                 << R"({"success":true,"reason":"done"})" << QStringList{"Success: done 0"};
         QTest::newRow("refused by the server")
-            << "sealed" << R"({"success":false,"reason":"No Data Available"})" << QStringList{"Fail: No Data Available 0"};
-        QTest::newRow("plain JSON cannot be decrypted") << "plain" << R"({"success":true})" << QStringList{};
-        QTest::newRow("status 500 is a network error") << "500" << "" << QStringList{"Fail: Network Error 1"};
-        QTest::newRow("connection refused is a network error") << "refused" << "" << QStringList{"Fail: Network Error 1"};
+            << "sealed"
+            << R"({"success":false,"reason":"No Data Available"})" << QStringList{"Fail: No Data Available 0"};
+        QTest::newRow("plain JSON cannot be decrypted") << "plain"
+                                                        << R"({"success":true})" << QStringList{};
+        QTest::newRow("status 500 is a network error") << "500"
+                                                       << "" << QStringList{"Fail: Network Error 1"};
+        QTest::newRow("connection refused is a network error") << "refused"
+                                                               << "" << QStringList{"Fail: Network Error 1"};
     }
     void answers() {
         QFETCH(QString, kind);
@@ -84,7 +93,8 @@ private slots:
             d.relay_endpoint = QStringLiteral("http://127.0.0.1:%1/relay.php").arg(closedLoopbackPort());
             Deployment::install(d);
         }
-        QCoro::Task<> task = CatSend::ensure()->send_post("a/b.php", CatSendItem{form(), record("Success"), record("Fail")});
+        QCoro::Task<> task =
+            CatSend::ensure()->send_post("a/b.php", CatSendItem{form(), record("Success"), record("Fail")});
         QVERIFY(awaitTask(task));
         QCOMPARE(calls, expected);
     }
@@ -96,7 +106,8 @@ private slots:
             return d;
         }());
         std::optional<JsonNode> got;
-        QCoro::Task<> task = CatSend::ensure()->send_post("b.php", CatSendItem{form(), {}, [&](const JsonNode& e) { got = e; }});
+        QCoro::Task<> task =
+            CatSend::ensure()->send_post("b.php", CatSendItem{form(), {}, [&](const JsonNode& e) { got = e; }});
         QVERIFY(awaitTask(task));
         QVERIFY(got);
         QCOMPARE(got->toJson(), QStringLiteral(R"({"code":1,"reason":"Network Error","success":false})"));

@@ -12,7 +12,7 @@ class CipherTest : public QObject {
     QByteArray ivHex;
     QString openssl;
 
-private slots:
+  private slots:
     void initTestCase() {
         Deployment::install(Deployment::compiledIn());
         const auto& d = Deployment::current();
@@ -30,7 +30,8 @@ private slots:
         QTest::newRow("chinese") << QString::fromUtf8("責任 禮儀 學業 活動 健康").toUtf8() << -1;
         QTest::newRow("json") << QByteArray("{\"user_name\":\"student01\",\"user_password\":\"a\\\"b\"}") << -1;
         QByteArray big(1024 * 1024, '\0');
-        for (int i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+        for (int i = 0; i < big.size(); ++i)
+            big[i] = char('a' + i % 26);
         QTest::newRow("1 MB") << big << -1;
     }
 
@@ -66,14 +67,16 @@ private slots:
     // The streams give the same text whichever way the input is cut into pieces.
     void streamsSplitAnywhere_data() {
         QTest::addColumn<int>("size");
-        for (int n : {0, 15, 16, 3071, 3072, 3073, 9000}) QTest::newRow(qPrintable(QString::number(n))) << n;
+        for (int n : {0, 15, 16, 3071, 3072, 3073, 9000})
+            QTest::newRow(qPrintable(QString::number(n))) << n;
     }
     void streamsSplitAnywhere() {
         QFETCH(int, size);
         const auto& d = Deployment::current();
         const QByteArray key = CatEncrypt::deriveKey(d.payload_passphrase);
         QByteArray plain(size, Qt::Uninitialized);
-        for (int i = 0; i < size; ++i) plain[i] = char(i * 7 + 3);
+        for (int i = 0; i < size; ++i)
+            plain[i] = char(i * 7 + 3);
         const QByteArray whole = CatEncrypt::encryptBytes(plain, key, d.payload_iv);
         QCOMPARE(qsizetype(SealStream::sealedSize(std::size_t(size))), whole.size());
         QCOMPARE(whole, runPeer(openssl, opensslArgs(false, keyHex, ivHex, true), plain).out.trimmed());
@@ -116,7 +119,9 @@ private slots:
         QTest::newRow("padding inside") << ok.left(8) + QStringLiteral("=") + ok.mid(9);
         QTest::newRow("padding missing") << ok.left(ok.size() - 2);
         QTest::newRow("three pads") << ok.left(ok.size() - 3) + QStringLiteral("===");
-        QTest::newRow("url alphabet") << QString(ok).replace(QLatin1Char('+'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral("-");
+        QTest::newRow("url alphabet")
+            << QString(ok).replace(QLatin1Char('+'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('_')) +
+                   QStringLiteral("-");
         QTest::newRow("nul inside") << ok.left(4) + QChar(0) + ok.mid(4);
         QTest::newRow("non-ascii inside") << ok.left(4) + QChar(0x0141) + ok.mid(4);
         QTest::newRow("only white space") << QStringLiteral(" \r\n\t");

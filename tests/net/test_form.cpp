@@ -32,7 +32,7 @@ class FormTest : public QObject {
         return QJsonDocument::fromJson(r.out).object();
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         Deployment::install(Deployment::compiledIn());
         python = QStandardPaths::findExecutable("python3");
@@ -47,31 +47,36 @@ private slots:
             f.AddField("user_id", "17");
             f.AddField("school_id", "abc");
             f.AddField("page", 0);
-        }) << QByteArray(R"([["page",0],["user_id","17"],["school_id","abc"]])") << 43;
+        }) << QByteArray(R"([["page",0],["user_id","17"],["school_id","abc"]])")
+                                                    << 43;
         QTest::newRow("quote in a plan") << FormFill([](CatForm& f) {
             f.AddField("plan", QStringLiteral("say \"hi\" \\ back"));
-        }) << QByteArray("[[\"plan\",\"say \\\"hi\\\" \\\\ back\"]]") << -1;
-        QTest::newRow("control characters") << FormFill([](CatForm& f) {
-            f.AddField("text", QStringLiteral("a\tb\nc\rd\be\ff") + QChar(0x01));
-        }) << QByteArray("[[\"text\",\"a\\tb\\nc\\rd\\be\\ff\\u0001\"]]") << -1;
-        QTest::newRow("chinese and plus signs") << FormFill([](CatForm& f) {
-            f.AddField("name", QString::fromUtf8("陳大文 a+b=c&d"));
-        }) << QByteArray(R"([["name","陳大文 a+b=c&d"]])") << -1;
+        }) << QByteArray("[[\"plan\",\"say \\\"hi\\\" \\\\ back\"]]")
+                                         << -1;
+        QTest::newRow("control characters")
+            << FormFill([](CatForm& f) { f.AddField("text", QStringLiteral("a\tb\nc\rd\be\ff") + QChar(0x01)); })
+            << QByteArray("[[\"text\",\"a\\tb\\nc\\rd\\be\\ff\\u0001\"]]") << -1;
+        QTest::newRow("chinese and plus signs")
+            << FormFill([](CatForm& f) { f.AddField("name", QString::fromUtf8("陳大文 a+b=c&d")); })
+            << QByteArray(R"([["name","陳大文 a+b=c&d"]])") << -1;
         QTest::newRow("arrays after members") << FormFill([](CatForm& f) {
             f.AddField("ids[]", 1);
             f.AddField("tags[]", "a");
             f.AddField("school_id", "s1");
             f.AddField("ids[]", 2);
             f.AddField("tags[]", "b");
-        }) << QByteArray(R"([["school_id","s1"],["ids",[1,2]],["tags",["a","b"]]])") << -1;
+        }) << QByteArray(R"([["school_id","s1"],["ids",[1,2]],["tags",["a","b"]]])")
+                                              << -1;
         QTest::newRow("same name twice") << FormFill([](CatForm& f) {
             f.AddField("gem", 1);
             f.AddField("gem", -2);
-        }) << QByteArray(R"([["gem",1],["gem",-2]])") << -1;
+        }) << QByteArray(R"([["gem",1],["gem",-2]])")
+                                         << -1;
         QTest::newRow("null text and json") << FormFill([](CatForm& f) {
             f.AddField("empty", QString());
             f.AddField("node", JsonNode(QJsonObject{{"k", "v"}}));
-        }) << QByteArray(R"([["empty",""],["node",[["k","v"]]]])") << -1;
+        }) << QByteArray(R"([["empty",""],["node",[["k","v"]]]])")
+                                            << -1;
     }
 
     void sealed() {
@@ -115,7 +120,7 @@ private slots:
         f.AddBinaryData("photo", "PNG", "a.png", "image/png");
         const FormBody b = f.form(false);
         QVERIFY(b.contentType.startsWith("multipart/form-data; boundary="));
-        QVERIFY(b.body.contains("name=\"raw\"\r\n"));        // "null" file name: none sent
+        QVERIFY(b.body.contains("name=\"raw\"\r\n")); // "null" file name: none sent
         QVERIFY(!b.body.contains("filename=\"null\""));
         QVERIFY(b.body.contains("name=\"photo\"; filename=\"a.png\"\r\nContent-Type: image/png"));
     }

@@ -6,7 +6,7 @@
 
 class JsonTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void missingMembers() {
         const auto n = JsonNode::parse(QByteArray(R"({"result":{"name":{"en":"Amy"}},"list":[1]})"));
         QVERIFY(n.has_value());

@@ -16,7 +16,7 @@
 
 namespace {
 class FakeUi : public RoutineUi {
-public:
+  public:
     QStringList events;
     std::function<void()> whileClosing; // runs as the overlay starts closing
 
@@ -52,7 +52,7 @@ class TestRoutine : public QObject {
         return s;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         RA0_Language::open();
         App_Info::Language_code = QStringLiteral("En");
@@ -80,17 +80,26 @@ private slots:
         const int host = int(FailureStyle::HostAwareDialog), plain = int(FailureStyle::PlainDialog),
                   panel = int(FailureStyle::ScreenPanel), silent = int(FailureStyle::Silent),
                   kiosk = int(FailureStyle::KioskPanel);
-        QTest::newRow("host-aware, host unknown") << host << "host" << "dialog: " + check;
-        QTest::newRow("host-aware, refused") << host << "refused" << "dialog: " + again;
-        QTest::newRow("host-aware, status 500") << host << "500" << "dialog: " + again;
-        QTest::newRow("plain dialog, host unknown") << plain << "host" << "dialog: " + later;
-        QTest::newRow("plain dialog, status 500") << plain << "500" << "dialog: " + later;
-        QTest::newRow("screen panel, refused") << panel << "refused" << "panel: " + later;
-        QTest::newRow("screen panel, host unknown") << panel << "host" << "panel: " + later;
+        QTest::newRow("host-aware, host unknown") << host << "host"
+                                                  << "dialog: " + check;
+        QTest::newRow("host-aware, refused") << host << "refused"
+                                             << "dialog: " + again;
+        QTest::newRow("host-aware, status 500") << host << "500"
+                                                << "dialog: " + again;
+        QTest::newRow("plain dialog, host unknown") << plain << "host"
+                                                    << "dialog: " + later;
+        QTest::newRow("plain dialog, status 500") << plain << "500"
+                                                  << "dialog: " + later;
+        QTest::newRow("screen panel, refused") << panel << "refused"
+                                               << "panel: " + later;
+        QTest::newRow("screen panel, host unknown") << panel << "host"
+                                                    << "panel: " + later;
         QTest::newRow("silent, refused") << silent << "refused" << QString();
         QTest::newRow("silent, status 500") << silent << "500" << QString();
-        QTest::newRow("kiosk panel, host unknown") << kiosk << "host" << "panel: " + check;
-        QTest::newRow("kiosk panel, status 500") << kiosk << "500" << "panel: " + again;
+        QTest::newRow("kiosk panel, host unknown") << kiosk << "host"
+                                                   << "panel: " + check;
+        QTest::newRow("kiosk panel, status 500") << kiosk << "500"
+                                                 << "panel: " + again;
     }
     void failureStyles() {
         QFETCH(int, style);
@@ -122,9 +131,12 @@ private slots:
         QTest::addColumn<QStringList>("after");
         QTest::newRow("good") << kAnswer << false << QStringList{"answer: Chan Tai Man", "good"};
         const QString soldOut = R"({"success":false,"reason_en":"Sold out"})";
-        QTest::newRow("refused, in the dialog") << soldOut << false << QStringList{"answer: ", "dialog: Sold out", "refused 1"};
-        QTest::newRow("refused, in its own place") << soldOut << true << QStringList{"answer: ", "panel: Sold out", "refused 1"};
-        QTest::newRow("no result, nothing to say") << R"({"success":true,"result":""})" << false << QStringList{"answer: ", "refused 2"};
+        QTest::newRow("refused, in the dialog")
+            << soldOut << false << QStringList{"answer: ", "dialog: Sold out", "refused 1"};
+        QTest::newRow("refused, in its own place")
+            << soldOut << true << QStringList{"answer: ", "panel: Sold out", "refused 1"};
+        QTest::newRow("no result, nothing to say")
+            << R"({"success":true,"result":""})" << false << QStringList{"answer: ", "refused 2"};
     }
     void answerChecked() {
         QFETCH(QString, answer);
@@ -134,7 +146,9 @@ private slots:
         RoutineSpec s = req(Endpoint::UserProfile);
         s.expect = Expect{.refused = {.field = "reason_en"}};
         s.onGood = [this](const JsonNode&) { ui.events << "good"; };
-        s.onRefused = [this](const JsonNode&, const AnswerCheck& c) { ui.events << QStringLiteral("refused %1").arg(int(c.verdict)); };
+        s.onRefused = [this](const JsonNode&, const AnswerCheck& c) {
+            ui.events << QStringLiteral("refused %1").arg(int(c.verdict));
+        };
         if (ownPlace) s.showMessage = [this](const QString& t) { ui.events << "panel: " + t; };
         QObject owner;
         QCoro::Task<> task = runRoutine(&owner, s);
@@ -197,12 +211,14 @@ private slots:
         QTest::addColumn<bool>("sealedRequest");
         QTest::addColumn<bool>("sealedAnswer");
         QTest::addColumn<bool>("overlay");
-        QTest::newRow("version: plain answer, no overlay")
-            << int(Endpoint::Version) << "POST" << "http" << true << false << false;
-        QTest::newRow("gems: secured") << int(Endpoint::UserGems) << "POST" << "https" << true << true << true;
-        QTest::newRow("grades: GET") << int(Endpoint::SchoolGrades) << "GET" << "https" << false << false << true;
-        QTest::newRow("class list: open form")
-            << int(Endpoint::SchoolClassList) << "POST" << "https" << false << false << false;
+        QTest::newRow("version: plain answer, no overlay") << int(Endpoint::Version) << "POST"
+                                                           << "http" << true << false << false;
+        QTest::newRow("gems: secured") << int(Endpoint::UserGems) << "POST"
+                                       << "https" << true << true << true;
+        QTest::newRow("grades: GET") << int(Endpoint::SchoolGrades) << "GET"
+                                     << "https" << false << false << true;
+        QTest::newRow("class list: open form") << int(Endpoint::SchoolClassList) << "POST"
+                                               << "https" << false << false << false;
     }
     void endpointKinds() {
         QFETCH(int, endpoint);
@@ -223,7 +239,10 @@ private slots:
         QCoro::Task<> task = runRoutine(&owner, s);
         QVERIFY(awaitTask(task));
         QStringList expected;
-        if (overlay) expected << "open" << "close 0.2" << "closed";
+        if (overlay)
+            expected << "open"
+                     << "close 0.2"
+                     << "closed";
         expected << "answer: Chan Tai Man";
         QCOMPARE(ui.events, expected);
         const auto reqs = server->requests();
@@ -282,7 +301,9 @@ private slots:
         server->answerSealed(endpointPath(Endpoint::Tasks), R"({"success":true,"result":{"name":"tasks"}})");
         QStringList got;
         RoutineSpec a = req(Endpoint::Version), b = req(Endpoint::Tasks);
-        a.onAnswer = [&](const JsonNode& env, const QString&) { got << "version <- " + env["result"]["name"].asText(); };
+        a.onAnswer = [&](const JsonNode& env, const QString&) {
+            got << "version <- " + env["result"]["name"].asText();
+        };
         b.onAnswer = [&](const JsonNode& env, const QString&) { got << "tasks <- " + env["result"]["name"].asText(); };
         QObject owner;
         QCoro::Task<> ta = runRoutine(&owner, a);

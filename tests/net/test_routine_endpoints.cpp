@@ -18,7 +18,7 @@ class TestEndpoints : public QObject {
         return d;
     }
 
-private slots:
+  private slots:
     void initTestCase() { Deployment::install(settings()); }
 
     void urls_data() {
@@ -26,7 +26,8 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::newRow("login, plain") << int(Endpoint::Login) << "http://school.test:81/api/login";
         QTest::newRow("gems, secured") << int(Endpoint::UserGems) << "https://school.test:444/api/userProfile/UserGems";
-        QTest::newRow("grades, secured GET") << int(Endpoint::SchoolGrades) << "https://school.test:444/api/school/schoolGrades";
+        QTest::newRow("grades, secured GET")
+            << int(Endpoint::SchoolGrades) << "https://school.test:444/api/school/schoolGrades";
         QTest::newRow("gem ranking, secured")
             << int(Endpoint::GemRanking) << "https://school.test:444/api/rankings/gemRankingAllStudents";
         QTest::newRow("total ranking, plain")
@@ -45,10 +46,13 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("overlay");
         QTest::newRow("version") << int(Endpoint::Version) << int(BodyKind::Sealed) << int(AnswerKind::Plain) << false;
-        QTest::newRow("planning") << int(Endpoint::GetPlanning) << int(BodyKind::Sealed) << int(AnswerKind::Plain) << true;
+        QTest::newRow("planning") << int(Endpoint::GetPlanning) << int(BodyKind::Sealed) << int(AnswerKind::Plain)
+                                  << true;
         QTest::newRow("grades") << int(Endpoint::SchoolGrades) << int(BodyKind::None) << int(AnswerKind::Plain) << true;
-        QTest::newRow("class list") << int(Endpoint::SchoolClassList) << int(BodyKind::Open) << int(AnswerKind::Plain) << false;
-        QTest::newRow("kiosk scan") << int(Endpoint::ScanKiosk) << int(BodyKind::Sealed) << int(AnswerKind::Sealed) << false;
+        QTest::newRow("class list") << int(Endpoint::SchoolClassList) << int(BodyKind::Open) << int(AnswerKind::Plain)
+                                    << false;
+        QTest::newRow("kiosk scan") << int(Endpoint::ScanKiosk) << int(BodyKind::Sealed) << int(AnswerKind::Sealed)
+                                    << false;
         QTest::newRow("buy") << int(Endpoint::BuyItem) << int(BodyKind::Sealed) << int(AnswerKind::Sealed) << true;
     }
     void kinds() {
@@ -64,8 +68,11 @@ private slots:
 
     void pageQueriesAreEscaped() {
         const QUrl u = webPageUrl("/Reward/Admin_Reward_GEMSDEM.html", {{"code", "17"}, {"id", "a+b&c=d 中#"}});
-        QCOMPARE(u.toEncoded(), QByteArray("https://web.test/Reward/Admin_Reward_GEMSDEM.html?code=17&id=a%2Bb%26c%3Dd%20%E4%B8%AD%23"));
-        QCOMPARE(webPageUrl("/Plan/index.php", {{"id", "abc"}}).toString(), QStringLiteral("https://web.test/Plan/index.php?id=abc"));
+        QCOMPARE(
+            u.toEncoded(),
+            QByteArray("https://web.test/Reward/Admin_Reward_GEMSDEM.html?code=17&id=a%2Bb%26c%3Dd%20%E4%B8%AD%23"));
+        QCOMPARE(webPageUrl("/Plan/index.php", {{"id", "abc"}}).toString(),
+                 QStringLiteral("https://web.test/Plan/index.php?id=abc"));
         QCOMPARE(webUrl("/upload/p 1.png").toEncoded(), QByteArray("https://web.test/upload/p%201.png"));
     }
 };

@@ -16,12 +16,18 @@ Q_DECLARE_METATYPE(Outcome)
 namespace {
 const char* name(Outcome o) {
     switch (o) {
-    case Outcome::Body: return "Body";
-    case Outcome::HttpFailure: return "HttpFailure";
-    case Outcome::HostNotFound: return "HostNotFound";
-    case Outcome::OtherFailure: return "OtherFailure";
-    case Outcome::Cancelled: return "Cancelled";
-    case Outcome::TooLarge: return "TooLarge";
+    case Outcome::Body:
+        return "Body";
+    case Outcome::HttpFailure:
+        return "HttpFailure";
+    case Outcome::HostNotFound:
+        return "HostNotFound";
+    case Outcome::OtherFailure:
+        return "OtherFailure";
+    case Outcome::Cancelled:
+        return "Cancelled";
+    case Outcome::TooLarge:
+        return "TooLarge";
     }
     return "?";
 }
@@ -44,7 +50,7 @@ class TestTransport : public QObject {
     Q_OBJECT
     std::unique_ptr<LoopbackServer> server;
 
-private slots:
+  private slots:
     void init() {
         server = std::make_unique<LoopbackServer>();
         QVERIFY2(server->error().isEmpty(), qPrintable(server->error()));

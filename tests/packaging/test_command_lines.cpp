@@ -16,7 +16,8 @@ struct Outcome {
 Outcome run(const QString& program, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_QUICK_BACKEND"}) env.remove(QString::fromLatin1(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_QUICK_BACKEND"})
+        env.remove(QString::fromLatin1(name));
     p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForFinished(60000)) {
@@ -36,14 +37,16 @@ QString binary(const QString& name) {
     return QStringLiteral(SG_TOOL_BINARY);
 }
 
-QString words(const QString& text) { return text.simplified(); }
+QString words(const QString& text) {
+    return text.simplified();
+}
 } // namespace
 
 class TestCommandLines : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-private slots:
+  private slots:
     void outcomes_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("args");
@@ -54,28 +57,50 @@ private slots:
         const QString version = QRegularExpression::escape(QStringLiteral(SCHOOLGEMS_VERSION));
         for (const QString program : {"schoolgems", "schoolgems-server", "schoolgems-tool"}) {
             const QByteArray p = program.toUtf8();
-            QTest::newRow(p + " --help") << program << QStringList{"--help"} << 0 << "^Usage: " + program + " " << false;
+            QTest::newRow(p + " --help") << program << QStringList{"--help"} << 0 << "^Usage: " + program + " "
+                                         << false;
             QTest::newRow(p + " -h") << program << QStringList{"-h"} << 0 << "^Usage: " + program + " " << false;
-            QTest::newRow(p + " --version") << program << QStringList{"--version"} << 0 << "^" + program + " " + version + "$" << false;
-            QTest::newRow(p + " --bogus") << program << QStringList{"--bogus"} << 2 << "^" + program + ": .*'bogus'" << true;
-            QTest::newRow(p + " --config (no value)") << program << QStringList{"--config"} << 2 << "^" + program + ": .*'--config'" << true;
+            QTest::newRow(p + " --version")
+                << program << QStringList{"--version"} << 0 << "^" + program + " " + version + "$" << false;
+            QTest::newRow(p + " --bogus")
+                << program << QStringList{"--bogus"} << 2 << "^" + program + ": .*'bogus'" << true;
+            QTest::newRow(p + " --config (no value)")
+                << program << QStringList{"--config"} << 2 << "^" + program + ": .*'--config'" << true;
         }
-        QTest::newRow("app --size wrong form") << "schoolgems" << QStringList{"--size", "big"} << 2 << "^schoolgems: .*--size" << true;
-        QTest::newRow("app --language wrong") << "schoolgems" << QStringList{"--language", "Fr"} << 2 << "^schoolgems: .*--language" << true;
-        QTest::newRow("app --tour alone") << "schoolgems" << QStringList{"--tour", "x"} << 2 << "^schoolgems: .*--tour" << true;
-        QTest::newRow("app settings file missing") << "schoolgems" << QStringList{"--config", "/nonexistent/s.json"} << 2 << "^schoolgems: deployment settings: cannot read" << true;
-        QTest::newRow("tool settings file missing") << "schoolgems-tool" << QStringList{"--config", "/nonexistent/s.json", "seal"} << 2 << "^schoolgems-tool: deployment settings: cannot read" << true;
-        QTest::newRow("app stray word") << "schoolgems" << QStringList{"extra"} << 2 << "^schoolgems: .*'extra'" << true;
-        QTest::newRow("server port wrong form") << "schoolgems-server" << QStringList{"--https-port", "x"} << 2 << "^schoolgems-server: bad --https-port" << true;
-        QTest::newRow("server port too big") << "schoolgems-server" << QStringList{"--http-port", "70000"} << 2 << "^schoolgems-server: bad --http-port" << true;
-        QTest::newRow("server seed") << "schoolgems-server" << QStringList{"--seed", "all"} << 2 << "^schoolgems-server: --seed" << true;
-        QTest::newRow("server database") << "schoolgems-server" << QStringList{"--database", "/tmp/x"} << 2 << "^schoolgems-server: --database" << true;
-        QTest::newRow("server unknown verb") << "schoolgems-server" << QStringList{"frobnicate"} << 2 << "^schoolgems-server: unknown verb 'frobnicate'" << true;
-        QTest::newRow("server verb's bad argument") << "schoolgems-server" << QStringList{"migrate", "now"} << 2 << "^schoolgems-server migrate: takes no arguments" << true;
-        QTest::newRow("server settings file missing") << "schoolgems-server" << QStringList{"--settings", "/nonexistent/server.conf"} << 2 << "^schoolgems-server: cannot read the settings file" << true;
-        QTest::newRow("tool no command") << "schoolgems-tool" << QStringList{} << 2 << "^schoolgems-tool: .*command" << true;
-        QTest::newRow("tool unknown command") << "schoolgems-tool" << QStringList{"polish"} << 2 << "^schoolgems-tool: .*'polish'" << true;
-        QTest::newRow("tool form field wrong form") << "schoolgems-tool" << QStringList{"form", "novalue"} << 2 << "^schoolgems-tool: expected NAME=VALUE" << true;
+        QTest::newRow("app --size wrong form")
+            << "schoolgems" << QStringList{"--size", "big"} << 2 << "^schoolgems: .*--size" << true;
+        QTest::newRow("app --language wrong")
+            << "schoolgems" << QStringList{"--language", "Fr"} << 2 << "^schoolgems: .*--language" << true;
+        QTest::newRow("app --tour alone")
+            << "schoolgems" << QStringList{"--tour", "x"} << 2 << "^schoolgems: .*--tour" << true;
+        QTest::newRow("app settings file missing") << "schoolgems" << QStringList{"--config", "/nonexistent/s.json"}
+                                                   << 2 << "^schoolgems: deployment settings: cannot read" << true;
+        QTest::newRow("tool settings file missing")
+            << "schoolgems-tool" << QStringList{"--config", "/nonexistent/s.json", "seal"} << 2
+            << "^schoolgems-tool: deployment settings: cannot read" << true;
+        QTest::newRow("app stray word") << "schoolgems" << QStringList{"extra"} << 2 << "^schoolgems: .*'extra'"
+                                        << true;
+        QTest::newRow("server port wrong form") << "schoolgems-server" << QStringList{"--https-port", "x"} << 2
+                                                << "^schoolgems-server: bad --https-port" << true;
+        QTest::newRow("server port too big") << "schoolgems-server" << QStringList{"--http-port", "70000"} << 2
+                                             << "^schoolgems-server: bad --http-port" << true;
+        QTest::newRow("server seed") << "schoolgems-server" << QStringList{"--seed", "all"} << 2
+                                     << "^schoolgems-server: --seed" << true;
+        QTest::newRow("server database") << "schoolgems-server" << QStringList{"--database", "/tmp/x"} << 2
+                                         << "^schoolgems-server: --database" << true;
+        QTest::newRow("server unknown verb") << "schoolgems-server" << QStringList{"frobnicate"} << 2
+                                             << "^schoolgems-server: unknown verb 'frobnicate'" << true;
+        QTest::newRow("server verb's bad argument") << "schoolgems-server" << QStringList{"migrate", "now"} << 2
+                                                    << "^schoolgems-server migrate: takes no arguments" << true;
+        QTest::newRow("server settings file missing")
+            << "schoolgems-server" << QStringList{"--settings", "/nonexistent/server.conf"} << 2
+            << "^schoolgems-server: cannot read the settings file" << true;
+        QTest::newRow("tool no command") << "schoolgems-tool" << QStringList{} << 2 << "^schoolgems-tool: .*command"
+                                         << true;
+        QTest::newRow("tool unknown command")
+            << "schoolgems-tool" << QStringList{"polish"} << 2 << "^schoolgems-tool: .*'polish'" << true;
+        QTest::newRow("tool form field wrong form") << "schoolgems-tool" << QStringList{"form", "novalue"} << 2
+                                                    << "^schoolgems-tool: expected NAME=VALUE" << true;
     }
     void outcomes() {
         QFETCH(QString, program);
@@ -110,12 +135,19 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("firstLine"); // of stdout when the code is 0, else of stderr
-        QTest::newRow("data folder from the file") << QByteArray("# a comment\n\ndata = @/from-file\nquiet\n") << QStringList{"migrate"} << 0 << "^schema version ";
-        QTest::newRow("command line wins") << QByteArray("data = /nonexistent/dir/x\n") << QStringList{"--data", "@/from-args", "migrate"} << 0 << "^schema version ";
-        QTest::newRow("value of the wrong form") << QByteArray("https-port = many\n") << QStringList{"migrate"} << 2 << "^schoolgems-server: bad --https-port";
-        QTest::newRow("unknown option") << QByteArray("colour = blue\n") << QStringList{} << 2 << "^schoolgems-server: .*: Unknown option 'colour'";
-        QTest::newRow("dashes") << QByteArray("--data = x\n") << QStringList{} << 2 << "^schoolgems-server: .*:1: expected \"option = value\"";
-        QTest::newRow("no nesting") << QByteArray("settings = other.conf\n") << QStringList{} << 2 << "^schoolgems-server: .*:1: expected";
+        QTest::newRow("data folder from the file") << QByteArray("# a comment\n\ndata = @/from-file\nquiet\n")
+                                                   << QStringList{"migrate"} << 0 << "^schema version ";
+        QTest::newRow("command line wins")
+            << QByteArray("data = /nonexistent/dir/x\n") << QStringList{"--data", "@/from-args", "migrate"} << 0
+            << "^schema version ";
+        QTest::newRow("value of the wrong form") << QByteArray("https-port = many\n") << QStringList{"migrate"} << 2
+                                                 << "^schoolgems-server: bad --https-port";
+        QTest::newRow("unknown option") << QByteArray("colour = blue\n") << QStringList{} << 2
+                                        << "^schoolgems-server: .*: Unknown option 'colour'";
+        QTest::newRow("dashes") << QByteArray("--data = x\n") << QStringList{} << 2
+                                << "^schoolgems-server: .*:1: expected \"option = value\"";
+        QTest::newRow("no nesting") << QByteArray("settings = other.conf\n") << QStringList{} << 2
+                                    << "^schoolgems-server: .*:1: expected";
     }
     void serverSettingsFile() {
         QFETCH(QByteArray, text);
@@ -127,7 +159,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text.replace('@', work.path().toUtf8()));
         f.close();
-        for (QString& a : args) a.replace(QLatin1Char('@'), work.path());
+        for (QString& a : args)
+            a.replace(QLatin1Char('@'), work.path());
         const Outcome o = run(binary("schoolgems-server"), QStringList{"--settings", f.fileName()} + args);
         QCOMPARE(o.code, code);
         const QString first = (code == 0 ? o.out : o.err).section(QLatin1Char('\n'), 0, 0);
@@ -140,7 +173,8 @@ private slots:
 
     void readmeMatchesHelp_data() {
         QTest::addColumn<QString>("program");
-        for (const char* p : {"schoolgems", "schoolgems-server", "schoolgems-tool"}) QTest::newRow(p) << QString::fromLatin1(p);
+        for (const char* p : {"schoolgems", "schoolgems-server", "schoolgems-tool"})
+            QTest::newRow(p) << QString::fromLatin1(p);
     }
     void readmeMatchesHelp() {
         QFETCH(QString, program);
@@ -148,9 +182,11 @@ private slots:
         QVERIFY(readme.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(readme.readAll());
         // The block follows a line "<!-- help: PROGRAM -->" and is fenced with ```.
-        const auto m = QRegularExpression(QStringLiteral("<!-- help: %1 -->\\s*```text\\n(.*?)```").arg(QRegularExpression::escape(program)),
-                                          QRegularExpression::DotMatchesEverythingOption)
-                           .match(text);
+        const auto m =
+            QRegularExpression(
+                QStringLiteral("<!-- help: %1 -->\\s*```text\\n(.*?)```").arg(QRegularExpression::escape(program)),
+                QRegularExpression::DotMatchesEverythingOption)
+                .match(text);
         QVERIFY2(m.hasMatch(), "README has the usage block");
         const Outcome o = run(binary(program), {"--help"});
         QCOMPARE(o.code, 0);

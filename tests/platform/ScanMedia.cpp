@@ -14,10 +14,11 @@ namespace scanmedia {
 
 QImage codeImage(Kind kind, const QString& text, int width) {
     using ZXing::BarcodeFormat;
-    const BarcodeFormat f = kind == Kind::QR ? BarcodeFormat::QRCode
-                          : kind == Kind::Code128 ? BarcodeFormat::Code128
-                          : kind == Kind::Code93 ? BarcodeFormat::Code93
-                          : kind == Kind::EAN13 ? BarcodeFormat::EAN13 : BarcodeFormat::Code39;
+    const BarcodeFormat f = kind == Kind::QR        ? BarcodeFormat::QRCode
+                            : kind == Kind::Code128 ? BarcodeFormat::Code128
+                            : kind == Kind::Code93  ? BarcodeFormat::Code93
+                            : kind == Kind::EAN13   ? BarcodeFormat::EAN13
+                                                    : BarcodeFormat::Code39;
     const bool square = kind == Kind::QR;
     ZXing::MultiFormatWriter writer(f);
     writer.setMargin(square ? 4 : 20);
@@ -26,12 +27,15 @@ QImage codeImage(Kind kind, const QString& text, int width) {
     QImage img(m.width(), m.height(), QImage::Format_Grayscale8);
     for (int y = 0; y < m.height(); ++y) {
         uchar* line = img.scanLine(y);
-        for (int x = 0; x < m.width(); ++x) line[x] = m.get(x, y) ? 0 : 255;
+        for (int x = 0; x < m.width(); ++x)
+            line[x] = m.get(x, y) ? 0 : 255;
     }
     return img;
 }
 
-QImage blankFrame(unsigned seed) { return frame(QImage(), 0, seed); }
+QImage blankFrame(unsigned seed) {
+    return frame(QImage(), 0, seed);
+}
 
 QImage frame(const QImage& code, double degrees, unsigned seed) {
     QImage out(1920, 1080, QImage::Format_RGB32);
@@ -42,7 +46,8 @@ QImage frame(const QImage& code, double degrees, unsigned seed) {
         for (int x = 0; x < out.width(); ++x) {
             const int base = 90 + (x * 60) / 1920 + (y * 30) / 1080;
             const int n = int(rng.bounded(40)) - 20;
-            line[x] = qRgb(std::clamp(base + n + 10, 0, 255), std::clamp(base + n, 0, 255), std::clamp(base + n - 15, 0, 255));
+            line[x] = qRgb(std::clamp(base + n + 10, 0, 255), std::clamp(base + n, 0, 255),
+                           std::clamp(base + n - 15, 0, 255));
         }
     }
     if (!code.isNull()) {
@@ -65,10 +70,9 @@ QString clip(const QList<QImage>& frames, int fps, const QString& dir, const QSt
         frames[i].save(d.filePath(QStringLiteral("%1_frames/%2.png").arg(name).arg(i, 3, 10, QLatin1Char('0'))));
     const QString out = d.filePath(name + QStringLiteral(".mp4"));
     QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-y", "-loglevel", "error", "-framerate", QString::number(fps), "-i",
-              d.filePath(name + QStringLiteral("_frames/%03d.png")), "-c:v", "libx264", "-preset", "ultrafast",
-              "-pix_fmt", "yuv420p", out});
+    ff.start(QStringLiteral("ffmpeg"), {"-y", "-loglevel", "error", "-framerate", QString::number(fps), "-i",
+                                        d.filePath(name + QStringLiteral("_frames/%03d.png")), "-c:v", "libx264",
+                                        "-preset", "ultrafast", "-pix_fmt", "yuv420p", out});
     if (!ff.waitForFinished(60000) || ff.exitCode() != 0) return {};
     return out;
 }

@@ -38,7 +38,7 @@ class TestQrDecode : public QObject {
         return answers.first().at(0).toString();
     }
 
-private slots:
+  private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
     void readsFromMedia_data() {
@@ -64,7 +64,8 @@ private slots:
         QFETCH(bool, found);
         const QImage code = kind < 0 ? QImage() : scanmedia::codeImage(Kind(kind), text, width);
         const QImage f = scanmedia::frame(code, degrees, 7);
-        const QString clip = scanmedia::clip({f, f, f}, 10, dir.path(), QStringLiteral("c%1").arg(QTest::currentDataTag()).remove(' '));
+        const QString clip =
+            scanmedia::clip({f, f, f}, 10, dir.path(), QStringLiteral("c%1").arg(QTest::currentDataTag()).remove(' '));
         QVERIFY2(!clip.isEmpty(), "ffmpeg could not make the clip");
         QString pixelFormat;
         const std::optional<QString> read = readThroughSink(clip, QrDecoder::Formats::Scanning, &pixelFormat);
@@ -92,7 +93,8 @@ private slots:
 
     // The UI thread hands the frame over and goes on; the answer comes later as a signal.
     void decodeRunsOffTheCallingThread() {
-        const QVideoFrame f = scanmedia::yuvFrame(scanmedia::frame(scanmedia::codeImage(Kind::QR, "worker", 400), 0, 5));
+        const QVideoFrame f =
+            scanmedia::yuvFrame(scanmedia::frame(scanmedia::codeImage(Kind::QR, "worker", 400), 0, 5));
         QrDecoder decoder;
         QSignalSpy answers(&decoder, &QrDecoder::decoded);
         QVERIFY(decoder.decode(f));

@@ -29,35 +29,65 @@ const std::vector<Row> kWire = {
     {"logout", Endpoint::Logout, "/api/logout", "sealed", {"school_id", "user_id"}},
     {"gems", Endpoint::UserGems, "/api/userProfile/UserGems", "sealed", {"user_id", "school_id"}},
     {"profile", Endpoint::UserProfile, "/api/userProfile", "sealed", {"user_id", "school_id"}},
-    {"password", Endpoint::ChangePassword, "/api/userProfile/changeUserPassword", "sealed",
+    {"password",
+     Endpoint::ChangePassword,
+     "/api/userProfile/changeUserPassword",
+     "sealed",
      {"school_id", "user_id", "user_password", "new_user_password"}},
     {"mission tags", Endpoint::TaskType, "/api/tasks/getTaskType", "sealed", {"school_id", "user_id"}},
     {"missions", Endpoint::Tasks, "/api/tasks", "sealed", {"user_id", "school_id", "mission_tag"}},
     {"plan", Endpoint::GetPlanning, "/api/planning/getPlanning", "sealed", {"user_id", "school_id"}},
-    {"add plan", Endpoint::AddPlanning, "/api/planning/AddPlanning", "sealed",
+    {"add plan",
+     Endpoint::AddPlanning,
+     "/api/planning/AddPlanning",
+     "sealed",
      {"#complete", "user_id", "school_id", "plan_text"}},
-    {"complete plan", Endpoint::CompletePlanning, "/api/planning/CompletePlanning", "sealed",
+    {"complete plan",
+     Endpoint::CompletePlanning,
+     "/api/planning/CompletePlanning",
+     "sealed",
      {"#complete", "user_id", "school_id", "plan_id"}},
-    {"records", Endpoint::RewardPerPage, "/api/rewardRecording/perPage", "sealed",
+    {"records",
+     Endpoint::RewardPerPage,
+     "/api/rewardRecording/perPage",
+     "sealed",
      {"#page", "user_id", "school_id", "start_time", "end_time"}},
     {"product types", Endpoint::ProductType, "/api/shop/getProductType", "sealed", {"school_id", "user_id"}},
     {"shop", Endpoint::Shop, "/api/shop", "sealed", {"school_id", "user_id", "type"}},
-    {"buy", Endpoint::BuyItem, "/api/shop/buyItem", "sealed", {"school_id", "user_id", "product_id", "type", "gem_num"}},
+    {"buy",
+     Endpoint::BuyItem,
+     "/api/shop/buyItem",
+     "sealed",
+     {"school_id", "user_id", "product_id", "type", "gem_num"}},
     {"grades", Endpoint::SchoolGrades, "/api/school/schoolGrades", "get", {}},
     {"classes", Endpoint::SchoolClassList, "/api/school/schoolClassList", "open", {"school_id", "grade[]"}},
-    {"gem ranking", Endpoint::GemRanking, "/api/rankings/gemRankingAllStudents", "sealed",
+    {"gem ranking",
+     Endpoint::GemRanking,
+     "/api/rankings/gemRankingAllStudents",
+     "sealed",
      {"user_id", "school_id", "gem_type", "grade", "class"}},
-    {"total ranking", Endpoint::TotalRanking, "/api/rankings/getTotalRankAllStudents", "sealed",
+    {"total ranking",
+     Endpoint::TotalRanking,
+     "/api/rankings/getTotalRankAllStudents",
+     "sealed",
      {"#count", "user_id", "school_id", "grade", "class"}},
     {"school gems", Endpoint::SchoolGems, "/api/school/schoolGems", "sealed", {"school_id"}},
-    {"add kiosk", Endpoint::AddKiosk, "/api/kiosk/addKiosk", "sealed",
+    {"add kiosk",
+     Endpoint::AddKiosk,
+     "/api/kiosk/addKiosk",
+     "sealed",
      {"#minute", "user_id", "school_id", "info", "gem_num", "password", "remark"}},
-    {"kiosk scan", Endpoint::ScanKiosk, "/api/kiosk/scanKiosk", "sealed",
+    {"kiosk scan",
+     Endpoint::ScanKiosk,
+     "/api/kiosk/scanKiosk",
+     "sealed",
      {"teacher_user_id", "student_id", "school_id", "kiosk_id", "lang"}},
 };
 
 // The value a field gets here: its name, so a member swapped with another shows.
-QString valueOf(const QString& name) { return QStringLiteral("v-") + name; }
+QString valueOf(const QString& name) {
+    return QStringLiteral("v-") + name;
+}
 
 // The JSON of the single form field `msg`, unsealed when sealed.
 QString formJson(const QByteArray& body, bool sealed) {
@@ -75,7 +105,7 @@ Q_DECLARE_METATYPE(Endpoint)
 class TestProtocolTable : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { Deployment::install(Deployment::compiledIn()); }
 
     void everyEndpointHasOneRow() {
@@ -96,7 +126,8 @@ private slots:
         QTest::addColumn<QStringList>("fields");
         for (const Row& r : kWire) {
             QStringList fields;
-            for (const char* f : r.fields) fields << QString::fromLatin1(f);
+            for (const char* f : r.fields)
+                fields << QString::fromLatin1(f);
             QTest::newRow(r.tag) << r.endpoint << QString::fromLatin1(r.path) << QString::fromLatin1(r.body) << fields;
         }
     }
@@ -128,7 +159,8 @@ private slots:
             if (fields[i].startsWith(QLatin1Char('#')))
                 given.emplace_back(name, qint32(i + 1));
             else
-                given.emplace_back(name, valueOf(QString::fromLatin1(names[std::size_t(i)]).remove(QLatin1String("[]"))));
+                given.emplace_back(name,
+                                   valueOf(QString::fromLatin1(names[std::size_t(i)]).remove(QLatin1String("[]"))));
         }
         const RoutineSpec req = makeRequest(endpoint, given);
         QCOMPARE(req.endpoint, endpoint);

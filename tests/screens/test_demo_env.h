@@ -20,11 +20,11 @@
 
 // The splash asks for the camera once; the answer is fixed so no dialog waits on a person.
 class FixedCameraAnswer : public CameraPermission {
-public:
+  public:
     explicit FixedCameraAnswer(bool granted) : granted_(granted) {}
     QCoro::Task<bool> request() override { co_return granted_; }
 
-private:
+  private:
     bool granted_;
 };
 

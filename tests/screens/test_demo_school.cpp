@@ -25,13 +25,14 @@ using namespace std::chrono_literals;
 namespace {
 UiElement activeCanvas(TestShell& t) {
     return t.find(user_info::Aspect_ratio == QLatin1String("16:9") ? QStringLiteral("Canvas_9_16")
-                                                                    : QStringLiteral("Canvas_3_4"));
+                                                                   : QStringLiteral("Canvas_3_4"));
 }
 
 QStringList shownTexts(TestShell& t, const QString& child) {
     QStringList out;
     const UiElement canvas = activeCanvas(t);
-    for (int i = 1; i <= 5; ++i) out.append(canvas.find(QStringLiteral("Gem_%1/%2").arg(i).arg(child)).text());
+    for (int i = 1; i <= 5; ++i)
+        out.append(canvas.find(QStringLiteral("Gem_%1/%2").arg(i).arg(child)).text());
     return out;
 }
 
@@ -42,10 +43,8 @@ class TestDemoSchool : public QObject {
     DemoSchool demo;
     ServerFixture& server = demo.server;
 
-private slots:
-    void initTestCase() {
-        QVERIFY(demo.start());
-    }
+  private slots:
+    void initTestCase() { QVERIFY(demo.start()); }
 
     void studentSeesCountsAndPurchaseLowersThem() {
         TestShell t;
@@ -58,7 +57,8 @@ private slots:
         t.savePng(QStringLiteral("demo_student_home"));
 
         // Buy the cheapest product on sale with gems of the first kinds held.
-        const JsonNode list = server.call(endpointPath(Endpoint::Shop), server.form({{"user_id", me}, {"type", "coupon"}}));
+        const JsonNode list =
+            server.call(endpointPath(Endpoint::Shop), server.form({{"user_id", me}, {"type", "coupon"}}));
         QString product;
         int price = 0;
         for (int i = 0; i < list["result"]["product"].count(); ++i) {
@@ -79,18 +79,22 @@ private slots:
         }
         QCOMPARE(left, 0);
         QStringList parts;
-        for (int n : alloc) parts.append(QString::number(n));
-        const JsonNode bought = server.call(
-            endpointPath(Endpoint::BuyItem),
-            server.form({{"user_id", me}, {"product_id", product}, {"type", "coupon"},
-                         {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
+        for (int n : alloc)
+            parts.append(QString::number(n));
+        const JsonNode bought =
+            server.call(endpointPath(Endpoint::BuyItem),
+                        server.form({{"user_id", me},
+                                     {"product_id", product},
+                                     {"type", "coupon"},
+                                     {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
         QCOMPARE(bought["success"].asBool(), true);
 
         // Back home: the screen asks again and shows the lower counts.
         QVERIFY(t.open(QStringLiteral("RA10_Info")));
         QVERIFY(t.open(QStringLiteral("RA3_Main")));
         QList<int> expected = before;
-        for (int i = 0; i < 5; ++i) expected[i] -= alloc[i];
+        for (int i = 0; i < 5; ++i)
+            expected[i] -= alloc[i];
         QTRY_COMPARE(shownTexts(t, QStringLiteral("Gem_Count")), asTexts(expected));
         QCOMPARE(server.gems(me), expected);
     }

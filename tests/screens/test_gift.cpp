@@ -15,11 +15,13 @@ QList<UiElement> giftRows(TestShell& t) {
         if (c.name() == QLatin1String("Gift") && c.isShown()) out << c;
     return out;
 }
-RA6_Gift* giftOf(TestShell& t) { return qobject_cast<RA6_Gift*>(t.navigator().currentScript()); }
+RA6_Gift* giftOf(TestShell& t) {
+    return qobject_cast<RA6_Gift*>(t.navigator().currentScript());
+}
 
 // Opens the gift screen and waits for its list request.
-bool openGifts(Env& env, TestShell& t, const QString& list, const QString& types = typesAnswer({"Stationery", "Snacks"}),
-               const QString& slow = {}) {
+bool openGifts(Env& env, TestShell& t, const QString& list,
+               const QString& types = typesAnswer({"Stationery", "Snacks"}), const QString& slow = {}) {
     env.server->answerSealed(kTypes, types);
     env.server->answerSealed(kList, list);
     if (!slow.isEmpty()) env.server->delay(slow, 400); // past the list's overlay close
@@ -32,17 +34,17 @@ bool openGifts(Env& env, TestShell& t, const QString& list, const QString& types
 class TestGift : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase() {
-        prepareScreens();
-    }
+  private slots:
+    void initTestCase() { prepareScreens(); }
     void init() { signIn(QStringLiteral("3")); }
 
     void opening_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("first"); // the first option after the type answer
-        QTest::newRow("English") << "En" << "AllGift";
-        QTest::newRow("Chinese") << "Ch_Zh" << "全部禮物";
+        QTest::newRow("English") << "En"
+                                 << "AllGift";
+        QTest::newRow("Chinese") << "Ch_Zh"
+                                 << "全部禮物";
     }
     void opening() {
         QFETCH(QString, language);
@@ -70,13 +72,27 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("all") << "En" << "All" << "All";
-        QTest::newRow("all gift") << "En" << "AllGift" << "All";
-        QTest::newRow("全部") << "Ch_Zh" << "全部" << "All";
-        QTest::newRow("全部禮物") << "Ch_Zh" << "全部禮物" << "All";
-        QTest::newRow("other language's text stays") << "En" << "全部禮物" << "全部禮物";
-        QTest::newRow("a type") << "En" << "Snacks" << "Snacks";
-        QTest::newRow("all with a space") << "En" << "All Gift" << "All Gift";
+        QTest::newRow("all") << "En"
+                             << "All"
+                             << "All";
+        QTest::newRow("all gift") << "En"
+                                  << "AllGift"
+                                  << "All";
+        QTest::newRow("全部") << "Ch_Zh"
+                              << "全部"
+                              << "All";
+        QTest::newRow("全部禮物") << "Ch_Zh"
+                                  << "全部禮物"
+                                  << "All";
+        QTest::newRow("other language's text stays") << "En"
+                                                     << "全部禮物"
+                                                     << "全部禮物";
+        QTest::newRow("a type") << "En"
+                                << "Snacks"
+                                << "Snacks";
+        QTest::newRow("all with a space") << "En"
+                                          << "All Gift"
+                                          << "All Gift";
     }
     void listType() {
         QFETCH(QString, language);
@@ -107,11 +123,21 @@ private slots:
         QTest::addColumn<QString>("num");
         QTest::addColumn<QString>("withPicture");
         QTest::addColumn<QString>("without");
-        QTest::newRow("5") << "5" << "5份" << "(5)";
-        QTest::newRow("0") << "0" << "0份" << "(0)";
-        QTest::newRow("999998") << "999998" << "999998份" << "(999998)";
-        QTest::newRow("999999, no limit") << "999999" << "" << "";
-        QTest::newRow("not a whole number") << "2.5" << "" << "";
+        QTest::newRow("5") << "5"
+                           << "5份"
+                           << "(5)";
+        QTest::newRow("0") << "0"
+                           << "0份"
+                           << "(0)";
+        QTest::newRow("999998") << "999998"
+                                << "999998份"
+                                << "(999998)";
+        QTest::newRow("999999, no limit") << "999999"
+                                          << ""
+                                          << "";
+        QTest::newRow("not a whole number") << "2.5"
+                                            << ""
+                                            << "";
     }
     void numText() {
         QFETCH(QString, num);
@@ -126,10 +152,14 @@ private slots:
         QTest::addColumn<QString>("fetched");
         QTest::addColumn<bool>("image");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("relative to the web base") << "images/gifts/g1.png" << "/images/gifts/g1.png" << true << true;
-        QTest::newRow("absolute, as it is") << "ABS" << "/other/g2.png" << true << true;
-        QTest::newRow("not an image") << "images/g3.png" << "/images/g3.png" << false << false;
-        QTest::newRow("no picture") << "" << "" << true << false;
+        QTest::newRow("relative to the web base") << "images/gifts/g1.png"
+                                                  << "/images/gifts/g1.png" << true << true;
+        QTest::newRow("absolute, as it is") << "ABS"
+                                            << "/other/g2.png" << true << true;
+        QTest::newRow("not an image") << "images/g3.png"
+                                      << "/images/g3.png" << false << false;
+        QTest::newRow("no picture") << ""
+                                    << "" << true << false;
     }
     void pictures() {
         QFETCH(QString, path);
@@ -144,7 +174,8 @@ private slots:
             path = env.server->httpBase() + fetched;
             absolute = true;
         }
-        if (!fetched.isEmpty()) env.server->answerStatus(fetched, 200, image ? pngBytes() : QByteArray("not a picture"));
+        if (!fetched.isEmpty())
+            env.server->answerStatus(fetched, 200, image ? pngBytes() : QByteArray("not a picture"));
         TestShell t;
         QVERIFY(openGifts(env, t, listAnswer({product("g", "Bookmark", 2, 5, "available", path)})));
         const UiElement row = giftRows(t).first();
@@ -158,7 +189,8 @@ private slots:
         }
         if (!fetched.isEmpty()) {
             QTRY_COMPARE(env.server->requests(fetched).size(), 1);
-            QCOMPARE(env.server->requests(fetched).first().scheme, absolute ? QStringLiteral("http") : QStringLiteral("https"));
+            QCOMPARE(env.server->requests(fetched).first().scheme,
+                     absolute ? QStringLiteral("http") : QStringLiteral("https"));
         }
         QTest::qWait(100);
         const UiElement img = row.find("img_bg/Mask/img");
@@ -172,7 +204,8 @@ private slots:
         QTest::addColumn<QString>("last"); // the request answered last, whose outcome stays
         QTest::newRow("types refused") << envelope(false, "", "busy") << listAnswer({product("1", "A", 1, 1)})
                                        << "Please try again later" << kTypes;
-        QTest::newRow("no items") << typesAnswer({"A"}) << envelope(false, "", "No Items Available") << "No gift" << kList;
+        QTest::newRow("no items") << typesAnswer({"A"}) << envelope(false, "", "No Items Available") << "No gift"
+                                  << kList;
         QTest::newRow("list refused") << typesAnswer({"A"}) << envelope(false, "", "busy") << "Please try again later"
                                       << kList;
         QTest::newRow("empty list, no message") << typesAnswer({"A"}) << listAnswer({}) << "" << kList;
@@ -193,8 +226,10 @@ private slots:
     void homeByIdentity_data() {
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("home");
-        QTest::newRow("student") << "3" << "RA3_Main";
-        QTest::newRow("staff") << "2" << "RAA1_Main";
+        QTest::newRow("student") << "3"
+                                 << "RA3_Main";
+        QTest::newRow("staff") << "2"
+                               << "RAA1_Main";
     }
     void homeByIdentity() {
         QFETCH(QString, identity);

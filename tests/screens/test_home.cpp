@@ -6,8 +6,8 @@
 
 #include "Shapes.h"
 
-#include "RA3_Main.h"
 #include "Pictures.h"
+#include "RA3_Main.h"
 #include "UiRect.h"
 
 #include <QJsonArray>
@@ -26,16 +26,14 @@ QString countOf(TestShell& t, const QSize& s, int i) {
 class TestHome : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() {
-        prepareScreens({"RA2_Login", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking", "RA11_Record",
-                          "RA15_My_Plan"});
+        prepareScreens(
+            {"RA2_Login", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking", "RA11_Record", "RA15_My_Plan"});
     }
     void init() { signIn(QStringLiteral("3")); }
 
-    void firstVisitShowsZeroThenTheServersCounts_data() {
-        bothShapes(kTall, kWide);
-    }
+    void firstVisitShowsZeroThenTheServersCounts_data() { bothShapes(kTall, kWide); }
     void firstVisitShowsZeroThenTheServersCounts() {
         QFETCH(QSize, window);
         SG_OPEN_ENV(env);
@@ -47,11 +45,13 @@ private slots:
         QCOMPARE(versionChecks(), checks + 1);
         QCOMPARE(t.find(canvasName(window)).isShown(), true);
         QCOMPARE(t.find(canvasName(window) + "/Name_Text").text(), QStringLiteral("Chan Siu Ming 4B(12)"));
-        for (int i = 1; i <= 5; ++i) QCOMPARE(countOf(t, window, i), QStringLiteral("0"));
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(countOf(t, window, i), QStringLiteral("0"));
         QVERIFY(Data_MessageBox::MessageBox.isShown());
         QVERIFY(env.routineDone(kGems));
         const QStringList expected{"12", "8", "15", "6", "9"};
-        for (int i = 1; i <= 5; ++i) QCOMPARE(countOf(t, window, i), expected[i - 1]);
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(countOf(t, window, i), expected[i - 1]);
         QCOMPARE(user_info::gem_num[2], QStringLiteral("15"));
         QCOMPARE(user_info::gem_info[4], QStringLiteral("About Health"));
         // Sent over the secured scheme, fields in order.
@@ -69,15 +69,23 @@ private slots:
         QTest::addColumn<QJsonValue>("num");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("number") << QJsonValue(23) << "23" << "23";
-        QTest::newRow("text") << QJsonValue("7") << "7" << "7";
-        QTest::newRow("zero") << QJsonValue(0) << "0" << "0";
-        QTest::newRow("empty text") << QJsonValue("") << "-" << "";
+        QTest::newRow("number") << QJsonValue(23) << "23"
+                                << "23";
+        QTest::newRow("text") << QJsonValue("7") << "7"
+                              << "7";
+        QTest::newRow("zero") << QJsonValue(0) << "0"
+                              << "0";
+        QTest::newRow("empty text") << QJsonValue("") << "-"
+                                    << "";
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "-" << QString();
-        QTest::newRow("an object") << QJsonValue(QJsonObject{{"x", 1}}) << "-" << "-";
-        QTest::newRow("1e+308") << QJsonValue(1e308) << "-" << "-";
-        QTest::newRow("a fraction") << QJsonValue(2.5) << "-" << "-";
-        QTest::newRow("a word") << QJsonValue("many") << "-" << "-";
+        QTest::newRow("an object") << QJsonValue(QJsonObject{{"x", 1}}) << "-"
+                                   << "-";
+        QTest::newRow("1e+308") << QJsonValue(1e308) << "-"
+                                << "-";
+        QTest::newRow("a fraction") << QJsonValue(2.5) << "-"
+                                    << "-";
+        QTest::newRow("a word") << QJsonValue("many") << "-"
+                                << "-";
     }
     void countsAsSent() {
         QFETCH(QJsonValue, num);
@@ -96,7 +104,8 @@ private slots:
     void namesGiveKeysAndLabels_data() {
         QTest::addColumn<QStringList>("names");
         QTest::newRow("as the school writes them") << englishNames();
-        QTest::newRow("lower case") << QStringList{"responsibility", "etiquette", "academics", "co-curriculars", "health"};
+        QTest::newRow("lower case") << QStringList{"responsibility", "etiquette", "academics", "co-curriculars",
+                                                   "health"};
     }
     void namesGiveKeysAndLabels() {
         QFETCH(QStringList, names);
@@ -124,9 +133,12 @@ private slots:
         QTest::addColumn<QString>("gender");
         QTest::addColumn<QString>("picture");
         const QString laidOut = Pictures::url("Images/Gem/gem_7").toString();
-        QTest::newRow("1, tall") << kTall << "1" << "Images/profile1";
-        QTest::newRow("2, tall") << kTall << "2" << "Images/profile2";
-        QTest::newRow("2, wide") << kWide << "2" << "Images/profile2";
+        QTest::newRow("1, tall") << kTall << "1"
+                                 << "Images/profile1";
+        QTest::newRow("2, tall") << kTall << "2"
+                                 << "Images/profile2";
+        QTest::newRow("2, wide") << kWide << "2"
+                                 << "Images/profile2";
         QTest::newRow("3 keeps the picture") << kTall << "3" << laidOut;
         QTest::newRow("empty keeps the picture") << kWide << "" << laidOut;
     }
@@ -177,9 +189,7 @@ private slots:
         QCOMPARE(countOf(t, kTall, 2), QStringLiteral("-"));
     }
 
-    void longNameStaysInItsBox_data() {
-        bothShapes(kTall, kWide);
-    }
+    void longNameStaysInItsBox_data() { bothShapes(kTall, kWide); }
     void longNameStaysInItsBox() {
         QFETCH(QSize, window);
         SG_OPEN_ENV(env);
@@ -205,12 +215,18 @@ private slots:
     void entries_data() {
         QTest::addColumn<QString>("handler");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("plan") << "GoToPlan_btn" << "RA4_Plan";
-        QTest::newRow("missions") << "GoToMission_btn" << "RA5_Mission";
-        QTest::newRow("gifts") << "GoToGift_btn" << "RA13_Shop";
-        QTest::newRow("rankings") << "GoToRanking_btn" << "RA7_Select_Ranking";
-        QTest::newRow("records") << "GoToRecord_btn" << "RA11_Record";
-        QTest::newRow("my plan") << "GoToMyPlan_btn" << "RA15_My_Plan";
+        QTest::newRow("plan") << "GoToPlan_btn"
+                              << "RA4_Plan";
+        QTest::newRow("missions") << "GoToMission_btn"
+                                  << "RA5_Mission";
+        QTest::newRow("gifts") << "GoToGift_btn"
+                               << "RA13_Shop";
+        QTest::newRow("rankings") << "GoToRanking_btn"
+                                  << "RA7_Select_Ranking";
+        QTest::newRow("records") << "GoToRecord_btn"
+                                 << "RA11_Record";
+        QTest::newRow("my plan") << "GoToMyPlan_btn"
+                                 << "RA15_My_Plan";
     }
     void entries() {
         QFETCH(QString, handler);

@@ -73,11 +73,13 @@ inline UiElement topDialog(TestShell& t) {
         if (c.name() == QLatin1String("MessageBox 1") && c.isShown()) top = c;
     return top;
 }
-inline QString dialogText(TestShell& t) { return topDialog(t).find(QStringLiteral("message_text")).text(); }
+inline QString dialogText(TestShell& t) {
+    return topDialog(t).find(QStringLiteral("message_text")).text();
+}
 
 // Per test case: a fresh server with the app pointed at it, the texts, and a private store.
 class Env {
-public:
+  public:
     Env() {
         qputenv("SCHOOLGEMS_CREDENTIALS", "file");
         if (Language::Language_Dictionary.isEmpty()) RA0_Language::open();

@@ -24,7 +24,9 @@ QString huge() {
     return QStringLiteral(R"({"success":true,"result":{"gem_name":[],"pad":"%1"}})")
         .arg(QString(int(Transport::kMaxAnswerBytes), QLatin1Char('a')));
 }
-QString nested(int depth) { return QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']')); }
+QString nested(int depth) {
+    return QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']'));
+}
 QString gemsWithNum(const QString& num) {
     QStringList kinds;
     for (const QString& n : englishNames())
@@ -40,10 +42,10 @@ struct Row {
 class TestHostileAnswers : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() {
         prepareScreens({"RA2_Login", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking", "RA11_Record",
-                          "RA15_My_Plan", "RAA2_Select_Reward"});
+                        "RA15_My_Plan", "RAA2_Select_Reward"});
     }
 
     void answers_data() {
@@ -57,16 +59,17 @@ private slots:
             const char* screen;
             QString path;
         };
-        for (const Target& s : {Target{"RA3_Main", kGems}, Target{"RAA1_Main", kSchoolGems}, Target{"RA10_Info", kProfile}}) {
+        for (const Target& s :
+             {Target{"RA3_Main", kGems}, Target{"RAA1_Main", kSchoolGems}, Target{"RA10_Info", kProfile}}) {
             const bool home = QLatin1String(s.screen) == QLatin1String("RA3_Main");
             const bool gems = QLatin1String(s.screen) != QLatin1String("RA10_Info");
             auto row = [&](const char* what) -> QTestData& { return QTest::addRow("%s: %s", s.screen, what); };
             // Unreadable answers change nothing and say nothing.
             row("over the size cap") << s.screen << s.path << huge() << none << "0";
             row("nested 100000 deep") << s.screen << s.path << nested(100000) << none << "0";
-            row("nested array in the envelope") << s.screen << s.path
-                                                << QStringLiteral(R"({"success":true,"result":%1})").arg(nested(5000))
-                                                << none << "0";
+            row("nested array in the envelope")
+                << s.screen << s.path << QStringLiteral(R"({"success":true,"result":%1})").arg(nested(5000)) << none
+                << "0";
             row("top level an array") << s.screen << s.path << "[1,2,3]" << none << "0";
             row("not JSON") << s.screen << s.path << "<html>oops</html>" << none << "0";
             // Readable but wrong: the screen's own rules.
@@ -77,8 +80,8 @@ private slots:
                                         << (gems ? "msg03" : none) << "0";
             row("result a number") << s.screen << s.path << R"({"success":true,"result":1e308})" << none
                                    << (home ? "-" : "0");
-            row("kinds an object") << s.screen << s.path << R"({"success":true,"result":{"gem_name":{"a":1}}})"
-                                   << none << (home ? "-" : "0");
+            row("kinds an object") << s.screen << s.path << R"({"success":true,"result":{"gem_name":{"a":1}}})" << none
+                                   << (home ? "-" : "0");
             row("counts as objects") << s.screen << s.path << gemsWithNum(R"({"x":1})") << none << (home ? "-" : "0");
             row("counts of 1e+308") << s.screen << s.path << gemsWithNum("1e+308") << none << (home ? "-" : "0");
             row("counts as fractions") << s.screen << s.path << gemsWithNum("2.5") << none << (home ? "-" : "0");
@@ -111,10 +114,12 @@ private slots:
         signIn(QStringLiteral("3"));
         SG_OPEN_ENV(env);
         QJsonArray kinds;
-        for (int i = 0; i < 5; ++i) kinds.append(QJsonObject{{"name_en", englishNames()[i]}, {"info", "i"}, {"num", i + 1}});
+        for (int i = 0; i < 5; ++i)
+            kinds.append(QJsonObject{{"name_en", englishNames()[i]}, {"info", "i"}, {"num", i + 1}});
         // About 2.6 MB of text: sealed, just under the cap.
         QJsonArray pad;
-        for (int i = 0; i < 80000; ++i) pad.append(QJsonObject{{"id", i}, {"n", "abcdefghijklm"}});
+        for (int i = 0; i < 80000; ++i)
+            pad.append(QJsonObject{{"id", i}, {"n", "abcdefghijklm"}});
         const QString text = envelope(true, QJsonObject{{"gem_name", kinds}, {"pad", pad}});
         QVERIFY(text.size() * 4 / 3 < Transport::kMaxAnswerBytes);
         env.server->answerSealed(kGems, text);

@@ -14,7 +14,7 @@ class TestHostileScreens : public QObject {
     std::unique_ptr<Env> env;
     std::unique_ptr<TestShell> shell;
 
-private slots:
+  private slots:
     void initTestCase() {
         prepareScreens({"RA2_Login", "RA3_Main", "RAA1_Main", "RA7_Select_Ranking", "RAA2_Select_Reward", "RA10_Info"});
         env = std::make_unique<Env>();
@@ -78,7 +78,9 @@ private slots:
         else
             server.answerSealed(c.path, answer);
         QVERIFY(c.start(server, *shell));
-        QVERIFY2(settled(server), qPrintable(QStringLiteral("requests %1, ended %2").arg(server.requests().size()).arg(int(routinesEnded))));
+        QVERIFY2(
+            settled(server),
+            qPrintable(QStringLiteral("requests %1, ended %2").arg(server.requests().size()).arg(int(routinesEnded))));
         if (QLatin1String(c.name).startsWith(QLatin1String("RA5_1")) && !user_info::mission_dict.isEmpty()) {
             user_info::mission_num = 0;
             QVERIFY(shell->open(QStringLiteral("RA5_1_Mission_Details")));
@@ -86,7 +88,6 @@ private slots:
         // Rows fill their texts once they first become active, a turn of the event loop later.
         QTRY_COMPARE_WITH_TIMEOUT(c.seen(*shell), expected, 3000);
     }
-
 };
 
 QTEST_MAIN(TestHostileScreens)

@@ -11,15 +11,23 @@ QList<Case> planRankingAndKioskCases() {
     const QString designAll = QStringLiteral("All 全部"); // the ranking filter before any answer
 
     // The plan list (plain JSON), and adding and completing a plan from its first row.
-    out << Case{"RA15_My_Plan list", "3", kGetPlan, true,
-                [](LoopbackServer&, TestShell& t) { return openScreen(t, "RA15_My_Plan"); }, planView,
-                QStringLiteral(R"({"success":true,"result":{"message":[{"plan_text":"NUM","plan_id":"NUM","complete":"NUM"}]}})"),
+    out << Case{"RA15_My_Plan list",
+                "3",
+                kGetPlan,
+                true,
+                [](LoopbackServer&, TestShell& t) { return openScreen(t, "RA15_My_Plan"); },
+                planView,
+                QStringLiteral(
+                    R"({"success":true,"result":{"message":[{"plan_text":"NUM","plan_id":"NUM","complete":"NUM"}]}})"),
                 QStringLiteral(R"({"success":true,"result":{"message":{"a":{"plan_text":"x"}}}})"),
                 outcomes("dialog none; rows 0; first none", "dialog none; rows 0; first none",
                          "dialog none; rows 0; first none", "dialog none; rows 5; first /",
                          "dialog none; rows 5; first /", R"(dialog none; rows 5; first {"x":1}/{"x":1})",
                          "dialog none; rows 5; first 1e+308/1e+308", "dialog none; rows 5; first 2.5/2.5")};
-    out << Case{"RA15_My_Plan add", "3", kAddPlan, true,
+    out << Case{"RA15_My_Plan add",
+                "3",
+                kAddPlan,
+                true,
                 [](LoopbackServer& s, TestShell& t) {
                     s.answerPlain(kGetPlan, QStringLiteral(R"({"success":false,"reason":"Unable to get planning"})"));
                     if (!openScreen(t, "RA15_My_Plan")) return false;
@@ -30,11 +38,16 @@ QList<Case> planRankingAndKioskCases() {
                     r->MyPlan_2_btn();
                     return true;
                 },
-                planView, QString(), QStringLiteral(R"({"success":true,"result":{"message":{"a":[]},"plan":{"b":1}}})"),
+                planView,
+                QString(),
+                QStringLiteral(R"({"success":true,"result":{"message":{"a":[]},"plan":{"b":1}}})"),
                 outcomes("dialog none; rows 5; first /", "dialog null; rows 5; first Tidy my desk/null",
                          "dialog none; rows 5; first /", "dialog null; rows 5; first Tidy my desk/null",
                          R"(dialog {"a":[]}; rows 5; first Tidy my desk/{"b":1})")};
-    out << Case{"RA15_My_Plan complete", "3", kDonePlan, true,
+    out << Case{"RA15_My_Plan complete",
+                "3",
+                kDonePlan,
+                true,
                 [](LoopbackServer& s, TestShell& t) {
                     s.answerPlain(kGetPlan, kPlanOk);
                     if (!openScreen(t, "RA15_My_Plan")) return false;
@@ -42,43 +55,61 @@ QList<Case> planRankingAndKioskCases() {
                     planRows(t).first()->MyPlan_4_btn();
                     return true;
                 },
-                planView, QString(), QStringLiteral(R"({"success":true,"result":{"message":{"a":[]}}})"),
+                planView,
+                QString(),
+                QStringLiteral(R"({"success":true,"result":{"message":{"a":[]}}})"),
                 outcomes("dialog none; rows 5; first Read/7", "dialog null; rows 5; first Read/7",
                          "dialog none; rows 5; first Read/7", "dialog null; rows 5; first Read/7",
                          R"(dialog {"a":[]}; rows 5; first Read/7)")};
     // The gem ranking, with the grade request of its filter beside it.
     const QString rankNumbered = QStringLiteral(
         R"({"success":true,"result":{"user":{"ranking":"1","name_en":"Me","gem_num":"NUM"},"student":[{"ranking":"1","name_en":"Me","gem_num":"NUM"}]}})");
-    const QString rankObjects = QStringLiteral(R"({"success":true,"result":{"user":[1],"student":{"a":{"gem_num":1}}}})");
-    out << Case{"RA8_Ranking_A ranking", "3", kGemRank, false,
+    const QString rankObjects =
+        QStringLiteral(R"({"success":true,"result":{"user":[1],"student":{"a":{"gem_num":1}}}})");
+    out << Case{"RA8_Ranking_A ranking",
+                "3",
+                kGemRank,
+                false,
                 [](LoopbackServer& s, TestShell& t) {
                     s.answerPlain(kGrades, kGradesOk);
                     return openScreen(t, "RA8_Ranking_A");
                 },
-                rankView, rankNumbered, rankObjects,
+                rankView,
+                rankNumbered,
+                rankObjects,
                 outcomes("panel none; rows 0; counts []; own -", "panel " + m02 + "; rows 0; counts []; own -",
                          "panel " + m03 + "; rows 0; counts []; own -", "panel none; rows 0; counts []; own ",
                          "panel none; rows 0; counts []; own ", "panel none; rows 1; counts [-]; own -",
                          "panel none; rows 1; counts [-]; own -", "panel none; rows 1; counts [-]; own -")};
-    out << Case{"RA9_Ranking_B ranking", "3", kTotalRank, false,
+    out << Case{"RA9_Ranking_B ranking",
+                "3",
+                kTotalRank,
+                false,
                 [](LoopbackServer& s, TestShell& t) {
                     s.answerPlain(kGrades, kGradesOk);
                     return openScreen(t, "RA9_Ranking_B");
                 },
-                rankView, rankNumbered, rankObjects,
+                rankView,
+                rankNumbered,
+                rankObjects,
                 outcomes("panel none; rows 0; counts []; own -", "panel " + m02 + "; rows 0; counts []; own -",
                          "panel " + m03 + "; rows 0; counts []; own -", "panel " + m02 + "; rows 0; counts []; own ",
                          "panel " + m02 + "; rows 0; counts []; own ", "panel none; rows 1; counts [-]; own -",
                          "panel none; rows 1; counts [-]; own -", "panel none; rows 1; counts [-]; own -")};
     // A gem button reloads the ranking over an honest first load, with rules of its own.
-    out << Case{"RA8_Ranking_A reload", "3", kGemRank, false,
+    out << Case{"RA8_Ranking_A reload",
+                "3",
+                kGemRank,
+                false,
                 [](LoopbackServer&, TestShell& t) {
                     auto* s = qobject_cast<RA8_Ranking_A*>(t.navigator().currentScript());
                     if (!s) return false;
                     s->Gem_2_btn();
                     return true;
                 },
-                rankView, rankNumbered, rankObjects,
+                rankView,
+                rankNumbered,
+                rankObjects,
                 outcomes("panel none; rows 1; counts [9]; own 9", "panel none; rows 0; counts []; own 9",
                          "panel " + m02 + "; rows 0; counts []; own 9", "panel " + m02 + "; rows 0; counts []; own -",
                          "panel " + m02 + "; rows 0; counts []; own -", "panel none; rows 1; counts [-]; own -",
@@ -88,32 +119,44 @@ QList<Case> planRankingAndKioskCases() {
                     s.answerSealed(kGemRank, kRankOk);
                     // Rows fill their texts once they first become active.
                     return openScreen(t, "RA8_Ranking_A") && settled(s) &&
-                           QTest::qWaitFor([&] { return rankView(t) == "panel none; rows 1; counts [9]; own 9"; }, 5000);
+                           QTest::qWaitFor([&] { return rankView(t) == "panel none; rows 1; counts [9]; own 9"; },
+                                           5000);
                 }};
     // The filter's plain GET of the grades, and the class list a grade choice asks for.
-    out << Case{"RA8_Ranking_A grades", "3", kGrades, true,
+    out << Case{"RA8_Ranking_A grades",
+                "3",
+                kGrades,
+                true,
                 [](LoopbackServer& s, TestShell& t) {
                     s.answerSealed(kGemRank, kRankOk);
                     s.delay(kGrades, 400); // handled after the ranking, whose rows hide the panel
                     return openScreen(t, "RA8_Ranking_A");
                 },
-                filterView, QString(), QStringLiteral(R"({"success":true,"result":{"grade":{"a":{"grade_name_en":"x"}}}})"),
+                filterView,
+                QString(),
+                QStringLiteral(R"({"success":true,"result":{"grade":{"a":{"grade_name_en":"x"}}}})"),
                 outcomes("panel none; grades [" + designAll + "]; classes [" + designAll + "]",
                          "panel " + m02 + "; grades [" + designAll + "]; classes [" + designAll + "]",
                          "panel " + m03 + "; grades [" + designAll + "]; classes [" + designAll + "]",
                          "panel none; grades [" + all + "]; classes [" + all + "]",
                          "panel none; grades [" + all + "]; classes [" + all + "]")};
-    out << Case{"RA8_Ranking_A classes", "3", kClasses, true,
+    out << Case{"RA8_Ranking_A classes",
+                "3",
+                kClasses,
+                true,
                 [](LoopbackServer& s, TestShell& t) {
                     s.answerSealed(kGemRank, kRankOk);
                     s.answerPlain(kGrades, kGradesOk);
                     if (!openScreen(t, "RA8_Ranking_A")) return false;
                     auto* f = script<Ranking_Filter>(t);
-                    if (!QTest::qWaitFor([&] { return f->gradeAnswers == 1 && f->rankingsDone == 1; }, 10000)) return false;
+                    if (!QTest::qWaitFor([&] { return f->gradeAnswers == 1 && f->rankingsDone == 1; }, 10000))
+                        return false;
                     f->gradesValueChanged(1);
                     return true;
                 },
-                filterView, QString(), QStringLiteral(R"({"success":true,"result":{"classroom":{"a":{"classroom_name":"x"}}}})"),
+                filterView,
+                QString(),
+                QStringLiteral(R"({"success":true,"result":{"classroom":{"a":{"classroom_name":"x"}}}})"),
                 outcomes("panel none; grades [" + all + ",P5]; classes [" + all + "]",
                          "panel none; grades [" + all + ",P5]; classes [" + all + "]",
                          "panel none; grades [" + all + ",P5]; classes [" + all + "]",
@@ -121,36 +164,47 @@ QList<Case> planRankingAndKioskCases() {
                          "panel none; grades [" + all + ",P5]; classes [" + all + "]")};
     // The password change.
     const QString logout = QStringLiteral("\r\n") + T("pw_msg06");
-    out << Case{"RA12_Change_Password", "3", kPassword, false,
+    out << Case{"RA12_Change_Password",
+                "3",
+                kPassword,
+                false,
                 [](LoopbackServer&, TestShell& t) {
                     if (!openScreen(t, "RA12_Change_Password")) return false;
                     t.find(QStringLiteral("Now_Password")).setText(QStringLiteral("old-pass"));
                     t.find(QStringLiteral("New_Password")).setText(QStringLiteral("new-pass"));
                     t.find(QStringLiteral("Check_New_Password")).setText(QStringLiteral("new-pass"));
-                    return QMetaObject::invokeMethod(t.find(QStringLiteral("GoToChange_Password_btn")).item(), "clicked");
+                    return QMetaObject::invokeMethod(t.find(QStringLiteral("GoToChange_Password_btn")).item(),
+                                                     "clicked");
                 },
-                passwordView, QString(), QStringLiteral(R"({"success":true,"result":{"message":{"a":1}}})"),
+                passwordView,
+                QString(),
+                QStringLiteral(R"({"success":true,"result":{"message":{"a":1}}})"),
                 outcomes("dialog none; closable -", "dialog " + m03 + "; closable yes", "dialog none; closable -",
                          "dialog " + logout + "; closable no", "dialog " + logout + "; closable no")};
     // The kiosk: its registration, and a scan once it runs.
-    out << Case{"RAA5_Kiosk_Setup register", "2", kAddKiosk, false,
-                [](LoopbackServer&, TestShell& t) {
-                    RAA6_Kiosk_QR::kioskId.clear();
-                    if (!openScreen(t, "RAA5_Kiosk_Setup")) return false;
-                    script<RAA5_Kiosk_Setup>(t)->Submit();
-                    return true;
-                },
-                kioskSetupView, QStringLiteral(R"({"success":true,"kiosk_id":"NUM"})"),
-                QStringLiteral(R"({"success":true,"kiosk_id":{"a":1}})"),
-                outcomes("screen RAA5_Kiosk_Setup; submitting yes; kiosk -",
-                         "screen RAA6_Kiosk_QR; submitting -; kiosk ",
-                         "screen RAA5_Kiosk_Setup; submitting no; kiosk -",
-                         "screen RAA6_Kiosk_QR; submitting -; kiosk ",
-                         R"(screen RAA6_Kiosk_QR; submitting -; kiosk {"a":1})",
-                         R"(screen RAA6_Kiosk_QR; submitting -; kiosk {"x":1})",
-                         "screen RAA6_Kiosk_QR; submitting -; kiosk 1e+308",
-                         "screen RAA6_Kiosk_QR; submitting -; kiosk 2.5")};
-    out << Case{"RAA6_Kiosk_QR scan", "2", kScan, false,
+    out << Case{
+        "RAA5_Kiosk_Setup register",
+        "2",
+        kAddKiosk,
+        false,
+        [](LoopbackServer&, TestShell& t) {
+            RAA6_Kiosk_QR::kioskId.clear();
+            if (!openScreen(t, "RAA5_Kiosk_Setup")) return false;
+            script<RAA5_Kiosk_Setup>(t)->Submit();
+            return true;
+        },
+        kioskSetupView,
+        QStringLiteral(R"({"success":true,"kiosk_id":"NUM"})"),
+        QStringLiteral(R"({"success":true,"kiosk_id":{"a":1}})"),
+        outcomes("screen RAA5_Kiosk_Setup; submitting yes; kiosk -", "screen RAA6_Kiosk_QR; submitting -; kiosk ",
+                 "screen RAA5_Kiosk_Setup; submitting no; kiosk -", "screen RAA6_Kiosk_QR; submitting -; kiosk ",
+                 R"(screen RAA6_Kiosk_QR; submitting -; kiosk {"a":1})",
+                 R"(screen RAA6_Kiosk_QR; submitting -; kiosk {"x":1})",
+                 "screen RAA6_Kiosk_QR; submitting -; kiosk 1e+308", "screen RAA6_Kiosk_QR; submitting -; kiosk 2.5")};
+    out << Case{"RAA6_Kiosk_QR scan",
+                "2",
+                kScan,
+                false,
                 [](LoopbackServer&, TestShell& t) {
                     RAA6_Kiosk_QR::kioskId = QStringLiteral("17");
                     RAA6_Kiosk_QR::gemCounts = {1, 0, 0, 0, 0};
@@ -160,7 +214,9 @@ QList<Case> planRankingAndKioskCases() {
                     emit s->barcodeReader->decoded(QStringLiteral("S-30031"));
                     return true;
                 },
-                scanView, QString(), QStringLiteral(R"({"success":false,"msg":{"a":1}})"),
+                scanView,
+                QString(),
+                QStringLiteral(R"({"success":false,"msg":{"a":1}})"),
                 outcomes("feedback none; message none; paused yes", "feedback success; message none; paused yes",
                          "feedback fail; message ; paused yes", "feedback success; message none; paused yes",
                          "feedback fail; message ; paused yes")};

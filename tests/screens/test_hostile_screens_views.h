@@ -39,7 +39,8 @@ inline QString giftView(TestShell& t) {
 }
 inline QString buyView(TestShell& t) {
     QStringList held;
-    for (const QString& n : user_info::gem_num) held << n;
+    for (const QString& n : user_info::gem_num)
+        held << n;
     return QStringLiteral("dialog %1; gems %2; rows %3")
         .arg(dialogOrNone(t), held.join(','))
         .arg(namedChildren(t.find(QStringLiteral("List")), QStringLiteral("Shop_Item")));
@@ -96,7 +97,7 @@ inline QString rankView(TestShell& t) {
             counts << c.find(QStringLiteral("Gem_Box/Gem_Num_Text")).text();
         }
     const UiElement own = t.find(QStringLiteral("MyRank_A_Box")) ? t.find(QStringLiteral("MyRank_A_Box"))
-                                                                  : t.find(QStringLiteral("MyRank_B_Box"));
+                                                                 : t.find(QStringLiteral("MyRank_B_Box"));
     const UiElement panel = t.find(QStringLiteral("MessageBox"));
     return QStringLiteral("panel %1; rows %2; counts [%3]; own %4")
         .arg(panel.isShown() ? panel.text() : QStringLiteral("none"))
@@ -137,17 +138,20 @@ inline bool settled(LoopbackServer& server) {
     return QTest::qWaitFor(
         [&] {
             int asked = 0;
-            for (const RecordedRequest& r : server.requests()) asked += r.path.startsWith(QLatin1String("/api/"));
+            for (const RecordedRequest& r : server.requests())
+                asked += r.path.startsWith(QLatin1String("/api/"));
             const UiElement overlay = Data_MessageBox::MessageBox;
-            return asked > 0 && routinesEnded == asked && Transport::instance()->findChildren<QNetworkReply*>().isEmpty() &&
-                   !overlay.isShown();
+            return asked > 0 && routinesEnded == asked &&
+                   Transport::instance()->findChildren<QNetworkReply*>().isEmpty() && !overlay.isShown();
         },
         10000);
 }
 
 // ---- getting the screens to their request ----
 
-inline bool openScreen(TestShell& t, const char* name) { return t.open(QString::fromLatin1(name)); }
+inline bool openScreen(TestShell& t, const char* name) {
+    return t.open(QString::fromLatin1(name));
+}
 
 inline bool openShopWith(LoopbackServer& s, TestShell& t, const QString& types, const QString& list) {
     if (!types.isNull()) s.answerSealed(kTypes, types);
@@ -161,5 +165,7 @@ inline bool openShopWith(LoopbackServer& s, TestShell& t, const QString& types, 
 // password change and the kiosk.
 QList<Case> shopMissionAndRecordCases();
 QList<Case> planRankingAndKioskCases();
-inline QList<Case> cases() { return shopMissionAndRecordCases() + planRankingAndKioskCases(); }
+inline QList<Case> cases() {
+    return shopMissionAndRecordCases() + planRankingAndKioskCases();
+}
 } // namespace hostile_test

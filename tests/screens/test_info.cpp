@@ -23,25 +23,28 @@ QString profileAnswer(const QString& en = "Chan Tai Man", const QString& tc = "é
 }
 void haveGems() {
     storeGemKinds({"Responsibility", "Etiquette", "Academics", "Co-curriculars", "Health"});
-    for (std::size_t i = 0; i < 5; ++i) user_info::gem_info[i] = QStringLiteral("About %1").arg(user_info::gem_name[i]);
+    for (std::size_t i = 0; i < 5; ++i)
+        user_info::gem_info[i] = QStringLiteral("About %1").arg(user_info::gem_name[i]);
 }
-RA10_Info* screenOf(TestShell& t) { return qobject_cast<RA10_Info*>(t.navigator().currentScript()); }
+RA10_Info* screenOf(TestShell& t) {
+    return qobject_cast<RA10_Info*>(t.navigator().currentScript());
+}
 QList<UiElement> bars(TestShell& t) {
     QList<UiElement> out;
     for (const UiElement& c : t.find("Gem_Total").children())
         if (c.name() == QLatin1String("Gem_Bar")) out << c;
     return out;
 }
-double bottomOf(const UiElement& e) { return -e.rect()->anchoredPosition().y() + e.rect()->sizeDelta().y(); }
+double bottomOf(const UiElement& e) {
+    return -e.rect()->anchoredPosition().y() + e.rect()->sizeDelta().y();
+}
 } // namespace
 
 class TestInfo : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase() {
-        prepareScreens({"RA2_Login", "RA3_Main", "RAA1_Main", "RA12_Change_Password"});
-    }
+  private slots:
+    void initTestCase() { prepareScreens({"RA2_Login", "RA3_Main", "RAA1_Main", "RA12_Change_Password"}); }
     void init() {
         signIn(QStringLiteral("3"));
         haveGems();
@@ -67,14 +70,15 @@ private slots:
         QTest::addColumn<QList<double>>("fills");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QList<bool>>("grey");
-        QTest::newRow("5,0,10,empty,3") << QStringList{"5", "0", "10", "", "3"} << QList<double>{0.5, 0.01, 1.0, 0.01, 0.3}
-                                         << QStringList{"5", "0", "10", "0", "3"}
-                                         << QList<bool>{false, true, false, false, false};
+        QTest::newRow("5,0,10,empty,3") << QStringList{"5", "0", "10", "", "3"}
+                                        << QList<double>{0.5, 0.01, 1.0, 0.01, 0.3}
+                                        << QStringList{"5", "0", "10", "0", "3"}
+                                        << QList<bool>{false, true, false, false, false};
         QTest::newRow("all zero") << QStringList(5, "0") << QList<double>(5, 0.01) << QStringList(5, "0")
                                   << QList<bool>(5, true);
         QTest::newRow("null count") << QStringList{"4", QString(), "2", "1", "8"}
-                                    << QList<double>{0.5, 0.01, 0.25, 0.125, 1.0} << QStringList{"4", "0", "2", "1", "8"}
-                                    << QList<bool>(5, false);
+                                    << QList<double>{0.5, 0.01, 0.25, 0.125, 1.0}
+                                    << QStringList{"4", "0", "2", "1", "8"} << QList<bool>(5, false);
     }
     void barsFill() {
         QFETCH(QStringList, counts);
@@ -82,7 +86,8 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(QList<bool>, grey);
         SG_OPEN_ENV(env);
-        for (int i = 0; i < 5; ++i) user_info::gem_num[std::size_t(i)] = counts[i];
+        for (int i = 0; i < 5; ++i)
+            user_info::gem_num[std::size_t(i)] = counts[i];
         env.server->answerSealed(kProfile, profileAnswer());
         TestShell t(kTall);
         QVERIFY(t.open("RA10_Info"));
@@ -115,7 +120,8 @@ private slots:
 
     void studentRefreshAndBoxes() {
         SG_OPEN_ENV(env);
-        user_info::gem_info[2] = QString(40, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("Study well. "));
+        user_info::gem_info[2] =
+            QString(40, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("Study well. "));
         env.server->answerSealed(kProfile, profileAnswer());
         TestShell t(kTall);
         QVERIFY(t.open("RA10_Info"));
@@ -245,9 +251,15 @@ private slots:
         QTest::addColumn<QString>("handler");
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("target");
-        QTest::newRow("back, student") << "Back_btn" << "3" << "RA3_Main";
-        QTest::newRow("home, staff") << "Home_btn" << "2" << "RAA1_Main";
-        QTest::newRow("password") << "Change_Password_btn" << "3" << "RA12_Change_Password";
+        QTest::newRow("back, student") << "Back_btn"
+                                       << "3"
+                                       << "RA3_Main";
+        QTest::newRow("home, staff") << "Home_btn"
+                                     << "2"
+                                     << "RAA1_Main";
+        QTest::newRow("password") << "Change_Password_btn"
+                                  << "3"
+                                  << "RA12_Change_Password";
     }
     void buttons() {
         QFETCH(QString, handler);

@@ -32,10 +32,13 @@ inline QString scanAnswer(bool success, const QString& msg = {}) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-template <class T> T* screen(TestShell& t) { return qobject_cast<T*>(t.navigator().currentScript()); }
+template <class T> T* screen(TestShell& t) {
+    return qobject_cast<T*>(t.navigator().currentScript());
+}
 
 inline void clearKioskStore() {
-    for (const QString& k : RAA5_Kiosk_Setup::kStoreKeys) SettingsStore::instance().DeleteKey(k);
+    for (const QString& k : RAA5_Kiosk_Setup::kStoreKeys)
+        SettingsStore::instance().DeleteKey(k);
     SettingsStore::instance().Save();
 }
 } // namespace kiosk_test

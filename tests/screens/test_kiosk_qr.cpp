@@ -6,7 +6,7 @@
 class TestKioskQr : public KioskQrFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
     void init() { setUp(); }
 
@@ -74,12 +74,15 @@ private slots:
         QVERIFY(picture);
         QTest::qWait(50);
         const QRectF shown = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
-        const QString where = QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
-        QVERIFY2(qAbs(shown.width() - window.width()) < 1 && qAbs(shown.height() - window.height()) < 1, qPrintable(where));
+        const QString where =
+            QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+        QVERIFY2(qAbs(shown.width() - window.width()) < 1 && qAbs(shown.height() - window.height()) < 1,
+                 qPrintable(where));
         // The kiosk has no menu bar: the picture covers the screen from edge to edge.
         if (screen == QLatin1String("RAA6_Kiosk_QR"))
             QVERIFY2(qAbs(shown.left()) < 1 && qAbs(shown.top()) < 1, qPrintable(where));
-        QVERIFY(!t.savePng(QStringLiteral("camera_fills_%1x%2_%3").arg(window.width()).arg(window.height()).arg(screen)).isEmpty());
+        QVERIFY(!t.savePng(QStringLiteral("camera_fills_%1x%2_%3").arg(window.width()).arg(window.height()).arg(screen))
+                     .isEmpty());
     }
 
     void allocationLabels_data() {

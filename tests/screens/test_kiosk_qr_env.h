@@ -15,7 +15,7 @@
 using namespace kiosk_test;
 
 class KioskQrFixture : public QObject {
-protected:
+  protected:
     QTemporaryDir media;
     QString cardClip; // a student card in front of the camera
 
@@ -36,7 +36,8 @@ protected:
     static QString cameraNotice(TestShell& t) {
         QString text;
         for (const UiElement& c : t.find(QStringLiteral("Background")).children())
-            if (c.name() == QLatin1String("MessageBox") && c.isShown()) text = c.find(QStringLiteral("message_text")).text();
+            if (c.name() == QLatin1String("MessageBox") && c.isShown())
+                text = c.find(QStringLiteral("message_text")).text();
         return text;
     }
 

@@ -6,7 +6,7 @@
 class TestKioskQrScan : public KioskQrFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
     void init() { setUp(); }
 
@@ -70,13 +70,20 @@ private slots:
         QTest::addColumn<QString>("passCode");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("leaves");
-        QTest::newRow("right") << true << "2468" << "2468" << true;
-        QTest::newRow("wrong") << true << "2468" << "2469" << false;
-        QTest::newRow("trailing blank refused") << true << "2468" << "2468 " << false;
-        QTest::newRow("case counts") << true << "Gate" << "gate" << false;
-        QTest::newRow("empty matches empty") << true << "" << "" << true;
-        QTest::newRow("no camera, right") << false << "2468" << "2468" << true;
-        QTest::newRow("no camera, wrong") << false << "2468" << "" << false;
+        QTest::newRow("right") << true << "2468"
+                               << "2468" << true;
+        QTest::newRow("wrong") << true << "2468"
+                               << "2469" << false;
+        QTest::newRow("trailing blank refused") << true << "2468"
+                                                << "2468 " << false;
+        QTest::newRow("case counts") << true << "Gate"
+                                     << "gate" << false;
+        QTest::newRow("empty matches empty") << true << ""
+                                             << "" << true;
+        QTest::newRow("no camera, right") << false << "2468"
+                                          << "2468" << true;
+        QTest::newRow("no camera, wrong") << false << "2468"
+                                          << "" << false;
     }
     void exitWithPassCode() {
         QFETCH(bool, camera);
@@ -144,7 +151,9 @@ private slots:
         QTest::qWait(200);
         const QImage shot = t.window().grabWindow();
         const DesignCanvas::Placement at = DesignCanvas::placement(QSizeF(window));
-        auto pixel = [&](double x, double y) { return shot.pixelColor((at.offset + QPointF(x, y) * at.scale).toPoint()); };
+        auto pixel = [&](double x, double y) {
+            return shot.pixelColor((at.offset + QPointF(x, y) * at.scale).toPoint());
+        };
         const QColor bar(20, 24, 28);
         // The picture is 1080 x 1080 * h / w, centred on the 1440-high screen; the bar above it
         // shows between the top bar and the picture (the bottom panel covers the one below).
@@ -178,7 +187,8 @@ private slots:
         s->Back_btn();
         QVERIFY(s->QuitPanel.isShown());
         QVERIFY(!s->FeedbackPanel.isShown());
-        for (int i = 0; i < 4; ++i) tick(s);
+        for (int i = 0; i < 4; ++i)
+            tick(s);
         QVERIFY(!s->paused);
         QVERIFY(!s->FeedbackPanel.isShown());
         s->ClickCancel(); // the countdown is over: nothing comes back

@@ -31,7 +31,7 @@ class TestKioskServer : public QObject {
     ServerFixture& server = demo.server;
     QTemporaryDir media;
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(media.isValid());
         QVERIFY(demo.start());
@@ -42,7 +42,8 @@ private slots:
         const QImage a = scanmedia::frame(scanmedia::codeImage(scanmedia::Kind::QR, "30005", 420), 5, 21);
         const QImage b = scanmedia::frame(scanmedia::codeImage(scanmedia::Kind::Code128, "student06", 900), -3, 22);
         QList<QImage> frames{a, a};
-        for (int i = 0; i < 10; ++i) frames << scanmedia::blankFrame(100 + i);
+        for (int i = 0; i < 10; ++i)
+            frames << scanmedia::blankFrame(100 + i);
         frames << b << b << scanmedia::blankFrame(200) << scanmedia::blankFrame(201);
         const QString clip = scanmedia::clip(frames, 2, media.path(), QStringLiteral("two_cards"));
         QVERIFY(!clip.isEmpty());
@@ -73,7 +74,8 @@ private slots:
         const QList<int> alloc{2, 0, 1, 0, 0};
         auto plus = [&](const QList<int>& before) {
             QList<int> out = before;
-            for (int i = 0; i < 5; ++i) out[i] += alloc[i];
+            for (int i = 0; i < 5; ++i)
+                out[i] += alloc[i];
             return out;
         };
         QTRY_COMPARE_WITH_TIMEOUT(server.gems(QStringLiteral("30005")), plus(beforeA), 15000);
@@ -101,7 +103,8 @@ private slots:
         auto* page = qobject_cast<RAA4_Reward_Batch*>(t.navigator().currentScript());
         QVERIFY(page && page->webView);
         QStringList names;
-        for (const WebPanel::Cookie& c : page->webView->cookies()) names << c.name;
+        for (const WebPanel::Cookie& c : page->webView->cookies())
+            names << c.name;
         QVERIFY2(names.contains(QStringLiteral("sg_session")), qPrintable(names.join(',')));
         WebPanel::installMaker({});
     }

@@ -20,7 +20,7 @@ class TestKioskSetup : public QObject {
         s->ChangedValueTime(index);
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         prepareScreens({"RA2_Login", "RA3_Main", "RAA3_Reward_QR", "RAA4_Reward_Batch"});
         CameraSources::setNoCamera(true);
@@ -35,12 +35,13 @@ private slots:
         QTest::addColumn<QStringList>("time");
         QTest::addColumn<QString>("gemNum");
         QTest::addColumn<int>("minute");
-        QTest::newRow("1,0,2 and 1 d 2 h 30 min") << QList<int>{0, 2, 2} << QStringList{"1", "2", "30"} << "[1,0,2,0,0]" << 1590;
+        QTest::newRow("1,0,2 and 1 d 2 h 30 min")
+            << QList<int>{0, 2, 2} << QStringList{"1", "2", "30"} << "[1,0,2,0,0]" << 1590;
         QTest::newRow("nothing, no time") << QList<int>{} << QStringList{"0", "0", "0"} << "[0,0,0,0,0]" << 0;
-        QTest::newRow("hours and minutes past their range") << QList<int>{4} << QStringList{"0", " 25", "+61 "}
-                                                            << "[0,0,0,0,1]" << 1561;
-        QTest::newRow("a huge day count stays within 32 bits") << QList<int>{1} << QStringList{"2000000000", "0", "0"}
-                                                               << "[0,1,0,0,0]" << 2147483647;
+        QTest::newRow("hours and minutes past their range")
+            << QList<int>{4} << QStringList{"0", " 25", "+61 "} << "[0,0,0,0,1]" << 1561;
+        QTest::newRow("a huge day count stays within 32 bits")
+            << QList<int>{1} << QStringList{"2000000000", "0", "0"} << "[0,1,0,0,0]" << 2147483647;
     }
     void requestCarriesAllocationAndMinutes() {
         QFETCH(QList<int>, adds);
@@ -53,8 +54,10 @@ private slots:
         TestShell t;
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
         auto* s = screen<RAA5_Kiosk_Setup>(t);
-        for (int k : adds) s->ClickAdd(k);
-        for (int i = 0; i < 3; ++i) typeTime(s, i, time[i]);
+        for (int k : adds)
+            s->ClickAdd(k);
+        for (int i = 0; i < 3; ++i)
+            typeTime(s, i, time[i]);
         s->info.setText(QStringLiteral("Hall kiosk 禮堂"));
         s->password.setText(QStringLiteral("4321"));
         s->Submit();
@@ -122,9 +125,12 @@ private slots:
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
         auto* s = screen<RAA5_Kiosk_Setup>(t);
         for (const QString& step : steps) {
-            if (step == "+") s->ClickAdd(3);
-            else if (step == "-") s->ClickReduce(3);
-            else s->GemsCountField[3].setText(step);
+            if (step == "+")
+                s->ClickAdd(3);
+            else if (step == "-")
+                s->ClickReduce(3);
+            else
+                s->GemsCountField[3].setText(step);
         }
         QCOMPARE(s->GemCounts[3], count);
         QCOMPARE(s->GemsCountField[3].text(), shown);
@@ -212,7 +218,8 @@ private slots:
             QCOMPARE(RAA6_Kiosk_QR::passCode, QStringLiteral("pass word 7"));
         }
         SettingsStore& st = SettingsStore::instance();
-        for (const QString& k : RAA5_Kiosk_Setup::kStoreKeys) QCOMPARE(st.HasKey(k), save);
+        for (const QString& k : RAA5_Kiosk_Setup::kStoreKeys)
+            QCOMPARE(st.HasKey(k), save);
         QCOMPARE(CredentialStore::instance().has(RAA5_Kiosk_Setup::kPassCodeKey), save);
         QVERIFY(!st.HasKey(RAA5_Kiosk_Setup::kPassCodeKey)); // never in the plain store
         // The pass code is in no file of the data folder in clear.
@@ -257,9 +264,15 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("back") << "Back" << "2" << "RAA2_Select_Reward";
-        QTest::newRow("home, staff") << "Home_btn" << "2" << "RAA1_Main";
-        QTest::newRow("home, identity 3") << "Home_btn" << "3" << "RA3_Main";
+        QTest::newRow("back") << "Back"
+                              << "2"
+                              << "RAA2_Select_Reward";
+        QTest::newRow("home, staff") << "Home_btn"
+                                     << "2"
+                                     << "RAA1_Main";
+        QTest::newRow("home, identity 3") << "Home_btn"
+                                          << "3"
+                                          << "RA3_Main";
     }
     void backAndHome() {
         QFETCH(QString, button);

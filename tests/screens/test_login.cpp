@@ -16,11 +16,9 @@ class TestLogin : public QObject {
     Q_OBJECT
     LoginEnv env;
 
-private slots:
+  private slots:
     void initTestCase() { env.setUpOnce(); }
-    void init() {
-        SG_SET_UP(env.setUp());
-    }
+    void init() { SG_SET_UP(env.setUp()); }
     void cleanup() { env.tearDown(); }
 
     void layoutFromTheShape_data() {
@@ -48,8 +46,8 @@ private slots:
         QCOMPARE(t.find(QStringLiteral("Canvas_3_4")).isShown(), !tall);
         // The elements come from the variant on show.
         const UiElement shown = t.find(QLatin1String(tall ? "Canvas_9_16" : "Canvas_3_4"));
-        for (const UiElement& e : {login->Version_Text, login->username_InputField, login->password_InputField,
-                                   login->login_Button}) {
+        for (const UiElement& e :
+             {login->Version_Text, login->username_InputField, login->password_InputField, login->login_Button}) {
             QVERIFY(e.isShown());
             QCOMPARE(shown.find(e.name()), e);
         }
@@ -64,42 +62,50 @@ private slots:
         QTest::addColumn<QString>("home"); // empty: stays on the login screen
         QTest::addColumn<bool>("filled");  // the session record was written
         const QStringList none;
-        QTest::newRow("identity 3: student home") << "sealed" << loginAnswer("\"3\"") << false << none << "RA3_Main"
-                                                  << true;
-        QTest::newRow("identity 2: staff home") << "sealed" << loginAnswer("\"2\"") << false << none << "RAA1_Main"
-                                                << true;
-        QTest::newRow("identity 1: staff home") << "sealed" << loginAnswer("\"1\"") << false << none << "RAA1_Main"
-                                                << true;
-        QTest::newRow("identity as a JSON number") << "sealed" << loginAnswer("5") << false << none << "RA3_Main"
-                                                   << true;
-        QTest::newRow("identity not a number") << "sealed" << loginAnswer("\"staff\"") << false << none << ""
-                                               << true;
+        QTest::newRow("identity 3: student home")
+            << "sealed" << loginAnswer("\"3\"") << false << none << "RA3_Main" << true;
+        QTest::newRow("identity 2: staff home")
+            << "sealed" << loginAnswer("\"2\"") << false << none << "RAA1_Main" << true;
+        QTest::newRow("identity 1: staff home")
+            << "sealed" << loginAnswer("\"1\"") << false << none << "RAA1_Main" << true;
+        QTest::newRow("identity as a JSON number")
+            << "sealed" << loginAnswer("5") << false << none << "RA3_Main" << true;
+        QTest::newRow("identity not a number") << "sealed" << loginAnswer("\"staff\"") << false << none << "" << true;
         QTest::newRow("out of date app") << "sealed" << loginAnswer("\"3\"") << true << QStringList{kTooOld} << ""
                                          << true;
-        QTest::newRow("wrong password: the reason") << "sealed" << R"({"success":false,"reason":"Wrong password"})"
-                                                    << false << QStringList{"Wrong password"} << "" << false;
-        QTest::newRow("empty reason") << "sealed" << R"({"success":false,"reason":""})" << false
-                                      << QStringList{kContact} << "" << false;
-        QTest::newRow("null reason") << "sealed" << R"({"success":false,"reason":null})" << false
-                                     << QStringList{kContact} << "" << false;
-        QTest::newRow("success without result") << "sealed" << R"({"success":true,"result":""})" << false << none
-                                                << "" << false;
-        QTest::newRow("plain answer where sealed is expected") << "plain" << loginAnswer("\"3\"") << false << none
-                                                               << "" << false;
+        QTest::newRow("wrong password: the reason") << "sealed"
+                                                    << R"({"success":false,"reason":"Wrong password"})" << false
+                                                    << QStringList{"Wrong password"} << "" << false;
+        QTest::newRow("empty reason") << "sealed"
+                                      << R"({"success":false,"reason":""})" << false << QStringList{kContact} << ""
+                                      << false;
+        QTest::newRow("null reason") << "sealed"
+                                     << R"({"success":false,"reason":null})" << false << QStringList{kContact} << ""
+                                     << false;
+        QTest::newRow("success without result") << "sealed"
+                                                << R"({"success":true,"result":""})" << false << none << "" << false;
+        QTest::newRow("plain answer where sealed is expected")
+            << "plain" << loginAnswer("\"3\"") << false << none << "" << false;
         // Hostile answers: unreadable ones change nothing; odd types get the screen's own texts.
         QTest::newRow("answer over the size cap")
             << "sealed" << QStringLiteral(R"({"success":true,"pad":"%1"})").arg(QString(4 << 20, QLatin1Char('a')))
             << false << none << "" << false;
-        QTest::newRow("nested 100000 deep") << "sealed" << QString(100000, '[') + QString(100000, ']') << false
-                                            << none << "" << false;
-        QTest::newRow("reason an object") << "sealed" << R"({"success":false,"reason":{"x":1}})" << false
-                                          << QStringList{kContact} << "" << false;
-        QTest::newRow("success a number object") << "sealed" << R"({"success":{"x":1},"reason":1e308})" << false
-                                                 << QStringList{kContact} << "" << false;
-        QTest::newRow("no result at all") << "sealed" << R"({"success":true})" << false << none << "" << false;
-        QTest::newRow("HTTP 500") << "500" << "" << false << QStringList{kAgain} << "" << false;
-        QTest::newRow("no network") << "refused" << "" << false << QStringList{kAgain, kAgain} << "" << false;
-        QTest::newRow("host not found") << "nohost" << "" << false << QStringList{kCheck, kCheck} << "" << false;
+        QTest::newRow("nested 100000 deep")
+            << "sealed" << QString(100000, '[') + QString(100000, ']') << false << none << "" << false;
+        QTest::newRow("reason an object")
+            << "sealed"
+            << R"({"success":false,"reason":{"x":1}})" << false << QStringList{kContact} << "" << false;
+        QTest::newRow("success a number object")
+            << "sealed"
+            << R"({"success":{"x":1},"reason":1e308})" << false << QStringList{kContact} << "" << false;
+        QTest::newRow("no result at all") << "sealed"
+                                          << R"({"success":true})" << false << none << "" << false;
+        QTest::newRow("HTTP 500") << "500"
+                                  << "" << false << QStringList{kAgain} << "" << false;
+        QTest::newRow("no network") << "refused"
+                                    << "" << false << QStringList{kAgain, kAgain} << "" << false;
+        QTest::newRow("host not found") << "nohost"
+                                        << "" << false << QStringList{kCheck, kCheck} << "" << false;
     }
     // A server that takes the login and never answers: the button is busy and takes no second
     // tap, and the login ends in the network-failure dialog once the transfer timeout is up.

@@ -26,7 +26,7 @@ inline const QString kLoginPath = QString::fromLatin1(endpointPath(Endpoint::Log
 inline const QString kVersionPath = QString::fromLatin1(endpointPath(Endpoint::Version));
 
 class RecordingBrowser : public SystemBrowser {
-public:
+  public:
     QList<QUrl> opened;
     bool open(const QUrl& url) override {
         opened << url;
@@ -36,15 +36,16 @@ public:
 
 // A login answer for `identity` (JSON text: "3" or 3).
 inline QString loginAnswer(const QString& identity, const QString& userId = QStringLiteral("30007")) {
-    return QStringLiteral(R"({"success":true,"reason":"","result":{"identity":%1,"user_id":"%2",)"
-                          R"("school_id":"3f9a2c7d1b8e4a6f0c5d9e2b7a1f4c8d","name":{"en":"Chan Tai Man","tc":"陳大文"},)"
-                          R"("position_en":"","class":"4B","class_num":"7","gender":"1","head_style_path":"h/1",)"
-                          R"("face_style_path":"f/2","background_style_path":"b/3"}})")
+    return QStringLiteral(
+               R"({"success":true,"reason":"","result":{"identity":%1,"user_id":"%2",)"
+               R"("school_id":"3f9a2c7d1b8e4a6f0c5d9e2b7a1f4c8d","name":{"en":"Chan Tai Man","tc":"陳大文"},)"
+               R"("position_en":"","class":"4B","class_num":"7","gender":"1","head_style_path":"h/1",)"
+               R"("face_style_path":"f/2","background_style_path":"b/3"}})")
         .arg(identity, userId);
 }
 
 class LoginEnv {
-public:
+  public:
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<QTemporaryDir> dataDir;
     RecordingBrowser browser;
@@ -78,7 +79,9 @@ public:
     }
 };
 
-inline RA2_Login* loginScript(TestShell& t) { return qobject_cast<RA2_Login*>(t.navigator().currentScript()); }
+inline RA2_Login* loginScript(TestShell& t) {
+    return qobject_cast<RA2_Login*>(t.navigator().currentScript());
+}
 
 // Every end of a routine writes one log line that starts with its path.
 inline bool waitForHandled(const QString& path, int count = 1) {
@@ -91,7 +94,9 @@ inline bool waitForHandled(const QString& path, int count = 1) {
         },
         10000);
 }
-inline bool waitForLoginHandled(int count = 1) { return waitForHandled(kLoginPath, count); }
+inline bool waitForLoginHandled(int count = 1) {
+    return waitForHandled(kLoginPath, count);
+}
 
 // Types into the shown fields and taps the shown login button.
 inline bool typeAndLogIn(TestShell& t, const QString& account, const QString& password) {

@@ -19,11 +19,8 @@ bool rememberToggleOn(TestShell& t) {
 // Every way the password could be spelled in a file or a line.
 QList<QByteArray> spellings(const QString& secret) {
     const QByteArray utf8 = secret.toUtf8();
-    return {utf8,
-            QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2),
-            utf8.toBase64(),
-            utf8.toPercentEncoding(),
-            utf8.toHex()};
+    return {utf8, QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2), utf8.toBase64(),
+            utf8.toPercentEncoding(), utf8.toHex()};
 }
 } // namespace
 
@@ -31,7 +28,7 @@ class TestLoginRemember : public QObject {
     Q_OBJECT
     LoginEnv env;
 
-private slots:
+  private slots:
     void initTestCase() { env.setUpOnce(); }
     void init() {
         SG_SET_UP(env.setUp());
@@ -127,7 +124,8 @@ private slots:
             const QByteArray bytes = f.readAll();
             ++files;
             sawAccount = sawAccount || bytes.contains("student07");
-            for (const QByteArray& s : secret) QVERIFY2(!bytes.contains(s), qPrintable(f.fileName()));
+            for (const QByteArray& s : secret)
+                QVERIFY2(!bytes.contains(s), qPrintable(f.fileName()));
         }
         QVERIFY(files >= 2); // the settings and the protected store
         QVERIFY(sawAccount); // the scan reads what the login wrote
@@ -136,7 +134,8 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("登入成功")));
         QVERIFY(lines.contains(QStringLiteral("AC:student07")));
         for (const QString& line : lines)
-            for (const QByteArray& s : secret) QVERIFY2(!line.toUtf8().contains(s), qPrintable(line));
+            for (const QByteArray& s : secret)
+                QVERIFY2(!line.toUtf8().contains(s), qPrintable(line));
     }
 };
 

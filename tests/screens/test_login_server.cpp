@@ -4,16 +4,16 @@
 #include "EndpointTable.h"
 #include "test_demo_env.h"
 
+#include "../server/ServerFixture.h"
 #include "CameraPermission.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
-#include "../server/ServerFixture.h"
 
 #include "DeploymentSettings.h"
 #include "Language.h"
-#include "http/Log.h"
 #include "Records.h"
 #include "SettingsStore.h"
+#include "http/Log.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,10 +24,8 @@ class TestLoginServer : public QObject {
     Q_OBJECT
     DemoSchool demo; // the camera refused
 
-private slots:
-    void initTestCase() {
-        QVERIFY(demo.startForSignIn());
-    }
+  private slots:
+    void initTestCase() { QVERIFY(demo.startForSignIn()); }
     void cleanupTestCase() { demo.server.server.reset(); }
 
     void startUpAndLogIn_data() {
@@ -35,9 +33,18 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("student") << "student01" << "gems-demo" << "RA3_Main" << "";
-        QTest::newRow("staff") << "teacher01" << "gems-demo" << "RAA1_Main" << "";
-        QTest::newRow("wrong password") << "student01" << "not-it" << "" << "Incorrect account or password";
+        QTest::newRow("student") << "student01"
+                                 << "gems-demo"
+                                 << "RA3_Main"
+                                 << "";
+        QTest::newRow("staff") << "teacher01"
+                               << "gems-demo"
+                               << "RAA1_Main"
+                               << "";
+        QTest::newRow("wrong password") << "student01"
+                                        << "not-it"
+                                        << ""
+                                        << "Incorrect account or password";
     }
     void startUpAndLogIn() {
         QFETCH(QString, account);

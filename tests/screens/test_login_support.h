@@ -17,7 +17,7 @@
 // Every log line of the process while it lives, in order, debug lines included: the tests wait
 // on the routines' closing lines and check that no level ever carries a password.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         QMutexLocker lock(&mutex());
         lines().clear();
@@ -43,7 +43,7 @@ public:
         lines().clear();
     }
 
-private:
+  private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         {
             QMutexLocker lock(&mutex());

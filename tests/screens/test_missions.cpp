@@ -8,7 +8,7 @@ using namespace missions_test;
 class TestMissions : public MissionsFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -43,7 +43,8 @@ private slots:
         QTRY_VERIFY(row.script<Mission>()->started());
         QCOMPARE(shownSlots(row), gems);
         const bool levelled = max == zeros();
-        QCOMPARE(user_info::mission_dict[0].mission_reward, (levelled ? QStringList{"4", "0", "1", "0", "0"} : QStringList{}));
+        QCOMPARE(user_info::mission_dict[0].mission_reward,
+                 (levelled ? QStringList{"4", "0", "1", "0", "0"} : QStringList{}));
         QCOMPARE(user_info::mission_dict[0].mission_level.first().level_award, (QList<float>{4, 0, 1, 0, 0}));
     }
 
@@ -53,7 +54,8 @@ private slots:
                              task("3", zeros(), nums({1, 1, 1, 0, 0}))}));
         const QList<UiElement> r = rows(t);
         double heights = 0;
-        for (const UiElement& e : r) heights += e.rect()->size().y();
+        for (const UiElement& e : r)
+            heights += e.rect()->size().y();
         QCOMPARE(r[2].rect()->anchoredPosition(), QPointF(0, -1160));
         QCOMPARE(t.find("List").rect()->sizeDelta().y(), heights);
         QCOMPARE(r[2].script<Mission>()->mission_num, 2);
@@ -64,7 +66,8 @@ private slots:
     void aLongListIsBuiltAsItScrolls() {
         TestShell t;
         QJsonArray tasks;
-        for (int i = 0; i < 30; ++i) tasks.append(task(QString::number(i), zeros(), nums({1, 0, 0, 0, 0})));
+        for (int i = 0; i < 30; ++i)
+            tasks.append(task(QString::number(i), zeros(), nums({1, 0, 0, 0, 0})));
         env->server->answerSealed(kTags, tagsAnswer({"責任"}));
         env->server->answerSealed(kTasks, tasksAnswer(tasks));
         QVERIFY(t.open("RA5_Mission") && env->routineDone(kTasks));
@@ -113,8 +116,9 @@ private slots:
             QCOMPARE(top[k].script<Mission>()->mission_num, top[k - 1].script<Mission>()->mission_num + 1);
         QVERIFY(top.size() < 30); // those near the end were let go in turn
 
-        list(t)->showTasks(*JsonNode::parseObject(tasksAnswer({task("a", zeros(), nums({1, 0, 0, 0, 0})),
-                                                               task("b", zeros(), nums({1, 0, 0, 0, 0}))})), {});
+        list(t)->showTasks(*JsonNode::parseObject(tasksAnswer(
+                               {task("a", zeros(), nums({1, 0, 0, 0, 0})), task("b", zeros(), nums({1, 0, 0, 0, 0}))})),
+                           {});
         scrollTo(t, 1e9);
         QTRY_COMPARE(rows(t).size(), 2);
         QCOMPARE(user_info::mission_dict.size(), 2);
@@ -125,8 +129,12 @@ private slots:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("health") << "健康" << "Health" << "Mission/label_5";
-        QTest::newRow("unknown") << "其他" << "" << "Mission/label_1"; // the template's own
+        QTest::newRow("health") << "健康"
+                                << "Health"
+                                << "Mission/label_5";
+        QTest::newRow("unknown") << "其他"
+                                 << ""
+                                 << "Mission/label_1"; // the template's own
     }
     void tagTextAndPicture() {
         QFETCH(QString, tag);
@@ -137,7 +145,8 @@ private slots:
         const UiElement row = rows(t).first();
         QTRY_VERIFY(row.script<Mission>()->started());
         QCOMPARE(row.find("Mission_Bg_1/Tyep/Text").text(), shown);
-        QVERIFY2(row.find("Mission_Bg_1/Tyep").picture().contains(picture), qPrintable(row.find("Mission_Bg_1/Tyep").picture()));
+        QVERIFY2(row.find("Mission_Bg_1/Tyep").picture().contains(picture),
+                 qPrintable(row.find("Mission_Bg_1/Tyep").picture()));
         QCOMPARE(user_info::mission_dict[0].mission_tag, shown);
         QVERIFY(!row.find("Mission_Bg_1/repeat_mission").isShown()); // an empty note is hidden
     }

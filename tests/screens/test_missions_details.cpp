@@ -8,7 +8,7 @@ using namespace missions_test;
 class TestMissionsDetails : public MissionsFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -22,8 +22,8 @@ private slots:
         QFETCH(QString, identity);
         user_info::identity = identity;
         TestShell t;
-        const QJsonArray levels{lvl("One", {10, 0, 5, 0, 0}), lvl("Two", {2.5, 1, 0, 0, 0}), lvl("Three", {1, 1, 1, 1, 1}),
-                                lvl("Too many", {1, 1, 1, 1, 1, 1, 1, 1, 1})};
+        const QJsonArray levels{lvl("One", {10, 0, 5, 0, 0}), lvl("Two", {2.5, 1, 0, 0, 0}),
+                                lvl("Three", {1, 1, 1, 1, 1}), lvl("Too many", {1, 1, 1, 1, 1, 1, 1, 1, 1})};
         QVERIFY(openList(t, {task("17", zeros(), zeros(), "學業", levels)}));
         QVERIFY(rows(t).first().find("Details_btn"));
         QMetaObject::invokeMethod(rows(t).first().script<Mission>(), "Details_btn");
@@ -33,14 +33,16 @@ private slots:
         QCOMPARE(t.find("Detalis_Box/Tyep/Text").text(), QStringLiteral("Academics"));
         QCOMPARE(t.find("Detalis_Box/Tyep").picture(), QStringLiteral("Images/Mission/label_3"));
         QList<UiElement> r;
-        for (const UiElement& c : t.find("Date_List").children()) r << c;
+        for (const UiElement& c : t.find("Date_List").children())
+            r << c;
         QCOMPARE(r.size(), 3); // more than eight kinds makes no row
         QCOMPARE(r[0].name(), QStringLiteral("Level_Gem_Line_1"));
         QCOMPARE(r[2].name(), QStringLiteral("Level_Gem_Line_2"));
         QCOMPARE(r[1].rect()->anchoredPosition(), QPointF(0, -170));
         QCOMPARE(r[2].rect()->anchoredPosition(), QPointF(0, -340));
         QCOMPARE(t.find("Date_List").rect()->sizeDelta().y(), 650.0);
-        for (const UiElement& e : r) QTRY_VERIFY(e.script<Level_Gem>()->started());
+        for (const UiElement& e : r)
+            QTRY_VERIFY(e.script<Level_Gem>()->started());
         QCOMPARE(r[0].find("Reward_gem_2_Image").picture(), QStringLiteral("Images/Gem/gem_3"));
         QCOMPARE(r[0].find("Reward_gem_1_Text").text(), QStringLiteral("10"));
         QCOMPARE(r[0].find("Reward_gem_2_Text").text(), QStringLiteral("5"));
@@ -88,7 +90,8 @@ private slots:
         QTest::newRow("batch offline") << "RA5_3_Mission_Batch_Reward" << false << true << "RA5_3_Mission_Batch_Reward";
         QTest::newRow("plan signed out") << "RA4_Plan" << true << false << "RA2_Login";
         QTest::newRow("reward signed out") << "RA5_2_Mission_Reward" << true << false << "RA5_2_Mission_Reward";
-        QTest::newRow("batch signed out") << "RA5_3_Mission_Batch_Reward" << true << false << "RA5_3_Mission_Batch_Reward";
+        QTest::newRow("batch signed out")
+            << "RA5_3_Mission_Batch_Reward" << true << false << "RA5_3_Mission_Batch_Reward";
     }
     void offlineAndSignedOut() {
         QFETCH(QString, screen);

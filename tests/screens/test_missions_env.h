@@ -26,24 +26,36 @@ const QString kTasks = QString::fromLatin1(endpointPath(Endpoint::Tasks));
 
 inline QJsonArray nums(const QList<double>& v) {
     QJsonArray a;
-    for (double d : v) a.append(d);
+    for (double d : v)
+        a.append(d);
     return a;
 }
 
 inline QJsonObject task(const QString& id, const QJsonArray& min, const QJsonArray& max, const QString& tag = "責任",
-                 const QJsonArray& levels = {}, const QString& repeat = "") {
-    return {{"task_id", id},        {"repeat_mission", repeat}, {"tag", tag},
-            {"name", "Mission " + id}, {"info", "About " + id},  {"complete", false},
-            {"open_time", "2026-09-01"}, {"close_time", "2027-06-30"}, {"reward_min", min},
-            {"reward_max", max},    {"mission_level", levels}};
+                        const QJsonArray& levels = {}, const QString& repeat = "") {
+    return {{"task_id", id},
+            {"repeat_mission", repeat},
+            {"tag", tag},
+            {"name", "Mission " + id},
+            {"info", "About " + id},
+            {"complete", false},
+            {"open_time", "2026-09-01"},
+            {"close_time", "2027-06-30"},
+            {"reward_min", min},
+            {"reward_max", max},
+            {"mission_level", levels}};
 }
 
 inline QJsonObject lvl(const QString& title, const QList<double>& reward) {
     return {{"level_title", title}, {"level_reward", nums(reward)}};
 }
 
-inline QString tasksAnswer(const QJsonArray& tasks) { return envelope(true, QJsonObject{{"task", tasks}}); }
-inline QString tagsAnswer(const QStringList& types) { return envelope(true, QJsonObject{{"type", QJsonArray::fromStringList(types)}}); }
+inline QString tasksAnswer(const QJsonArray& tasks) {
+    return envelope(true, QJsonObject{{"task", tasks}});
+}
+inline QString tagsAnswer(const QStringList& types) {
+    return envelope(true, QJsonObject{{"type", QJsonArray::fromStringList(types)}});
+}
 
 inline QList<UiElement> rows(TestShell& t) {
     QList<UiElement> out;
@@ -70,15 +82,19 @@ inline void scrollTo(TestShell& t, double y) {
     view.setProperty("contentY", std::min(y, end));
 }
 
-inline QString panelText(TestShell& t) { return t.find("MessageBox/MessageBox_Text").text(); }
+inline QString panelText(TestShell& t) {
+    return t.find("MessageBox/MessageBox_Text").text();
+}
 
-inline QJsonArray zeros() { return nums({0, 0, 0, 0, 0}); }
+inline QJsonArray zeros() {
+    return nums({0, 0, 0, 0, 0});
+}
 } // namespace missions_test
 
 namespace missions_test {
 
 class MissionsFixture : public QObject {
-protected:
+  protected:
     std::unique_ptr<Env> env;
     FixedReachability network{true};
 

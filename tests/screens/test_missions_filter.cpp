@@ -8,7 +8,7 @@ using namespace missions_test;
 class TestMissionsFilter : public MissionsFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -82,7 +82,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         const QString ok = tagsAnswer({"責任"});
         QTest::newRow("tasks: server error") << ok << 500 << QString() << Language::text("msg01");
-        QTest::newRow("tasks: none") << ok << 200 << envelope(false, "", "No tasks available") << Language::text("msg06");
+        QTest::newRow("tasks: none") << ok << 200 << envelope(false, "", "No tasks available")
+                                     << Language::text("msg06");
         QTest::newRow("tasks: refused") << ok << 200 << envelope(false, "", "Busy") << Language::text("msg03");
         QTest::newRow("tasks: empty result") << ok << 200 << envelope(true, "") << Language::text("msg06");
         QTest::newRow("tags: refused") << envelope(false, "") << 200 << tasksAnswer({}) << Language::text("msg03");

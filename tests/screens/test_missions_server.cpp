@@ -7,12 +7,12 @@
 #include "../server/ServerFixture.h"
 
 #include "CameraPermission.h"
+#include "Level_Gem.h"
 #include "Mission.h"
 #include "QuickWebPanel.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
 #include "RA5_Mission.h"
-#include "Level_Gem.h"
 #include "WebPageScreen.h"
 #include "WebPanel.h"
 
@@ -49,10 +49,8 @@ class TestMissionsServer : public QObject {
         return t.waitFor(QStringLiteral("RA5_1_Mission_Details"));
     }
 
-private slots:
-    void initTestCase() {
-        QVERIFY(demo.start());
-    }
+  private slots:
+    void initTestCase() { QVERIFY(demo.start()); }
 
     void studentListsFiltersAndOpensDetails() {
         TestShell t;

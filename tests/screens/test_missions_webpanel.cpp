@@ -36,7 +36,7 @@ QList<QSslCertificate> testServerChain() {
 class TestWebPanel : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY2(TestCertificates::get().error.isEmpty(), qPrintable(TestCertificates::get().error));
         QVERIFY(server.start());
@@ -112,11 +112,12 @@ private slots:
         QVERIFY(!panel.backKeyHandling());
     }
 
-private:
+  private:
     std::pair<std::unique_ptr<QQmlApplicationEngine>, QQuickItem*> window() {
         auto engine = std::make_unique<QQmlApplicationEngine>();
         engine->loadData(kWindow);
-        auto* w = engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        auto* w =
+            engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine->rootObjects().first());
         QQuickItem* host = w ? w->findChild<QQuickItem*>(QStringLiteral("web_box")) : nullptr;
         return {std::move(engine), host};
     }

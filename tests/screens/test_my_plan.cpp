@@ -33,7 +33,8 @@ QList<MyPlan*> rows(TestShell& t) {
 QStringList fieldOrder(const RecordedRequest& r) {
     QStringList names = r.fields.keys();
     std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        return r.json.indexOf(QLatin1Char('"') + a + QLatin1Char('"')) < r.json.indexOf(QLatin1Char('"') + b + QLatin1Char('"'));
+        return r.json.indexOf(QLatin1Char('"') + a + QLatin1Char('"')) <
+               r.json.indexOf(QLatin1Char('"') + b + QLatin1Char('"'));
     });
     return names;
 }
@@ -49,10 +50,8 @@ class TestMyPlan : public QObject {
         return t.open(QStringLiteral("RA15_My_Plan")) && env->routineDone(kGet);
     }
 
-private slots:
-    void initTestCase() {
-        prepareScreens();
-    }
+  private slots:
+    void initTestCase() { prepareScreens(); }
     void init() {
         signIn(QStringLiteral("3"));
         env = std::make_unique<Env>();
@@ -161,8 +160,10 @@ private slots:
         QVERIFY(r);
         r->MyPlan_1_btn();
         r->MyPlan_InputField.setText(QStringLiteral("Too long a plan"));
-        if (status == 200) env->server->answerPlain(kAdd, envelope(false, QJsonValue(), "All five plans are in use"));
-        else env->server->answerStatus(kAdd, status);
+        if (status == 200)
+            env->server->answerPlain(kAdd, envelope(false, QJsonValue(), "All five plans are in use"));
+        else
+            env->server->answerStatus(kAdd, status);
         r->MyPlan_2_btn();
         QVERIFY(env->server->waitForRequests(2));
         QTest::qWait(400);

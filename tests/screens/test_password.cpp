@@ -13,7 +13,7 @@ using namespace home_test;
 namespace {
 const QString kChange = QString::fromLatin1(endpointPath(Endpoint::ChangePassword));
 class FakeCamera : public CameraDevice {
-public:
+  public:
     int stops = 0;
     void stop() override { ++stops; }
 };
@@ -30,10 +30,8 @@ void press(TestShell& t) {
 class TestPassword : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase() {
-        prepareScreens({"RA2_Login", "RA3_Main", "RAA1_Main", "RA10_Info"});
-    }
+  private slots:
+    void initTestCase() { prepareScreens({"RA2_Login", "RA3_Main", "RAA1_Main", "RA10_Info"}); }
     void init() {
         signIn(QStringLiteral("3"));
         RA12_Change_Password::logoutDelay = 5.0;
@@ -48,14 +46,30 @@ private slots:
         const QString empty = "All passwords cannot be empty";
         const QString differ = "The new password is different from the confirm password";
         const QString same = "The new password cannot be the same as the old password";
-        QTest::newRow("all empty") << "" << "" << "" << empty;
-        QTest::newRow("only the repeat empty") << "old1" << "new1" << "" << empty;
-        QTest::newRow("empty beats differing") << "" << "new1" << "new2" << empty;
-        QTest::newRow("repeat differs") << "old1" << "new1" << "new2" << differ;
-        QTest::newRow("repeat differs in case") << "old1" << "NewPass" << "newpass" << differ;
-        QTest::newRow("repeat differs by a space") << "old1" << "new1" << "new1 " << differ;
-        QTest::newRow("all three equal") << "same" << "same" << "same" << same;
-        QTest::newRow("differs from the old in case: sent") << "Pass1" << "pass1" << "pass1" << QString();
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "" << empty;
+        QTest::newRow("only the repeat empty") << "old1"
+                                               << "new1"
+                                               << "" << empty;
+        QTest::newRow("empty beats differing") << ""
+                                               << "new1"
+                                               << "new2" << empty;
+        QTest::newRow("repeat differs") << "old1"
+                                        << "new1"
+                                        << "new2" << differ;
+        QTest::newRow("repeat differs in case") << "old1"
+                                                << "NewPass"
+                                                << "newpass" << differ;
+        QTest::newRow("repeat differs by a space") << "old1"
+                                                   << "new1"
+                                                   << "new1 " << differ;
+        QTest::newRow("all three equal") << "same"
+                                         << "same"
+                                         << "same" << same;
+        QTest::newRow("differs from the old in case: sent") << "Pass1"
+                                                            << "pass1"
+                                                            << "pass1" << QString();
     }
     void checksInOrder() {
         QFETCH(QString, now);
@@ -105,8 +119,8 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("wrong current password") << envelope(false, QJsonValue(), "Wrong password") << 200
-                                                << "Wrong password";
+        QTest::newRow("wrong current password")
+            << envelope(false, QJsonValue(), "Wrong password") << 200 << "Wrong password";
         QTest::newRow("refusal without reason") << envelope(false, QJsonValue(), "") << 200 << QString();
         QTest::newRow("refusal with reason false") << R"({"success":false,"reason":false})" << 200 << QString();
         QTest::newRow("done but no result") << envelope(true, "", "Try later") << 200 << "Try later";
@@ -175,9 +189,15 @@ private slots:
         QTest::addColumn<QString>("handler");
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("target");
-        QTest::newRow("back") << "Back_btn" << "2" << "RA10_Info";
-        QTest::newRow("home, student") << "Home_btn" << "3" << "RA3_Main";
-        QTest::newRow("home, staff") << "Home_btn" << "1" << "RAA1_Main";
+        QTest::newRow("back") << "Back_btn"
+                              << "2"
+                              << "RA10_Info";
+        QTest::newRow("home, student") << "Home_btn"
+                                       << "3"
+                                       << "RA3_Main";
+        QTest::newRow("home, staff") << "Home_btn"
+                                     << "1"
+                                     << "RAA1_Main";
     }
     void buttons() {
         QFETCH(QString, handler);

@@ -45,11 +45,12 @@ class TestPlanRecordServer : public QObject {
     }
 
     QList<ServerPlan> serverPlans() const {
-        const JsonNode a = server.call(endpointPath(Endpoint::GetPlanning), server.form({{"user_id", user_info::user_id}}),
-                                       false, false);
+        const JsonNode a = server.call(endpointPath(Endpoint::GetPlanning),
+                                       server.form({{"user_id", user_info::user_id}}), false, false);
         QList<ServerPlan> out;
         const JsonNode list = a["result"]["message"];
-        for (int i = 0; i < list.count(); ++i) out.append({list[i]["plan_text"].asText(), list[i]["complete"].asInt()});
+        for (int i = 0; i < list.count(); ++i)
+            out.append({list[i]["plan_text"].asText(), list[i]["complete"].asInt()});
         return out;
     }
 
@@ -67,15 +68,14 @@ class TestPlanRecordServer : public QObject {
             const JsonNode a = server.call(endpointPath(Endpoint::RewardPerPage), f, false, false);
             if (!a["success"].asBool()) break;
             if (p == 0) *pages = a["total_page"].asInt();
-            for (int i = 0; i < a["result"].count(); ++i) out.append(a["result"][i]["title_en"].asText());
+            for (int i = 0; i < a["result"].count(); ++i)
+                out.append(a["result"][i]["title_en"].asText());
         }
         return out;
     }
 
-private slots:
-    void initTestCase() {
-        QVERIFY(demo.start());
-    }
+  private slots:
+    void initTestCase() { QVERIFY(demo.start()); }
 
     void writeAPlanAndCompleteItInTwoSteps() {
         TestShell t;
@@ -156,7 +156,8 @@ private slots:
         QTRY_COMPARE(t.find(QStringLiteral("LoadingLabel")).isShown(), false);
         QCOMPARE(t.find(QStringLiteral("DateBox")).isShown(), false);
         QStringList loaded;
-        for (const RewardItemData& r : s->pagelist) loaded.append(r.title_en);
+        for (const RewardItemData& r : s->pagelist)
+            loaded.append(r.title_en);
         QCOMPARE(loaded, titles);
 
         // The pool is page 0's size and stays so at the end of the list.
@@ -173,7 +174,8 @@ private slots:
             QCOMPARE(s->BoxesInstances[j].find(QStringLiteral("Record_Text")).text(),
                      titles[s->last_win_start_index + j]);
         int under = 0;
-        for (const UiElement& c : list.children()) under += c.name() == QLatin1String("Record_msgbox");
+        for (const UiElement& c : list.children())
+            under += c.name() == QLatin1String("Record_msgbox");
         QCOMPARE(under, boxes);
         QTest::qWait(100);
         QVERIFY(!t.savePng(QStringLiteral("record_server_end")).isEmpty());

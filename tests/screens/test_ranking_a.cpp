@@ -39,18 +39,14 @@ class TestRankingA : public QObject {
                rankingsDone(t, requests);
     }
 
-private slots:
-    void initTestCase() {
-        prepareScreens();
-    }
+  private slots:
+    void initTestCase() { prepareScreens(); }
     void init() {
         signIn(QStringLiteral("3"));
         giveGems();
     }
 
-    void openingSendsTheFirstKindForTheSchool_data() {
-        bothShapes(kTall, kWide);
-    }
+    void openingSendsTheFirstKindForTheSchool_data() { bothShapes(kTall, kWide); }
     void openingSendsTheFirstKindForTheSchool() {
         QFETCH(QSize, window);
         SG_OPEN_ENV(env);
@@ -63,7 +59,8 @@ private slots:
         QVERIFY(r.sealed);
         QCOMPARE(QStringList(r.fields.keys()).size(), 5);
         const QStringList order{"\"user_id\"", "\"school_id\"", "\"gem_type\"", "\"grade\"", "\"class\""};
-        for (int i = 1; i < order.size(); ++i) QVERIFY(r.json.indexOf(order[i - 1]) < r.json.indexOf(order[i]));
+        for (int i = 1; i < order.size(); ++i)
+            QVERIFY(r.json.indexOf(order[i - 1]) < r.json.indexOf(order[i]));
         QCOMPARE(r.field("gem_type"), QStringLiteral("責任"));
         QCOMPARE(r.field("grade"), QString(""));
         QCOMPARE(r.field("class"), QString(""));
@@ -71,8 +68,10 @@ private slots:
         QCOMPARE(script(t)->gem_name, QStringLiteral("責任"));
         // Gem labels from the session's gem tables, pictures by position.
         for (int k = 1; k <= 5; ++k) {
-            QCOMPARE(t.find(QStringLiteral("Ranking_Meun/Gem_%1/Gem_Name").arg(k)).text(), user_info::gem_name[std::size_t(k - 1)]);
-            QCOMPARE(t.find(QStringLiteral("Gem_%1/Gem_Img").arg(k)).picture(), QStringLiteral("Images/Gem/gem_%1").arg(k));
+            QCOMPARE(t.find(QStringLiteral("Ranking_Meun/Gem_%1/Gem_Name").arg(k)).text(),
+                     user_info::gem_name[std::size_t(k - 1)]);
+            QCOMPARE(t.find(QStringLiteral("Gem_%1/Gem_Img").arg(k)).picture(),
+                     QStringLiteral("Images/Gem/gem_%1").arg(k));
         }
         QCOMPARE(rows(t).size(), 8);
         QVERIFY(!t.savePng(QStringLiteral("ranking_a_student_") + (window == kTall ? "tall" : "wide")).isEmpty());
@@ -89,15 +88,25 @@ private slots:
         QTest::addColumn<QString>("picture");
         QJsonObject tcOnly = person("7", QString(), "4B", "12", "9");
         tcOnly.insert("name_tc", "陳小明");
-        QTest::newRow("place 2: medal, no text") << "3" << QJsonValue(kMe) << "Chan Siu Ming 4B (12)" << ""
+        QTest::newRow("place 2: medal, no text") << "3" << QJsonValue(kMe) << "Chan Siu Ming 4B (12)"
+                                                 << ""
                                                  << "Images/ranking/ranking2";
-        QTest::newRow("place 7: plain, text") << "3" << QJsonValue(person("7", "Chan Siu Ming", "4B", "12", "9"))
-                                              << "Chan Siu Ming 4B (12)" << "7" << "Images/ranking/ranking4";
-        QTest::newRow("Chinese name only") << "4" << QJsonValue(tcOnly) << "陳小明 4B (12)" << "7" << "Images/ranking/ranking4";
-        QTest::newRow("no name at all") << "3" << QJsonValue(person("5", QString(), "4B", "12", "9")) << "-" << "5"
+        QTest::newRow("place 7: plain, text")
+            << "3" << QJsonValue(person("7", "Chan Siu Ming", "4B", "12", "9")) << "Chan Siu Ming 4B (12)"
+            << "7"
+            << "Images/ranking/ranking4";
+        QTest::newRow("Chinese name only") << "4" << QJsonValue(tcOnly) << "陳小明 4B (12)"
+                                           << "7"
+                                           << "Images/ranking/ranking4";
+        QTest::newRow("no name at all") << "3" << QJsonValue(person("5", QString(), "4B", "12", "9")) << "-"
+                                        << "5"
                                         << "Images/ranking/ranking4";
-        QTest::newRow("staff 2") << "2" << QJsonValue(kMe) << "" << "" << "";
-        QTest::newRow("staff 1") << "1" << QJsonValue(QJsonValue::Undefined) << "" << "" << "";
+        QTest::newRow("staff 2") << "2" << QJsonValue(kMe) << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("staff 1") << "1" << QJsonValue(QJsonValue::Undefined) << ""
+                                 << ""
+                                 << "";
     }
     void ownRankRow() {
         QFETCH(QString, identity);
@@ -169,13 +178,18 @@ private slots:
         QCOMPARE(script(t)->gem_name, kind);
         for (int i = 1; i <= 5; ++i) {
             const UiElement b = t.find(QStringLiteral("Gem_%1").arg(i));
-            QCOMPARE(b.picture(), i == k ? QStringLiteral("Images/Ranking/gem_yellow_bg") : QStringLiteral("Images/Ranking/gem_grey_bg"));
-            const QColor expected = i != k ? QColor(Qt::black) : k == 1 ? QColor::fromRgbF(1, 1, 225.0 / 255, 1) : QColor(Qt::white);
+            QCOMPARE(b.picture(), i == k ? QStringLiteral("Images/Ranking/gem_yellow_bg")
+                                         : QStringLiteral("Images/Ranking/gem_grey_bg"));
+            const QColor expected = i != k   ? QColor(Qt::black)
+                                    : k == 1 ? QColor::fromRgbF(1, 1, 225.0 / 255, 1)
+                                             : QColor(Qt::white);
             QCOMPARE(b.find(QStringLiteral("Gem_Name")).color(), expected);
         }
         // The rows take the kind just asked for.
-        QTRY_COMPARE(rows(t).first().find(QStringLiteral("Gem_Box/Gem_Img")).picture(), QStringLiteral("Images/Gem/gem_%1").arg(k));
-        QCOMPARE(t.find(QStringLiteral("MyRank_A_Box/Gem_Box/Gem_Img")).picture(), QStringLiteral("Images/Gem/gem_%1").arg(k));
+        QTRY_COMPARE(rows(t).first().find(QStringLiteral("Gem_Box/Gem_Img")).picture(),
+                     QStringLiteral("Images/Gem/gem_%1").arg(k));
+        QCOMPARE(t.find(QStringLiteral("MyRank_A_Box/Gem_Box/Gem_Img")).picture(),
+                 QStringLiteral("Images/Gem/gem_%1").arg(k));
         QCOMPARE(t.find(QStringLiteral("MyRank_A_Box")).picture(), QStringLiteral("Images/Ranking/ranking2"));
     }
 
@@ -192,12 +206,14 @@ private slots:
         QTest::newRow("first: other reason") << false << other << "msg03" << 0;
         QTest::newRow("first: no result") << false << noResult << "msg02" << 0;
         QTest::newRow("first: no students") << false << empty << "" << 0;
-        QTest::newRow("first: HTTP error") << false << "" << "msg01" << 0;
+        QTest::newRow("first: HTTP error") << false << ""
+                                           << "msg01" << 0;
         QTest::newRow("reload: no data") << true << noData << "msg02" << 0;
         QTest::newRow("reload: other reason") << true << other << "msg02" << 0;
         QTest::newRow("reload: no result") << true << noResult << "" << 0;
         QTest::newRow("reload: no students") << true << empty << "msg02" << 0;
-        QTest::newRow("reload: HTTP error keeps the rows") << true << "" << "msg01" << 3;
+        QTest::newRow("reload: HTTP error keeps the rows") << true << ""
+                                                           << "msg01" << 3;
     }
     void failures() {
         QFETCH(bool, onReload);
@@ -249,9 +265,15 @@ private slots:
 
     void backAndHome_data() {
         backAndHomeColumns();
-        QTest::newRow("back") << "3" << "Back_btn" << "RA7_Select_Ranking";
-        QTest::newRow("home, student") << "3" << "Home_btn" << "RA3_Main";
-        QTest::newRow("home, staff") << "2" << "Home_btn" << "RAA1_Main";
+        QTest::newRow("back") << "3"
+                              << "Back_btn"
+                              << "RA7_Select_Ranking";
+        QTest::newRow("home, student") << "3"
+                                       << "Home_btn"
+                                       << "RA3_Main";
+        QTest::newRow("home, staff") << "2"
+                                     << "Home_btn"
+                                     << "RAA1_Main";
     }
     void backAndHome() {
         checkBackAndHome([&](Env& env, TestShell& t) { return openWith(env, t, ranking(kMe, students(1))); });

@@ -19,15 +19,11 @@ class TestRankingB : public QObject {
         return t.open(QStringLiteral("RA9_Ranking_B")) && env.routineDone(kGradesPath) && rankingsDone(t, 1);
     }
 
-private slots:
-    void initTestCase() {
-        prepareScreens();
-    }
+  private slots:
+    void initTestCase() { prepareScreens(); }
     void init() { signIn(QStringLiteral("3")); }
 
-    void openingSendsTheWholeSchool_data() {
-        bothShapes(kTall, kWide);
-    }
+    void openingSendsTheWholeSchool_data() { bothShapes(kTall, kWide); }
     void openingSendsTheWholeSchool() {
         QFETCH(QSize, window);
         SG_OPEN_ENV(env);
@@ -38,8 +34,9 @@ private slots:
         const RecordedRequest r = env.server->requests(kTotalPath).first();
         QCOMPARE(r.scheme, QStringLiteral("http"));
         QVERIFY(r.sealed);
-        QCOMPARE(r.json, QStringLiteral("{\"count\":50,\"user_id\":\"%1\",\"school_id\":\"%2\",\"grade\":\"\",\"class\":\"\"}")
-                             .arg(user_info::user_id, user_info::school_id));
+        QCOMPARE(r.json,
+                 QStringLiteral("{\"count\":50,\"user_id\":\"%1\",\"school_id\":\"%2\",\"grade\":\"\",\"class\":\"\"}")
+                     .arg(user_info::user_id, user_info::school_id));
         QCOMPARE(rows(t).size(), 7);
         QVERIFY(!t.savePng(QStringLiteral("ranking_b_student_") + (window == kTall ? "tall" : "wide")).isEmpty());
     }
@@ -49,11 +46,26 @@ private slots:
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("place 1") << "3" << "1" << "" << "Images/ranking/ranking1";
-        QTest::newRow("place 3") << "5" << "3" << "" << "Images/ranking/ranking3";
-        QTest::newRow("place 12") << "3" << "12" << "12" << "Images/ranking/ranking4";
-        QTest::newRow("staff 2") << "2" << "1" << "" << "";
-        QTest::newRow("staff 1") << "1" << "1" << "" << "";
+        QTest::newRow("place 1") << "3"
+                                 << "1"
+                                 << ""
+                                 << "Images/ranking/ranking1";
+        QTest::newRow("place 3") << "5"
+                                 << "3"
+                                 << ""
+                                 << "Images/ranking/ranking3";
+        QTest::newRow("place 12") << "3"
+                                  << "12"
+                                  << "12"
+                                  << "Images/ranking/ranking4";
+        QTest::newRow("staff 2") << "2"
+                                 << "1"
+                                 << ""
+                                 << "";
+        QTest::newRow("staff 1") << "1"
+                                 << "1"
+                                 << ""
+                                 << "";
     }
     void ownRankRow() {
         QFETCH(QString, identity);
@@ -148,7 +160,8 @@ private slots:
         QTest::newRow("other reason") << envelope(false, QJsonValue(), "Busy") << "msg03";
         QTest::newRow("no result") << envelope(true, QString("")) << "msg02";
         QTest::newRow("no students") << ranking(person("1", "A", "4B", "1", "3"), {}) << "msg02";
-        QTest::newRow("HTTP error keeps the rows") << "" << "msg01";
+        QTest::newRow("HTTP error keeps the rows") << ""
+                                                   << "msg01";
     }
     void failures() {
         QFETCH(QString, answer);
@@ -181,12 +194,20 @@ private slots:
 
     void backAndHome_data() {
         backAndHomeColumns();
-        QTest::newRow("back") << "3" << "Back_btn" << "RA7_Select_Ranking";
-        QTest::newRow("home, student") << "4" << "Home_btn" << "RA3_Main";
-        QTest::newRow("home, staff") << "1" << "Home_btn" << "RAA1_Main";
+        QTest::newRow("back") << "3"
+                              << "Back_btn"
+                              << "RA7_Select_Ranking";
+        QTest::newRow("home, student") << "4"
+                                       << "Home_btn"
+                                       << "RA3_Main";
+        QTest::newRow("home, staff") << "1"
+                                     << "Home_btn"
+                                     << "RAA1_Main";
     }
     void backAndHome() {
-        checkBackAndHome([&](Env& env, TestShell& t) { return openWith(env, t, ranking(person("1", "A", "4B", "1", "3"), students(1))); });
+        checkBackAndHome([&](Env& env, TestShell& t) {
+            return openWith(env, t, ranking(person("1", "A", "4B", "1", "3"), students(1)));
+        });
     }
 };
 

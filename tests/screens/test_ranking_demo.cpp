@@ -26,7 +26,9 @@ using namespace std::chrono_literals;
 #include <QMap>
 
 namespace {
-Ranking_Filter* script(TestShell& t) { return qobject_cast<Ranking_Filter*>(t.navigator().currentScript()); }
+Ranking_Filter* script(TestShell& t) {
+    return qobject_cast<Ranking_Filter*>(t.navigator().currentScript());
+}
 
 bool rankingsDone(TestShell& t, int n) {
     return QTest::qWaitFor(
@@ -55,7 +57,8 @@ QStringList shownNames(TestShell& t) {
         view.setProperty("contentY", y);
         QTest::qWait(50); // the rows built now run their display steps
         for (const UiElement& row : t.find(QStringLiteral("List")).children())
-            if (row.isShown()) byPlace.insert(-row.rect()->anchoredPosition().y(), row.find(QStringLiteral("Name")).text());
+            if (row.isShown())
+                byPlace.insert(-row.rect()->anchoredPosition().y(), row.find(QStringLiteral("Name")).text());
         if (y >= end || page <= 0) break;
     }
     return byPlace.values();
@@ -87,8 +90,8 @@ class TestRankingDemo : public QObject {
         const JsonNode list = answer["result"]["student"];
         QStringList names;
         for (int i = 0; i < list.count(); ++i)
-            names.append(list[i]["name_en"].asText() + QLatin1Char(' ') + list[i]["class"].asText() + QStringLiteral(" (") +
-                         list[i]["class_num"].asText() + QLatin1Char(')'));
+            names.append(list[i]["name_en"].asText() + QLatin1Char(' ') + list[i]["class"].asText() +
+                         QStringLiteral(" (") + list[i]["class_num"].asText() + QLatin1Char(')'));
         QVERIFY(!names.isEmpty());
         QTRY_COMPARE(shownNames(t), names);
         if (!user_info::isStudent()) {
@@ -124,16 +127,16 @@ class TestRankingDemo : public QObject {
         QFAIL("the student's class is in the filter");
     }
 
-private slots:
-    void initTestCase() {
-        QVERIFY(demo.start());
-    }
+  private slots:
+    void initTestCase() { QVERIFY(demo.start()); }
 
     void bothRankingsForSchoolAndClass_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("home");
-        QTest::newRow("student") << "student17" << "RA3_Main";
-        QTest::newRow("staff") << "teacher01" << "RAA1_Main";
+        QTest::newRow("student") << "student17"
+                                 << "RA3_Main";
+        QTest::newRow("staff") << "teacher01"
+                               << "RAA1_Main";
     }
     void bothRankingsForSchoolAndClass() {
         QFETCH(QString, account);

@@ -44,12 +44,14 @@ inline QString ranking(const QJsonValue& user, const QJsonArray& list) {
 }
 inline QString grades(const QList<QPair<QString, QString>>& g) {
     QJsonArray a;
-    for (const auto& [name, id] : g) a.append(QJsonObject{{"grade_name_en", name}, {"grade_id", id}});
+    for (const auto& [name, id] : g)
+        a.append(QJsonObject{{"grade_name_en", name}, {"grade_id", id}});
     return envelope(true, QJsonObject{{"grade", a}});
 }
 inline QString classes(const QList<QPair<QString, QString>>& c) {
     QJsonArray a;
-    for (const auto& [name, code] : c) a.append(QJsonObject{{"classroom_name", name}, {"classroom_code", code}});
+    for (const auto& [name, code] : c)
+        a.append(QJsonObject{{"classroom_name", name}, {"classroom_code", code}});
     return envelope(true, QJsonObject{{"classroom", a}});
 }
 
@@ -64,12 +66,16 @@ inline QList<UiElement> rows(TestShell& t) {
         if (c.name().startsWith(QLatin1String("Rank_"))) out.append(c);
     return out;
 }
-inline double listHeight(TestShell& t) { return t.find(QStringLiteral("List")).rect()->sizeDelta().y(); }
+inline double listHeight(TestShell& t) {
+    return t.find(QStringLiteral("List")).rect()->sizeDelta().y();
+}
 inline QString panel(TestShell& t) {
     const UiElement p = t.find(QStringLiteral("MessageBox"));
     return p.isShown() ? p.text() : QString();
 }
-inline Ranking_Filter* script(TestShell& t) { return qobject_cast<Ranking_Filter*>(t.navigator().currentScript()); }
+inline Ranking_Filter* script(TestShell& t) {
+    return qobject_cast<Ranking_Filter*>(t.navigator().currentScript());
+}
 // Until `n` ranking requests of the open screen have ended and the overlay is gone.
 inline bool rankingsDone(TestShell& t, int n) {
     return QTest::qWaitFor(

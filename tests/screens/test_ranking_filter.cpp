@@ -43,10 +43,8 @@ class TestRankingFilter : public QObject {
         QTest::newRow("overall ranking") << Screen{QStringLiteral("RA9_Ranking_B"), kTotalPath};
     }
 
-private slots:
-    void initTestCase() {
-        prepareScreens();
-    }
+  private slots:
+    void initTestCase() { prepareScreens(); }
     void init() {
         signIn(QStringLiteral("3"));
         App_Info::Language_code = QStringLiteral("En");
@@ -143,11 +141,13 @@ private slots:
         QTest::addColumn<QString>("answer"); // empty: HTTP 500
         QTest::addColumn<QString>("key");
         const Screen a{QStringLiteral("RA8_Ranking_A"), kGemPath}, b{QStringLiteral("RA9_Ranking_B"), kTotalPath};
-        QTest::newRow("A: HTTP error") << a << "" << "msg01";
+        QTest::newRow("A: HTTP error") << a << ""
+                                       << "msg01";
         QTest::newRow("A: no data") << a << envelope(false, QJsonValue(), "No Data Available") << "msg02";
         QTest::newRow("A: other reason") << a << envelope(false, QJsonValue(), "Busy") << "msg03";
         QTest::newRow("B: no result") << b << envelope(true, QString("")) << "msg02";
-        QTest::newRow("B: HTTP error") << b << "" << "msg01";
+        QTest::newRow("B: HTTP error") << b << ""
+                                       << "msg01";
     }
     void gradeFailures() {
         QFETCH(Screen, screen);

@@ -17,7 +17,9 @@ Fields endOf(RA11_Record* s, bool start) {
     if (start) return {s->Start_time_Year, s->Start_time_Month, s->Start_time_Day};
     return {s->End_time_Year, s->End_time_Month, s->End_time_Day};
 }
-QString textsOf(const Fields& f) { return f.y.text() + "/" + f.m.text() + "/" + f.d.text(); }
+QString textsOf(const Fields& f) {
+    return f.y.text() + "/" + f.m.text() + "/" + f.d.text();
+}
 } // namespace
 
 class TestRecordDates : public QObject {
@@ -40,10 +42,8 @@ class TestRecordDates : public QObject {
             }
     }
 
-private slots:
-    void initTestCase() {
-        prepareScreens();
-    }
+  private slots:
+    void initTestCase() { prepareScreens(); }
     void init() {
         signIn(QStringLiteral("3"));
         RA11_Record::today = [] { return kToday; };
@@ -60,11 +60,16 @@ private slots:
     void numFormat_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("05") << "05" << "5";
-        QTest::newRow("0") << "0" << "0";
-        QTest::newRow("12") << "12" << "12";
-        QTest::newRow("012") << "012" << "012";
-        QTest::newRow("9") << "9" << "9";
+        QTest::newRow("05") << "05"
+                            << "5";
+        QTest::newRow("0") << "0"
+                           << "0";
+        QTest::newRow("12") << "12"
+                            << "12";
+        QTest::newRow("012") << "012"
+                             << "012";
+        QTest::newRow("9") << "9"
+                           << "9";
     }
     void numFormat() {
         QFETCH(QString, in);
@@ -79,33 +84,59 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("keys"); // message keys, or texts starting with a blank
-        QTest::newRow("31 in April") << true << "2023/4/31" << 'd' << "En" << "2023/4/30" << QStringList{" This 4 Month have 30Day!"};
-        QTest::newRow("31 in April, Chinese") << true << "2023/4/31" << 'd' << "Ch_Zh" << "2023/4/30" << QStringList{"4月只有30日喔!"};
-        QTest::newRow("other language: no count message") << true << "2023/4/31" << 'd' << "Fr" << "2023/4/30" << QStringList{};
-        QTest::newRow("29 February, leap year") << true << "2024/2/29" << 'd' << "En" << "2024/2/29" << QStringList{};
-        QTest::newRow("29 February, common year") << true << "2023/2/29" << 'd' << "En" << "2023/2/28" << QStringList{" This 2 Month have 28Day!"};
-        QTest::newRow("year to a common year re-checks the day") << true << "2023/2/29" << 'y' << "En" << "2023/2/28" << QStringList{" This 2 Month have 28Day!"};
-        QTest::newRow("year to a leap year keeps 28") << true << "2024/2/28" << 'y' << "En" << "2024/2/28" << QStringList{};
-        QTest::newRow("month 0") << true << "2023/0/5" << 'm' << "En" << "2023/1/5" << QStringList{"Record_msg05"};
-        QTest::newRow("month 13") << true << "2023/13/5" << 'm' << "En" << "2023/12/5" << QStringList{"Record_msg06"};
-        QTest::newRow("month 05") << true << "2023/05/5" << 'm' << "En" << "2023/5/5" << QStringList{};
-        QTest::newRow("month empty") << false << "2023//5" << 'm' << "En" << "2023/1/5" << QStringList{"Record_msg02"};
-        QTest::newRow("month after this month") << true << "2024/7/1" << 'm' << "En" << "2024/5/1" << QStringList{"Record_msg07"};
-        QTest::newRow("letters in the year") << true << "20x4/3/3" << 'y' << "En" << "2000/3/3" << QStringList{"Record_msg02"};
-        QTest::newRow("empty year") << true << "/3/3" << 'y' << "En" << "2000/3/3" << QStringList{"Record_msg02"};
-        QTest::newRow("1999") << true << "1999/3/3" << 'y' << "En" << "2000/3/3" << QStringList{"Record_msg03"};
-        QTest::newRow("year after this year") << false << "2025/3/3" << 'y' << "En" << "2024/3/3" << QStringList{"Record_msg04"};
-        QTest::newRow("year after this year, month and day too") << false << "2025/9/31" << 'y' << "En" << "2024/5/20"
-            << QStringList{"Record_msg04", "Record_msg07", "Record_msg09"};
-        QTest::newRow("year after this year into a shorter month") << false << "2025/6/31" << 'y' << "En" << "2024/5/20"
-            << QStringList{"Record_msg04", "Record_msg07", "Record_msg09"};
-        QTest::newRow("month to a shorter month") << true << "2023/3/31" << 'm' << "En" << "2023/3/31" << QStringList{};
-        QTest::newRow("month edit re-checks the day") << true << "2023/6/31" << 'm' << "En" << "2023/6/30" << QStringList{" This 6 Month have 30Day!"};
-        QTest::newRow("day 0") << true << "2023/3/0" << 'd' << "En" << "2023/3/1" << QStringList{"Record_msg08"};
-        QTest::newRow("day 07") << true << "2023/3/07" << 'd' << "En" << "2023/3/7" << QStringList{};
-        QTest::newRow("start day after today") << true << "2024/5/25" << 'd' << "En" << "2024/5/20" << QStringList{"Record_msg09"};
-        QTest::newRow("end day after today") << false << "2024/5/21" << 'd' << "En" << "2024/5/20" << QStringList{"Record_msg09"};
-        QTest::newRow("day letters") << false << "2023/3/ab" << 'd' << "En" << "2023/3/1" << QStringList{"Record_msg02"};
+        QTest::newRow("31 in April") << true << "2023/4/31" << 'd' << "En"
+                                     << "2023/4/30" << QStringList{" This 4 Month have 30Day!"};
+        QTest::newRow("31 in April, Chinese") << true << "2023/4/31" << 'd' << "Ch_Zh"
+                                              << "2023/4/30" << QStringList{"4月只有30日喔!"};
+        QTest::newRow("other language: no count message") << true << "2023/4/31" << 'd' << "Fr"
+                                                          << "2023/4/30" << QStringList{};
+        QTest::newRow("29 February, leap year") << true << "2024/2/29" << 'd' << "En"
+                                                << "2024/2/29" << QStringList{};
+        QTest::newRow("29 February, common year") << true << "2023/2/29" << 'd' << "En"
+                                                  << "2023/2/28" << QStringList{" This 2 Month have 28Day!"};
+        QTest::newRow("year to a common year re-checks the day")
+            << true << "2023/2/29" << 'y' << "En"
+            << "2023/2/28" << QStringList{" This 2 Month have 28Day!"};
+        QTest::newRow("year to a leap year keeps 28") << true << "2024/2/28" << 'y' << "En"
+                                                      << "2024/2/28" << QStringList{};
+        QTest::newRow("month 0") << true << "2023/0/5" << 'm' << "En"
+                                 << "2023/1/5" << QStringList{"Record_msg05"};
+        QTest::newRow("month 13") << true << "2023/13/5" << 'm' << "En"
+                                  << "2023/12/5" << QStringList{"Record_msg06"};
+        QTest::newRow("month 05") << true << "2023/05/5" << 'm' << "En"
+                                  << "2023/5/5" << QStringList{};
+        QTest::newRow("month empty") << false << "2023//5" << 'm' << "En"
+                                     << "2023/1/5" << QStringList{"Record_msg02"};
+        QTest::newRow("month after this month") << true << "2024/7/1" << 'm' << "En"
+                                                << "2024/5/1" << QStringList{"Record_msg07"};
+        QTest::newRow("letters in the year") << true << "20x4/3/3" << 'y' << "En"
+                                             << "2000/3/3" << QStringList{"Record_msg02"};
+        QTest::newRow("empty year") << true << "/3/3" << 'y' << "En"
+                                    << "2000/3/3" << QStringList{"Record_msg02"};
+        QTest::newRow("1999") << true << "1999/3/3" << 'y' << "En"
+                              << "2000/3/3" << QStringList{"Record_msg03"};
+        QTest::newRow("year after this year") << false << "2025/3/3" << 'y' << "En"
+                                              << "2024/3/3" << QStringList{"Record_msg04"};
+        QTest::newRow("year after this year, month and day too")
+            << false << "2025/9/31" << 'y' << "En"
+            << "2024/5/20" << QStringList{"Record_msg04", "Record_msg07", "Record_msg09"};
+        QTest::newRow("year after this year into a shorter month")
+            << false << "2025/6/31" << 'y' << "En"
+            << "2024/5/20" << QStringList{"Record_msg04", "Record_msg07", "Record_msg09"};
+        QTest::newRow("month to a shorter month") << true << "2023/3/31" << 'm' << "En"
+                                                  << "2023/3/31" << QStringList{};
+        QTest::newRow("month edit re-checks the day") << true << "2023/6/31" << 'm' << "En"
+                                                      << "2023/6/30" << QStringList{" This 6 Month have 30Day!"};
+        QTest::newRow("day 0") << true << "2023/3/0" << 'd' << "En"
+                               << "2023/3/1" << QStringList{"Record_msg08"};
+        QTest::newRow("day 07") << true << "2023/3/07" << 'd' << "En"
+                                << "2023/3/7" << QStringList{};
+        QTest::newRow("start day after today") << true << "2024/5/25" << 'd' << "En"
+                                               << "2024/5/20" << QStringList{"Record_msg09"};
+        QTest::newRow("end day after today") << false << "2024/5/21" << 'd' << "En"
+                                             << "2024/5/20" << QStringList{"Record_msg09"};
+        QTest::newRow("day letters") << false << "2023/3/ab" << 'd' << "En"
+                                     << "2023/3/1" << QStringList{"Record_msg02"};
     }
     void corrections() {
         QFETCH(bool, start);
@@ -124,12 +155,19 @@ private slots:
         f.m.setText(parts[1]);
         f.d.setText(parts[2]);
         const char* handler = nullptr;
-        if (start) handler = edited == 'y' ? "Start_Year_InputField_end_edit" : edited == 'm' ? "Start_time_Month_InputField_end_edit" : "Start_time_Day_InputField_end_edit";
-        else handler = edited == 'y' ? "End_time_Year_InputField_end_edit" : edited == 'm' ? "End_time_Month_InputField_end_edit" : "End_time_Day_InputField_end_edit";
+        if (start)
+            handler = edited == 'y'   ? "Start_Year_InputField_end_edit"
+                      : edited == 'm' ? "Start_time_Month_InputField_end_edit"
+                                      : "Start_time_Day_InputField_end_edit";
+        else
+            handler = edited == 'y'   ? "End_time_Year_InputField_end_edit"
+                      : edited == 'm' ? "End_time_Month_InputField_end_edit"
+                                      : "End_time_Day_InputField_end_edit";
         QVERIFY(QMetaObject::invokeMethod(s, handler));
         QCOMPARE(textsOf(f), after);
         QStringList expected;
-        for (const QString& k : keys) expected << (k.startsWith("Record_") ? Language::text(k) : k);
+        for (const QString& k : keys)
+            expected << (k.startsWith("Record_") ? Language::text(k) : k);
         QCOMPARE(dialogTexts(*t), expected);
     }
 
@@ -152,8 +190,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("message");
-        QTest::newRow("month 13") << "Start_time_Month" << "13" << "2023-12-10 00:00:00" << Language::text("Record_msg06");
-        QTest::newRow("31 April") << "Start_time_Day" << "31" << "2023-04-30 00:00:00" << " This 4 Month have 30Day!";
+        QTest::newRow("month 13") << "Start_time_Month"
+                                  << "13"
+                                  << "2023-12-10 00:00:00" << Language::text("Record_msg06");
+        QTest::newRow("31 April") << "Start_time_Day"
+                                  << "31"
+                                  << "2023-04-30 00:00:00"
+                                  << " This 4 Month have 30Day!";
     }
     void typedDateThenSearchIsCorrected() {
         QFETCH(QString, field);
@@ -180,9 +223,11 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::newRow("end of March in a leap year") << QDate(2024, 3, 31) << "2024/2/29 2024/3/31"
-                                                     << "2024-02-29 00:00:00" << "2024-03-31 24:00:00";
+                                                     << "2024-02-29 00:00:00"
+                                                     << "2024-03-31 24:00:00";
         QTest::newRow("early in the year") << QDate(2024, 1, 7) << "2023/12/7 2024/1/7"
-                                           << "2023-12-07 00:00:00" << "2024-01-07 24:00:00";
+                                           << "2023-12-07 00:00:00"
+                                           << "2024-01-07 24:00:00";
     }
     void opensOnTheLastMonth() {
         QFETCH(QDate, today);
@@ -202,7 +247,8 @@ private slots:
         QVERIFY(r.fields.value("page").isDouble()); // an integer field, not text
         // Text fields in the order given; the packing puts integer fields ahead of them.
         const QStringList order{"\"user_id\"", "\"school_id\"", "\"start_time\"", "\"end_time\""};
-        for (int i = 1; i < order.size(); ++i) QVERIFY(r.json.indexOf(order[i - 1]) < r.json.indexOf(order[i]));
+        for (int i = 1; i < order.size(); ++i)
+            QVERIFY(r.json.indexOf(order[i - 1]) < r.json.indexOf(order[i]));
         QCOMPARE(r.fields.keys().size(), 5);
         QCOMPARE(r.field("user_id"), user_info::user_id);
         QCOMPARE(r.field("school_id"), user_info::school_id);
@@ -239,7 +285,8 @@ private slots:
             QVERIFY(env->server->waitForRequests(3));
             const RecordedRequest r = env->server->requests(kPerPage).last();
             const QStringList p = ends[0].split('/');
-            QCOMPARE(r.field("start_time"), QStringLiteral("%1-%2-%3 00:00:00").arg(p[0], p[1].rightJustified(2, '0'), p[2].rightJustified(2, '0')));
+            QCOMPARE(r.field("start_time"), QStringLiteral("%1-%2-%3 00:00:00")
+                                                .arg(p[0], p[1].rightJustified(2, '0'), p[2].rightJustified(2, '0')));
             QVERIFY(dialogTexts(*t).isEmpty());
             return;
         }

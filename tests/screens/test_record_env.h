@@ -17,12 +17,15 @@ namespace record_test {
 
 inline const QString kPerPage = QString::fromLatin1(endpointPath(Endpoint::RewardPerPage));
 
-inline QJsonArray gemTags() { return {"責任", "禮儀", "學業", "活動", "健康"}; }
+inline QJsonArray gemTags() {
+    return {"責任", "禮儀", "學業", "活動", "健康"};
+}
 
 inline QJsonObject record(const QString& title, const QList<int>& nums, const QString& message = {},
                           const QString& at = QStringLiteral("2024-03-05 10:20:00")) {
     QJsonArray n;
-    for (int v : nums) n.append(v);
+    for (int v : nums)
+        n.append(v);
     QJsonObject o{{"title_en", title}, {"datetime", at}, {"gem_num", n}, {"gem_name", gemTags()}};
     if (!message.isNull()) o.insert("message", message);
     return o;
@@ -42,7 +45,9 @@ inline QString page(const QJsonValue& result, int totalPage) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-inline RA11_Record* screen(TestShell& t) { return qobject_cast<RA11_Record*>(t.navigator().currentScript()); }
+inline RA11_Record* screen(TestShell& t) {
+    return qobject_cast<RA11_Record*>(t.navigator().currentScript());
+}
 
 // Waits until `handled` answers of the current query were taken in.
 inline bool pagesDone(TestShell& t, int handled) {
@@ -57,7 +62,8 @@ inline bool pagesDone(TestShell& t, int handled) {
 // Boxes under the list, as the pool holds them.
 inline int boxCount(TestShell& t) {
     int n = 0;
-    for (const UiElement& c : t.find(QStringLiteral("List")).children()) n += c.name() == QLatin1String("Record_msgbox");
+    for (const UiElement& c : t.find(QStringLiteral("List")).children())
+        n += c.name() == QLatin1String("Record_msgbox");
     return n;
 }
 

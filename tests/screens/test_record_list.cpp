@@ -13,8 +13,12 @@ using namespace record_test;
 namespace {
 const QSize kTall(540, 960), kWide(768, 1024);
 
-float heightOf(const UiElement& e) { return float(e.rect()->sizeDelta().y()); }
-float posOf(const UiElement& e) { return float(e.rect()->anchoredPosition().y()); }
+float heightOf(const UiElement& e) {
+    return float(e.rect()->sizeDelta().y());
+}
+float posOf(const UiElement& e) {
+    return float(e.rect()->anchoredPosition().y());
+}
 } // namespace
 
 class TestRecordList : public QObject {
@@ -29,10 +33,8 @@ class TestRecordList : public QObject {
         return t.open(QStringLiteral("RA11_Record"));
     }
 
-private slots:
-    void initTestCase() {
-        prepareScreens();
-    }
+  private slots:
+    void initTestCase() { prepareScreens(); }
     void init() {
         signIn(QStringLiteral("3"));
         storeGemKinds({"Responsibility", "Etiquette", "Academics", "Co-curriculars", "Health"});
@@ -98,7 +100,8 @@ private slots:
         QCOMPARE(s->pagelist[0].my_height_pos, 0.f);
         QCOMPARE(s->pagelist[1].my_height_pos, -spaces[0]);
         QCOMPARE(s->pagelist[2].my_height_pos, -spaces[0] - spaces[1]);
-        for (int i = 0; i < 3; ++i) QCOMPARE(posOf(s->BoxesInstances[i]), s->pagelist[i].my_height_pos);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(posOf(s->BoxesInstances[i]), s->pagelist[i].my_height_pos);
         QCOMPARE(heightOf(t.find(QStringLiteral("List"))), 40 + spaces[0] + spaces[1] + spaces[2]);
     }
 
@@ -136,7 +139,8 @@ private slots:
         QVERIFY(pagesDone(t, 3));
         RA11_Record* s = screen(t);
         QCOMPARE(s->pagelist.size(), 25);
-        for (int i = 0; i < 25; ++i) QCOMPARE(s->pagelist[i].title_en, QStringLiteral("r%1").arg(i));
+        for (int i = 0; i < 25; ++i)
+            QCOMPARE(s->pagelist[i].title_en, QStringLiteral("r%1").arg(i));
         const QList<UiElement> pool = s->BoxesInstances;
 
         // Record 7 is the first below the offset: records 5 to 14 are bound.
@@ -171,8 +175,10 @@ private slots:
         TestShell t;
         // Page 0 has messages everywhere, page 1 none.
         QJsonArray withMessages, without;
-        for (int i = 0; i < 4; ++i) withMessages.append(record(QStringLiteral("m%1").arg(i), {1, 1, 1, 0, 0}, "Kept"));
-        for (int i = 0; i < 4; ++i) without.append(record(QStringLiteral("n%1").arg(i), {0, 0, 0, 3, 0}));
+        for (int i = 0; i < 4; ++i)
+            withMessages.append(record(QStringLiteral("m%1").arg(i), {1, 1, 1, 0, 0}, "Kept"));
+        for (int i = 0; i < 4; ++i)
+            without.append(record(QStringLiteral("n%1").arg(i), {0, 0, 0, 3, 0}));
         QVERIFY(openWith(t, page(withMessages, 2), 300));
         QVERIFY(env->server->waitForRequests(1));
         env->server->answerPlain(kPerPage, page(without, 2));
@@ -224,8 +230,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, key);
         TestShell t;
-        if (status != 200) env->server->answerStatus(kPerPage, status);
-        else env->server->answerPlain(kPerPage, answer);
+        if (status != 200)
+            env->server->answerStatus(kPerPage, status);
+        else
+            env->server->answerPlain(kPerPage, answer);
         QVERIFY(t.open(QStringLiteral("RA11_Record")));
         QVERIFY(env->routineDone(kPerPage));
         QTRY_VERIFY(!screen(t)->mylock);
@@ -261,22 +269,22 @@ private slots:
         QCOMPARE(env->server->requests(kPerPage).size(), 3);
         QCOMPARE(env->server->requests(kPerPage)[2].field("page"), QStringLiteral("0"));
         QCOMPARE(s->pagelist.size(), 3);
-        for (const RewardItemData& r : s->pagelist) QVERIFY2(r.title_en.startsWith("new"), qPrintable(r.title_en));
+        for (const RewardItemData& r : s->pagelist)
+            QVERIFY2(r.title_en.startsWith("new"), qPrintable(r.title_en));
         QCOMPARE(boxCount(t), 3);
         QCOMPARE(t.find(QStringLiteral("LoadingLabel")).isShown(), false);
         QCOMPARE(s->pagesHandled(), 1);
     }
 
-    void looksFinished_data() {
-        bothShapes(kTall, kWide);
-    }
+    void looksFinished_data() { bothShapes(kTall, kWide); }
     void looksFinished() {
         QFETCH(QSize, window);
         TestShell t(window);
-        QJsonArray list{record("Helped a classmate with a very long reading project that went on for weeks", {2, 0, -1, 0, 0},
-                               "A long message that keeps going so that it has to wrap onto more than one line in its box "
-                               "and then a third line and even more words that must be cut off at the end"),
-                        record("Late for class", {0, -1, 0, 0, 0}), record("Sports day", {0, 0, 0, 3, 1}, "Great effort!")};
+        QJsonArray list{
+            record("Helped a classmate with a very long reading project that went on for weeks", {2, 0, -1, 0, 0},
+                   "A long message that keeps going so that it has to wrap onto more than one line in its box "
+                   "and then a third line and even more words that must be cut off at the end"),
+            record("Late for class", {0, -1, 0, 0, 0}), record("Sports day", {0, 0, 0, 3, 1}, "Great effort!")};
         QVERIFY(openWith(t, page(list, 2)));
         QVERIFY(pagesDone(t, 2));
         QTest::qWait(100);

@@ -13,8 +13,8 @@
 #include "ScanMedia.h"
 #include "Templates.h"
 #include "Top_meun.h"
-#include "scan_QRCode.h"
 #include "WebPanel.h"
+#include "scan_QRCode.h"
 
 #include <QSignalSpy>
 
@@ -23,7 +23,7 @@ using scanmedia::Kind;
 
 namespace {
 class Granted : public CameraPermission {
-public:
+  public:
     QCoro::Task<bool> request() override { co_return true; }
 };
 } // namespace
@@ -46,7 +46,8 @@ class TestRewardQr : public QObject {
     static QString noticeText(TestShell& t) {
         QString text;
         for (const UiElement& c : t.find(QStringLiteral("Background")).children())
-            if (c.name() == QLatin1String("MessageBox") && c.isShown()) text = c.find(QStringLiteral("message_text")).text();
+            if (c.name() == QLatin1String("MessageBox") && c.isShown())
+                text = c.find(QStringLiteral("message_text")).text();
         return text;
     }
     static WebPanel* panel(TestShell& t) {
@@ -54,7 +55,7 @@ class TestRewardQr : public QObject {
         return s ? s->webView.data() : nullptr;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         prepareScreens();
         QVERIFY(media.isValid());
@@ -76,8 +77,8 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("query");
         QTest::newRow("QR") << int(Kind::QR) << "30031" << 420 << "&id=30031";
-        QTest::newRow("QR that would add members") << int(Kind::QR) << "a+b&code=9 中" << 460
-                                                   << "&id=a%2Bb%26code%3D9%20%E4%B8%AD";
+        QTest::newRow("QR that would add members")
+            << int(Kind::QR) << "a+b&code=9 中" << 460 << "&id=a%2Bb%26code%3D9%20%E4%B8%AD";
         QTest::newRow("Code 128") << int(Kind::Code128) << "STU-88231" << 900 << "&id=STU-88231";
         QTest::newRow("Code 39") << int(Kind::Code39) << "S 39" << 1000 << "&id=S%2039";
     }
@@ -180,7 +181,8 @@ private slots:
         // Small frames: a clip of two seconds at 30 frames a second is quick to make.
         const QImage a = scanmedia::blankFrame(1).scaled(640, 360), b = scanmedia::blankFrame(2).scaled(640, 360);
         QList<QImage> frames;
-        for (int i = 0; i < 60; ++i) frames << (i % 2 ? a : b);
+        for (int i = 0; i < 60; ++i)
+            frames << (i % 2 ? a : b);
         CameraSources::useMediaFile(scanmedia::clip(frames, 30, media.path(), QStringLiteral("blank30")));
         TestShell t;
         QVERIFY(t.open("RAA3_Reward_QR"));

@@ -12,7 +12,7 @@
 class TestShellLook : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void everyNamedPictureResolves_data();
     void everyNamedPictureResolves();
     void shell_data();
@@ -21,11 +21,16 @@ private slots:
 
 void TestShellLook::everyNamedPictureResolves_data() {
     QTest::addColumn<QString>("path");
-    for (int i = 1; i <= 7; ++i) QTest::newRow(qPrintable(QStringLiteral("gem %1").arg(i))) << QStringLiteral("Images/Gem/gem_%1").arg(i);
-    for (int i = 1; i <= 5; ++i) QTest::newRow(qPrintable(QStringLiteral("label %1").arg(i))) << QStringLiteral("Images/Mission/label_%1").arg(i);
+    for (int i = 1; i <= 7; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("gem %1").arg(i))) << QStringLiteral("Images/Gem/gem_%1").arg(i);
+    for (int i = 1; i <= 5; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("label %1").arg(i)))
+            << QStringLiteral("Images/Mission/label_%1").arg(i);
     for (int i = 1; i <= 4; ++i) {
-        QTest::newRow(qPrintable(QStringLiteral("rank %1").arg(i))) << QStringLiteral("Images/Ranking/ranking%1").arg(i);
-        QTest::newRow(qPrintable(QStringLiteral("rank %1 lower case").arg(i))) << QStringLiteral("Images/ranking/ranking%1").arg(i);
+        QTest::newRow(qPrintable(QStringLiteral("rank %1").arg(i)))
+            << QStringLiteral("Images/Ranking/ranking%1").arg(i);
+        QTest::newRow(qPrintable(QStringLiteral("rank %1 lower case").arg(i)))
+            << QStringLiteral("Images/ranking/ranking%1").arg(i);
     }
     QTest::newRow("profile 1") << "Images/profile1";
     QTest::newRow("profile 2") << "Images/profile2";

@@ -8,7 +8,7 @@ using namespace shop_list_test;
 class TestShop : public ShopFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
     void init() { setUp(); }
 
@@ -38,17 +38,19 @@ private slots:
     void list_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QStringList>("names");  // rows shown, in order
-        QTest::addColumn<QString>("panel");      // itemBox text, or "" when hidden
+        QTest::addColumn<QStringList>("names"); // rows shown, in order
+        QTest::addColumn<QString>("panel");     // itemBox text, or "" when hidden
         const QJsonArray fourTwoBought{product("1", "A", 3, 4), product("2", "B", 3, 4, "bought"),
                                        product("3", "C", 3, 4), product("4", "D", 3, 4, "bought")};
         QTest::newRow("second and fourth bought") << "En" << listAnswer(fourTwoBought) << QStringList{"A", "C"} << "";
-        QTest::newRow("all bought") << "En" << listAnswer({product("1", "A", 3, 4, "bought")}) << QStringList{} << "No product";
-        QTest::newRow("all bought, Chinese") << "Ch_Zh" << listAnswer({product("1", "A", 3, 4, "bought")}) << QStringList{}
-                                             << "沒有可買商品";
+        QTest::newRow("all bought") << "En" << listAnswer({product("1", "A", 3, 4, "bought")}) << QStringList{}
+                                    << "No product";
+        QTest::newRow("all bought, Chinese")
+            << "Ch_Zh" << listAnswer({product("1", "A", 3, 4, "bought")}) << QStringList{} << "沒有可買商品";
         QTest::newRow("empty") << "En" << listAnswer({}) << QStringList{} << "No product";
         QTest::newRow("no product member") << "En" << envelope(true, QJsonObject{}) << QStringList{} << "No product";
-        QTest::newRow("no items, Chinese") << "Ch_Zh" << envelope(false, "", "No Items Available") << QStringList{} << "沒有商品";
+        QTest::newRow("no items, Chinese")
+            << "Ch_Zh" << envelope(false, "", "No Items Available") << QStringList{} << "沒有商品";
         QTest::newRow("other refusal") << "En" << envelope(false, "", "Database busy") << QStringList{}
                                        << "Please try again later";
     }
@@ -63,7 +65,8 @@ private slots:
         QVERIFY(openShop(env, t, answer));
         const QList<UiElement> shown = rows(t);
         QStringList got;
-        for (const UiElement& r : shown) got << r.find("Title_Text").text();
+        for (const UiElement& r : shown)
+            got << r.find("Title_Text").text();
         QCOMPARE(got, names);
         for (int a = 0; a < shown.size(); ++a) {
             QCOMPARE(position(shown[a]), QPointF(0, -500.0 * a));
@@ -79,8 +82,8 @@ private slots:
         QTest::addColumn<int>("stock");
         QTest::addColumn<int>("price");
         QTest::addColumn<QString>("priceText");
-        QTest::addColumn<bool>("button");   // the redeem button is there
-        QTest::addColumn<bool>("soldOut");  // sold-out picture, button disabled
+        QTest::addColumn<bool>("button");  // the redeem button is there
+        QTest::addColumn<bool>("soldOut"); // sold-out picture, button disabled
         QTest::newRow("student, in stock") << "3" << 5 << 12 << "12" << true << false;
         QTest::newRow("student, stock 0") << "3" << 0 << 12 << "12" << true << true;
         QTest::newRow("student, stock -1") << "4" << -1 << 12 << "12" << true << true;
@@ -108,7 +111,8 @@ private slots:
         QCOMPARE(row.find("buttonImg").picture() == QLatin1String("Images/Shop/soldout"), soldOut);
         QCOMPARE(row.find("buttonImg").interactable(), !soldOut);
         QVERIFY(row.find("image_box").isShown());
-        if (soldOut || !button) QVERIFY(!t.savePng(QStringLiteral("shop_row_") + (soldOut ? "sold_out" : "staff")).isEmpty());
+        if (soldOut || !button)
+            QVERIFY(!t.savePng(QStringLiteral("shop_row_") + (soldOut ? "sold_out" : "staff")).isEmpty());
         if (soldOut) {
             row.script<Shop_Item>()->Buy_Detailed_btn();
             QVERIFY(!t.find("Buy_Page").isShown());
@@ -161,7 +165,8 @@ private slots:
         const UiElement row = rows(t).first();
         QCOMPARE(row.find("Stock_Text").text(), shown);
         QCOMPARE(row.find("buttonImg").interactable(), !soldOut);
-        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("1e308")) QVERIFY(!t.savePng("shop_stock_unknown").isEmpty());
+        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("1e308"))
+            QVERIFY(!t.savePng("shop_stock_unknown").isEmpty());
     }
 };
 

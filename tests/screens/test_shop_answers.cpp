@@ -8,7 +8,7 @@ using namespace shop_list_test;
 class TestShopAnswers : public ShopFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
     void init() { setUp(); }
 
@@ -62,8 +62,10 @@ private slots:
     void allWhileTypesInFlight_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("all");
-        QTest::newRow("English") << "En" << "All";
-        QTest::newRow("Chinese") << "Ch_Zh" << "全部";
+        QTest::newRow("English") << "En"
+                                 << "All";
+        QTest::newRow("Chinese") << "Ch_Zh"
+                                 << "全部";
     }
     void allWhileTypesInFlight() {
         QFETCH(QString, language);
@@ -105,18 +107,25 @@ private slots:
     }
 
     void pictures_data() {
-        QTest::addColumn<QString>("path");     // product_path; "ABS" stands for an absolute address here
-        QTest::addColumn<QString>("fetched");  // the path asked for, "" when nothing is fetched
+        QTest::addColumn<QString>("path");    // product_path; "ABS" stands for an absolute address here
+        QTest::addColumn<QString>("fetched"); // the path asked for, "" when nothing is fetched
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("image");       // the answer is a PNG
-        QTest::addColumn<bool>("shown");       // the downloaded picture replaces the template's
-        QTest::newRow("relative") << "images/products/p01.png" << "/images/products/p01.png" << 200 << true << true;
-        QTest::newRow("leading slash") << "/images/p02.png" << "/images/p02.png" << 200 << true << true;
-        QTest::newRow("absolute") << "ABS" << "/elsewhere/p03.png" << 200 << true << true;
-        QTest::newRow("not an image") << "images/p04.png" << "/images/p04.png" << 200 << false << false;
-        QTest::newRow("missing") << "images/p05.png" << "/images/p05.png" << 404 << true << false;
-        QTest::newRow("empty path") << "" << "" << 200 << true << false;
-        QTest::newRow("file address") << "file:///etc/passwd" << "" << 200 << true << false;
+        QTest::addColumn<bool>("image"); // the answer is a PNG
+        QTest::addColumn<bool>("shown"); // the downloaded picture replaces the template's
+        QTest::newRow("relative") << "images/products/p01.png"
+                                  << "/images/products/p01.png" << 200 << true << true;
+        QTest::newRow("leading slash") << "/images/p02.png"
+                                       << "/images/p02.png" << 200 << true << true;
+        QTest::newRow("absolute") << "ABS"
+                                  << "/elsewhere/p03.png" << 200 << true << true;
+        QTest::newRow("not an image") << "images/p04.png"
+                                      << "/images/p04.png" << 200 << false << false;
+        QTest::newRow("missing") << "images/p05.png"
+                                 << "/images/p05.png" << 404 << true << false;
+        QTest::newRow("empty path") << ""
+                                    << "" << 200 << true << false;
+        QTest::newRow("file address") << "file:///etc/passwd"
+                                      << "" << 200 << true << false;
     }
     void pictures() {
         QFETCH(QString, path);
@@ -126,7 +135,8 @@ private slots:
         QFETCH(bool, shown);
         SG_OPEN_ENV(env);
         if (path == QLatin1String("ABS")) path = env.server->httpBase() + fetched;
-        if (!fetched.isEmpty()) env.server->answerStatus(fetched, status, image ? pngBytes() : QByteArray("<html>no</html>"));
+        if (!fetched.isEmpty())
+            env.server->answerStatus(fetched, status, image ? pngBytes() : QByteArray("<html>no</html>"));
         TestShell t;
         QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 6, 3, "available", path)})));
         const UiElement row = rows(t).first();
@@ -139,7 +149,8 @@ private slots:
         QCOMPARE(img.property("source").toUrl().scheme() == QLatin1String("image"), shown);
         if (!shown) QVERIFY2(img.picture().contains(QLatin1String("Images/Shop/gift")), qPrintable(img.picture()));
         QVERIFY(row.find("image_box").isShown());
-        if (path.startsWith(QLatin1String("images"))) QCOMPARE(env.server->requests(fetched).first().scheme, QStringLiteral("https"));
+        if (path.startsWith(QLatin1String("images")))
+            QCOMPARE(env.server->requests(fetched).first().scheme, QStringLiteral("https"));
     }
 };
 

@@ -8,7 +8,7 @@ using namespace shop_buy_test;
 class TestShopBuy : public ShopBuyFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
     void init() { setUp(); }
 
@@ -16,10 +16,10 @@ private slots:
         QTest::addColumn<int>("price");
         QTest::addColumn<QList<int>>("alloc");
         QTest::addColumn<QStringList>("held");
-        QTest::addColumn<QString>("message"); // the dialog, or "" for the confirm pop-up
+        QTest::addColumn<QString>("message");   // the dialog, or "" for the confirm pop-up
         QTest::addColumn<QStringList>("after"); // the counts after a successful purchase
-        QTest::newRow("two kinds, exact") << 10 << QList<int>{4, 6, 0, 0, 0} << QStringList{"5", "6", "0", "0", "0"} << ""
-                                          << QStringList{"1", "0", "0", "0", "0"};
+        QTest::newRow("two kinds, exact") << 10 << QList<int>{4, 6, 0, 0, 0} << QStringList{"5", "6", "0", "0", "0"}
+                                          << "" << QStringList{"1", "0", "0", "0", "0"};
         QTest::newRow("all five kinds") << 5 << QList<int>{1, 1, 1, 1, 1} << QStringList{"1", "2", "3", "4", "5"} << ""
                                         << QStringList{"0", "1", "2", "3", "4"};
         QTest::newRow("too many") << 10 << QList<int>{8, 4, 0, 0, 0} << QStringList{"9", "9", "0", "0", "0"}
@@ -30,8 +30,9 @@ private slots:
                                           << "Allocated stars are not the same as inventory" << QStringList{};
         QTest::newRow("nothing allocated") << 10 << QList<int>{0, 0, 0, 0, 0} << QStringList{"20", "9", "0", "0", "0"}
                                            << "Please allocate the required stars" << QStringList{};
-        QTest::newRow("nothing allocated, price 0") << 0 << QList<int>{0, 0, 0, 0, 0} << QStringList{"1", "0", "0", "0", "0"}
-                                                    << "Please allocate the required stars" << QStringList{};
+        QTest::newRow("nothing allocated, price 0")
+            << 0 << QList<int>{0, 0, 0, 0, 0} << QStringList{"1", "0", "0", "0", "0"}
+            << "Please allocate the required stars" << QStringList{};
     }
     void allocation() {
         QFETCH(int, price);
@@ -70,9 +71,12 @@ private slots:
         const RecordedRequest sent = env.server->requests(kBuy).first();
         QVERIFY(sent.sealed);
         QStringList text;
-        for (int n : alloc) text << QString::number(n);
-        QCOMPARE(sent.json, QStringLiteral(R"({"school_id":"%1","user_id":"u-1042","product_id":"p-7","type":"coupon","gem_num":"{%2}"})")
-                                .arg(user_info::school_id, text.join(',')));
+        for (int n : alloc)
+            text << QString::number(n);
+        QCOMPARE(sent.json,
+                 QStringLiteral(
+                     R"({"school_id":"%1","user_id":"u-1042","product_id":"p-7","type":"coupon","gem_num":"{%2}"})")
+                     .arg(user_info::school_id, text.join(',')));
         QTRY_COMPARE(dialogText(t), QStringLiteral("You have redeemed Notebook"));
         QCOMPARE(counts(), after);
         QVERIFY(listShown(env, t, 1));
@@ -106,14 +110,19 @@ private slots:
         TestShell t;
         QVERIFY(openBuyPage(env, t, 10));
         for (const QString& s : steps.split(' ')) {
-            if (s.startsWith('+')) payRow(t, s.mid(1).toInt())->Add_Button();
-            else if (s.startsWith('-')) payRow(t, s.mid(1).toInt())->Cut_Button();
-            else typeCount(t, s.section('=', 0, 0).toInt(), s.section('=', 1));
+            if (s.startsWith('+'))
+                payRow(t, s.mid(1).toInt())->Add_Button();
+            else if (s.startsWith('-'))
+                payRow(t, s.mid(1).toInt())->Cut_Button();
+            else
+                typeCount(t, s.section('=', 0, 0).toInt(), s.section('=', 1));
         }
-        QCOMPARE(shopOf(t)->allocation(), (RA13_Shop::Allocation{expected[0], expected[1], expected[2], expected[3], expected[4]}));
+        QCOMPARE(shopOf(t)->allocation(),
+                 (RA13_Shop::Allocation{expected[0], expected[1], expected[2], expected[3], expected[4]}));
         // The buttons show their count in the field; typed text stays as it was typed.
         for (int i = 0; i < 5; ++i)
-            if (!steps.contains(QString::number(i) + '=')) QCOMPARE(t.find(QStringLiteral("Pay_Gem_%1/Gem_Num").arg(i)).text(), QString::number(expected[i]));
+            if (!steps.contains(QString::number(i) + '='))
+                QCOMPARE(t.find(QStringLiteral("Pay_Gem_%1/Gem_Num").arg(i)).text(), QString::number(expected[i]));
     }
 
     void rowsShowTheHoldings() {
@@ -121,7 +130,8 @@ private slots:
         haveGems({"5", "6", "0", "2", "11"});
         TestShell t;
         QVERIFY(openBuyPage(env, t, 10));
-        QCOMPARE(t.find("Pay_Gem_1/Gem_Name").text(), QStringLiteral("E Star\r\n(6)")); // the gem key, as the home's gem answer left it
+        QCOMPARE(t.find("Pay_Gem_1/Gem_Name").text(),
+                 QStringLiteral("E Star\r\n(6)")); // the gem key, as the home's gem answer left it
         QCOMPARE(t.find("Pay_Gem_1/Gem_img").picture(), QStringLiteral("Images/Gem/gem_2"));
         QCOMPARE(t.find("Pay_Gem_4/Gem_Name").text(), QStringLiteral("H Star\r\n(11)"));
         QCOMPARE(t.find("Price/Price_Text").text(), QStringLiteral("10"));

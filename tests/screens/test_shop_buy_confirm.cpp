@@ -8,7 +8,7 @@ using namespace shop_buy_test;
 class TestShopBuyConfirm : public ShopBuyFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
     void init() { setUp(); }
 
@@ -41,8 +41,11 @@ private slots:
         haveGems({"5", "6", "0", "0", "0"});
         TestShell t;
         QVERIFY(openBuyPage(env, t, 4));
-        QJsonObject o{{"success", false}, {"result", ""}, {"reason", kReasonPriceChanged},
-                      {"reason_en", kReasonPriceChanged}, {"reason_tc", "此商品的價格已更改"}};
+        QJsonObject o{{"success", false},
+                      {"result", ""},
+                      {"reason", kReasonPriceChanged},
+                      {"reason_en", kReasonPriceChanged},
+                      {"reason_tc", "此商品的價格已更改"}};
         env.server->answerSealed(kBuy, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
         env.server->clearRequests();
         confirmPurchase(t, {2, 2, 0, 0, 0});
@@ -155,7 +158,8 @@ private slots:
             QVERIFY(text.item()->height() + 1 >= text.property("contentHeight").toReal());
             QVERIFY(text.item()->width() + 1 >= text.property("contentWidth").toReal());
         }
-        QVERIFY(!t.savePng(QStringLiteral("shop_confirm_long_name_") + (window.width() == 540 ? "tall" : "wide")).isEmpty());
+        QVERIFY(!t.savePng(QStringLiteral("shop_confirm_long_name_") + (window.width() == 540 ? "tall" : "wide"))
+                     .isEmpty());
     }
 
     void pictures() {

@@ -17,11 +17,14 @@ inline bool openBuyPage(Env& env, TestShell& t, int price, const QString& name =
     return t.find("Buy_Page").isShown();
 }
 
-inline Pay_Gem* payRow(TestShell& t, int i) { return t.find(QStringLiteral("Pay_Gem_%1").arg(i)).script<Pay_Gem>(); }
+inline Pay_Gem* payRow(TestShell& t, int i) {
+    return t.find(QStringLiteral("Pay_Gem_%1").arg(i)).script<Pay_Gem>();
+}
 
 inline void allocate(TestShell& t, const QList<int>& c) {
     for (int i = 0; i < 5; ++i)
-        for (int n = 0; n < c.value(i); ++n) payRow(t, i)->Add_Button();
+        for (int n = 0; n < c.value(i); ++n)
+            payRow(t, i)->Add_Button();
 }
 
 // The allocation added row by row, then Buy and Confirm.
@@ -42,10 +45,8 @@ inline QString refusal(const QString& reasonEn) {
 namespace shop_buy_test {
 
 class ShopBuyFixture : public QObject {
-protected:
-    void setUpOnce() {
-        prepareScreens();
-    }
+  protected:
+    void setUpOnce() { prepareScreens(); }
     void setUp() { signIn(QStringLiteral("3")); }
 };
 } // namespace shop_buy_test

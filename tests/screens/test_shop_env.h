@@ -23,15 +23,20 @@ inline const QString kBuy = QString::fromLatin1(endpointPath(Endpoint::BuyItem))
 
 inline QJsonObject product(const QString& id, const QString& name, int price, int stock,
                            const QString& status = QStringLiteral("available"), const QString& path = {}) {
-    return QJsonObject{{"product_id", id}, {"name", name},   {"product_path", path},
-                       {"gem_price", QJsonArray{price, 0, 0, 0, 0}}, {"stock", stock}, {"status", status}};
+    return QJsonObject{{"product_id", id},     {"name", name},
+                       {"product_path", path}, {"gem_price", QJsonArray{price, 0, 0, 0, 0}},
+                       {"stock", stock},       {"status", status}};
 }
-inline QString listAnswer(const QJsonArray& products) { return envelope(true, QJsonObject{{"product", products}}); }
+inline QString listAnswer(const QJsonArray& products) {
+    return envelope(true, QJsonObject{{"product", products}});
+}
 inline QString typesAnswer(const QStringList& types) {
     return envelope(true, QJsonObject{{"product_type", QJsonArray::fromStringList(types)}});
 }
 
-inline RA13_Shop* shopOf(TestShell& t) { return qobject_cast<RA13_Shop*>(t.navigator().currentScript()); }
+inline RA13_Shop* shopOf(TestShell& t) {
+    return qobject_cast<RA13_Shop*>(t.navigator().currentScript());
+}
 
 // The rows the list shows now (rows on their way out have lost their name).
 inline QList<UiElement> rows(TestShell& t) {
@@ -43,33 +48,39 @@ inline QList<UiElement> rows(TestShell& t) {
 
 inline void haveGems(const QStringList& counts) {
     storeGemKinds({"Responsibility", "Etiquette", "Academics", "Co-curriculars", "Health"});
-    for (std::size_t i = 0; i < 5; ++i) user_info::gem_num[i] = counts.value(int(i));
+    for (std::size_t i = 0; i < 5; ++i)
+        user_info::gem_num[i] = counts.value(int(i));
 }
 
 inline QStringList counts() {
     QStringList out;
-    for (const QString& n : user_info::gem_num) out << n;
+    for (const QString& n : user_info::gem_num)
+        out << n;
     return out;
 }
 
 // After `requests` list requests: the latest has been answered and its answer taken in.
 inline bool listShown(Env& env, TestShell& t, int requests) {
-    return env.routineDone(kList, requests) && QTest::qWaitFor([&] {
-        RA13_Shop* s = shopOf(t);
-        return s && !s->listPending();
-    }, 10000);
+    return env.routineDone(kList, requests) && QTest::qWaitFor(
+                                                   [&] {
+                                                       RA13_Shop* s = shopOf(t);
+                                                       return s && !s->listPending();
+                                                   },
+                                                   10000);
 }
 
 // The product types the list requests asked for, in order.
 inline QStringList sentTypes(Env& env) {
     QStringList out;
-    for (const RecordedRequest& r : env.server->requests(kList)) out << r.field(QStringLiteral("type"));
+    for (const RecordedRequest& r : env.server->requests(kList))
+        out << r.field(QStringLiteral("type"));
     return out;
 }
 
 // Opens the shop with these answers and waits until both list requests of the opening are
 // answered (the type answer a little later, so the rows on screen are the second list's).
-inline bool openShop(Env& env, TestShell& t, const QString& list, const QString& types = typesAnswer({"Stationery", "Snacks"})) {
+inline bool openShop(Env& env, TestShell& t, const QString& list,
+                     const QString& types = typesAnswer({"Stationery", "Snacks"})) {
     env.server->answerSealed(kTypes, types);
     env.server->delay(kTypes, 150);
     env.server->answerSealed(kList, list);

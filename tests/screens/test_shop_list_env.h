@@ -8,16 +8,16 @@
 using namespace shop_test;
 
 namespace shop_list_test {
-inline QPointF position(const UiElement& e) { return e.rect()->anchoredPosition(); }
+inline QPointF position(const UiElement& e) {
+    return e.rect()->anchoredPosition();
+}
 } // namespace shop_list_test
 
 namespace shop_list_test {
 
 class ShopFixture : public QObject {
-protected:
-    void setUpOnce() {
-        prepareScreens();
-    }
+  protected:
+    void setUpOnce() { prepareScreens(); }
     void setUp() {
         signIn(QStringLiteral("3"));
         haveGems({"5", "6", "0", "0", "0"});

@@ -11,12 +11,14 @@ QImage picture(int side, QRgb colour) {
     im.fill(colour);
     return im;
 }
-QUrl at(int n) { return QUrl(QStringLiteral("https://127.0.0.1:1/pictures/p%1.png").arg(n)); }
+QUrl at(int n) {
+    return QUrl(QStringLiteral("https://127.0.0.1:1/pictures/p%1.png").arg(n));
+}
 } // namespace
 
 class TestShopPicture : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void sameAnswerIsKeptOnce() {
         const QImage im = picture(64, 0xff112233);
         const QString name = ShopPicture::nameFor(at(1), "body one");

@@ -9,12 +9,12 @@
 #include "../server/ServerFixture.h"
 
 #include "CameraPermission.h"
-#include "store/Db.h"
 #include "Pay_Gem.h"
 #include "RA13_Shop.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
 #include "Shop_Item.h"
+#include "store/Db.h"
 
 #include "DeploymentSettings.h"
 #include "Language.h"
@@ -23,17 +23,18 @@
 
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <QtTest>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
 namespace {
 QStringList homeCounts(TestShell& t) {
     const UiElement canvas = t.find(user_info::Aspect_ratio == QLatin1String("16:9") ? QStringLiteral("Canvas_9_16")
-                                                                                      : QStringLiteral("Canvas_3_4"));
+                                                                                     : QStringLiteral("Canvas_3_4"));
     QStringList out;
-    for (int i = 1; i <= 5; ++i) out.append(canvas.find(QStringLiteral("Gem_%1/Gem_Count").arg(i)).text());
+    for (int i = 1; i <= 5; ++i)
+        out.append(canvas.find(QStringLiteral("Gem_%1/Gem_Count").arg(i)).text());
     return out;
 }
 QList<UiElement> shopRows(TestShell& t) {
@@ -53,9 +54,7 @@ class TestShopServer : public QObject {
     DemoSchool demo;
     ServerFixture& server = demo.server;
 
-    bool logIn(TestShell& t, const QString& account) {
-        return logInToDemo(t, account, QStringLiteral("RA3_Main"));
-    }
+    bool logIn(TestShell& t, const QString& account) { return logInToDemo(t, account, QStringLiteral("RA3_Main")); }
     // Taps `name` on the buy page `times` times.
     static bool tapTimes(TestShell& t, const QString& name, int times) {
         for (int n = 0; n < times; ++n)
@@ -63,10 +62,8 @@ class TestShopServer : public QObject {
         return true;
     }
 
-private slots:
-    void initTestCase() {
-        QVERIFY(demo.start());
-    }
+  private slots:
+    void initTestCase() { QVERIFY(demo.start()); }
 
     void mixOfTwoKinds() {
         TestShell t;
@@ -87,8 +84,10 @@ private slots:
         int a = -1, b = -1;
         for (int i = 0; i < 5; ++i) {
             if (before[i] <= 0) continue;
-            if (a < 0) a = i;
-            else if (b < 0) b = i;
+            if (a < 0)
+                a = i;
+            else if (b < 0)
+                b = i;
         }
         QVERIFY2(b >= 0, "the demo student holds two kinds of gems");
         UiElement chosen;
@@ -96,7 +95,8 @@ private slots:
         for (const UiElement& row : shopRows(t)) {
             auto* item = row.script<Shop_Item>();
             const int p = item->gem_price.value(0).toInt();
-            if (item->stock > 0 && p > before[a] && p <= before[a] + before[b] && row.find("buttonImg").interactable()) {
+            if (item->stock > 0 && p > before[a] && p <= before[a] + before[b] &&
+                row.find("buttonImg").interactable()) {
                 chosen = row;
                 price = p;
                 break;
@@ -137,7 +137,8 @@ private slots:
         expected[b] -= fromB;
         QCOMPARE(server.gems(me), expected);
         QStringList held;
-        for (const QString& n : user_info::gem_num) held << n;
+        for (const QString& n : user_info::gem_num)
+            held << n;
         QCOMPARE(held, asTexts(expected));
         QTRY_VERIFY(!shopRows(t).isEmpty());
         for (const UiElement& row : shopRows(t))
@@ -152,14 +153,16 @@ private slots:
         UiElement second;
         for (const UiElement& row : shopRows(t)) {
             auto* item = row.script<Shop_Item>();
-            if (item->gem_price.value(0).toInt() > expected[poorest] && row.find("buttonImg").interactable()) second = row;
+            if (item->gem_price.value(0).toInt() > expected[poorest] && row.find("buttonImg").interactable())
+                second = row;
         }
         QVERIFY(!second.isNull());
         const int cost = second.script<Shop_Item>()->gem_price.value(0).toInt();
         second.script<Shop_Item>()->Buy_Detailed_btn();
         shop = qobject_cast<RA13_Shop*>(t.navigator().currentScript());
         auto* row = t.find(QStringLiteral("Pay_Gem_%1").arg(poorest)).script<Pay_Gem>();
-        for (int n = 0; n < cost; ++n) row->Add_Button();
+        for (int n = 0; n < cost; ++n)
+            row->Add_Button();
         QVERIFY(tap(t, t.find("Buy_btn")));
         QTRY_VERIFY(dialogTexts(t).contains(QStringLiteral("Allocated stars are not the same as inventory")));
         QVERIFY(!t.find("Buy_Page/ConfirmPopUp").isShown());

@@ -21,7 +21,7 @@ namespace {
 // Answers when the test says so, like a user in front of the permission dialog.
 class HeldPermission : public QObject, public CameraPermission {
     Q_OBJECT
-public:
+  public:
     bool held = false;
     bool granted = false;
     int asked = 0;
@@ -34,7 +34,7 @@ public:
         granted = yes;
         emit answered();
     }
-signals:
+  signals:
     void answered();
 };
 } // namespace
@@ -46,7 +46,7 @@ class TestSplash : public QObject {
     std::unique_ptr<LoopbackServer> server;
     std::chrono::milliseconds defaultDelay{};
 
-private slots:
+  private slots:
     void initTestCase() {
         defaultDelay = RA1_SplashScreen::delay;
         QVERIFY(dataDir.isValid());
@@ -89,8 +89,10 @@ private slots:
         QTest::addColumn<bool>("granted");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("notLine");
-        QTest::newRow("granted") << true << "webcam found" << "webcam not found";
-        QTest::newRow("refused or no camera") << false << "webcam not found" << "webcam found";
+        QTest::newRow("granted") << true << "webcam found"
+                                 << "webcam not found";
+        QTest::newRow("refused or no camera") << false << "webcam not found"
+                                              << "webcam found";
     }
     void logsTheCameraAnswer() {
         QFETCH(bool, granted);

@@ -16,31 +16,32 @@ using namespace home_test;
 namespace {
 const QString kGems = QString::fromLatin1(endpointPath(Endpoint::SchoolGems));
 const QSize kTall(540, 960), kWide(600, 800);
-QString shapeName(const QSize& s) { return s == kTall ? "tall" : "wide"; }
+QString shapeName(const QSize& s) {
+    return s == kTall ? "tall" : "wide";
+}
 } // namespace
 
 class TestStaff : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() {
         prepareScreens({"RA2_Login", "RA3_Main", "RA4_Plan", "RA5_Mission", "RA13_Shop", "RA7_Select_Ranking",
-                          "RA11_Record", "RAA3_Reward_QR", "RAA4_Reward_Batch", "RAA5_Kiosk_Setup"});
+                        "RA11_Record", "RAA3_Reward_QR", "RAA4_Reward_Batch", "RAA5_Kiosk_Setup"});
         // The reward page is a real screen now; its web panel stays without a view here.
         WebPanel::installMaker([](QObject* owner) { return new WebPanel(owner); });
     }
     void init() { signIn(QStringLiteral("2")); }
 
-    void homeFillsTheGemTables_data() {
-        bothShapes(kTall, kWide);
-    }
+    void homeFillsTheGemTables_data() { bothShapes(kTall, kWide); }
     void homeFillsTheGemTables() {
         QFETCH(QSize, window);
         SG_OPEN_ENV(env);
         user_info::gem_num = {"3", "4", "5", "6", "7"};
         // No counts in this answer: staff hold no gems.
-        env.server->answerSealed(kGems, gemAnswer({"Responsibility", "etiquette", "Academics", "Co-curriculars", "Health"},
-                                                  {}, {"Own it", "Be kind", "Learn", "Join in", "Stay well"}));
+        env.server->answerSealed(kGems,
+                                 gemAnswer({"Responsibility", "etiquette", "Academics", "Co-curriculars", "Health"}, {},
+                                           {"Own it", "Be kind", "Learn", "Join in", "Stay well"}));
         TestShell t(window);
         const int checks = versionChecks();
         QVERIFY(t.open("RAA1_Main"));
@@ -70,7 +71,8 @@ private slots:
         QTest::newRow("status 404") << envelope(true, "x") << 404
                                     << "Unable to connect to the server, please try again later";
         QTest::newRow("no data") << envelope(false, QJsonValue(), "No Data Available") << 200 << "No related records";
-        QTest::newRow("other refusal") << envelope(false, QJsonValue(), "Bad school") << 200 << "Please try again later";
+        QTest::newRow("other refusal") << envelope(false, QJsonValue(), "Bad school") << 200
+                                       << "Please try again later";
         QTest::newRow("empty result") << envelope(true, "") << 200 << "No related records";
     }
     void failuresLeaveTheTables() {
@@ -93,8 +95,10 @@ private slots:
         QTest::addColumn<QString>("gender");
         QTest::addColumn<QString>("picture");
         const QString laidOut = Pictures::url("Images/Gem/gem_7").toString();
-        QTest::newRow("1") << "1" << "Images/profile1";
-        QTest::newRow("2") << "2" << "Images/profile2";
+        QTest::newRow("1") << "1"
+                           << "Images/profile1";
+        QTest::newRow("2") << "2"
+                           << "Images/profile2";
         QTest::newRow("0 keeps the picture") << "0" << laidOut;
         QTest::newRow("empty keeps the picture") << "" << laidOut;
     }
@@ -124,18 +128,54 @@ private slots:
         QTest::addColumn<QString>("handler");
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("target");
-        QTest::newRow("home: plan") << "RAA1_Main" << "GoToPlan_btn" << "2" << "RA4_Plan";
-        QTest::newRow("home: missions") << "RAA1_Main" << "GoToMission_btn" << "2" << "RA5_Mission";
-        QTest::newRow("home: shop") << "RAA1_Main" << "GoToGift_btn" << "2" << "RA13_Shop";
-        QTest::newRow("home: rankings") << "RAA1_Main" << "GoToRanking_btn" << "2" << "RA7_Select_Ranking";
-        QTest::newRow("home: reward") << "RAA1_Main" << "GoToReward_btn" << "2" << "RAA2_Select_Reward";
-        QTest::newRow("home: records") << "RAA1_Main" << "GoToRecord_btn" << "2" << "RA11_Record";
-        QTest::newRow("choice: QR") << "RAA2_Select_Reward" << "Reward_A_btn" << "2" << "RAA3_Reward_QR";
-        QTest::newRow("choice: batch") << "RAA2_Select_Reward" << "Reward_B_btn" << "2" << "RAA4_Reward_Batch";
-        QTest::newRow("choice: kiosk") << "RAA2_Select_Reward" << "Reward_C_btn" << "1" << "RAA5_Kiosk_Setup";
-        QTest::newRow("choice: back") << "RAA2_Select_Reward" << "Back_btn" << "3" << "RAA1_Main";
-        QTest::newRow("choice: home, staff") << "RAA2_Select_Reward" << "Home_btn" << "2" << "RAA1_Main";
-        QTest::newRow("choice: home, student") << "RAA2_Select_Reward" << "Home_btn" << "3" << "RA3_Main";
+        QTest::newRow("home: plan") << "RAA1_Main"
+                                    << "GoToPlan_btn"
+                                    << "2"
+                                    << "RA4_Plan";
+        QTest::newRow("home: missions") << "RAA1_Main"
+                                        << "GoToMission_btn"
+                                        << "2"
+                                        << "RA5_Mission";
+        QTest::newRow("home: shop") << "RAA1_Main"
+                                    << "GoToGift_btn"
+                                    << "2"
+                                    << "RA13_Shop";
+        QTest::newRow("home: rankings") << "RAA1_Main"
+                                        << "GoToRanking_btn"
+                                        << "2"
+                                        << "RA7_Select_Ranking";
+        QTest::newRow("home: reward") << "RAA1_Main"
+                                      << "GoToReward_btn"
+                                      << "2"
+                                      << "RAA2_Select_Reward";
+        QTest::newRow("home: records") << "RAA1_Main"
+                                       << "GoToRecord_btn"
+                                       << "2"
+                                       << "RA11_Record";
+        QTest::newRow("choice: QR") << "RAA2_Select_Reward"
+                                    << "Reward_A_btn"
+                                    << "2"
+                                    << "RAA3_Reward_QR";
+        QTest::newRow("choice: batch") << "RAA2_Select_Reward"
+                                       << "Reward_B_btn"
+                                       << "2"
+                                       << "RAA4_Reward_Batch";
+        QTest::newRow("choice: kiosk") << "RAA2_Select_Reward"
+                                       << "Reward_C_btn"
+                                       << "1"
+                                       << "RAA5_Kiosk_Setup";
+        QTest::newRow("choice: back") << "RAA2_Select_Reward"
+                                      << "Back_btn"
+                                      << "3"
+                                      << "RAA1_Main";
+        QTest::newRow("choice: home, staff") << "RAA2_Select_Reward"
+                                             << "Home_btn"
+                                             << "2"
+                                             << "RAA1_Main";
+        QTest::newRow("choice: home, student") << "RAA2_Select_Reward"
+                                               << "Home_btn"
+                                               << "3"
+                                               << "RA3_Main";
     }
     void entries() {
         QFETCH(QString, screen);
@@ -153,9 +193,7 @@ private slots:
         QVERIFY(t.waitFor(target));
     }
 
-    void rewardChoiceShapes_data() {
-        bothShapes(kTall, kWide);
-    }
+    void rewardChoiceShapes_data() { bothShapes(kTall, kWide); }
     void rewardChoiceShapes() {
         QFETCH(QSize, window);
         SG_OPEN_ENV(env);

@@ -13,18 +13,18 @@
 
 namespace {
 class FakeCamera : public CameraDevice {
-public:
+  public:
     explicit FakeCamera(int* stops) : stops_(stops) {}
     void stop() override { ++*stops_; }
 
-private:
+  private:
     int* stops_;
 };
 
 const QUrl kPreview(QStringLiteral("qrc:/Schoolgems/Screens/common/Shell_Preview.qml"));
-const char* const kTargets[] = {"RA2_Login", "RA3_Main", "RAA1_Main", "RA10_Info", "RA4_Plan", "RA5_Mission",
-                                "RA13_Shop", "RA7_Select_Ranking", "RA11_Record", "RAA2_Select_Reward",
-                                "RA15_My_Plan"};
+const char* const kTargets[] = {"RA2_Login",   "RA3_Main",           "RAA1_Main",   "RA10_Info",
+                                "RA4_Plan",    "RA5_Mission",        "RA13_Shop",   "RA7_Select_Ranking",
+                                "RA11_Record", "RAA2_Select_Reward", "RA15_My_Plan"};
 
 // Stands in for the screens the menu leads to.
 class Destination : public ScreenScript {};
@@ -33,7 +33,7 @@ class Destination : public ScreenScript {};
 class TestTopMeun : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void rewardEntry_data();
@@ -46,7 +46,7 @@ private slots:
     void logout_data();
     void logout();
 
-private:
+  private:
     Top_meun* menuOf(TestShell& t) { return t.find(QStringLiteral("Top_meun")).script<Top_meun>(); }
     QTemporaryDir dataDir;
 };
@@ -54,7 +54,8 @@ private:
 void TestTopMeun::initTestCase() {
     QVERIFY(dataDir.isValid());
     SettingsStore::setDataDir(dataDir.path());
-    for (const char* name : kTargets) ScreenRegistry::add<Destination>(QLatin1String(name), kPreview);
+    for (const char* name : kTargets)
+        ScreenRegistry::add<Destination>(QLatin1String(name), kPreview);
 }
 
 void TestTopMeun::init() {
@@ -132,18 +133,42 @@ void TestTopMeun::entryStopsTheCameraThenOpens_data() {
     QTest::addColumn<QString>("handler");
     QTest::addColumn<QString>("identity");
     QTest::addColumn<QString>("screen");
-    QTest::newRow("home, student") << "GoToMain_btn" << "3" << "RA3_Main";
-    QTest::newRow("home, staff") << "GoToMain_btn" << "2" << "RAA1_Main";
-    QTest::newRow("home, no identity") << "GoToMain_btn" << "" << "RAA1_Main";
-    QTest::newRow("profile") << "GoToInfo_btn" << "3" << "RA10_Info";
-    QTest::newRow("plan") << "GoToPlan_btn" << "3" << "RA4_Plan";
-    QTest::newRow("missions") << "GoToMission_btn" << "3" << "RA5_Mission";
-    QTest::newRow("gifts") << "GoToGift_btn" << "3" << "RA13_Shop";
-    QTest::newRow("rankings") << "GoToRanking_btn" << "3" << "RA7_Select_Ranking";
-    QTest::newRow("records") << "GoToRecord_btn" << "3" << "RA11_Record";
-    QTest::newRow("reward") << "GoToReward_btn" << "2" << "RAA2_Select_Reward";
-    QTest::newRow("my plan") << "GoToMyPlan_btn" << "3" << "RA15_My_Plan";
-    QTest::newRow("logout") << "logout_btn" << "2" << "RA2_Login";
+    QTest::newRow("home, student") << "GoToMain_btn"
+                                   << "3"
+                                   << "RA3_Main";
+    QTest::newRow("home, staff") << "GoToMain_btn"
+                                 << "2"
+                                 << "RAA1_Main";
+    QTest::newRow("home, no identity") << "GoToMain_btn"
+                                       << ""
+                                       << "RAA1_Main";
+    QTest::newRow("profile") << "GoToInfo_btn"
+                             << "3"
+                             << "RA10_Info";
+    QTest::newRow("plan") << "GoToPlan_btn"
+                          << "3"
+                          << "RA4_Plan";
+    QTest::newRow("missions") << "GoToMission_btn"
+                              << "3"
+                              << "RA5_Mission";
+    QTest::newRow("gifts") << "GoToGift_btn"
+                           << "3"
+                           << "RA13_Shop";
+    QTest::newRow("rankings") << "GoToRanking_btn"
+                              << "3"
+                              << "RA7_Select_Ranking";
+    QTest::newRow("records") << "GoToRecord_btn"
+                             << "3"
+                             << "RA11_Record";
+    QTest::newRow("reward") << "GoToReward_btn"
+                            << "2"
+                            << "RAA2_Select_Reward";
+    QTest::newRow("my plan") << "GoToMyPlan_btn"
+                             << "3"
+                             << "RA15_My_Plan";
+    QTest::newRow("logout") << "logout_btn"
+                            << "2"
+                            << "RA2_Login";
 }
 
 void TestTopMeun::entryStopsTheCameraThenOpens() {

@@ -24,7 +24,7 @@ const QString kNoVersion = QStringLiteral("No detection version found");
 
 // A screen whose opening steps each test chooses.
 class Probe : public ScreenScript {
-public:
+  public:
     static inline std::function<void(Probe*)> steps;
     static inline QStringList dialogsAtClose; // what the screen showed as it went
     void opening() override {
@@ -47,7 +47,7 @@ class TestVersion : public QObject {
     std::unique_ptr<LogCapture> log;
     QTemporaryDir dataDir;
 
-private slots:
+  private slots:
     void initTestCase() {
         { TestShell warm; } // registers the real screens first, so the probe comes on top
         ScreenRegistry::add<Probe>(QStringLiteral("Probe"),
@@ -77,19 +77,33 @@ private slots:
         QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("server");
         QTest::addColumn<int>("verdict"); // 1 older, 0 not older, -1 none
-        QTest::newRow("1.10 reads as 1.1, below 1.9") << "1.10" << "1.9" << 1;
-        QTest::newRow("2.0 equals 2") << "2.0" << "2" << 0;
-        QTest::newRow("equal") << "1.5" << "1.5" << 0;
-        QTest::newRow("newer app") << "2" << "1.9" << 0;
-        QTest::newRow("older app") << "1.5" << "1.6" << 1;
-        QTest::newRow("spaces around") << " 1.0 " << "1.2\n" << 1;
-        QTest::newRow("server not a number") << "1.0" << "abc" << -1;
-        QTest::newRow("three parts") << "1.0" << "1.2.3" << -1;
-        QTest::newRow("app not a number") << "beta" << "1.0" << -1;
-        QTest::newRow("empty") << "1.0" << "" << -1;
-        QTest::newRow("comma") << "1,5" << "1.0" << -1;
-        QTest::newRow("exponent") << "1.0" << "1e3" << -1;
-        QTest::newRow("infinity") << "1.0" << "inf" << -1;
+        QTest::newRow("1.10 reads as 1.1, below 1.9") << "1.10"
+                                                      << "1.9" << 1;
+        QTest::newRow("2.0 equals 2") << "2.0"
+                                      << "2" << 0;
+        QTest::newRow("equal") << "1.5"
+                               << "1.5" << 0;
+        QTest::newRow("newer app") << "2"
+                                   << "1.9" << 0;
+        QTest::newRow("older app") << "1.5"
+                                   << "1.6" << 1;
+        QTest::newRow("spaces around") << " 1.0 "
+                                       << "1.2\n"
+                                       << 1;
+        QTest::newRow("server not a number") << "1.0"
+                                             << "abc" << -1;
+        QTest::newRow("three parts") << "1.0"
+                                     << "1.2.3" << -1;
+        QTest::newRow("app not a number") << "beta"
+                                          << "1.0" << -1;
+        QTest::newRow("empty") << "1.0"
+                               << "" << -1;
+        QTest::newRow("comma") << "1,5"
+                               << "1.0" << -1;
+        QTest::newRow("exponent") << "1.0"
+                                  << "1e3" << -1;
+        QTest::newRow("infinity") << "1.0"
+                                  << "inf" << -1;
     }
     void comparison() {
         QFETCH(QString, app);
@@ -109,34 +123,51 @@ private slots:
         QTest::addColumn<bool>("lockAfter");
         QTest::addColumn<bool>("toLogin");
         const QString none;
-        QTest::newRow("1.10 vs 1.9, send-back") << "1.10" << "plain" << versionAnswer("\"1.9\"") << false << true
-                                                << kTooOld << true << true;
-        QTest::newRow("1.10 vs 1.9, warning only") << "1.10" << "plain" << versionAnswer("\"1.9\"") << false << false
-                                                   << kTooOld << true << false;
-        QTest::newRow("2.0 vs 2 unlocks") << "2.0" << "plain" << versionAnswer("\"2\"") << true << true << none
-                                          << false << false;
-        QTest::newRow("version as a JSON number") << "1.0" << "plain" << versionAnswer("1.2") << false << false
-                                                  << kTooOld << true << false;
-        QTest::newRow("no version keeps the lock") << "1.0" << "plain" << R"({"success":true,"result":{}})" << true
-                                                   << true << kNoVersion << true << false;
-        QTest::newRow("no result keeps it off") << "1.0" << "plain" << R"({"success":false})" << false << true
-                                                << kNoVersion << false << false;
-        QTest::newRow("null version") << "1.0" << "plain" << versionAnswer("null") << true << false << kNoVersion
-                                      << true << false;
-        QTest::newRow("empty version") << "1.0" << "plain" << versionAnswer("\"\"") << false << false << kNoVersion
-                                       << false << false;
-        QTest::newRow("version false") << "1.0" << "plain" << versionAnswer("false") << true << false << kNoVersion
-                                       << true << false;
-        QTest::newRow("unreadable number") << "1.0" << "plain" << versionAnswer("\"v2\"") << true << true << none
-                                           << true << false;
-        QTest::newRow("not JSON") << "1.0" << "plain" << "<html>busy</html>" << true << true << none << true
-                                  << false;
-        QTest::newRow("HTTP 500") << "1.0" << "500" << "" << true << true
-                                  << "Unable to connect, please try again" << true << false;
-        QTest::newRow("no network") << "1.0" << "refused" << "" << false << true
-                                    << "Unable to connect, please try again" << false << false;
-        QTest::newRow("host not found") << "1.0" << "nohost" << "" << false << true
-                                        << "Unable to connect, please check your network" << false << false;
+        QTest::newRow("1.10 vs 1.9, send-back")
+            << "1.10"
+            << "plain" << versionAnswer("\"1.9\"") << false << true << kTooOld << true << true;
+        QTest::newRow("1.10 vs 1.9, warning only")
+            << "1.10"
+            << "plain" << versionAnswer("\"1.9\"") << false << false << kTooOld << true << false;
+        QTest::newRow("2.0 vs 2 unlocks")
+            << "2.0"
+            << "plain" << versionAnswer("\"2\"") << true << true << none << false << false;
+        QTest::newRow("version as a JSON number")
+            << "1.0"
+            << "plain" << versionAnswer("1.2") << false << false << kTooOld << true << false;
+        QTest::newRow("no version keeps the lock")
+            << "1.0"
+            << "plain"
+            << R"({"success":true,"result":{}})" << true << true << kNoVersion << true << false;
+        QTest::newRow("no result keeps it off")
+            << "1.0"
+            << "plain"
+            << R"({"success":false})" << false << true << kNoVersion << false << false;
+        QTest::newRow("null version") << "1.0"
+                                      << "plain" << versionAnswer("null") << true << false << kNoVersion << true
+                                      << false;
+        QTest::newRow("empty version") << "1.0"
+                                       << "plain" << versionAnswer("\"\"") << false << false << kNoVersion << false
+                                       << false;
+        QTest::newRow("version false") << "1.0"
+                                       << "plain" << versionAnswer("false") << true << false << kNoVersion << true
+                                       << false;
+        QTest::newRow("unreadable number")
+            << "1.0"
+            << "plain" << versionAnswer("\"v2\"") << true << true << none << true << false;
+        QTest::newRow("not JSON") << "1.0"
+                                  << "plain"
+                                  << "<html>busy</html>" << true << true << none << true << false;
+        QTest::newRow("HTTP 500") << "1.0"
+                                  << "500"
+                                  << "" << true << true << "Unable to connect, please try again" << true << false;
+        QTest::newRow("no network") << "1.0"
+                                    << "refused"
+                                    << "" << false << true << "Unable to connect, please try again" << false << false;
+        QTest::newRow("host not found") << "1.0"
+                                        << "nohost"
+                                        << "" << false << true << "Unable to connect, please check your network"
+                                        << false << false;
     }
     void answers() {
         QFETCH(QString, app);

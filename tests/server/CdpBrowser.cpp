@@ -41,10 +41,15 @@ std::optional<QString> CdpBrowser::start(const QString& spki) {
         ::dup2(childRead, 3);
         ::dup2(childWrite, 4);
     });
-    QStringList args{QStringLiteral("--headless"), QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"),
-                     QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-                     QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                     QStringLiteral("--user-data-dir=") + profile_.path(), QStringLiteral("--remote-debugging-pipe"),
+    QStringList args{QStringLiteral("--headless"),
+                     QStringLiteral("--disable-gpu"),
+                     QStringLiteral("--disable-quic"),
+                     QStringLiteral("--no-first-run"),
+                     QStringLiteral("--disable-background-networking"),
+                     QStringLiteral("--disable-component-update"),
+                     QStringLiteral("--disable-sync"),
+                     QStringLiteral("--user-data-dir=") + profile_.path(),
+                     QStringLiteral("--remote-debugging-pipe"),
                      QStringLiteral("--ignore-certificate-errors-spki-list=") + spki};
     if (::geteuid() == 0) args.append(QStringLiteral("--no-sandbox")); // Chromium's sandbox refuses root
     args.append(QStringLiteral("about:blank"));

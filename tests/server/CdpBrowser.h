@@ -9,7 +9,7 @@
 #include <optional>
 
 class CdpBrowser {
-public:
+  public:
     ~CdpBrowser();
     // `spki`: the only certificate key the browser accepts beyond its own trust store.
     std::optional<QString> start(const QString& spki);
@@ -21,7 +21,7 @@ public:
     // The whole page as a PNG at a viewport `width` CSS pixels wide (the height grows to fit).
     bool screenshot(const QString& file, int width);
 
-private:
+  private:
     std::optional<QJsonObject> command(const QString& method, const QJsonObject& params, bool inSession = true);
     std::optional<QJsonObject> next(); // one message, waiting up to the deadline
     bool waitForEvent(const QString& method);

@@ -12,7 +12,7 @@
 #include <chrono>
 
 class RawClient {
-public:
+  public:
     explicit RawClient(int port) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -64,7 +64,8 @@ public:
                 const int length = at >= 0 && eol > at ? out.mid(at + 15, eol - at - 15).trimmed().toInt() : 0;
                 if (out.size() >= head + 4 + length) return out;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             pollfd p{fd_, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) return out;
             const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
@@ -78,7 +79,7 @@ public:
     // True once a read saw the peer close (or reset) the connection.
     bool closedByPeer() const { return closedByPeer_; }
 
-private:
+  private:
     int fd_ = -1;
     bool closedByPeer_ = false;
 };

@@ -7,22 +7,22 @@
 // its own, created and dropped, in the cluster SCHOOLGEMS_TEST_POSTGRES names: ctest runs each
 // protocol test once per store. SG_START_SERVER skips the test when its store is not there.
 
-#include "EndpointTable.h"
 #include "CatEncrypt.h"
 #include "CatForm.h"
-#include "store/Db.h"
+#include "EndpointTable.h"
 #include "JsonNode.h"
 #include "http/Log.h"
 #include "http/Server.h"
+#include "store/Db.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 
 #include <httplib.h>
 
@@ -37,14 +37,14 @@ struct HttpAnswer {
 };
 
 // Starts the fixture, or skips the whole test with one line when its store is not available.
-#define SG_START_SERVER(fixture, ...)                                                                    \
-    do {                                                                                                 \
-        if (const QString why = ServerFixture::unavailable(); !why.isEmpty()) QSKIP(qPrintable(why));    \
-        QVERIFY((fixture).start(__VA_ARGS__));                                                           \
+#define SG_START_SERVER(fixture, ...)                                                                                  \
+    do {                                                                                                               \
+        if (const QString why = ServerFixture::unavailable(); !why.isEmpty()) QSKIP(qPrintable(why));                  \
+        QVERIFY((fixture).start(__VA_ARGS__));                                                                         \
     } while (0)
 
 class ServerFixture {
-public:
+  public:
     ServerFixture() = default;
     ServerFixture(const ServerFixture&) = delete;
     ServerFixture& operator=(const ServerFixture&) = delete;
@@ -219,7 +219,8 @@ public:
     CatForm form(std::initializer_list<std::pair<const char*, QString>> fields) const {
         CatForm f(QStringLiteral("msg"));
         f.AddField(QStringLiteral("school_id"), school());
-        for (const auto& [k, v] : fields) f.AddField(QString::fromLatin1(k), v);
+        for (const auto& [k, v] : fields)
+            f.AddField(QString::fromLatin1(k), v);
         return f;
     }
 
@@ -227,13 +228,14 @@ public:
     QList<int> gems(const QString& userId) const {
         const JsonNode a = call(endpointPath(Endpoint::UserGems), form({{"user_id", userId}}), true);
         QList<int> out;
-        for (int i = 0; i < a["result"]["gem_name"].count(); ++i) out.append(a["result"]["gem_name"][i]["num"].asInt());
+        for (int i = 0; i < a["result"]["gem_name"].count(); ++i)
+            out.append(a["result"]["gem_name"][i]["num"].asInt());
         return out;
     }
 
     QTemporaryDir dir;
     std::unique_ptr<SchoolServer> server;
-    QString store;  // the PostgreSQL address, "" on SQLite
-    QString pgName; // the database made for this fixture
+    QString store;    // the PostgreSQL address, "" on SQLite
+    QString pgName;   // the database made for this fixture
     bool demo = true; // false: a school's first start, with no accounts at all
 };

@@ -1,19 +1,19 @@
 // The app's side of the server session: the login's cookie rides on every later request from
 // the one jar, the web panels can read it, and a logout forgets it.
 
-#include "EndpointTable.h"
 #include "../screens/test_demo_env.h"
+#include "EndpointTable.h"
 
+#include "AppSignIn.h"
 #include "CameraPermission.h"
-#include "api/Endpoints.h"
 #include "RA1_SplashScreen.h"
 #include "RA2_Login.h"
 #include "ScreenOpening.h"
-#include "AppSignIn.h"
 #include "ServerFixture.h"
-#include "http/Sessions.h"
 #include "TaskWait.h"
 #include "Transport.h"
+#include "api/Endpoints.h"
+#include "http/Sessions.h"
 
 #include "DeploymentSettings.h"
 #include "Records.h"
@@ -30,7 +30,8 @@ class TestAppSession : public QObject {
 
     QUrl web() const { return QUrl(Deployment::current().web_base + QStringLiteral("/Plan/index.php")); }
     // A request for the user sent by the app's own client, as the home screens send theirs.
-    bool gemsAnswered(const QString& userId, const QString& path = QString::fromLatin1(endpointPath(Endpoint::UserGems))) {
+    bool gemsAnswered(const QString& userId,
+                      const QString& path = QString::fromLatin1(endpointPath(Endpoint::UserGems))) {
         CatForm f(QStringLiteral("msg"));
         f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
         f.AddField(QStringLiteral("user_id"), userId);
@@ -41,10 +42,8 @@ class TestAppSession : public QObject {
         return plain && JsonNode::parseObject(*plain).value_or(JsonNode())["success"].asBool();
     }
 
-private slots:
-    void initTestCase() {
-        QVERIFY(demo.startForSignIn());
-    }
+  private slots:
+    void initTestCase() { QVERIFY(demo.startForSignIn()); }
     void cleanupTestCase() { demo.server.server.reset(); }
 
     void bothBasesAreHttps() {
@@ -74,13 +73,19 @@ private slots:
 
         // The logout ends the session on the server too: a copy of the cookie opens nothing.
         const QString copy = QStringLiteral("sg_session=") + QString::fromLatin1(cookies[0].value());
-        QVERIFY(demo.server.callAs(endpointPath(Endpoint::UserGems), demo.server.form({{"user_id", "30001"}}), copy)["success"].asBool());
+        QVERIFY(demo.server
+                    .callAs(endpointPath(Endpoint::UserGems), demo.server.form({{"user_id", "30001"}}), copy)["success"]
+                    .asBool());
         ScreenOpening::logout();
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
         QVERIFY(Transport::instance()->cookiesFor(web()).isEmpty());
         QVERIFY(!gemsAnswered(QStringLiteral("30001")));
         QTRY_VERIFY(!demo.server.server->sessions().find(QString::fromLatin1(cookies[0].value())));
-        QCOMPARE(demo.server.callAs(endpointPath(Endpoint::UserGems), demo.server.form({{"user_id", "30001"}}), copy)["success"].asBool(), false);
+        QCOMPARE(
+            demo.server
+                .callAs(endpointPath(Endpoint::UserGems), demo.server.form({{"user_id", "30001"}}), copy)["success"]
+                .asBool(),
+            false);
     }
 
     // The helper screen tests use instead of the login screen.

@@ -21,8 +21,10 @@ class TestConsoleReport : public QObject {
                                .match(page);
         if (!table.hasMatch()) return {};
         QList<QStringList> rows;
-        static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression cell(QStringLiteral("<td>(.*?)</td>"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression cell(QStringLiteral("<td>(.*?)</td>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression label(QStringLiteral("<span class=\"cell-label\"[^>]*>.*?</span></span>"));
         static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
         for (auto r = row.globalMatch(table.captured(1)); r.hasNext();) {
@@ -36,15 +38,16 @@ class TestConsoleReport : public QObject {
 
     HttpAnswer get(const QString& path) { return s.sendAs(path.toUtf8().constData(), nullptr, true, cookie); }
 
-private slots:
+  private slots:
     void initTestCase() {
         s.demo = false;
         SG_START_SERVER(s);
         Db db(s.database());
-        QVERIFY(startSchool(db, s.school(),
-                            "amy,Amy Lam,林美美,student,Primary 4,4A,1,2,\nbob,Bob Ho,何寶寶,student,Primary 4,4B,1,1,\n"
-                            "dan,Dan Ng,吳迪迪,student,Primary 5,5A,1,1,\n"
-                            "mrwu,Wu Man,胡老師,staff,,,,1,\nmsli,Li Mei,李老師,staff,,,,2,\n"));
+        QVERIFY(
+            startSchool(db, s.school(),
+                        "amy,Amy Lam,林美美,student,Primary 4,4A,1,2,\nbob,Bob Ho,何寶寶,student,Primary 4,4B,1,1,\n"
+                        "dan,Dan Ng,吳迪迪,student,Primary 5,5A,1,1,\n"
+                        "mrwu,Wu Man,胡老師,staff,,,,1,\nmsli,Li Mei,李老師,staff,,,,2,\n"));
         auto id = [&db](const char* login) { return userIdOf(db, QString::fromLatin1(login)); };
         const QString wu = id("mrwu"), li = id("msli");
         struct A {
@@ -88,7 +91,8 @@ private slots:
         const HttpAnswer page = get(QStringLiteral("/admin/reports?") + range);
         QCOMPARE(page.status, 200);
         QStringList shown;
-        for (const QStringList& row : tableRows(page.body)) shown << row.join(QLatin1Char(','));
+        for (const QStringList& row : tableRows(page.body))
+            shown << row.join(QLatin1Char(','));
         QCOMPARE(shown, expected);
 
         const HttpAnswer csv = get(QStringLiteral("/admin/reports.csv?") + range);
@@ -96,7 +100,8 @@ private slots:
         QStringList lines = QString::fromUtf8(csv.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.takeFirst(), by + QStringLiteral(",g0,g1,g2,g3,g4,total"));
         QStringList fromCsv;
-        for (const QString& l : lines) fromCsv << l.section(QLatin1Char('"'), 1, 1) + l.section(QLatin1Char('"'), 2);
+        for (const QString& l : lines)
+            fromCsv << l.section(QLatin1Char('"'), 1, 1) + l.section(QLatin1Char('"'), 2);
         QCOMPARE(fromCsv, expected);
     }
 
@@ -119,7 +124,8 @@ private slots:
         QStringList lines = QString::fromUtf8(csv.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.takeFirst(), QStringLiteral("kind,total"));
         QStringList wanted;
-        for (int i = 0; i < 5; ++i) wanted << QLatin1Char('"') + kinds[i].nameEn + QStringLiteral("\",") + QString::number(sums[i]);
+        for (int i = 0; i < 5; ++i)
+            wanted << QLatin1Char('"') + kinds[i].nameEn + QStringLiteral("\",") + QString::number(sums[i]);
         QCOMPARE(lines, wanted);
     }
 
@@ -128,7 +134,8 @@ private slots:
         const HttpAnswer page = get(QStringLiteral("/admin/reports?by=class"));
         QCOMPARE(page.status, 200);
         QStringList shown;
-        for (const QStringList& row : tableRows(page.body)) shown << row.join(QLatin1Char(','));
+        for (const QStringList& row : tableRows(page.body))
+            shown << row.join(QLatin1Char(','));
         QCOMPARE(shown, (QStringList{"4A,8,6,5,5,5,29", "4B,0,2,0,0,1,3", "5A,6,5,9,5,5,30"}));
     }
 };

@@ -1,8 +1,8 @@
 // The console in a real browser at a phone's and a desktop's width: a school set up from a fresh
 // data folder, an administrator signed in through the pages' own form, and a picture of every
 // console page written to the test output (console/NAME-WIDTH.png) for a look.
-#include "EndpointTable.h"
 #include "CdpBrowser.h"
+#include "EndpointTable.h"
 #include "SchoolStart.h"
 #include "ServerFixture.h"
 #include "http/Tls.h"
@@ -23,15 +23,16 @@ class TestConsoleTour : public QObject {
         return browser.eval(QStringLiteral("document.getElementById('%1') !== null").arg(QLatin1String(id))).toBool();
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         s.demo = false;
         SG_START_SERVER(s);
         Db db(s.database());
-        QVERIFY(startSchool(db, s.school(),
-                            "amy,Amy Lam,林美美,student,Primary 4,4A,1,2,amypassword1\nbob,Bob Ho,何寶寶,student,Primary 4,4A,2,1,\n"
-                            "cara,Cara Lee,李嘉嘉,student,Primary 4,4A,3,2,\ndan,Dan Ng,吳迪迪,student,Primary 5,5A,1,1,\n"
-                            "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n"));
+        QVERIFY(startSchool(
+            db, s.school(),
+            "amy,Amy Lam,林美美,student,Primary 4,4A,1,2,amypassword1\nbob,Bob Ho,何寶寶,student,Primary 4,4A,2,1,\n"
+            "cara,Cara Lee,李嘉嘉,student,Primary 4,4A,3,2,\ndan,Dan Ng,吳迪迪,student,Primary 5,5A,1,1,\n"
+            "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n"));
         store::Product p;
         p.type = QStringLiteral("Stationery");
         p.typeTc = QStringLiteral("文具");
@@ -51,14 +52,17 @@ private slots:
         const QString wu = userIdOf(db, QStringLiteral("mrwu"));
         {
             Db::Transaction tx(db);
-            awardGems(db, amy, Gems{3, 1, 0, 2, 0}, QStringLiteral("Helping in class"), {}, QStringLiteral("reward"), {}, {}, wu);
+            awardGems(db, amy, Gems{3, 1, 0, 2, 0}, QStringLiteral("Helping in class"), {}, QStringLiteral("reward"),
+                      {}, {}, wu);
             tx.commit();
         }
         const auto [login, cookie] = s.login(QStringLiteral("amy"), QStringLiteral("amypassword1"));
         QVERIFY(login["success"].asBool());
         const qint64 pid = db.one("SELECT id FROM products").value(0).toLongLong();
-        QVERIFY(s.callAs(endpointPath(Endpoint::BuyItem), s.form({{"user_id", amy}, {"product_id", QString::number(pid)}, {"gem_num", "{3,0,0,0,0}"}}),
-                         cookie)["success"].asBool());
+        QVERIFY(s.callAs(endpointPath(Endpoint::BuyItem),
+                         s.form({{"user_id", amy}, {"product_id", QString::number(pid)}, {"gem_num", "{3,0,0,0,0}"}}),
+                         cookie)["success"]
+                    .asBool());
 
         out = QDir(qEnvironmentVariable("SG_TEST_OUTPUT", QDir::tempPath())).filePath(QStringLiteral("console"));
         QVERIFY(QDir().mkpath(out));
@@ -68,27 +72,40 @@ private slots:
         // Signed in through the sign-in form the console's pages show without a session.
         QVERIFY(browser.navigate(base() + QStringLiteral("/admin/")));
         QVERIFY(shown("signin-form"));
-        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
-            "document.getElementById('user_name').value='head'; document.getElementById('user_password').value='headpassword';"
-            "document.getElementById('signin').click(); true")));
+        QVERIFY(
+            browser.evalAndWaitForLoad(QStringLiteral("document.getElementById('user_name').value='head'; "
+                                                      "document.getElementById('user_password').value='headpassword';"
+                                                      "document.getElementById('signin').click(); true")));
         QVERIFY(shown("console-links"));
     }
 
     void pages_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expect"); // an element every good rendering has
-        QTest::newRow("home") << "/admin/" << "console-links";
-        QTest::newRow("roster") << "/admin/roster" << "import";
-        QTest::newRow("missions") << "/admin/missions" << "missions";
-        QTest::newRow("products") << "/admin/products" << "products";
-        QTest::newRow("orders") << "/admin/orders?class=4A" << "orders";
-        QTest::newRow("picklist") << "/admin/picklist?class=4A" << "picklist";
-        QTest::newRow("awards") << "/admin/awards" << "awards";
-        QTest::newRow("cards") << "/admin/cards" << "cards";
-        QTest::newRow("reports") << "/admin/reports?by=class" << "chart";
-        QTest::newRow("settings") << "/admin/settings" << "settings";
-        QTest::newRow("audit") << "/admin/audit" << "audit";
-        QTest::newRow("year") << "/admin/year" << "year";
+        QTest::newRow("home") << "/admin/"
+                              << "console-links";
+        QTest::newRow("roster") << "/admin/roster"
+                                << "import";
+        QTest::newRow("missions") << "/admin/missions"
+                                  << "missions";
+        QTest::newRow("products") << "/admin/products"
+                                  << "products";
+        QTest::newRow("orders") << "/admin/orders?class=4A"
+                                << "orders";
+        QTest::newRow("picklist") << "/admin/picklist?class=4A"
+                                  << "picklist";
+        QTest::newRow("awards") << "/admin/awards"
+                                << "awards";
+        QTest::newRow("cards") << "/admin/cards"
+                               << "cards";
+        QTest::newRow("reports") << "/admin/reports?by=class"
+                                 << "chart";
+        QTest::newRow("settings") << "/admin/settings"
+                                  << "settings";
+        QTest::newRow("audit") << "/admin/audit"
+                               << "audit";
+        QTest::newRow("year") << "/admin/year"
+                              << "year";
     }
     void pages() {
         QFETCH(QString, path);
@@ -97,8 +114,11 @@ private slots:
         QVERIFY2(shown(qPrintable(expect)), qPrintable(path));
         // Nothing wider than the screen but the tables, which scroll inside their frame.
         for (int width : {390, 1280}) {
-            QVERIFY(browser.screenshot(QDir(out).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(QTest::currentDataTag())).arg(width)), width));
-            QVERIFY2(browser.eval(QStringLiteral("document.documentElement.scrollWidth <= window.innerWidth")).toBool(), qPrintable(path));
+            QVERIFY(browser.screenshot(
+                QDir(out).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(QTest::currentDataTag())).arg(width)),
+                width));
+            QVERIFY2(browser.eval(QStringLiteral("document.documentElement.scrollWidth <= window.innerWidth")).toBool(),
+                     qPrintable(path));
         }
     }
 
@@ -123,7 +143,8 @@ private slots:
         for (int i = 0; i < names.size(); ++i) {
             const int x = 8 + (i % kCols) * (kW + 8), y = 8 + (i / kCols) * (kH * 2 + 16);
             const QImage phone(QDir(out).filePath(names[i]));
-            const QImage desk(QDir(out).filePath(QString(names[i]).replace(QLatin1String("-390"), QLatin1String("-1280"))));
+            const QImage desk(
+                QDir(out).filePath(QString(names[i]).replace(QLatin1String("-390"), QLatin1String("-1280"))));
             QVERIFY(!phone.isNull() && !desk.isNull());
             // The top of each, as much as fits the tile; nothing drawn past its end.
             auto top = [](const QImage& img) {

@@ -8,14 +8,16 @@
 
 namespace {
 // Where the server takes relayed calls: the path of the deployment's relay address.
-QByteArray relayPath() { return QUrl(Deployment::current().relay_endpoint).path().toUtf8(); }
+QByteArray relayPath() {
+    return QUrl(Deployment::current().relay_endpoint).path().toUtf8();
+}
 } // namespace
 
 class TestServerAccount : public QObject {
     Q_OBJECT
     ServerFixture s;
 
-private slots:
+  private slots:
     void initTestCase() { SG_START_SERVER(s); }
 
     // An account name typed with line breaks must not forge a log line of its own.
@@ -33,14 +35,22 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("identity");
-        QTest::newRow("student") << "student01" << "gems-demo" << true << "3";
-        QTest::newRow("last student") << "student60" << "gems-demo" << true << "3";
-        QTest::newRow("principal") << "teacher01" << "gems-demo" << true << "1";
-        QTest::newRow("teacher") << "teacher03" << "gems-demo" << true << "2";
-        QTest::newRow("wrong password") << "student01" << "gems-demo " << false << "";
-        QTest::newRow("case counts") << "student01" << "Gems-demo" << false << "";
-        QTest::newRow("unknown account") << "student61" << "gems-demo" << false << "";
-        QTest::newRow("empty") << "" << "" << false << "";
+        QTest::newRow("student") << "student01"
+                                 << "gems-demo" << true << "3";
+        QTest::newRow("last student") << "student60"
+                                      << "gems-demo" << true << "3";
+        QTest::newRow("principal") << "teacher01"
+                                   << "gems-demo" << true << "1";
+        QTest::newRow("teacher") << "teacher03"
+                                 << "gems-demo" << true << "2";
+        QTest::newRow("wrong password") << "student01"
+                                        << "gems-demo " << false << "";
+        QTest::newRow("case counts") << "student01"
+                                     << "Gems-demo" << false << "";
+        QTest::newRow("unknown account") << "student61"
+                                         << "gems-demo" << false << "";
+        QTest::newRow("empty") << ""
+                               << "" << false << "";
     }
     void login() {
         QFETCH(QString, account);
@@ -125,7 +135,8 @@ private slots:
         QVERIFY(!g["result"]["grade"][0]["grade_name_en"].asText().isEmpty());
         // The class list is an open form: JSON in clear.
         const QString json = QStringLiteral("{\"school_id\":%1,\"grade\":[%2]}")
-                                 .arg(CatForm::jsonString(s.school()), CatForm::jsonString(g["result"]["grade"][0]["grade_id"].asText()));
+                                 .arg(CatForm::jsonString(s.school()),
+                                      CatForm::jsonString(g["result"]["grade"][0]["grade_id"].asText()));
         const FormBody open = CatForm::openForm(QStringLiteral("msg"), json);
         QCOMPARE(s.send(endpointPath(Endpoint::SchoolClassList), &open, false).status, 403);
         const HttpAnswer c = s.send(endpointPath(Endpoint::SchoolClassList), &open, true);
@@ -179,9 +190,9 @@ private slots:
         QCOMPARE(e["success"].asBool(), success);
         const FormBody direct = s.form({{"user_id", "30001"}}).form(true);
         const Endpoint endpoint = target == QLatin1String("getVersion") ? Endpoint::Version
-                           : target == QLatin1String("login")    ? Endpoint::Login
-                           : target == QLatin1String("UserGems") ? Endpoint::UserGems
-                                                                 : Endpoint::UserProfile;
+                                  : target == QLatin1String("login")    ? Endpoint::Login
+                                  : target == QLatin1String("UserGems") ? Endpoint::UserGems
+                                                                        : Endpoint::UserProfile;
         QCOMPARE(s.send(endpointPath(endpoint), &direct, false).status, success ? 200 : 403);
     }
 
@@ -227,15 +238,17 @@ private slots:
         CatForm back = s.form({{"user_id", user}, {"plan_id", id}});
         back.AddField(QStringLiteral("complete"), 1);
         QCOMPARE(s.call(endpointPath(Endpoint::CompletePlanning), back, false, false)["success"].asBool(), true);
-        QCOMPARE(s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", user}}), false, false)["result"]["message"][0]
-                     ["complete"].asInt(),
+        QCOMPARE(s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", user}}), false,
+                        false)["result"]["message"][0]["complete"]
+                     .asInt(),
                  2);
         // Another student cannot complete it.
         CatForm other = s.form({{"user_id", "30051"}, {"plan_id", id}});
         other.AddField(QStringLiteral("complete"), 1);
         QCOMPARE(s.call(endpointPath(Endpoint::CompletePlanning), other, false, false)["success"].asBool(), false);
         // No session can name an unknown user.
-        const JsonNode unknown = s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", "99999"}}), false, false);
+        const JsonNode unknown =
+            s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", "99999"}}), false, false);
         QCOMPARE(unknown["success"].asBool(), false);
         QVERIFY(!unknown["reason"].asText().isEmpty());
     }
@@ -244,13 +257,17 @@ private slots:
     void planSlots() {
         const QString user = QStringLiteral("30052");
         auto count = [&] {
-            return s.call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", user}}), false, false)["result"]["message"].count();
+            return s
+                .call(endpointPath(Endpoint::GetPlanning), s.form({{"user_id", user}}), false,
+                      false)["result"]["message"]
+                .count();
         };
         auto add = [&](int n) {
-            return s.call(endpointPath(Endpoint::AddPlanning), s.form({{"user_id", user}, {"plan_text", QStringLiteral("plan %1").arg(n)}}),
-                          false, false);
+            return s.call(endpointPath(Endpoint::AddPlanning),
+                          s.form({{"user_id", user}, {"plan_text", QStringLiteral("plan %1").arg(n)}}), false, false);
         };
-        for (int n = count(); n < 5; ++n) QCOMPARE(add(n)["success"].asBool(), true);
+        for (int n = count(); n < 5; ++n)
+            QCOMPARE(add(n)["success"].asBool(), true);
         const JsonNode sixth = add(6);
         QCOMPARE(sixth["success"].asBool(), false);
         QCOMPARE(sixth["reason"].asText(), QStringLiteral("All five plans are in use"));

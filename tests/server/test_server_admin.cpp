@@ -6,7 +6,7 @@
 class TestServerAdmin : public QObject, public AdminEnv {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() {
         SG_START_SERVER(s);
         openStore();
@@ -23,10 +23,13 @@ private slots:
         QTest::newRow("first administrator")
             << QStringList{"admin", "add", "head", "--name-en", "Grace Fung", "--name-tc", "馮校長"} << "headpassword"
             << 0 << "administrator head";
-        QTest::newRow("existing login") << QStringList{"admin", "add", "head"} << "anotherpassword" << 1 << "exists already";
-        QTest::newRow("reset unknown") << QStringList{"admin", "reset-password", "nobody"} << "longenough1" << 1 << "no account";
+        QTest::newRow("existing login") << QStringList{"admin", "add", "head"} << "anotherpassword" << 1
+                                        << "exists already";
+        QTest::newRow("reset unknown") << QStringList{"admin", "reset-password", "nobody"} << "longenough1" << 1
+                                       << "no account";
         QTest::newRow("reset short") << QStringList{"admin", "reset-password", "head"} << "short" << 1 << "at least 10";
-        QTest::newRow("reset") << QStringList{"admin", "reset-password", "head"} << "newheadpassword" << 0 << "password changed";
+        QTest::newRow("reset") << QStringList{"admin", "reset-password", "head"} << "newheadpassword" << 0
+                               << "password changed";
         QTest::newRow("bad arguments") << QStringList{"admin", "remove", "head"} << "newheadpassword" << 2 << "usage";
     }
     void administrators() {
@@ -67,23 +70,27 @@ private slots:
         QByteArray bomCrlf = "\xEF\xBB\xBF" + changed;
         bomCrlf.replace("\n", "\r\n");
         QTest::newRow("BOM and CRLF, unchanged") << bomCrlf << false << QStringList() << 0 << 0 << 5 << "Bobby Ho";
-        QTest::newRow("columns in another order")
-            << QByteArray("role,login,class,class_no\nstudent,dan,4A,3\n") << true << QStringList() << 1 << 0 << 5
-            << "Bobby Ho";
+        QTest::newRow("columns in another order") << QByteArray("role,login,class,class_no\nstudent,dan,4A,3\n") << true
+                                                  << QStringList() << 1 << 0 << 5 << "Bobby Ho";
         QTest::newRow("unknown column") << QByteArray("login,nickname,role\nzed,Z,student\n") << false
-                                        << QStringList{"line 1: unknown column \"nickname\""} << 0 << 0 << 5 << "Bobby Ho";
-        QTest::newRow("missing login") << header + "zed,Zed,,student,Primary 4,4A,3,1,\n,Nobody,,student,Primary 4,4A,4,1,\n"
-                                       << false << QStringList{"line 3: the login is missing"} << 0 << 0 << 5 << "Bobby Ho";
+                                        << QStringList{"line 1: unknown column \"nickname\""} << 0 << 0 << 5
+                                        << "Bobby Ho";
+        QTest::newRow("missing login") << header +
+                                              "zed,Zed,,student,Primary 4,4A,3,1,\n,Nobody,,student,Primary 4,4A,4,1,\n"
+                                       << false << QStringList{"line 3: the login is missing"} << 0 << 0 << 5
+                                       << "Bobby Ho";
         QTest::newRow("duplicate login")
-            << header + "zed,Zed,,student,Primary 4,4A,3,1,\nzed,Zed Two,,student,Primary 4,4A,4,1,\n" << false
-            << QStringList{"line 3: the login zed appears more than once"} << 0 << 0 << 5 << "Bobby Ho";
-        QTest::newRow("unknown role") << header + "zed,Zed,,parent,Primary 4,4A,3,1,\n" << false
-                                      << QStringList{"line 2: unknown role \"parent\" (student, staff or admin)"} << 0 << 0
-                                      << 5 << "Bobby Ho";
-        QTest::newRow("class number not a number") << header + "zed,Zed,,student,Primary 4,4A,three,1,\n" << false
-                                                   << QStringList{"line 2: the class number \"three\" is not a number"}
-                                                   << 0 << 0 << 5 << "Bobby Ho";
-        QTest::newRow("not UTF-8") << header + "zed,Zed,,student,Primary 4,4A,3,1,\nyan,Y\xE9n,,student,Primary 4,4A,4,1,\n"
+            << header + "zed,Zed,,student,Primary 4,4A,3,1,\nzed,Zed Two,,student,Primary 4,4A,4,1,\n"
+            << false << QStringList{"line 3: the login zed appears more than once"} << 0 << 0 << 5 << "Bobby Ho";
+        QTest::newRow("unknown role") << header + "zed,Zed,,parent,Primary 4,4A,3,1,\n"
+                                      << false
+                                      << QStringList{"line 2: unknown role \"parent\" (student, staff or admin)"} << 0
+                                      << 0 << 5 << "Bobby Ho";
+        QTest::newRow("class number not a number")
+            << header + "zed,Zed,,student,Primary 4,4A,three,1,\n"
+            << false << QStringList{"line 2: the class number \"three\" is not a number"} << 0 << 0 << 5 << "Bobby Ho";
+        QTest::newRow("not UTF-8") << header +
+                                          "zed,Zed,,student,Primary 4,4A,3,1,\nyan,Y\xE9n,,student,Primary 4,4A,4,1,\n"
                                    << false << QStringList{"line 3: not UTF-8 text"} << 0 << 0 << 5 << "Bobby Ho";
         // One bad line among good ones: the good ones, and a change to bob, are not written either.
         QTest::newRow("every problem, nothing written")
@@ -110,7 +117,8 @@ private slots:
         QCOMPARE(r.written, problems.isEmpty() && !dryRun && added + updated > 0);
         QCOMPARE(users(), usersAfter);
         QCOMPARE(db->one("SELECT name_en FROM users WHERE user_name = 'bob'").value(0).toString(), bobName);
-        for (const auto& [login, pw] : r.madePasswords) passwords.insert(login, pw);
+        for (const auto& [login, pw] : r.madePasswords)
+            passwords.insert(login, pw);
         if (QByteArray(QTest::currentDataTag()) == "good file") {
             QCOMPARE(int(r.madePasswords.size()), 2); // amy and bob; cat and mrwu brought theirs
             passwords.insert(QStringLiteral("cat"), QStringLiteral("catpassword1"));
@@ -147,10 +155,10 @@ private slots:
         f.write("login,name_en,role,class,class_no\nbob,Bob Ho,student,4A,2\neve,Eve,student,4A,5\n");
         f.close();
         QCOMPARE((*verb)({"import-roster", f.fileName(), "--dry-run"}), 0);
-        QVERIFY2(verb->outText.contains("would add eve\nwould update bob\ndry run: 1 to add, 1 to update"), qPrintable(verb->outText));
+        QVERIFY2(verb->outText.contains("would add eve\nwould update bob\ndry run: 1 to add, 1 to update"),
+                 qPrintable(verb->outText));
         QCOMPARE(users(), 5);
     }
-
 
     void disableEndsSessions() {
         const QString cookie = cookieOf(QStringLiteral("cat"));
@@ -170,7 +178,8 @@ private slots:
         const QString first = store::issueCard(*db, s.school(), amy, QStringLiteral("test"));
         QCOMPARE(first.size(), 20);
         QCOMPARE(findStudentByCode(*db, s.school(), first)->id, amy);
-        QCOMPARE(db->one("SELECT COUNT(*) FROM card_codes WHERE code_hash = ?1", {first}).value(0).toInt(), 0); // hashed
+        QCOMPARE(db->one("SELECT COUNT(*) FROM card_codes WHERE code_hash = ?1", {first}).value(0).toInt(),
+                 0); // hashed
         const QString second = store::issueCard(*db, s.school(), amy, QStringLiteral("test"));
         QVERIFY(!findStudentByCode(*db, s.school(), first).has_value());
         QCOMPARE(findStudentByCode(*db, s.school(), second.toLower())->id, amy);
@@ -201,8 +210,8 @@ private slots:
         QCOMPARE(adminverbs::run(other, {"restore", QDir(s.dir.path()).filePath(QStringLiteral("more.csv"))}), 1);
         QCOMPARE(adminverbs::run(other, {"restore", file}), 0);
         Db restored(QDir(fresh.path()).filePath(QStringLiteral("schoolgems.sqlite")));
-        for (const char* table : {"users", "records", "purchases", "order_events", "award_reversals", "card_codes", "audit",
-                                  "products", "classes", "grades", "sessions"}) {
+        for (const char* table : {"users", "records", "purchases", "order_events", "award_reversals", "card_codes",
+                                  "audit", "products", "classes", "grades", "sessions"}) {
             const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY 1";
             QCOMPARE(restored.select(sql.constData()), db->select(sql.constData()));
         }

@@ -7,7 +7,7 @@
 class TestServerAdminConsole : public QObject, public AdminEnv {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() {
         SG_START_SERVER(s);
         QVERIFY(openSchool());
@@ -56,7 +56,8 @@ private slots:
 
     void consoleFormsNeedTheirToken() {
         Browser b = browserOf(QStringLiteral("head"));
-        auto r = b.client()->Post("/admin/settings", b.headers(), httplib::Params{{"cap_staff", "5"}, {"cap_kiosk", "0"}});
+        auto r =
+            b.client()->Post("/admin/settings", b.headers(), httplib::Params{{"cap_staff", "5"}, {"cap_kiosk", "0"}});
         QVERIFY(r);
         QCOMPARE(r->status, 403);
         // A token made for another user's page does not pass either.
@@ -65,12 +66,12 @@ private slots:
         QCOMPARE(store::setting(*db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")), QStringLiteral("0"));
     }
 
-
     // The roster page: a bad file lists its problems and writes nothing; a dry run, then the import.
     void consoleRosterImport() {
         const Browser head = browserOf(QStringLiteral("head"));
         const int before = users();
-        HttpAnswer a = head.upload("/admin/roster", {{"file", "login,role,class,class_no\neve,student,4A,x\n", "r.csv", "text/csv"}});
+        HttpAnswer a = head.upload("/admin/roster",
+                                   {{"file", "login,role,class,class_no\neve,student,4A,x\n", "r.csv", "text/csv"}});
         QCOMPARE(a.status, 200);
         QVERIFY2(a.body.contains("line 2: the class number &quot;x&quot; is not a number"), a.body.constData());
         QCOMPARE(users(), before);
@@ -91,20 +92,35 @@ private slots:
     // The school's first mission and product made through the console, seen and bought in the app.
     void consoleEndToEnd() {
         const Browser head = browserOf(QStringLiteral("head"));
-        HttpAnswer a = head.post("/admin/missions", {{"tag", "責任"}, {"name", "Tidy the library"}, {"info", "Shelve ten books"},
-                                                     {"open", "2020-01-01"}, {"close", "2099-12-31"}, {"repeat", "Weekly"},
-                                                     {"grades", "Primary 4"}, {"level1", "Ten books"}, {"gems1", "2,0,0,0,1"},
-                                                     {"level2", ""}, {"gems2", ""}, {"level3", ""}, {"gems3", ""}});
+        HttpAnswer a = head.post("/admin/missions", {{"tag", "責任"},
+                                                     {"name", "Tidy the library"},
+                                                     {"info", "Shelve ten books"},
+                                                     {"open", "2020-01-01"},
+                                                     {"close", "2099-12-31"},
+                                                     {"repeat", "Weekly"},
+                                                     {"grades", "Primary 4"},
+                                                     {"level1", "Ten books"},
+                                                     {"gems1", "2,0,0,0,1"},
+                                                     {"level2", ""},
+                                                     {"gems2", ""},
+                                                     {"level3", ""},
+                                                     {"gems3", ""}});
         QCOMPARE(a.status, 200);
         QVERIFY2(a.body.contains("id=\"done\""), a.body.constData());
         // A picture that is no picture is refused and nothing is added.
-        a = head.upload("/admin/products", {{"name", "Bookmark", "", ""}, {"type", "Stationery", "", ""}, {"price", "4", "", ""},
-                                            {"stock", "3", "", ""}, {"picture", "GIF89a not a png", "x.png", "image/png"}});
+        a = head.upload("/admin/products", {{"name", "Bookmark", "", ""},
+                                            {"type", "Stationery", "", ""},
+                                            {"price", "4", "", ""},
+                                            {"stock", "3", "", ""},
+                                            {"picture", "GIF89a not a png", "x.png", "image/png"}});
         QCOMPARE(a.status, 400);
         QVERIFY(a.body.contains("Only PNG and JPEG pictures can be used."));
         const QByteArray jpeg = pictureOf("JPEG", 640, 480);
-        a = head.upload("/admin/products", {{"name", "Bookmark", "", ""}, {"type", "Stationery", "", ""}, {"price", "4", "", ""},
-                                            {"stock", "3", "", ""}, {"picture", jpeg.toStdString(), "b.jpg", "image/jpeg"}});
+        a = head.upload("/admin/products", {{"name", "Bookmark", "", ""},
+                                            {"type", "Stationery", "", ""},
+                                            {"price", "4", "", ""},
+                                            {"stock", "3", "", ""},
+                                            {"picture", jpeg.toStdString(), "b.jpg", "image/jpeg"}});
         QCOMPARE(a.status, 200);
         const QString path = db->one("SELECT path FROM products WHERE name = 'Bookmark'").value(0).toString();
         QVERIFY(path.startsWith(QLatin1String("images/products/")));
@@ -116,12 +132,15 @@ private slots:
         // amy (Primary 4) sees both in the app; cat (Primary 5) does not see the mission.
         const QString amy = idOf(QStringLiteral("amy"));
         const QString amyCookie = cookieOf(QStringLiteral("amy"));
-        JsonNode missions = s.callAs(endpointPath(Endpoint::Tasks), s.form({{"user_id", amy}, {"mission_tag", "All"}}), amyCookie);
+        JsonNode missions =
+            s.callAs(endpointPath(Endpoint::Tasks), s.form({{"user_id", amy}, {"mission_tag", "All"}}), amyCookie);
         QCOMPARE(missions["result"]["task"][0]["name"].asText(), QStringLiteral("Tidy the library"));
         const QString cat = idOf(QStringLiteral("cat"));
-        missions = s.callAs(endpointPath(Endpoint::Tasks), s.form({{"user_id", cat}, {"mission_tag", "All"}}), cookieOf(QStringLiteral("cat")));
+        missions = s.callAs(endpointPath(Endpoint::Tasks), s.form({{"user_id", cat}, {"mission_tag", "All"}}),
+                            cookieOf(QStringLiteral("cat")));
         QVERIFY(!missions["success"].asBool());
-        const JsonNode shop = s.callAs(endpointPath(Endpoint::Shop), s.form({{"user_id", amy}, {"type", "coupon"}}), amyCookie);
+        const JsonNode shop =
+            s.callAs(endpointPath(Endpoint::Shop), s.form({{"user_id", amy}, {"type", "coupon"}}), amyCookie);
         bool seen = false;
         for (int i = 0; i < shop["result"]["product"].count(); ++i)
             seen = seen || shop["result"]["product"][i]["name"].asText() == QLatin1String("Bookmark");
@@ -133,8 +152,11 @@ private slots:
             tx.commit();
         }
         const QList<int> before = gemsOf(QStringLiteral("amy"));
-        QVERIFY(s.callAs(endpointPath(Endpoint::BuyItem), s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{4,0,0,0,0}"}}),
-                         amyCookie)["success"].asBool());
+        QVERIFY(
+            s.callAs(endpointPath(Endpoint::BuyItem),
+                     s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{4,0,0,0,0}"}}),
+                     amyCookie)["success"]
+                .asBool());
 
         // The order waits in the queue staff see, and is handed over there.
         const Browser wu = browserOf(QStringLiteral("mrwu"));
@@ -146,10 +168,12 @@ private slots:
         a = wu.post("/admin/orders", {{"id", std::to_string(order)}, {"do", "hand"}});
         QCOMPARE(a.status, 200);
         QVERIFY(!wu.get("/admin/orders").body.contains("Bookmark"));
-        QCOMPARE(db->one("SELECT state FROM order_events WHERE purchase_id = ?1", {order}).value(0).toString(), QStringLiteral("handed"));
+        QCOMPARE(db->one("SELECT state FROM order_events WHERE purchase_id = ?1", {order}).value(0).toString(),
+                 QStringLiteral("handed"));
 
         // A reversal through the awards page: the balance drops by the award; the page says so.
-        const qint64 award = db->one("SELECT MAX(id) FROM records WHERE user_id = ?1 AND source = 'scan'", {amy}).value(0).toLongLong();
+        const qint64 award =
+            db->one("SELECT MAX(id) FROM records WHERE user_id = ?1 AND source = 'scan'", {amy}).value(0).toLongLong();
         QVERIFY(award > 0);
         QVERIFY(wu.get("/admin/awards").body.contains("Helping"));
         a = wu.post("/admin/awards", {{"id", std::to_string(award)}, {"do", "reverse"}, {"reason", "Given twice"}});
@@ -162,8 +186,8 @@ private slots:
         // Staff without the right cannot reverse another's award.
         const qint64 headsAward = [&] {
             Db::Transaction tx(*db);
-            const qint64 id = awardGems(*db, amy, Gems{0, 1, 0, 0, 0}, QStringLiteral("From the head"), {}, QStringLiteral("reward"), {}, {},
-                                        idOf(QStringLiteral("head")));
+            const qint64 id = awardGems(*db, amy, Gems{0, 1, 0, 0, 0}, QStringLiteral("From the head"), {},
+                                        QStringLiteral("reward"), {}, {}, idOf(QStringLiteral("head")));
             tx.commit();
             return id;
         }();
@@ -188,35 +212,46 @@ private slots:
         QImage img(side * kScale, side * kScale, QImage::Format_Grayscale8);
         img.fill(255);
         QPainter painter(&img);
-        const QRegularExpression run(QStringLiteral("<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"1\" class=\"qr-dark\">"));
+        const QRegularExpression run(
+            QStringLiteral("<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"1\" class=\"qr-dark\">"));
         int runs = 0;
         for (auto it = run.globalMatch(card); it.hasNext(); ++runs) {
             const auto m = it.next();
-            painter.fillRect(m.captured(1).toInt() * kScale, m.captured(2).toInt() * kScale, m.captured(3).toInt() * kScale, kScale, Qt::black);
+            painter.fillRect(m.captured(1).toInt() * kScale, m.captured(2).toInt() * kScale,
+                             m.captured(3).toInt() * kScale, kScale, Qt::black);
         }
         painter.end();
         QVERIFY(runs > 50);
         const auto text = QrDecoder::readLuma(img.constBits(), img.width(), img.height(), int(img.bytesPerLine()),
                                               QrDecoder::Formats::Scanning);
         QVERIFY(text.has_value());
-        QVERIFY2(html.indexOf(QStringLiteral("<p class=\"card-code\">%1</p>").arg(*text), start) > start, qPrintable(*text));
+        QVERIFY2(html.indexOf(QStringLiteral("<p class=\"card-code\">%1</p>").arg(*text), start) > start,
+                 qPrintable(*text));
         QCOMPARE(findStudentByCode(*db, s.school(), *text)->id, idOf(QStringLiteral("amy")));
     }
-
 
     // A daily cap on one staff member's awards: the award that passes it is refused, counted
     // from what the store holds.
     void dailyCap() {
         const QString wu = idOf(QStringLiteral("mrwu"));
-        const qint64 given = db->one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 "
-                                     "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk')",
-                                     {wu}).value(0).toLongLong();
+        const qint64 given =
+            db->one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 "
+                    "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk')",
+                    {wu})
+                .value(0)
+                .toLongLong();
         QCOMPARE((*verb)({"set", "daily-cap-staff", QString::number(given + 5)}), 0);
         const Browser b = browserOf(QStringLiteral("mrwu"));
         const std::string page = "/Reward/Admin_Reward_" + Deployment::current().app_code.toStdString() + ".html";
         auto award = [&](int n) {
-            return b.post(page, {{"code", wu.toStdString()}, {"student", idOf(QStringLiteral("bob")).toStdString()},
-                                 {"g0", std::to_string(n)}, {"g1", "0"}, {"g2", "0"}, {"g3", "0"}, {"g4", "0"}, {"title", "Reading"}});
+            return b.post(page, {{"code", wu.toStdString()},
+                                 {"student", idOf(QStringLiteral("bob")).toStdString()},
+                                 {"g0", std::to_string(n)},
+                                 {"g1", "0"},
+                                 {"g2", "0"},
+                                 {"g3", "0"},
+                                 {"g4", "0"},
+                                 {"title", "Reading"}});
         };
         const QList<int> before = gemsOf(QStringLiteral("bob"));
         QCOMPARE(award(3).status, 200);
@@ -242,7 +277,8 @@ private slots:
         QByteArray big = pictureOf("PNG", 10, 10);
         big.append(QByteArray(2 * 1024 * 1024, '\0'));
         QTest::newRow("over 2 MB") << big << "larger than 2 MB";
-        QTest::newRow("png header, broken body") << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(100, 'x')) << "cannot be read";
+        QTest::newRow("png header, broken body")
+            << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(100, 'x')) << "cannot be read";
     }
     void pictures() {
         QFETCH(QByteArray, upload);
@@ -258,9 +294,7 @@ private slots:
         }
     }
 
-    void auditTrail() {
-        auditHolds({"reward"});
-    }
+    void auditTrail() { auditHolds({"reward"}); }
 };
 
 QTEST_GUILESS_MAIN(TestServerAdminConsole)

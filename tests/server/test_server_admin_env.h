@@ -2,15 +2,15 @@
 // What the administration tests share: a store of their own behind a running server, the verbs
 // run over it with their answers kept, and the console driven as a browser drives it.
 
-#include "admin/Roster.h"
+#include "QrDecoder.h"
+#include "ServerFixture.h"
 #include "admin/AdminVerbs.h"
 #include "admin/Picture.h"
+#include "admin/Roster.h"
+#include "http/Sessions.h"
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
 #include "store/Users.h"
-#include "http/Sessions.h"
-#include "ServerFixture.h"
-#include "QrDecoder.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -48,11 +48,10 @@ struct VerbRun {
 };
 
 inline const QByteArray kGoodRoster = "login,name_en,name_tc,role,grade,class,class_no,gender,password\n"
-                               "amy,Amy Lam,林美,student,Primary 4,4A,1,2,\n"
-                               "bob,Bob Ho,何寶,student,Primary 4,4A,2,1,\n"
-                               "cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,catpassword1\n"
-                               "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n";
-
+                                      "amy,Amy Lam,林美,student,Primary 4,4A,1,2,\n"
+                                      "bob,Bob Ho,何寶,student,Primary 4,4A,2,1,\n"
+                                      "cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,catpassword1\n"
+                                      "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n";
 
 // Every administration test starts from a store with no school at all.
 struct AdminEnv {
@@ -73,10 +72,10 @@ struct AdminEnv {
     QList<int> gemsOf(const QString& login) {
         const Row r = db->one("SELECT g0, g1, g2, g3, g4 FROM users WHERE user_name = ?1", {login});
         QList<int> out;
-        for (const QVariant& v : r) out.append(v.toInt());
+        for (const QVariant& v : r)
+            out.append(v.toInt());
         return out;
     }
-
 
     // The console as a browser uses it: the session cookie, and the form token its pages carry.
     struct Browser {
@@ -131,7 +130,8 @@ struct AdminEnv {
         if ((*verb)({"admin", "add", "head"}) != 0) return false;
         passwords.insert(QStringLiteral("head"), QStringLiteral("headpassword"));
         const roster::Report r = roster::importCsv(*db, s.school(), kGoodRoster, false, QStringLiteral("test"));
-        for (const auto& [login, pw] : r.madePasswords) passwords.insert(login, pw);
+        for (const auto& [login, pw] : r.madePasswords)
+            passwords.insert(login, pw);
         passwords.insert(QStringLiteral("cat"), QStringLiteral("catpassword1"));
         passwords.insert(QStringLiteral("mrwu"), QStringLiteral("teacherpass1"));
         return r.written;
@@ -140,7 +140,9 @@ struct AdminEnv {
     // Whether the audit trail holds a row of each action named.
     void auditHolds(std::initializer_list<const char*> wanted) {
         QStringList actions;
-        for (const auto& r : store::auditTrail(*db, 100)) actions << r.action;
-        for (const char* a : wanted) QVERIFY2(actions.contains(QLatin1String(a)), a);
+        for (const auto& r : store::auditTrail(*db, 100))
+            actions << r.action;
+        for (const char* a : wanted)
+            QVERIFY2(actions.contains(QLatin1String(a)), a);
     }
 };

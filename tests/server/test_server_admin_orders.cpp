@@ -7,7 +7,7 @@
 class TestServerAdminOrders : public QObject, public AdminEnv {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() {
         SG_START_SERVER(s);
         QVERIFY(openSchool());
@@ -33,12 +33,16 @@ private slots:
         const QString amy = idOf(QStringLiteral("amy"));
         const QString cookie = cookieOf(QStringLiteral("amy"));
         QVERIFY(!cookie.isEmpty());
-        const JsonNode list = s.callAs(endpointPath(Endpoint::Shop), s.form({{"user_id", amy}, {"type", "coupon"}}), cookie);
+        const JsonNode list =
+            s.callAs(endpointPath(Endpoint::Shop), s.form({{"user_id", amy}, {"type", "coupon"}}), cookie);
         QCOMPARE(list["result"]["product"][0]["name"].asText(), QStringLiteral("Pencil case"));
         auto buy = [&] {
-            return s.callAs(endpointPath(Endpoint::BuyItem),
-                            s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{2,1,0,0,0}"}}),
-                            cookie)["success"].asBool();
+            return s
+                .callAs(
+                    endpointPath(Endpoint::BuyItem),
+                    s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{2,1,0,0,0}"}}),
+                    cookie)["success"]
+                .asBool();
         };
         QVERIFY(buy());
         QCOMPARE(gemsOf(QStringLiteral("amy")), (QList<int>{0, 1, 0, 0, 0}));
@@ -53,8 +57,11 @@ private slots:
         QCOMPARE(store::cancelOrder(*db, s.school(), waiting[0].id, idOf(QStringLiteral("mrwu"))), std::nullopt);
         QCOMPARE(gemsOf(QStringLiteral("amy")), (QList<int>{2, 2, 0, 0, 0}));
         QCOMPARE(db->one("SELECT stock FROM products WHERE id = ?1", {productId}).value(0).toInt(), 2);
-        QCOMPARE(db->one("SELECT COUNT(*) FROM records WHERE user_id = ?1 AND title_en = 'Refunded: Pencil case'", {amy})
-                     .value(0).toInt(), 1);
+        QCOMPARE(
+            db->one("SELECT COUNT(*) FROM records WHERE user_id = ?1 AND title_en = 'Refunded: Pencil case'", {amy})
+                .value(0)
+                .toInt(),
+            1);
         QVERIFY(store::cancelOrder(*db, s.school(), waiting[0].id, idOf(QStringLiteral("mrwu"))).has_value());
         QVERIFY(buy());
         waiting = store::orders(*db, s.school(), {});
@@ -74,8 +81,10 @@ private slots:
         qint64 first = 0, second = 0;
         {
             Db::Transaction tx(*db);
-            first = awardGems(*db, bob, Gems{0, 0, 3, 0, 0}, QStringLiteral("Maths"), {}, QStringLiteral("batch"), {}, {}, wu);
-            second = awardGems(*db, bob, Gems{0, 0, 0, 4, 0}, QStringLiteral("Choir"), {}, QStringLiteral("kiosk"), {}, {}, wu);
+            first = awardGems(*db, bob, Gems{0, 0, 3, 0, 0}, QStringLiteral("Maths"), {}, QStringLiteral("batch"), {},
+                              {}, wu);
+            second = awardGems(*db, bob, Gems{0, 0, 0, 4, 0}, QStringLiteral("Choir"), {}, QStringLiteral("kiosk"), {},
+                               {}, wu);
             tx.commit();
         }
         store::AwardFilter f;
@@ -92,7 +101,9 @@ private slots:
         // The original stays, marked; the reversal is a row of its own.
         QCOMPARE(db->one("SELECT g2 FROM records WHERE id = ?1", {first}).value(0).toInt(), 3);
         QCOMPARE(db->one("SELECT COUNT(*) FROM records WHERE user_id = ?1 AND source = 'reversal' AND g2 = -3", {bob})
-                     .value(0).toInt(), 1);
+                     .value(0)
+                     .toInt(),
+                 1);
         f.source.clear();
         QVERIFY(store::awards(*db, s.school(), f).last().reversed);
         // Spent gems cannot be taken back.
@@ -111,7 +122,8 @@ private slots:
     void schoolYear() {
         QCOMPARE((*verb)({"year-end", "--dry-run"}), 0);
         QVERIFY2(verb->outText.contains("--map 4A=5A,5A="), qPrintable(verb->outText));
-        const char* amyClass = "SELECT c.name FROM users u JOIN classes c ON c.code = u.class_code WHERE u.user_name = 'amy'";
+        const char* amyClass =
+            "SELECT c.name FROM users u JOIN classes c ON c.code = u.class_code WHERE u.user_name = 'amy'";
         QCOMPARE(db->one(amyClass).value(0).toString(), QStringLiteral("4A"));
         QCOMPARE((*verb)({"year-end", "--map", "4A=5A,9Z=1A"}), 1);
         QVERIFY(verb->errText.contains("There is no class 9Z"));
@@ -119,8 +131,11 @@ private slots:
         QCOMPARE((*verb)({"year-end", "--map", "4A=5A,5A=", "--reset-balances"}), 0);
         QCOMPARE(db->one(amyClass).value(0).toString(), QStringLiteral("5A"));
         QCOMPARE(db->one("SELECT disabled FROM users WHERE user_name = 'cat'").value(0).toInt(), 1);
-        QCOMPARE(db->one("SELECT COUNT(*) FROM users WHERE identity > 2 AND (g0 <> 0 OR g1 <> 0 OR g2 <> 0 OR g3 <> 0 OR g4 <> 0)")
-                     .value(0).toInt(), 0);
+        QCOMPARE(db->one("SELECT COUNT(*) FROM users WHERE identity > 2 AND (g0 <> 0 OR g1 <> 0 OR g2 <> 0 OR g3 <> 0 "
+                         "OR g4 <> 0)")
+                     .value(0)
+                     .toInt(),
+                 0);
         QVERIFY(db->one("SELECT COUNT(*) FROM records").value(0).toInt() > records); // the balances left as records
         QVERIFY(cookieOf(QStringLiteral("cat")).isEmpty());
     }
@@ -131,8 +146,10 @@ private slots:
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<QByteArray>("change");
         for (const char* t : {"audit", "records", "purchases", "order_events", "award_reversals", "kiosk_scans"}) {
-            QTest::newRow(QByteArray(t).append(" update").constData()) << QByteArray(t) << QByteArray("UPDATE %1 SET id = id + 1000000 WHERE id = ?1");
-            QTest::newRow(QByteArray(t).append(" delete").constData()) << QByteArray(t) << QByteArray("DELETE FROM %1 WHERE id = ?1");
+            QTest::newRow(QByteArray(t).append(" update").constData())
+                << QByteArray(t) << QByteArray("UPDATE %1 SET id = id + 1000000 WHERE id = ?1");
+            QTest::newRow(QByteArray(t).append(" delete").constData())
+                << QByteArray(t) << QByteArray("DELETE FROM %1 WHERE id = ?1");
         }
     }
     void keptRowsRefuseChange() {
@@ -140,10 +157,12 @@ private slots:
         QFETCH(QByteArray, change);
         const QByteArray first = "SELECT * FROM " + table + " ORDER BY id LIMIT 1";
         if (table == "kiosk_scans" && db->one(first.constData()).isEmpty()) { // no kiosk ran before: one scan
-            db->run("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at) "
-                    "SELECT school_id, id, 'test', 5, '{1,0,0,0,0}', 0 FROM users WHERE is_admin = 1 ORDER BY id LIMIT 1");
-            db->run("INSERT INTO kiosk_scans (kiosk_id, student_id, at, record_id) SELECT (SELECT MAX(id) FROM kiosks), "
-                    "user_id, at, id FROM records ORDER BY id LIMIT 1");
+            db->run(
+                "INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at) "
+                "SELECT school_id, id, 'test', 5, '{1,0,0,0,0}', 0 FROM users WHERE is_admin = 1 ORDER BY id LIMIT 1");
+            db->run(
+                "INSERT INTO kiosk_scans (kiosk_id, student_id, at, record_id) SELECT (SELECT MAX(id) FROM kiosks), "
+                "user_id, at, id FROM records ORDER BY id LIMIT 1");
         }
         const Row before = db->one(first.constData());
         QVERIFY2(!before.isEmpty(), "the tests before left a row to change");

@@ -19,11 +19,14 @@ class TestServerAwards : public QObject {
     Q_OBJECT
     ServerFixture s;
 
-    QString rewardPath() const { return QStringLiteral("/Reward/Admin_Reward_%1.html").arg(Deployment::current().app_code); }
+    QString rewardPath() const {
+        return QStringLiteral("/Reward/Admin_Reward_%1.html").arg(Deployment::current().app_code);
+    }
     static QString enc(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
 
     QString taskId(const QString& name) const {
-        const JsonNode list = s.call(endpointPath(Endpoint::Tasks), s.form({{"user_id", "20002"}, {"mission_tag", "All"}}))["result"]["task"];
+        const JsonNode list = s.call(endpointPath(Endpoint::Tasks),
+                                     s.form({{"user_id", "20002"}, {"mission_tag", "All"}}))["result"]["task"];
         for (int i = 0; i < list.count(); ++i)
             if (list[i]["name"].asText() == name) return list[i]["task_id"].asText();
         return {};
@@ -48,7 +51,8 @@ class TestServerAwards : public QObject {
             body += QStringLiteral("&sid=%1&tid=%2&uid=%3&level=0").arg(enc(s.school()), fruitDay, staff);
             path = "/Mission/index_multi_en.php";
         }
-        for (const QString& st : students) body += QStringLiteral("&student=") + enc(st);
+        for (const QString& st : students)
+            body += QStringLiteral("&student=") + enc(st);
         httplib::SSLClient c("127.0.0.1", s.server->httpsPort());
         c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
         c.enable_server_certificate_verification(true);
@@ -60,7 +64,7 @@ class TestServerAwards : public QObject {
 
     QString fruitDay;
 
-private slots:
+  private slots:
     void initTestCase() {
         SG_START_SERVER(s);
         fruitDay = taskId(QStringLiteral("Fruit day")); // repeatable: one Health gem each time
@@ -73,8 +77,12 @@ private slots:
         QTest::addColumn<QString>("student");
         QTest::addColumn<QString>("account");
         QTest::addColumn<int>("kind");
-        QTest::newRow("reward page") << "reward" << "30021" << "student21" << 0;
-        QTest::newRow("batch mission page") << "mission" << "30022" << "student22" << 4;
+        QTest::newRow("reward page") << "reward"
+                                     << "30021"
+                                     << "student21" << 0;
+        QTest::newRow("batch mission page") << "mission"
+                                            << "30022"
+                                            << "student22" << 4;
     }
     void oneAwardPerStudentPerForm() {
         QFETCH(QString, page);
@@ -85,7 +93,8 @@ private slots:
         const QStringList before{"", " ", "\t", "  ", " \t", "\t\t"};
         const QStringList after{"", " ", "\t", "\t "};
         for (const QString& b : before)
-            for (const QString& a : after) spellings.append(b + (spellings.size() % 2 ? account : student) + a);
+            for (const QString& a : after)
+                spellings.append(b + (spellings.size() % 2 ? account : student) + a);
         QCOMPARE(spellings.size(), 24);
         const QList<int> gems = s.gems(student);
         const int recs = records(student);
@@ -106,12 +115,14 @@ private slots:
     void oppositeOrdersAtOnce() {
         QFETCH(QString, page);
         QStringList students;
-        for (int i = 40; i < 52; ++i) students.append(QString::number(30000 + i));
+        for (int i = 40; i < 52; ++i)
+            students.append(QString::number(30000 + i));
         QStringList reversed = students;
         std::reverse(reversed.begin(), reversed.end());
         const int kind = page == QLatin1String("reward") ? 0 : 4;
         QList<int> before;
-        for (const QString& st : students) before.append(s.gems(st)[kind]);
+        for (const QString& st : students)
+            before.append(s.gems(st)[kind]);
         constexpr int kRounds = 15;
         std::atomic<int> done{0};
         QStringList failures;
@@ -135,7 +146,8 @@ private slots:
         b.join();
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
         QCOMPARE(done.load(), 2 * kRounds);
-        for (int i = 0; i < students.size(); ++i) QCOMPARE(s.gems(students[i])[kind], before[i] + 2 * kRounds);
+        for (int i = 0; i < students.size(); ++i)
+            QCOMPARE(s.gems(students[i])[kind], before[i] + 2 * kRounds);
     }
 
     // The retry itself: work the database aborted as a conflict runs again, a bounded number of
@@ -151,15 +163,15 @@ private slots:
         QCOMPARE(runs, 3);
         runs = 0;
         QVERIFY_THROWS_EXCEPTION(DbError, store::inTransaction(db, [&]() -> int {
-            ++runs;
-            throw DbError("aborted", DbError::Kind::Conflict);
-        }));
+                                     ++runs;
+                                     throw DbError("aborted", DbError::Kind::Conflict);
+                                 }));
         QCOMPARE(runs, store::kTransactionAttempts);
         runs = 0;
         QVERIFY_THROWS_EXCEPTION(DbError, store::inTransaction(db, [&]() -> int {
-            ++runs;
-            throw DbError("broken");
-        }));
+                                     ++runs;
+                                     throw DbError("broken");
+                                 }));
         QCOMPARE(runs, 1);
     }
 

@@ -1,8 +1,8 @@
 // The server binary: free ports printed, settings for the app written, the demo seeded only once.
 #include "EndpointTable.h"
+#include "ServerFixture.h"
 #include "admin/Verbs.h"
 #include "seed/Seed.h"
-#include "ServerFixture.h"
 
 #include <QProcess>
 
@@ -20,7 +20,9 @@ Running launch(const QString& data, bool plain = true) {
     Running r;
     r.p = std::make_unique<QProcess>();
     QStringList args{"--data", data, "--https-port", "0", "--seed", "demo", "--quiet"};
-    if (plain) args << "--http-port" << "0";
+    if (plain)
+        args << "--http-port"
+             << "0";
     r.p->start(QStringLiteral(SG_SERVER_BINARY), args);
     while (r.p->waitForReadyRead(30000) || r.p->state() == QProcess::Running) {
         while (r.p->canReadLine()) {
@@ -47,7 +49,8 @@ httplib::Headers sessionOf(httplib::SSLClient& c, const char* account) {
     f.AddField(QStringLiteral("user_password"), QString::fromLatin1(kDemoPassword));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
     const FormBody b = f.form(true);
-    auto res = c.Post(endpointPath(Endpoint::Login), b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
+    auto res = c.Post(endpointPath(Endpoint::Login), b.body.constData(), std::size_t(b.body.size()),
+                      b.contentType.constData());
     if (!res) return {};
     const std::string cookie = res->get_header_value("Set-Cookie");
     return {{"Cookie", cookie.substr(0, cookie.find(';'))}};
@@ -78,7 +81,7 @@ class TestServerCli : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
         Deployment::install(Deployment::compiledIn());

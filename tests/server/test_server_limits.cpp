@@ -1,9 +1,9 @@
 // Hostile amounts: every gem count and running time past its maximum is refused with a reason,
 // and no balance changes.
 #include "EndpointTable.h"
-#include "store/Db.h"
-#include "http/Limits.h"
 #include "ServerFixture.h"
+#include "http/Limits.h"
+#include "store/Db.h"
 
 #include <QDir>
 
@@ -17,10 +17,9 @@ class TestServerLimits : public QObject {
         return a["result"]["product"][0]["product_id"].asText();
     }
     JsonNode buy(const QString& user, const QString& alloc) {
-        return s.call(endpointPath(Endpoint::BuyItem), s.form({{"user_id", user},
-                                                   {"product_id", firstProduct(user)},
-                                                   {"type", "coupon"},
-                                                   {"gem_num", alloc}}));
+        return s.call(
+            endpointPath(Endpoint::BuyItem),
+            s.form({{"user_id", user}, {"product_id", firstProduct(user)}, {"type", "coupon"}, {"gem_num", alloc}}));
     }
     JsonNode addKiosk(const QString& alloc, const QString& minutes) {
         CatForm f(QStringLiteral("msg"));
@@ -43,7 +42,7 @@ class TestServerLimits : public QObject {
         return s.call(endpointPath(Endpoint::ScanKiosk), f);
     }
 
-private slots:
+  private slots:
     void initTestCase() { SG_START_SERVER(s); }
 
     void checkedArithmetic() {
@@ -61,10 +60,14 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("max each, sum wraps") << "{9223372036854775807,9223372036854775807,2,0,0}"
                                              << "Too many stars of one kind";
-        QTest::newRow("max plus one wraps") << "{9223372036854775807,1,0,0,0}" << "Too many stars of one kind";
-        QTest::newRow("one past the kind maximum") << "{1000001,0,0,0,0}" << "Too many stars of one kind";
-        QTest::newRow("min negative") << "{-9223372036854775808,0,0,0,0}" << "Allocated stars cannot be negative";
-        QTest::newRow("past 64 bits") << "{99999999999999999999,0,0,0,0}" << "The star allocation is not readable";
+        QTest::newRow("max plus one wraps") << "{9223372036854775807,1,0,0,0}"
+                                            << "Too many stars of one kind";
+        QTest::newRow("one past the kind maximum") << "{1000001,0,0,0,0}"
+                                                   << "Too many stars of one kind";
+        QTest::newRow("min negative") << "{-9223372036854775808,0,0,0,0}"
+                                      << "Allocated stars cannot be negative";
+        QTest::newRow("past 64 bits") << "{99999999999999999999,0,0,0,0}"
+                                      << "The star allocation is not readable";
     }
     void purchase() {
         QFETCH(QString, alloc);
@@ -82,16 +85,27 @@ private slots:
         QTest::addColumn<QString>("alloc");
         QTest::addColumn<QString>("minutes");
         QTest::addColumn<QString>("reason"); // empty: accepted
-        QTest::newRow("2^63-1 gems") << "[9223372036854775807,0,0,0,0]" << "30"
+        QTest::newRow("2^63-1 gems") << "[9223372036854775807,0,0,0,0]"
+                                     << "30"
                                      << "A kiosk cannot award more than 100 gems of one kind";
-        QTest::newRow("a million of each") << "[1000000,1000000,1000000,1000000,1000000]" << "43200"
+        QTest::newRow("a million of each") << "[1000000,1000000,1000000,1000000,1000000]"
+                                           << "43200"
                                            << "A kiosk cannot award more than 100 gems of one kind";
-        QTest::newRow("one past the reward page's cap") << "[0,0,0,0,101]" << "30"
+        QTest::newRow("one past the reward page's cap") << "[0,0,0,0,101]"
+                                                        << "30"
                                                         << "A kiosk cannot award more than 100 gems of one kind";
-        QTest::newRow("the reward page's cap") << "[100,100,100,100,100]" << "30" << "";
-        QTest::newRow("2^63-1 minutes") << "[1,0,0,0,0]" << "9223372036854775807" << "A kiosk cannot run longer than 30 days";
-        QTest::newRow("one past thirty days") << "[1,0,0,0,0]" << "43201" << "A kiosk cannot run longer than 30 days";
-        QTest::newRow("thirty days") << "[1,0,0,0,0]" << "43200" << "";
+        QTest::newRow("the reward page's cap") << "[100,100,100,100,100]"
+                                               << "30"
+                                               << "";
+        QTest::newRow("2^63-1 minutes") << "[1,0,0,0,0]"
+                                        << "9223372036854775807"
+                                        << "A kiosk cannot run longer than 30 days";
+        QTest::newRow("one past thirty days") << "[1,0,0,0,0]"
+                                              << "43201"
+                                              << "A kiosk cannot run longer than 30 days";
+        QTest::newRow("thirty days") << "[1,0,0,0,0]"
+                                     << "43200"
+                                     << "";
     }
     void kioskSetup() {
         QFETCH(QString, alloc);
@@ -131,7 +145,8 @@ private slots:
     void kioskStoredOverTheCap() {
         const QString kiosk = addKiosk(QStringLiteral("[1,0,0,0,0]"), QStringLiteral("60"))["kiosk_id"].asText();
         QVERIFY(!kiosk.isEmpty());
-        Db(dbPath()).run("UPDATE kiosks SET alloc = ?2 WHERE id = ?1", {kiosk, QStringLiteral("[1000000,1000000,1000000,1000000,1000000]")});
+        Db(dbPath()).run("UPDATE kiosks SET alloc = ?2 WHERE id = ?1",
+                         {kiosk, QStringLiteral("[1000000,1000000,1000000,1000000,1000000]")});
         const QList<int> before = s.gems(QStringLiteral("30024"));
         const JsonNode a = scan(QStringLiteral("30024"), kiosk);
         QCOMPARE(a["success"].asBool(), false);

@@ -1,9 +1,9 @@
 // The listener under hostile clients: huge bodies, slow and idle connections, the connection cap,
 // and the socket options read back from the sockets themselves.
 #include "EndpointTable.h"
-#include "http/Limits.h"
 #include "RawClient.h"
 #include "ServerFixture.h"
+#include "http/Limits.h"
 
 #include <QDir>
 
@@ -69,7 +69,7 @@ class TestServerListener : public QObject {
         return r ? r->status : 0;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         ListenerLimits l;
         l.requestDeadlineMs = 1500; // short, so the deadline row runs quickly
@@ -81,17 +81,19 @@ private slots:
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QByteArray>("status");
-        QTest::newRow("100 MB declared") << post(endpointPath(Endpoint::Login), "Content-Length: 104857600\r\n") << QByteArray(4096, 'a')
-                                         << QByteArray("413");
-        QTest::newRow("one past the cap") << post(endpointPath(Endpoint::Login), "Content-Length: 65537\r\n") << QByteArray(100, 'a')
-                                          << QByteArray("413");
-        QTest::newRow("past 64 bits") << post(endpointPath(Endpoint::Login), "Content-Length: 99999999999999999999999\r\n")
+        QTest::newRow("100 MB declared") << post(endpointPath(Endpoint::Login), "Content-Length: 104857600\r\n")
+                                         << QByteArray(4096, 'a') << QByteArray("413");
+        QTest::newRow("one past the cap") << post(endpointPath(Endpoint::Login), "Content-Length: 65537\r\n")
+                                          << QByteArray(100, 'a') << QByteArray("413");
+        QTest::newRow("past 64 bits") << post(endpointPath(Endpoint::Login),
+                                              "Content-Length: 99999999999999999999999\r\n")
                                       << QByteArray() << QByteArray("413");
         QByteArray chunked;
-        for (int i = 0; i < 80; ++i) chunked += "400\r\n" + QByteArray(1024, 'b') + "\r\n";
+        for (int i = 0; i < 80; ++i)
+            chunked += "400\r\n" + QByteArray(1024, 'b') + "\r\n";
         // Without a declared length the cap is met while reading; the library says 400 then.
-        QTest::newRow("chunked past the cap") << post(endpointPath(Endpoint::Login), "Transfer-Encoding: chunked\r\n") << chunked
-                                              << QByteArray("400");
+        QTest::newRow("chunked past the cap")
+            << post(endpointPath(Endpoint::Login), "Transfer-Encoding: chunked\r\n") << chunked << QByteArray("400");
     }
     // Refused before the body is read: the answer comes while most of it is still unsent.
     void bodies() {
@@ -137,12 +139,14 @@ private slots:
     // 200 idle and 50 slow connections hold nothing up: a new request is answered at once.
     void slowAndIdleClients() {
         std::vector<std::unique_ptr<RawClient>> idle, slow;
-        for (int i = 0; i < 200; ++i) idle.push_back(std::make_unique<RawClient>(port()));
+        for (int i = 0; i < 200; ++i)
+            idle.push_back(std::make_unique<RawClient>(port()));
         for (int i = 0; i < 50; ++i) {
             slow.push_back(std::make_unique<RawClient>(port()));
             QVERIFY(slow.back()->send("GET /no-such-page HTTP/1.1\r\n"));
         }
-        for (auto& c : slow) QVERIFY(c->send("X-Slow: 1\r\n"));
+        for (auto& c : slow)
+            QVERIFY(c->send("X-Slow: 1\r\n"));
         QCOMPARE(normalRequest(), 404);
         // Kept-alive connections after one answer each do not hold it up either.
         std::vector<std::unique_ptr<RawClient>> kept;
@@ -174,7 +178,8 @@ private slots:
         QVERIFY(small.start(l));
         const int p = small.server->httpPort();
         std::vector<std::unique_ptr<RawClient>> held;
-        for (int i = 0; i < 8; ++i) held.push_back(std::make_unique<RawClient>(p));
+        for (int i = 0; i < 8; ++i)
+            held.push_back(std::make_unique<RawClient>(p));
         QTest::qWait(200); // all eight accepted
         RawClient extra(p);
         QVERIFY(extra.read(2000).startsWith("HTTP/1.1 503"));
@@ -198,7 +203,8 @@ private slots:
         RawClient c(p);
         QVERIFY(c.connected());
         int server = -1;
-        for (int i = 0; i < 50 && server < 0; ++i, QTest::qWait(20)) server = acceptedEndOf(c.fd());
+        for (int i = 0; i < 50 && server < 0; ++i, QTest::qWait(20))
+            server = acceptedEndOf(c.fd());
         QVERIFY(server >= 0);
         int nodelay = 0;
         socklen_t len = sizeof nodelay;
@@ -230,10 +236,14 @@ private slots:
     void brotliLeftOut_data() {
         QTest::addColumn<QString>("accepted");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("what Qt sends") << "gzip, deflate, br" << "gzip, deflate";
-        QTest::newRow("br first, with weights") << "br;q=1.0, gzip;q=0.5" << "gzip;q=0.5";
-        QTest::newRow("only br") << "br" << "identity";
-        QTest::newRow("no br") << "gzip" << "gzip";
+        QTest::newRow("what Qt sends") << "gzip, deflate, br"
+                                       << "gzip, deflate";
+        QTest::newRow("br first, with weights") << "br;q=1.0, gzip;q=0.5"
+                                                << "gzip;q=0.5";
+        QTest::newRow("only br") << "br"
+                                 << "identity";
+        QTest::newRow("no br") << "gzip"
+                               << "gzip";
     }
     // Brotli at the library's setting takes seconds per megabyte; the server answers gzipped instead.
     void brotliLeftOut() {

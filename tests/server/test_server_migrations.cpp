@@ -1,9 +1,9 @@
 // The schema steps: an empty store, a store at the previous version and a first-release file
 // without a version table all reach the newest schema with their data; a newer store is refused.
+#include "ServerFixture.h"
+#include "seed/Seed.h"
 #include "store/Db.h"
 #include "store/Schema.h"
-#include "seed/Seed.h"
-#include "ServerFixture.h"
 
 class TestServerMigrations : public QObject {
     Q_OBJECT
@@ -30,15 +30,15 @@ class TestServerMigrations : public QObject {
         }
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (const QString why = ServerFixture::unavailable(); !why.isEmpty()) QSKIP(qPrintable(why));
         QVERIFY(latestSchemaVersion() >= 2);
     }
 
     void migrate_data() {
-        QTest::addColumn<int>("from");            // the version to build first; 0: nothing
-        QTest::addColumn<bool>("dropVersions");   // as a first-release file, which has no version table
+        QTest::addColumn<int>("from");          // the version to build first; 0: nothing
+        QTest::addColumn<bool>("dropVersions"); // as a first-release file, which has no version table
         QTest::addRow("empty store") << 0 << false;
         QTest::addRow("previous version") << latestSchemaVersion() - 1 << false;
         QTest::addRow("first release without version table") << 1 << true;
@@ -64,15 +64,16 @@ private slots:
             QCOMPARE(schemaVersion(db), latestSchemaVersion());
             // A second start finds nothing to do.
             createSchema(db);
-            QCOMPARE(db.one("SELECT COUNT(*) FROM schema_version WHERE version = ?1", {latestSchemaVersion()})[0].toInt(), 1);
+            QCOMPARE(
+                db.one("SELECT COUNT(*) FROM schema_version WHERE version = ?1", {latestSchemaVersion()})[0].toInt(),
+                1);
         }
         Db db(where); // as the next process would open it
         QVERIFY(hasTable(db, "sessions"));
         QVERIFY(hasTable(db, "login_failures"));
         QVERIFY(hasTable(db, "audit"));
         QVERIFY(madeBy(db, 4));
-        if (from > 0)
-            QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
+        if (from > 0) QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
         // Keys are made by the store on both: two inserts, two ids.
         const qint64 a = db.insert("INSERT INTO login_failures (key, at) VALUES ('k', 1)");
         const qint64 b = db.insert("INSERT INTO login_failures (key, at) VALUES ('k', 2)");

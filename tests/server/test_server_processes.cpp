@@ -2,9 +2,9 @@
 // stock, spread over both, buy exactly five and lose no gem; a purchase key sent to both at once
 // buys once; a session or a login brake made by one process holds at the other.
 #include "EndpointTable.h"
-#include "store/Db.h"
-#include "seed/Seed.h"
 #include "ServerFixture.h"
+#include "seed/Seed.h"
+#include "store/Db.h"
 
 #include <QProcess>
 
@@ -69,7 +69,8 @@ Answer post(const Process& to, const char* path, const CatForm& form, const QStr
 CatForm form(std::initializer_list<std::pair<const char*, QString>> fields) {
     CatForm f(QStringLiteral("msg"));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
-    for (const auto& [k, v] : fields) f.AddField(QString::fromLatin1(k), v);
+    for (const auto& [k, v] : fields)
+        f.AddField(QString::fromLatin1(k), v);
     return f;
 }
 
@@ -94,7 +95,7 @@ class TestServerProcesses : public QObject {
         return db.one("SELECT id FROM products WHERE name = ?1", {QLatin1String(name)}).value(0).toLongLong();
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (ServerFixture::adminAddress().isEmpty())
             QSKIP("PostgreSQL store skipped: SCHOOLGEMS_TEST_POSTGRES is not set "
@@ -118,8 +119,10 @@ private slots:
 
         // Each buyer signs in at one process and buys at the other.
         QStringList cookies;
-        for (int i = 0; i < kBuyers; ++i) cookies << login(either(i), i + 1);
-        for (const QString& c : cookies) QVERIFY(!c.isEmpty());
+        for (int i = 0; i < kBuyers; ++i)
+            cookies << login(either(i), i + 1);
+        for (const QString& c : cookies)
+            QVERIFY(!c.isEmpty());
 
         std::atomic<int> ready{0}, sold{0}, refused{0}, broken{0};
         std::vector<std::thread> buyers;
@@ -130,13 +133,18 @@ private slots:
                                         {"type", QStringLiteral("coupon")},
                                         {"gem_num", QStringLiteral("{1,0,0,0,0}")}});
                 ++ready;
-                while (ready.load() < kBuyers) std::this_thread::yield();
+                while (ready.load() < kBuyers)
+                    std::this_thread::yield();
                 const Answer r = post(either(i + 1), endpointPath(Endpoint::BuyItem), f, cookies[i]);
-                if (r.status != 200 || !r.body.isObject()) ++broken;
-                else if (r.body["success"].asBool()) ++sold;
-                else ++refused;
+                if (r.status != 200 || !r.body.isObject())
+                    ++broken;
+                else if (r.body["success"].asBool())
+                    ++sold;
+                else
+                    ++refused;
             });
-        for (std::thread& t : buyers) t.join();
+        for (std::thread& t : buyers)
+            t.join();
 
         QCOMPARE(broken.load(), 0);
         QCOMPARE(sold.load(), kStock);
@@ -146,9 +154,11 @@ private slots:
         QCOMPARE(db.one("SELECT SUM(g0 + g1 + g2 + g3 + g4) FROM users")[0].toLongLong(), gemsBefore - kStock);
         QCOMPARE(db.one("SELECT MIN(LEAST(g0, g1, g2, g3, g4)) FROM users")[0].toLongLong() >= 0, true);
         // Every gem that left a balance is in a record of the purchase.
-        QCOMPARE(db.one("SELECT COUNT(*), SUM(g0) FROM records WHERE title_en = 'Redeemed: Gem pencil' AND source = 'shop'")
-                     .value(1).toLongLong(),
-                 -kStock);
+        QCOMPARE(
+            db.one("SELECT COUNT(*), SUM(g0) FROM records WHERE title_en = 'Redeemed: Gem pencil' AND source = 'shop'")
+                .value(1)
+                .toLongLong(),
+            -kStock);
     }
 
     void purchaseKeyAtBothProcesses() {
@@ -158,7 +168,9 @@ private slots:
         db.run("UPDATE users SET g0 = 10 WHERE id = '30055'");
         const QString cookie = login(a, 55);
         QVERIFY(!cookie.isEmpty());
-        const CatForm f = form({{"user_id", "30055"}, {"product_id", QString::number(product)}, {"type", "coupon"},
+        const CatForm f = form({{"user_id", "30055"},
+                                {"product_id", QString::number(product)},
+                                {"type", "coupon"},
                                 {"gem_num", "{1,0,0,0,0}"}});
         for (int round = 0; round < 5; ++round) {
             const QString key = QStringLiteral("both-%1").arg(round);
@@ -187,9 +199,12 @@ private slots:
         QVERIFY(post(b, endpointPath(Endpoint::ChangePassword), change, cookie).body["success"].asBool());
         QVERIFY(!post(a, endpointPath(Endpoint::UserGems), gems, cookie).body["success"].asBool());
         // Failed logins counted at both processes shut the account at both.
-        for (int i = 0; i < 5; ++i) QVERIFY(login(either(i), 57, QStringLiteral("wrong")).isEmpty());
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(login(either(i), 57, QStringLiteral("wrong")).isEmpty());
         for (const Process* p : {&a, &b}) {
-            const Answer r = post(*p, endpointPath(Endpoint::Login), form({{"user_name", "student57"}, {"user_password", QString::fromLatin1(kDemoPassword)}}));
+            const Answer r =
+                post(*p, endpointPath(Endpoint::Login),
+                     form({{"user_name", "student57"}, {"user_password", QString::fromLatin1(kDemoPassword)}}));
             QVERIFY(r.cookie.isEmpty());
             QVERIFY(r.body["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
         }

@@ -44,16 +44,18 @@ class TestServerRankings : public QObject {
             const QString c = classOf_.value(it.key());
             if ((!cls.isEmpty() && c != cls) || (!gradePrefix.isEmpty() && !c.startsWith(gradePrefix))) continue;
             int n = 0;
-            if (kind >= 0) n = it.value()[kind];
+            if (kind >= 0)
+                n = it.value()[kind];
             else
-                for (int g : it.value()) n += g;
+                for (int g : it.value())
+                    n += g;
             out.append(n);
         }
         std::sort(out.begin(), out.end(), std::greater<int>());
         return out;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         SG_START_SERVER(s);
         for (int i = 0; i < 60; ++i) {
@@ -77,12 +79,25 @@ private slots:
         QTest::addColumn<QString>("grade");
         QTest::addColumn<QString>("cls");
         QTest::addColumn<QString>("gradePrefix");
-        for (int k = 0; k < 5; ++k) QTest::addRow("%s, school", qPrintable(kKinds[k])) << k << "" << "" << "";
-        QTest::newRow("禮儀, class 4A") << 1 << "g4" << "4A" << "";
-        QTest::newRow("學業, grade 5") << 2 << "g5" << "" << "5";
-        QTest::newRow("overall, school") << -1 << "" << "" << "";
-        QTest::newRow("overall, grade 6") << -1 << "g6" << "" << "6";
-        QTest::newRow("overall, class 5B") << -1 << "" << "5B" << "";
+        for (int k = 0; k < 5; ++k)
+            QTest::addRow("%s, school", qPrintable(kKinds[k])) << k << ""
+                                                               << ""
+                                                               << "";
+        QTest::newRow("禮儀, class 4A") << 1 << "g4"
+                                        << "4A"
+                                        << "";
+        QTest::newRow("學業, grade 5") << 2 << "g5"
+                                       << ""
+                                       << "5";
+        QTest::newRow("overall, school") << -1 << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("overall, grade 6") << -1 << "g6"
+                                          << ""
+                                          << "6";
+        QTest::newRow("overall, class 5B") << -1 << ""
+                                           << "5B"
+                                           << "";
     }
     void orderedWithSharedPlaces() {
         QFETCH(int, kind);
@@ -94,12 +109,14 @@ private slots:
         QCOMPARE(a["success"].asBool(), true);
         const QList<Entry> list = entries(a);
         QList<int> got;
-        for (const Entry& e : list) got.append(e.count);
+        for (const Entry& e : list)
+            got.append(e.count);
         QCOMPARE(got, expectedCounts(kind, gradePrefix, cls));
         for (int i = 0; i < list.size(); ++i) {
             // A place is one more than the number of students with a higher count.
             int higher = 0;
-            for (const Entry& o : list) higher += o.count > list[i].count ? 1 : 0;
+            for (const Entry& o : list)
+                higher += o.count > list[i].count ? 1 : 0;
             QCOMPARE(list[i].place, higher + 1);
             if (!cls.isEmpty()) QCOMPARE(list[i].cls, cls);
             if (!gradePrefix.isEmpty()) QVERIFY(list[i].cls.startsWith(gradePrefix));
@@ -116,29 +133,35 @@ private slots:
     void askersPlaceMatchesTheList() {
         QFETCH(QString, user);
         QFETCH(int, kind);
-        const JsonNode a = kind >= 0 ? gemRanking(user, kind, QString(), QString())
-                                     : totalRanking(user, QString(), QString(), 500);
+        const JsonNode a =
+            kind >= 0 ? gemRanking(user, kind, QString(), QString()) : totalRanking(user, QString(), QString(), 500);
         const JsonNode me = a["result"]["user"];
         QVERIFY(!me.isMissing());
-        const int mine = kind >= 0 ? counts_[user][kind] : expectedCounts(-1, {}, {}).isEmpty() ? 0 : [&] {
-            int n = 0;
-            for (int g : counts_[user]) n += g;
-            return n;
-        }();
+        const int mine = kind >= 0                              ? counts_[user][kind]
+                         : expectedCounts(-1, {}, {}).isEmpty() ? 0
+                                                                : [&] {
+                                                                      int n = 0;
+                                                                      for (int g : counts_[user])
+                                                                          n += g;
+                                                                      return n;
+                                                                  }();
         QCOMPARE(me["gem_num"].asInt(), mine);
         int higher = 0;
-        for (int c : expectedCounts(kind, {}, {})) higher += c > mine ? 1 : 0;
+        for (int c : expectedCounts(kind, {}, {}))
+            higher += c > mine ? 1 : 0;
         QCOMPARE(me["ranking"].asInt(), higher + 1);
     }
 
     void demoHasDifferentLeadersAndATie() {
         QStringList leaders;
-        for (int k = 0; k < 5; ++k) leaders.append(entries(gemRanking(QStringLiteral("30001"), k, {}, {})).first().name);
+        for (int k = 0; k < 5; ++k)
+            leaders.append(entries(gemRanking(QStringLiteral("30001"), k, {}, {})).first().name);
         leaders.append(entries(totalRanking(QStringLiteral("30001"), {}, {}, 50)).first().name);
         QCOMPARE(QSet<QString>(leaders.begin(), leaders.end()).size(), 6);
         bool shared = false;
         const QList<Entry> etiquette = entries(gemRanking(QStringLiteral("30001"), 1, {}, {}));
-        for (int i = 1; i < etiquette.size(); ++i) shared |= etiquette[i].place == etiquette[i - 1].place;
+        for (int i = 1; i < etiquette.size(); ++i)
+            shared |= etiquette[i].place == etiquette[i - 1].place;
         QVERIFY2(shared, "two students share a place in etiquette");
     }
 
@@ -148,7 +171,8 @@ private slots:
         QString last;
         for (auto it = counts_.begin(); it != counts_.end(); ++it) {
             int n = 0;
-            for (int g : it.value()) n += g;
+            for (int g : it.value())
+                n += g;
             if (n == all.last()) last = it.key();
         }
         const JsonNode a = totalRanking(last, {}, {}, 5);
@@ -159,8 +183,10 @@ private slots:
     void whoHoldsNoPlace_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("cls");
-        QTest::newRow("staff") << "20002" << "";
-        QTest::newRow("student outside the class") << "30001" << "6B";
+        QTest::newRow("staff") << "20002"
+                               << "";
+        QTest::newRow("student outside the class") << "30001"
+                                                   << "6B";
     }
     void whoHoldsNoPlace() {
         QFETCH(QString, user);
@@ -185,9 +211,11 @@ private slots:
         const FormBody open = CatForm::openForm(QStringLiteral("msg"), json);
         const HttpAnswer c = s.send(endpointPath(Endpoint::SchoolClassList), &open, true);
         QCOMPARE(c.status, 200);
-        const JsonNode rooms = JsonNode::parseObject(QString::fromUtf8(c.body)).value_or(JsonNode())["result"]["classroom"];
+        const JsonNode rooms =
+            JsonNode::parseObject(QString::fromUtf8(c.body)).value_or(JsonNode())["result"]["classroom"];
         QStringList got;
-        for (int i = 0; i < rooms.count(); ++i) got.append(rooms[i]["classroom_code"].asText());
+        for (int i = 0; i < rooms.count(); ++i)
+            got.append(rooms[i]["classroom_code"].asText());
         QCOMPARE(got, classes);
     }
 };

@@ -18,7 +18,7 @@ class TestServerRecords : public QObject {
         return s.call(endpointPath(Endpoint::RewardPerPage), f, false, false);
     }
 
-private slots:
+  private slots:
     void initTestCase() { SG_START_SERVER(s); }
 
     void pagesCoverTheQuery() {
@@ -48,13 +48,15 @@ private slots:
             }
             total += list.count();
         }
-        QCOMPARE(page(QStringLiteral("30001"), from, to, pages)["reason"].asText(), QStringLiteral("No Data Available"));
+        QCOMPARE(page(QStringLiteral("30001"), from, to, pages)["reason"].asText(),
+                 QStringLiteral("No Data Available"));
         // The sum of the records equals the balance.
         QList<int> sum(5, 0);
         for (int p = 0; p < pages; ++p) {
             const JsonNode list = page(QStringLiteral("30001"), from, to, p)["result"];
             for (int i = 0; i < list.count(); ++i)
-                for (int k = 0; k < 5; ++k) sum[k] += list[i]["gem_num"][k].asInt();
+                for (int k = 0; k < 5; ++k)
+                    sum[k] += list[i]["gem_num"][k].asInt();
         }
         QCOMPARE(sum, s.gems(QStringLiteral("30001")));
         QVERIFY(total > 20);
@@ -71,8 +73,10 @@ private slots:
         QFETCH(bool, some);
         const QDate start = QDate::currentDate().addDays(-std::abs(daysBack));
         const QDate end = daysBack < 0 ? QDate::currentDate().addDays(-daysBack) : QDate::currentDate();
-        const QString from = (daysBack < 0 ? QDate::currentDate().addDays(1) : start).toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
-        const JsonNode a = page(QStringLiteral("30002"), from, end.toString(Qt::ISODate) + QStringLiteral(" 24:00:00"), 0);
+        const QString from = (daysBack < 0 ? QDate::currentDate().addDays(1) : start).toString(Qt::ISODate) +
+                             QStringLiteral(" 00:00:00");
+        const JsonNode a =
+            page(QStringLiteral("30002"), from, end.toString(Qt::ISODate) + QStringLiteral(" 24:00:00"), 0);
         QCOMPARE(a["success"].asBool(), some);
         if (!some) QCOMPARE(a["reason"].asText(), QStringLiteral("No Data Available"));
     }

@@ -7,25 +7,38 @@
 class TestServerSessions : public SessionsFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
 
     void forgedRequestsAreRefused_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("who");
-        QTest::newRow("student awards through the staff page") << "staff page" << "30001";
-        QTest::newRow("student sets up a kiosk as a teacher") << "addKiosk" << "30001";
-        QTest::newRow("student scans as a teacher") << "scanKiosk" << "30001";
-        QTest::newRow("purchase for another student") << "buy" << "30001";
-        QTest::newRow("profile of another student") << "profile" << "30001";
-        QTest::newRow("request naming another school") << "other school" << "30002";
-        QTest::newRow("teacher buys for a student") << "buy" << "20002";
-        QTest::newRow("other teacher's kiosk") << "scanKiosk" << "20003";
-        QTest::newRow("other teacher through the staff page") << "staff page" << "20003";
-        QTest::newRow("no cookie") << "buy" << "none";
-        QTest::newRow("expired cookie") << "buy" << "expired";
-        QTest::newRow("revoked by a password change") << "buy" << "revoked";
-        QTest::newRow("staff page, no cookie") << "staff page" << "none";
+        QTest::newRow("student awards through the staff page") << "staff page"
+                                                               << "30001";
+        QTest::newRow("student sets up a kiosk as a teacher") << "addKiosk"
+                                                              << "30001";
+        QTest::newRow("student scans as a teacher") << "scanKiosk"
+                                                    << "30001";
+        QTest::newRow("purchase for another student") << "buy"
+                                                      << "30001";
+        QTest::newRow("profile of another student") << "profile"
+                                                    << "30001";
+        QTest::newRow("request naming another school") << "other school"
+                                                       << "30002";
+        QTest::newRow("teacher buys for a student") << "buy"
+                                                    << "20002";
+        QTest::newRow("other teacher's kiosk") << "scanKiosk"
+                                               << "20003";
+        QTest::newRow("other teacher through the staff page") << "staff page"
+                                                              << "20003";
+        QTest::newRow("no cookie") << "buy"
+                                   << "none";
+        QTest::newRow("expired cookie") << "buy"
+                                        << "expired";
+        QTest::newRow("revoked by a password change") << "buy"
+                                                      << "revoked";
+        QTest::newRow("staff page, no cookie") << "staff page"
+                                               << "none";
     }
     void forgedRequestsAreRefused() {
         QFETCH(QString, op);
@@ -40,11 +53,16 @@ private slots:
     void rightSessionGoesThrough_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("who");
-        QTest::newRow("teacher awards through the staff page") << "staff page" << "20002";
-        QTest::newRow("teacher sets up a kiosk") << "addKiosk" << "20002";
-        QTest::newRow("teacher scans at the kiosk") << "scanKiosk" << "20002";
-        QTest::newRow("student reads the profile") << "profile" << "30002";
-        QTest::newRow("student buys") << "buy" << "30002";
+        QTest::newRow("teacher awards through the staff page") << "staff page"
+                                                               << "20002";
+        QTest::newRow("teacher sets up a kiosk") << "addKiosk"
+                                                 << "20002";
+        QTest::newRow("teacher scans at the kiosk") << "scanKiosk"
+                                                    << "20002";
+        QTest::newRow("student reads the profile") << "profile"
+                                                   << "30002";
+        QTest::newRow("student buys") << "buy"
+                                      << "30002";
     }
     void rightSessionGoesThrough() {
         QFETCH(QString, op);
@@ -61,18 +79,27 @@ private slots:
         const JsonNode first = s.callAs(endpointPath(Endpoint::UserProfile), s.form({{"user_id", "30003"}}), cookie);
         QCOMPARE(first["success"].asBool(), true);
         const QString name = first["result"]["name_en"].asText();
-        const qint64 g0 = s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30003"}}), cookie)["result"]["gem_name"][0]["num"].asInt();
+        const qint64 g0 = s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30003"}}),
+                                   cookie)["result"]["gem_name"][0]["num"]
+                              .asInt();
         {
             Db db(s.database());
-            db.run("UPDATE users SET name_en = ?2, g0 = g0 + 7 WHERE id = ?1", {QStringLiteral("30003"), QStringLiteral("Renamed Student")});
+            db.run("UPDATE users SET name_en = ?2, g0 = g0 + 7 WHERE id = ?1",
+                   {QStringLiteral("30003"), QStringLiteral("Renamed Student")});
         }
         const JsonNode after = s.callAs(endpointPath(Endpoint::UserProfile), s.form({{"user_id", "30003"}}), cookie);
         QCOMPARE(after["result"]["name_en"].asText(), QStringLiteral("Renamed Student"));
         QCOMPARE(after["result"]["class"].asText(), first["result"]["class"].asText());
-        QCOMPARE(s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30003"}}), cookie)["result"]["gem_name"][0]["num"].asInt(), g0 + 7);
+        QCOMPARE(s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30003"}}),
+                          cookie)["result"]["gem_name"][0]["num"]
+                     .asInt(),
+                 g0 + 7);
         // Another user's profile through this session stays refused.
-        QCOMPARE(s.callAs(endpointPath(Endpoint::UserProfile), s.form({{"user_id", "30004"}}), cookie)["success"].asBool(), false);
-        Db(s.database()).run("UPDATE users SET name_en = ?2, g0 = g0 - 7 WHERE id = ?1", {QStringLiteral("30003"), name});
+        QCOMPARE(
+            s.callAs(endpointPath(Endpoint::UserProfile), s.form({{"user_id", "30004"}}), cookie)["success"].asBool(),
+            false);
+        Db(s.database())
+            .run("UPDATE users SET name_en = ?2, g0 = g0 - 7 WHERE id = ?1", {QStringLiteral("30003"), name});
     }
 
     void loginSetsASessionCookie() {
@@ -84,13 +111,16 @@ private slots:
         f.AddField(QStringLiteral("user_password"), QString::fromLatin1(kDemoPassword));
         f.AddField(QStringLiteral("school_id"), s.school());
         const FormBody b = f.form(true);
-        const QStringList attrs = s.sendAs(endpointPath(Endpoint::Login), &b, true, {}).setCookie.split(QStringLiteral("; "));
-        for (const char* a : {"Secure", "HttpOnly", "SameSite=Strict", "Path=/"}) QVERIFY2(attrs.contains(QLatin1String(a)), a);
-        QCOMPARE(s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30004"}}), cookie)["success"].asBool(), true);
-        QCOMPARE(s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30005"}}), cookie)["success"].asBool(), false);
+        const QStringList attrs =
+            s.sendAs(endpointPath(Endpoint::Login), &b, true, {}).setCookie.split(QStringLiteral("; "));
+        for (const char* a : {"Secure", "HttpOnly", "SameSite=Strict", "Path=/"})
+            QVERIFY2(attrs.contains(QLatin1String(a)), a);
+        QCOMPARE(s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30004"}}), cookie)["success"].asBool(),
+                 true);
+        QCOMPARE(s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30005"}}), cookie)["success"].asBool(),
+                 false);
         // A failed login sets none.
-        QVERIFY(s.login(QStringLiteral("student04"), QStringLiteral("wrong"))
-                    .second.isEmpty());
+        QVERIFY(s.login(QStringLiteral("student04"), QStringLiteral("wrong")).second.isEmpty());
     }
 
     // One key derivation, whether the account exists or not.
@@ -98,9 +128,12 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
         QTest::newRow("right password") << "student11" << kDemoPassword;
-        QTest::newRow("wrong password") << "student11" << "guess";
-        QTest::newRow("unknown account") << "nobody99" << "guess";
-        QTest::newRow("empty account") << "" << "";
+        QTest::newRow("wrong password") << "student11"
+                                        << "guess";
+        QTest::newRow("unknown account") << "nobody99"
+                                         << "guess";
+        QTest::newRow("empty account") << ""
+                                       << "";
     }
     void loginCostsOneDerivation() {
         QFETCH(QString, account);
@@ -119,7 +152,8 @@ private slots:
         QFETCH(QString, account);
         offset = 0;
         for (int i = 0; i < LoginThrottle::kFree; ++i)
-            QCOMPARE(s.login(account, QStringLiteral("guess")).first["reason"].asText(), QStringLiteral("Incorrect account or password"));
+            QCOMPARE(s.login(account, QStringLiteral("guess")).first["reason"].asText(),
+                     QStringLiteral("Incorrect account or password"));
         const quint64 before = Password::derivations();
         const JsonNode shut = s.login(account, QString::fromLatin1(kDemoPassword)).first;
         QCOMPARE(shut["success"].asBool(), false);
@@ -132,9 +166,11 @@ private slots:
         QCOMPARE(s.login(account, QString::fromLatin1(kDemoPassword)).first["success"].asBool(), known);
         if (!known) { // another failure doubles the delay
             offset = 2 * LoginThrottle::kFirstDelay;
-            QVERIFY(s.login(account, QStringLiteral("x")).first["reason"].asText().startsWith(QLatin1String("Too many")));
+            QVERIFY(
+                s.login(account, QStringLiteral("x")).first["reason"].asText().startsWith(QLatin1String("Too many")));
             offset = 3 * LoginThrottle::kFirstDelay + 2;
-            QCOMPARE(s.login(account, QStringLiteral("x")).first["reason"].asText(), QStringLiteral("Incorrect account or password"));
+            QCOMPARE(s.login(account, QStringLiteral("x")).first["reason"].asText(),
+                     QStringLiteral("Incorrect account or password"));
         }
         offset = 0;
     }
@@ -148,19 +184,24 @@ private slots:
         QVERIFY(!id.isEmpty() && !cookie.isEmpty());
         auto change = [&](const QString& current) {
             return s.callAs(endpointPath(Endpoint::ChangePassword),
-                            s.form({{"user_id", id}, {"user_password", current}, {"new_user_password", "fresh-2"}}), cookie);
+                            s.form({{"user_id", id}, {"user_password", current}, {"new_user_password", "fresh-2"}}),
+                            cookie);
         };
         for (int i = 0; i < LoginThrottle::kFree; ++i)
-            QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(), QStringLiteral("The current password is incorrect"));
+            QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(),
+                     QStringLiteral("The current password is incorrect"));
         const quint64 before = Password::derivations();
         const JsonNode shut = change(QString::fromLatin1(kDemoPassword));
         QCOMPARE(shut["success"].asBool(), false);
         QVERIFY(shut["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
-        QVERIFY(s.login(QStringLiteral("student15"), QString::fromLatin1(kDemoPassword)).first["reason"].asText().startsWith(
-            QLatin1String("Too many failed logins")));
+        QVERIFY(s.login(QStringLiteral("student15"), QString::fromLatin1(kDemoPassword))
+                    .first["reason"]
+                    .asText()
+                    .startsWith(QLatin1String("Too many failed logins")));
         QCOMPARE(Password::derivations(), before);
         offset = LoginThrottle::kFirstDelay + 1;
-        QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(), QStringLiteral("The current password is incorrect"));
+        QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(),
+                 QStringLiteral("The current password is incorrect"));
         offset = 0;
         Db(s.database()).run("DELETE FROM login_failures");
     }
@@ -174,7 +215,8 @@ private slots:
         const FormBody body = f.form(true);
         httplib::Headers h;
         if (!forwardedFor.isEmpty()) h.emplace("X-Forwarded-For", forwardedFor.toStdString());
-        auto r = client().Post(endpointPath(Endpoint::Login), h, body.body.constData(), std::size_t(body.body.size()), body.contentType.constData());
+        auto r = client().Post(endpointPath(Endpoint::Login), h, body.body.constData(), std::size_t(body.body.size()),
+                               body.contentType.constData());
         return r ? ServerFixture::envelope({r->status, QByteArray::fromStdString(r->body), {}}, true) : JsonNode();
     }
 
@@ -188,16 +230,19 @@ private slots:
             QCOMPARE(loginFrom(QStringLiteral("nobody-%1").arg(i), QStringLiteral("guess"), {})["reason"].asText(),
                      QStringLiteral("Incorrect account or password"));
         const quint64 before = Password::derivations();
-        QVERIFY(loginFrom(QStringLiteral("student16"), right, {})["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QVERIFY(loginFrom(QStringLiteral("student16"), right, {})["reason"].asText().startsWith(
+            QLatin1String("Too many failed logins")));
         QCOMPARE(Password::derivations(), before);
         // Another client, as a proxy on this host names it, is not shut.
-        QCOMPARE(loginFrom(QStringLiteral("student16"), right, QStringLiteral("198.51.100.4"))["success"].asBool(), true);
+        QCOMPARE(loginFrom(QStringLiteral("student16"), right, QStringLiteral("198.51.100.4"))["success"].asBool(),
+                 true);
         offset = LoginThrottle::kFirstDelay + 1;
         QCOMPARE(loginFrom(QStringLiteral("student16"), right, {})["success"].asBool(), true);
         // Still past the address's free tries: the next failure shuts it again at once.
         QCOMPARE(loginFrom(QStringLiteral("nobody-x"), QStringLiteral("guess"), {})["reason"].asText(),
                  QStringLiteral("Incorrect account or password"));
-        QVERIFY(loginFrom(QStringLiteral("student16"), right, {})["reason"].asText().startsWith(QLatin1String("Too many failed logins")));
+        QVERIFY(loginFrom(QStringLiteral("student16"), right, {})["reason"].asText().startsWith(
+            QLatin1String("Too many failed logins")));
         offset = 0;
         Db(s.database()).run("DELETE FROM login_failures");
     }
@@ -212,11 +257,11 @@ private slots:
             brake.failed(s.school() + QStringLiteral("\nnobody-%1").arg(i), QStringLiteral("203.0.113.7"));
         // A success adds no failure and a shut try costs none, so the cases leave the brake as it is.
         const std::pair<const char*, bool> cases[] = {
-            {"203.0.113.7", true},                // the guesser
-            {"198.51.100.9, 203.0.113.7", true},  // the guesser, behind a made-up entry
-            {"203.0.113.8", false},               // another client
-            {"203.0.113.7, 203.0.113.9", false},  // the guesser's entry first, another client last
-            {"", false},                          // the proxy itself
+            {"203.0.113.7", true},               // the guesser
+            {"198.51.100.9, 203.0.113.7", true}, // the guesser, behind a made-up entry
+            {"203.0.113.8", false},              // another client
+            {"203.0.113.7, 203.0.113.9", false}, // the guesser's entry first, another client last
+            {"", false},                         // the proxy itself
         };
         for (const auto& [forwardedFor, shut] : cases) {
             const JsonNode a = loginFrom(QStringLiteral("student17"), QString::fromLatin1(kDemoPassword),
@@ -228,7 +273,9 @@ private slots:
 
     // A name no account can have is refused before the brake keeps it.
     void oversizedNamesLeaveNoTrace() {
-        const auto count = [&] { return Db(s.database()).one("SELECT COUNT(*) FROM login_failures").value(0).toLongLong(); };
+        const auto count = [&] {
+            return Db(s.database()).one("SELECT COUNT(*) FROM login_failures").value(0).toLongLong();
+        };
         const qint64 before = count();
         const JsonNode a = s.login(QString(4500, QLatin1Char('n')), QStringLiteral("guess")).first;
         QCOMPARE(a["reason"].asText(), QStringLiteral("Incorrect account or password"));

@@ -8,7 +8,7 @@
 class TestServerSessionsWeb : public SessionsFixture {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { setUpOnce(); }
 
     // A state-changing call from a page of another site is refused, whatever its cookie; the app
@@ -19,25 +19,39 @@ private slots:
         QTest::addColumn<bool>("viaRelay");
         QTest::addColumn<bool>("refused");
         const QString own = QStringLiteral("https://127.0.0.1:%1").arg(s.server->httpsPort());
-        QTest::newRow("foreign origin") << "Origin" << "https://evil.example" << false << true;
-        QTest::newRow("foreign origin, relay") << "Origin" << "https://evil.example" << true << true;
-        QTest::newRow("null origin") << "Origin" << "null" << false << true;
-        QTest::newRow("own origin on another port") << "Origin" << "https://127.0.0.1:1" << false << true;
-        QTest::newRow("own origin over http") << "Origin" << QStringLiteral("http://127.0.0.1:%1").arg(s.server->httpsPort()) << false << true;
-        QTest::newRow("cross-site fetch") << "Sec-Fetch-Site" << "cross-site" << false << true;
-        QTest::newRow("cross-site fetch, relay") << "Sec-Fetch-Site" << "cross-site" << true << true;
+        QTest::newRow("foreign origin") << "Origin"
+                                        << "https://evil.example" << false << true;
+        QTest::newRow("foreign origin, relay") << "Origin"
+                                               << "https://evil.example" << true << true;
+        QTest::newRow("null origin") << "Origin"
+                                     << "null" << false << true;
+        QTest::newRow("own origin on another port") << "Origin"
+                                                    << "https://127.0.0.1:1" << false << true;
+        QTest::newRow("own origin over http")
+            << "Origin" << QStringLiteral("http://127.0.0.1:%1").arg(s.server->httpsPort()) << false << true;
+        QTest::newRow("cross-site fetch") << "Sec-Fetch-Site"
+                                          << "cross-site" << false << true;
+        QTest::newRow("cross-site fetch, relay") << "Sec-Fetch-Site"
+                                                 << "cross-site" << true << true;
         QTest::newRow("own origin") << "Origin" << own << false << false;
-        QTest::newRow("same-origin fetch") << "Sec-Fetch-Site" << "same-origin" << false << false;
-        QTest::newRow("as the app sends it") << "" << "" << false << false;
-        QTest::newRow("as the app sends it, relay") << "" << "" << true << false;
+        QTest::newRow("same-origin fetch") << "Sec-Fetch-Site"
+                                           << "same-origin" << false << false;
+        QTest::newRow("as the app sends it") << ""
+                                             << "" << false << false;
+        QTest::newRow("as the app sends it, relay") << ""
+                                                    << "" << true << false;
     }
     void postsFromAnotherSiteAreRefused() {
         QFETCH(QString, header);
         QFETCH(QString, value);
         QFETCH(bool, viaRelay);
         QFETCH(bool, refused);
-        CatForm f = s.form({{"user_id", "20002"}, {"info", "x"}, {"minute", "30"}, {"gem_num", "[1,0,0,0,0]"},
-                            {"password", "1"}, {"remark", ""}});
+        CatForm f = s.form({{"user_id", "20002"},
+                            {"info", "x"},
+                            {"minute", "30"},
+                            {"gem_num", "[1,0,0,0,0]"},
+                            {"password", "1"},
+                            {"remark", ""}});
         if (viaRelay) f.AddField(QStringLiteral("phptarget"), QStringLiteral("addKiosk"));
         const FormBody body = f.form(true);
         httplib::Headers h{{"Cookie", s.sessionCookie(QStringLiteral("20002")).toStdString()}};
@@ -66,7 +80,8 @@ private slots:
         QFETCH(bool, secure);
         std::unique_ptr<httplib::Client> plain;
         httplib::Result r = secure ? client().Get(path.toStdString().c_str())
-                                   : (plain = std::make_unique<httplib::Client>("127.0.0.1", s.server->httpPort()))->Get(path.toStdString().c_str());
+                                   : (plain = std::make_unique<httplib::Client>("127.0.0.1", s.server->httpPort()))
+                                         ->Get(path.toStdString().c_str());
         QVERIFY(r);
         QCOMPARE(r->get_header_value("X-Content-Type-Options"), std::string("nosniff"));
         QCOMPARE(r->has_header("Strict-Transport-Security"), secure);
@@ -74,7 +89,8 @@ private slots:
         QVERIFY(r->get_header_value("Strict-Transport-Security").rfind("max-age=", 0) == 0);
         bool framesRefused = false;
         for (std::size_t i = 0; i < r->get_header_value_count("Content-Security-Policy"); ++i)
-            framesRefused |= r->get_header_value("Content-Security-Policy", i).find("frame-ancestors 'none'") != std::string::npos;
+            framesRefused |=
+                r->get_header_value("Content-Security-Policy", i).find("frame-ancestors 'none'") != std::string::npos;
         QVERIFY(framesRefused);
     }
 
@@ -90,8 +106,8 @@ private slots:
         for (const bool storeLeftOpen : {false, true}) {
             if (storeLeftOpen) {
                 QVERIFY(QFile::setPermissions(QDir(data).filePath(QStringLiteral("schoolgems.sqlite")),
-                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                                  QFileDevice::ReadOther));
+                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
                 QCOMPARE(mode(QDir(data).filePath(QStringLiteral("schoolgems.sqlite"))), 0644);
                 ::umask(022);
             }
@@ -133,10 +149,11 @@ private slots:
         QCOMPARE(form->status, 401);
         const std::string set = form->get_header_value("Set-Cookie");
         const QString token = QString::fromStdString(set.substr(0, set.find(';'))).section(QLatin1Char('='), 1);
-        const std::string body = "user_name=student13&user_password=" + std::string(kDemoPassword) + "&csrf=" +
-                                 Sessions::csrfFor(token).toStdString() + "&next=" +
-                                 QUrl::toPercentEncoding(next).toStdString();
-        auto r = c.Post("/web/signin", {{"Cookie", set.substr(0, set.find(';'))}}, body, "application/x-www-form-urlencoded");
+        const std::string body = "user_name=student13&user_password=" + std::string(kDemoPassword) +
+                                 "&csrf=" + Sessions::csrfFor(token).toStdString() +
+                                 "&next=" + QUrl::toPercentEncoding(next).toStdString();
+        auto r = c.Post("/web/signin", {{"Cookie", set.substr(0, set.find(';'))}}, body,
+                        "application/x-www-form-urlencoded");
         QVERIFY(r);
         QCOMPARE(r->get_header_value("Location").empty(), !redirect);
         QCOMPARE(r->status, redirect ? 303 : 200);
@@ -156,14 +173,17 @@ private slots:
         QTest::addColumn<QString>("cookie");
         QTest::addColumn<bool>("exact");
         QStringList paths;
-        for (const ServedEndpoint& e : endpoints()) paths << QString::fromLatin1(e.path);
-        for (const web::PageRule& r : web::pageRules(Deployment::current())) paths << QString::fromStdString(r.path);
+        for (const ServedEndpoint& e : endpoints())
+            paths << QString::fromLatin1(e.path);
+        for (const web::PageRule& r : web::pageRules(Deployment::current()))
+            paths << QString::fromStdString(r.path);
         paths << QStringLiteral("/web/signin") << QUrl(Deployment::current().relay_endpoint).path();
         const QString madeUp = QStringLiteral("sg_session=") + Sessions::randomToken();
         for (const QString& p : paths) {
             QStringList looks;
             if (p.contains(QLatin1Char('.')))
-                for (const char c : {'X', '_', '/'}) looks << QString(p).replace(QLatin1Char('.'), QLatin1Char(c));
+                for (const char c : {'X', '_', '/'})
+                    looks << QString(p).replace(QLatin1Char('.'), QLatin1Char(c));
             looks << p.toUpper() << p.toLower() << p + QStringLiteral("x") << p + QStringLiteral("/")
                   << QStringLiteral("/") + p << p + QStringLiteral("%00");
             looks.removeAll(p);
@@ -171,7 +191,8 @@ private slots:
             for (const QString& cookie : {QString(), madeUp}) {
                 const char* who = cookie.isEmpty() ? "no cookie" : "made-up cookie";
                 QTest::addRow("%s, %s", qPrintable(p), who) << p << cookie << true;
-                for (const QString& l : looks) QTest::addRow("%s, %s", qPrintable(l), who) << l << cookie << false;
+                for (const QString& l : looks)
+                    QTest::addRow("%s, %s", qPrintable(l), who) << l << cookie << false;
             }
         }
     }
@@ -182,16 +203,23 @@ private slots:
         const QString before = snapshot();
         // The fields of every page and operation at once, naming a teacher, with the form token the
         // made-up cookie would carry if the server had issued it.
-        CatForm f = s.form({{"user_id", "20001"}, {"teacher_user_id", "20001"}, {"kiosk_id", kiosk}, {"student_id", "30005"},
-                            {"info", "x"}, {"minute", "30"}, {"gem_num", "[100,100,100,100,100]"}});
-        const QString fields = QStringLiteral("&code=20001&uid=20001&sid=%1&tid=1&level=0&student=30005&g0=100&g1=100&title=x&csrf=%2")
-                                   .arg(s.school(), Sessions::csrfFor(tokenOf(cookie), QStringLiteral("20001")));
+        CatForm f = s.form({{"user_id", "20001"},
+                            {"teacher_user_id", "20001"},
+                            {"kiosk_id", kiosk},
+                            {"student_id", "30005"},
+                            {"info", "x"},
+                            {"minute", "30"},
+                            {"gem_num", "[100,100,100,100,100]"}});
+        const QString fields =
+            QStringLiteral("&code=20001&uid=20001&sid=%1&tid=1&level=0&student=30005&g0=100&g1=100&title=x&csrf=%2")
+                .arg(s.school(), Sessions::csrfFor(tokenOf(cookie), QStringLiteral("20001")));
         const QByteArray body = f.form(true).body + fields.toUtf8();
         httplib::Headers h;
         if (!cookie.isEmpty()) h.emplace("Cookie", cookie.toStdString());
         const std::string p = path.toStdString();
         auto get = client().Get((p + '?' + fields.mid(1).toStdString()).c_str(), h);
-        auto post = client().Post(p.c_str(), h, body.constData(), std::size_t(body.size()), "application/x-www-form-urlencoded");
+        auto post = client().Post(p.c_str(), h, body.constData(), std::size_t(body.size()),
+                                  "application/x-www-form-urlencoded");
         QVERIFY(get && post);
         for (const auto* r : {&get, &post}) {
             const httplib::Response& a = **r;
@@ -200,7 +228,8 @@ private slots:
             QVERIFY2(a.body.find("name=\"student\"") == std::string::npos, "no list of students");
         }
         if (exact && post->status == 200) { // an operation of the app: its envelope says no
-            const bool open = path == QLatin1String(endpointPath(Endpoint::Version)) || path == QLatin1String(endpointPath(Endpoint::Login)) ||
+            const bool open = path == QLatin1String(endpointPath(Endpoint::Version)) ||
+                              path == QLatin1String(endpointPath(Endpoint::Login)) ||
                               path == QUrl(Deployment::current().relay_endpoint).path();
             bool sealed = false;
             for (const ServedEndpoint& e : endpoints())
@@ -235,7 +264,8 @@ private slots:
             if (path == QLatin1String(x.path)) e = &x;
         QVERIFY(e);
         if (e->access.need == Access::Need::Nothing)
-            QVERIFY2(path == QLatin1String(endpointPath(Endpoint::Version)) || path == QLatin1String(endpointPath(Endpoint::Login)),
+            QVERIFY2(path == QLatin1String(endpointPath(Endpoint::Version)) ||
+                         path == QLatin1String(endpointPath(Endpoint::Login)),
                      "only the version check and the login are open");
         const QString cookie = who == QLatin1String("none") ? QString() : s.sessionCookie(who);
         CatForm f(QStringLiteral("msg"));

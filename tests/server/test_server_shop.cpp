@@ -1,8 +1,8 @@
 // Product list and purchases: the allocation is checked against the price and each balance.
 #include "EndpointTable.h"
-#include "store/Db.h"
 #include "Refusals.h"
 #include "ServerFixture.h"
+#include "store/Db.h"
 
 #include <QDateTime>
 
@@ -35,17 +35,20 @@ class TestServerShop : public QObject {
     }
     JsonNode buy(const QString& user, const QString& productId, const QList<int>& alloc) {
         QStringList parts;
-        for (int n : alloc) parts.append(QString::number(n));
-        return s.call(endpointPath(Endpoint::BuyItem), s.form({{"user_id", user},
-                                                   {"product_id", productId},
-                                                   {"type", "coupon"},
-                                                   {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
+        for (int n : alloc)
+            parts.append(QString::number(n));
+        return s.call(endpointPath(Endpoint::BuyItem),
+                      s.form({{"user_id", user},
+                              {"product_id", productId},
+                              {"type", "coupon"},
+                              {"gem_num", QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')}}));
     }
     // The purchase over HTTPS in the student's session, with an Idempotency-Key header; missing
     // on any failure.
     JsonNode buyWithKey(const QString& user, const QString& productId, const QList<int>& alloc, const QByteArray& key) {
         QStringList parts;
-        for (int n : alloc) parts.append(QString::number(n));
+        for (int n : alloc)
+            parts.append(QString::number(n));
         return buyWithKey(user, productId, QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}'), key);
     }
     JsonNode buyWithKey(const QString& user, const QString& productId, const QString& gemNum, const QByteArray& key) {
@@ -73,21 +76,24 @@ class TestServerShop : public QObject {
         return a;
     }
 
-private slots:
+  private slots:
     void initTestCase() { SG_START_SERVER(s); }
 
     void catalogue() {
         const QList<Product> all = products(QStringLiteral("30001"));
         QCOMPARE(all.size(), 20);
-        QCOMPARE(byName(QStringLiteral("30001"), QStringLiteral("Library extra loan")).status, QStringLiteral("bought"));
-        QCOMPARE(byName(QStringLiteral("30002"), QStringLiteral("Library extra loan")).status, QStringLiteral("available"));
+        QCOMPARE(byName(QStringLiteral("30001"), QStringLiteral("Library extra loan")).status,
+                 QStringLiteral("bought"));
+        QCOMPARE(byName(QStringLiteral("30002"), QStringLiteral("Library extra loan")).status,
+                 QStringLiteral("available"));
         QCOMPARE(byName(QStringLiteral("30002"), QStringLiteral("Ruler")).stock, 0);
         const JsonNode types = s.call(endpointPath(Endpoint::ProductType), s.form({{"user_id", "30001"}}));
         QCOMPARE(types["result"]["product_type"].count(), 4);
         const QString first = types["result"]["product_type"][0].asText();
         const QList<Product> some = products(QStringLiteral("30001"), first);
         QVERIFY(!some.isEmpty() && some.size() < all.size());
-        const JsonNode none = s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30001"}, {"type", "no such type"}}));
+        const JsonNode none =
+            s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30001"}, {"type", "no such type"}}));
         QCOMPARE(none["reason"].asText(), QStringLiteral("No Items Available"));
     }
 
@@ -109,7 +115,8 @@ private slots:
         const QList<int> before = s.gems(user);
         QCOMPARE(before.size(), 5);
         int held = 0;
-        for (int n : before) held += n;
+        for (int n : before)
+            held += n;
         QVERIFY2(held >= p.price + 1, "the demo student holds enough gems");
         const QList<int> alloc = spread(before, p.price + delta);
         const JsonNode a = buy(user, p.id, alloc);
@@ -124,7 +131,8 @@ private slots:
         QCOMPARE(a["success"].asBool(), true);
         QVERIFY(!a["result"]["message_en"].asText().isEmpty());
         QVERIFY(!a["result"]["message"].asText().isEmpty());
-        for (int i = 0; i < 5; ++i) QCOMPARE(after[i], before[i] - alloc[i]);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(after[i], before[i] - alloc[i]);
         QCOMPARE(byName(user, p.name).stock, p.stock - 1);
     }
 
@@ -132,14 +140,30 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("allocation"); // "exact", "negative", "one kind" or a literal
-        QTest::newRow("staff cannot buy") << "20002" << "Notebook" << "{6,0,0,0,0}";
-        QTest::newRow("unknown user") << "39999" << "Notebook" << "{6,0,0,0,0}";
-        QTest::newRow("sold out") << "30020" << "Ruler" << "exact";
-        QTest::newRow("already bought") << "30001" << "Library extra loan" << "exact";
-        QTest::newRow("negative kind") << "30021" << "Notebook" << "negative";
-        QTest::newRow("beyond a balance") << "30022" << "Lunch with the principal" << "one kind";
-        QTest::newRow("not five numbers") << "30023" << "Notebook" << "{6,0,0,0}";
-        QTest::newRow("not numbers") << "30023" << "Notebook" << "{a,b,c,d,e}";
+        QTest::newRow("staff cannot buy") << "20002"
+                                          << "Notebook"
+                                          << "{6,0,0,0,0}";
+        QTest::newRow("unknown user") << "39999"
+                                      << "Notebook"
+                                      << "{6,0,0,0,0}";
+        QTest::newRow("sold out") << "30020"
+                                  << "Ruler"
+                                  << "exact";
+        QTest::newRow("already bought") << "30001"
+                                        << "Library extra loan"
+                                        << "exact";
+        QTest::newRow("negative kind") << "30021"
+                                       << "Notebook"
+                                       << "negative";
+        QTest::newRow("beyond a balance") << "30022"
+                                          << "Lunch with the principal"
+                                          << "one kind";
+        QTest::newRow("not five numbers") << "30023"
+                                          << "Notebook"
+                                          << "{6,0,0,0}";
+        QTest::newRow("not numbers") << "30023"
+                                     << "Notebook"
+                                     << "{a,b,c,d,e}";
     }
     void refusals() {
         QFETCH(QString, user);
@@ -149,18 +173,22 @@ private slots:
         QVERIFY(!p.id.isEmpty());
         const QList<int> before = s.gems(user);
         QList<int> alloc;
-        if (allocation == QLatin1String("exact")) alloc = spread(before, p.price);
-        else if (allocation == QLatin1String("negative")) alloc = {p.price + 1, -1, 0, 0, 0};
+        if (allocation == QLatin1String("exact"))
+            alloc = spread(before, p.price);
+        else if (allocation == QLatin1String("negative"))
+            alloc = {p.price + 1, -1, 0, 0, 0};
         else if (allocation == QLatin1String("one kind")) {
             int kind = 0;
-            while (kind < 5 && before[kind] >= p.price) ++kind;
+            while (kind < 5 && before[kind] >= p.price)
+                ++kind;
             QVERIFY2(kind < 5, "some kind holds fewer gems than the price");
             alloc = {0, 0, 0, 0, 0};
             alloc[kind] = p.price;
         }
         JsonNode a;
         if (alloc.isEmpty()) {
-            a = s.call(endpointPath(Endpoint::BuyItem), s.form({{"user_id", user}, {"product_id", p.id}, {"type", "coupon"}, {"gem_num", allocation}}));
+            a = s.call(endpointPath(Endpoint::BuyItem),
+                       s.form({{"user_id", user}, {"product_id", p.id}, {"type", "coupon"}, {"gem_num", allocation}}));
         } else {
             a = buy(user, p.id, alloc);
         }
@@ -177,9 +205,13 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("change"); // SQL on the product ?1
         QTest::addColumn<QString>("reason");
-        QTest::newRow("price raised") << "30031" << "UPDATE products SET price = price + 2 WHERE id = ?1" << kReasonPriceChanged;
-        QTest::newRow("price lowered") << "30032" << "UPDATE products SET price = price - 1 WHERE id = ?1" << kReasonPriceChanged;
-        QTest::newRow("bought out") << "30033" << "UPDATE products SET stock = 0 WHERE id = ?1" << "This product is sold out";
+        QTest::newRow("price raised") << "30031"
+                                      << "UPDATE products SET price = price + 2 WHERE id = ?1" << kReasonPriceChanged;
+        QTest::newRow("price lowered") << "30032"
+                                       << "UPDATE products SET price = price - 1 WHERE id = ?1" << kReasonPriceChanged;
+        QTest::newRow("bought out") << "30033"
+                                    << "UPDATE products SET stock = 0 WHERE id = ?1"
+                                    << "This product is sold out";
     }
     void changedSinceListed() {
         QFETCH(QString, user);
@@ -213,11 +245,11 @@ private slots:
         QTest::addColumn<bool>("sameAllocation");
         QTest::addColumn<int>("purchases"); // how many of the two went through
         QTest::addColumn<QString>("secondReason");
-        QTest::newRow("same key, same purchase") << "30024" << QByteArray("k-1") << QByteArray("k-1") << true << 1 << "";
+        QTest::newRow("same key, same purchase")
+            << "30024" << QByteArray("k-1") << QByteArray("k-1") << true << 1 << "";
         QTest::newRow("two keys") << "30025" << QByteArray("k-1") << QByteArray("k-2") << true << 2 << "";
-        QTest::newRow("same key, other allocation")
-            << "30026" << QByteArray("k-3") << QByteArray("k-3") << false << 1
-            << "This purchase key belongs to another purchase";
+        QTest::newRow("same key, other allocation") << "30026" << QByteArray("k-3") << QByteArray("k-3") << false << 1
+                                                    << "This purchase key belongs to another purchase";
         QTest::newRow("key too long") << "30027" << QByteArray("k-4") << QByteArray(200, 'x') << true << 1
                                       << "The purchase key is not readable";
     }
@@ -231,15 +263,18 @@ private slots:
         const Product p = byName(user, QStringLiteral("Gem pencil"));
         const QList<int> before = s.gems(user);
         int held = 0;
-        for (int n : before) held += n;
+        for (int n : before)
+            held += n;
         QVERIFY2(held >= 2 * p.price, "the demo student can afford two");
         const QList<int> alloc = spread(before, p.price);
         const JsonNode a = buyWithKey(user, p.id, alloc, first);
         QCOMPARE(a["success"].asBool(), true);
         QList<int> left = before;
-        for (int i = 0; i < 5; ++i) left[i] -= alloc[i];
+        for (int i = 0; i < 5; ++i)
+            left[i] -= alloc[i];
         QList<int> next = first == second ? alloc : spread(left, p.price);
-        if (!sameAllocation) next = alloc[0] == p.price ? QList<int>{0, p.price, 0, 0, 0} : QList<int>{p.price, 0, 0, 0, 0};
+        if (!sameAllocation)
+            next = alloc[0] == p.price ? QList<int>{0, p.price, 0, 0, 0} : QList<int>{p.price, 0, 0, 0, 0};
         const JsonNode b = buyWithKey(user, p.id, next, second);
         QVERIFY(!b.isMissing());
         if (!secondReason.isEmpty()) {
@@ -251,7 +286,8 @@ private slots:
         }
         const QList<int> after = s.gems(user);
         int spent = 0;
-        for (int i = 0; i < 5; ++i) spent += before[i] - after[i];
+        for (int i = 0; i < 5; ++i)
+            spent += before[i] - after[i];
         QCOMPARE(spent, purchases * p.price);
         QCOMPARE(byName(user, p.name).stock, p.stock - purchases);
     }
@@ -266,8 +302,10 @@ private slots:
         const QString id = QStringLiteral("1");
         QTest::newRow("huge allocation") << id << QLatin1Char('{') + QString(2000, QLatin1Char('1')) + QLatin1Char('}')
                                          << "The star allocation is not readable" << 0;
-        QTest::newRow("huge product id") << QString(2000, QLatin1Char('7')) << "{0,0,0,0,0}" << "No such product" << 0;
-        QTest::newRow("an ordinary refusal") << id << "{0,0,0,0,0}" << "The price of this product has changed" << 1;
+        QTest::newRow("huge product id") << QString(2000, QLatin1Char('7')) << "{0,0,0,0,0}"
+                                         << "No such product" << 0;
+        QTest::newRow("an ordinary refusal") << id << "{0,0,0,0,0}"
+                                             << "The price of this product has changed" << 1;
     }
     void keysKeepLittleForLittleTime() {
         QFETCH(QString, productId);
@@ -278,11 +316,14 @@ private slots:
         Db db(s.database());
         db.run("DELETE FROM purchase_keys WHERE user_id = ?1", {user});
         const QString old = QDateTime::currentDateTime().addDays(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        db.run("INSERT INTO purchase_keys (user_id, key, request, answer, outcome, at) VALUES (?1, 'old', '', '{}', '', ?2)",
+        db.run("INSERT INTO purchase_keys (user_id, key, request, answer, outcome, at) VALUES (?1, 'old', '', '{}', "
+               "'', ?2)",
                {user, old});
-        const JsonNode a = buyWithKey(user, productId, gemNum, QByteArray("fresh-") + QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+        const JsonNode a = buyWithKey(user, productId, gemNum,
+                                      QByteArray("fresh-") + QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
         QVERIFY2(a["reason_en"].asText() == reason, qPrintable(a.toJson()));
-        const qint64 rows = db.one("SELECT COUNT(*) FROM purchase_keys WHERE user_id = ?1 AND key <> 'old'", {user})[0].toLongLong();
+        const qint64 rows =
+            db.one("SELECT COUNT(*) FROM purchase_keys WHERE user_id = ?1 AND key <> 'old'", {user})[0].toLongLong();
         QCOMPARE(rows, qint64(kept));
         if (kept) QVERIFY(db.one("SELECT 1 FROM purchase_keys WHERE key = 'old'").isEmpty());
     }

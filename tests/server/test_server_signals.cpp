@@ -2,8 +2,8 @@
 // every request it began answered and stored, and nothing else stored; SIGHUP swaps in a renewed
 // certificate under load without dropping open connections, and refuses a pair that cannot be used.
 #include "EndpointTable.h"
-#include "seed/Seed.h"
 #include "ServerFixture.h"
+#include "seed/Seed.h"
 
 #include <QProcess>
 
@@ -52,7 +52,8 @@ QString cookieOf(httplib::SSLClient& c, const QString& account) {
     f.AddField(QStringLiteral("user_password"), QString::fromLatin1(kDemoPassword));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
     const FormBody b = f.form(true);
-    auto res = c.Post(endpointPath(Endpoint::Login), b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
+    auto res = c.Post(endpointPath(Endpoint::Login), b.body.constData(), std::size_t(b.body.size()),
+                      b.contentType.constData());
     if (!res) return {};
     const std::string cookie = res->get_header_value("Set-Cookie");
     return QString::fromStdString(cookie.substr(0, cookie.find(';')));
@@ -63,7 +64,8 @@ bool versionAnswers(httplib::SSLClient& c) {
     CatForm f(QStringLiteral("msg"));
     f.AddField(QStringLiteral("school_id"), Deployment::current().school_id);
     const FormBody b = f.form(true);
-    auto res = c.Post(endpointPath(Endpoint::Version), b.body.constData(), std::size_t(b.body.size()), b.contentType.constData());
+    auto res = c.Post(endpointPath(Endpoint::Version), b.body.constData(), std::size_t(b.body.size()),
+                      b.contentType.constData());
     return res && res->status == 200 && res->body.find(SCHOOLGEMS_VERSION) != std::string::npos;
 }
 
@@ -80,9 +82,9 @@ std::unique_ptr<httplib::SSLClient> client(int port, const QString& ca) {
 // A self-signed certificate for 127.0.0.1 and its key; it is its own CA.
 bool makePair(const QString& cert, const QString& key) {
     QProcess p;
-    p.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
-                                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-days", "2",
-                                        "-keyout", key, "-out", cert});
+    p.start(QStringLiteral("openssl"),
+            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj", "/CN=127.0.0.1",
+             "-addext", "subjectAltName=IP:127.0.0.1", "-days", "2", "-keyout", key, "-out", cert});
     return p.waitForFinished(30000) && p.exitCode() == 0;
 }
 
@@ -96,7 +98,7 @@ class TestServerSignals : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
         Deployment::install(Deployment::compiledIn());
@@ -142,9 +144,10 @@ private slots:
                 const FormBody b = f.form(true);
                 for (int n = 0;; ++n) {
                     const QString key = QStringLiteral("k%1-%2").arg(i).arg(n);
-                    const httplib::Headers h{{"Idempotency-Key", key.toStdString()}, {"Cookie", cookies[std::size_t(i)].toStdString()}};
-                    auto res = c->Post(endpointPath(Endpoint::BuyItem), h, b.body.constData(), std::size_t(b.body.size()),
-                                       b.contentType.constData());
+                    const httplib::Headers h{{"Idempotency-Key", key.toStdString()},
+                                             {"Cookie", cookies[std::size_t(i)].toStdString()}};
+                    auto res = c->Post(endpointPath(Endpoint::BuyItem), h, b.body.constData(),
+                                       std::size_t(b.body.size()), b.contentType.constData());
                     if (!res || res->status != 200) return; // the server has stopped
                     const auto plain = CatEncrypt::try_decrypt(QString::fromStdString(res->body));
                     if (!plain || !JsonNode::parseObject(*plain).value_or(JsonNode())["success"].asBool()) return;
@@ -155,10 +158,12 @@ private slots:
             });
         }
         QDeadlineTimer until(30000);
-        while (answered < 200 && !until.hasExpired()) QThread::msleep(5);
+        while (answered < 200 && !until.hasExpired())
+            QThread::msleep(5);
         QVERIFY2(answered >= 200, "the burst is under way");
         ::kill(pid_t(r.p->processId()), SIGTERM);
-        for (std::thread& t : buyers) t.join();
+        for (std::thread& t : buyers)
+            t.join();
         QVERIFY(r.p->waitForFinished(30000));
         QCOMPARE(r.p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(r.p->exitCode(), 0);
@@ -172,13 +177,17 @@ private slots:
         QCOMPARE(int(stored.size()), int(acknowledged.size()));
         QVERIFY(stored == acknowledged);
         // Nothing half-written: purchases, stock, balances and records agree.
-        const qint64 bought = db.one("SELECT COUNT(*) FROM purchases WHERE product_id = ?1", {productId}).value(0).toLongLong();
+        const qint64 bought =
+            db.one("SELECT COUNT(*) FROM purchases WHERE product_id = ?1", {productId}).value(0).toLongLong();
         QCOMPARE(bought, qint64(acknowledged.size()));
-        QCOMPARE(db.one("SELECT stock FROM products WHERE id = ?1", {productId}).value(0).toLongLong(), 1000000 - bought);
+        QCOMPARE(db.one("SELECT stock FROM products WHERE id = ?1", {productId}).value(0).toLongLong(),
+                 1000000 - bought);
         qint64 spent = 0;
         for (const QString& id : ids) {
             const qint64 mine =
-                db.one("SELECT COUNT(*) FROM purchases WHERE user_id = ?1 AND product_id = ?2", {id, productId}).value(0).toLongLong();
+                db.one("SELECT COUNT(*) FROM purchases WHERE user_id = ?1 AND product_id = ?2", {id, productId})
+                    .value(0)
+                    .toLongLong();
             QCOMPARE(db.one("SELECT g0 FROM users WHERE id = ?1", {id}).value(0).toLongLong(), 100000 - mine);
             spent += mine;
         }
@@ -208,11 +217,13 @@ private slots:
         for (int i = 0; i < 4; ++i)
             load.emplace_back([&] {
                 auto c = client(r.https, both);
-                while (!done) (versionAnswers(*c) ? answered : failed)++;
+                while (!done)
+                    (versionAnswers(*c) ? answered : failed)++;
             });
         auto stopLoad = qScopeGuard([&] {
             done = true;
-            for (std::thread& t : load) t.join();
+            for (std::thread& t : load)
+                t.join();
         });
 
         auto open = client(r.https, certA); // trusts the first pair only
@@ -245,7 +256,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(answered > sofar + 8, 20000); // still answering after every swap
         stopLoad.dismiss();
         done = true;
-        for (std::thread& t : load) t.join();
+        for (std::thread& t : load)
+            t.join();
         QCOMPARE(failed.load(), 0);
 
         ::kill(pid_t(r.p->processId()), SIGTERM);

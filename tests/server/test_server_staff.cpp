@@ -27,19 +27,25 @@ class TestServerStaff : public QObject {
         return s.call(endpointPath(Endpoint::ScanKiosk), f);
     }
 
-private slots:
+  private slots:
     void initTestCase() { SG_START_SERVER(s); }
 
     void createKiosk_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("alloc");
         QTest::addColumn<bool>("success");
-        QTest::newRow("teacher") << "20002" << "[1,0,2,0,0]" << true;
-        QTest::newRow("all zeros") << "20003" << "[0,0,0,0,0]" << true;
-        QTest::newRow("student") << "30001" << "[1,0,2,0,0]" << false;
-        QTest::newRow("unknown") << "29999" << "[1,0,2,0,0]" << false;
-        QTest::newRow("negative") << "20002" << "[-5,0,0,0,0]" << false;
-        QTest::newRow("four kinds") << "20002" << "[1,0,2,0]" << false;
+        QTest::newRow("teacher") << "20002"
+                                 << "[1,0,2,0,0]" << true;
+        QTest::newRow("all zeros") << "20003"
+                                   << "[0,0,0,0,0]" << true;
+        QTest::newRow("student") << "30001"
+                                 << "[1,0,2,0,0]" << false;
+        QTest::newRow("unknown") << "29999"
+                                 << "[1,0,2,0,0]" << false;
+        QTest::newRow("negative") << "20002"
+                                  << "[-5,0,0,0,0]" << false;
+        QTest::newRow("four kinds") << "20002"
+                                    << "[1,0,2,0]" << false;
     }
     void createKiosk() {
         QFETCH(QString, user);
@@ -65,18 +71,24 @@ private slots:
         QTest::addColumn<QString>("student");
         QTest::addColumn<int>("minutes");
         QTest::addColumn<QString>("msg");
-        QTest::newRow("time over") << "20002" << "30032" << 0 << "The kiosk's time is over";
-        QTest::newRow("no such student") << "20002" << "not-a-student" << 60 << "This code names no student of the school";
-        QTest::newRow("staff code") << "20002" << "20003" << 60 << "This code names no student of the school";
-        QTest::newRow("other teacher") << "20004" << "30032" << 60 << "This kiosk belongs to another teacher";
-        QTest::newRow("student as teacher") << "30033" << "30032" << 60 << "This account may not do this";
+        QTest::newRow("time over") << "20002"
+                                   << "30032" << 0 << "The kiosk's time is over";
+        QTest::newRow("no such student") << "20002"
+                                         << "not-a-student" << 60 << "This code names no student of the school";
+        QTest::newRow("staff code") << "20002"
+                                    << "20003" << 60 << "This code names no student of the school";
+        QTest::newRow("other teacher") << "20004"
+                                       << "30032" << 60 << "This kiosk belongs to another teacher";
+        QTest::newRow("student as teacher") << "30033"
+                                            << "30032" << 60 << "This account may not do this";
     }
     void scanRefusals() {
         QFETCH(QString, teacher);
         QFETCH(QString, student);
         QFETCH(int, minutes);
         QFETCH(QString, msg);
-        const QString kiosk = addKiosk(QStringLiteral("20002"), QStringLiteral("[3,3,3,3,3]"), minutes)["kiosk_id"].asText();
+        const QString kiosk =
+            addKiosk(QStringLiteral("20002"), QStringLiteral("[3,3,3,3,3]"), minutes)["kiosk_id"].asText();
         QVERIFY(!kiosk.isEmpty());
         const QList<int> before = s.gems(QStringLiteral("30032"));
         const JsonNode a = scan(teacher, student, kiosk);
@@ -98,7 +110,8 @@ private slots:
         const JsonNode me = a["result"]["user"];
         QCOMPARE(me["gem_num"].asInt(), s.gems(QStringLiteral("30005"))[2]);
         QCOMPARE(s.call(endpointPath(Endpoint::GemRanking),
-                        s.form({{"user_id", "30005"}, {"gem_type", "?"}, {"grade", ""}, {"class", ""}}), true)["reason"].asText(),
+                        s.form({{"user_id", "30005"}, {"gem_type", "?"}, {"grade", ""}, {"class", ""}}), true)["reason"]
+                     .asText(),
                  QStringLiteral("No Data Available"));
     }
 
@@ -109,7 +122,8 @@ private slots:
         QCOMPARE(a["success"].asBool(), true);
         QCOMPARE(a["result"]["student"].count(), 5);
         QVERIFY(a["result"]["user"].isMissing()); // staff hold no place
-        for (int i = 0; i < 5; ++i) QCOMPARE(a["result"]["student"][i]["class"].asText(), QStringLiteral("5B"));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(a["result"]["student"][i]["class"].asText(), QStringLiteral("5B"));
     }
 
     void tasks_data() {

@@ -1,15 +1,17 @@
 // Upgrades keep the data: a store made by release 1.0 (the demo school, committed as an SQLite
 // file and a PostgreSQL dump) opens with this server, migrates and shows the same accounts,
 // balances, records and purchases; a store newer than this server is refused and left as it was.
+#include "ServerFixture.h"
+#include "seed/Seed.h"
 #include "store/Db.h"
 #include "store/Schema.h"
-#include "seed/Seed.h"
-#include "ServerFixture.h"
 
 #include <QCryptographicHash>
 
 namespace {
-QString fixture(const char* name) { return QStringLiteral(SG_FIXTURES "/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(SG_FIXTURES "/") + QLatin1String(name);
+}
 
 // What a user of the store would notice changing, one line per row; numbers as integers so both
 // stores print them alike. Columns only: later steps may add tables and columns.
@@ -20,13 +22,16 @@ QStringList summary(const QString& where) {
         for (const Row& r : db.select(sql)) {
             QStringList cells;
             for (const QVariant& v : r)
-                cells << (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray ? v.toString()
-                                                                                                  : QString::number(v.toLongLong()));
+                cells << (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray
+                              ? v.toString()
+                              : QString::number(v.toLongLong()));
             out << QLatin1String(what) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
         }
     };
-    add("user", "SELECT id, school_id, user_name, pw_hash, identity, name_en, class_code, g0, g1, g2, g3, g4 FROM users ORDER BY id");
-    add("records", "SELECT user_id, COUNT(*), SUM(g0), SUM(g1), SUM(g2), SUM(g3), SUM(g4) FROM records GROUP BY user_id ORDER BY user_id");
+    add("user", "SELECT id, school_id, user_name, pw_hash, identity, name_en, class_code, g0, g1, g2, g3, g4 FROM "
+                "users ORDER BY id");
+    add("records", "SELECT user_id, COUNT(*), SUM(g0), SUM(g1), SUM(g2), SUM(g3), SUM(g4) FROM records GROUP BY "
+                   "user_id ORDER BY user_id");
     add("record", "SELECT id, user_id, title_en, at, source FROM records ORDER BY id");
     add("purchase", "SELECT id, product_id, user_id, alloc, at FROM purchases ORDER BY id");
     add("product", "SELECT id, name, price, stock FROM products ORDER BY id");
@@ -76,7 +81,7 @@ class TestServerUpgrade : public QObject {
         return f.server->start();
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (const QString why = ServerFixture::unavailable(); !why.isEmpty()) QSKIP(qPrintable(why));
         serverlog::setEnabled(false);
@@ -102,7 +107,8 @@ private slots:
         QVERIFY(answer["success"].asBool());
         const Row stored = Db(where).one("SELECT g0, g1, g2, g3, g4 FROM users WHERE user_name = 'student01'");
         QList<int> expected;
-        for (const QVariant& v : stored) expected << v.toInt();
+        for (const QVariant& v : stored)
+            expected << v.toInt();
         QCOMPARE(f.gems(QStringLiteral("30001")), expected);
     }
 
@@ -118,7 +124,8 @@ private slots:
         const QStringList before = summary(where);
         const QStringList versions = [&] {
             QStringList v;
-            for (const Row& r : Db(where).select("SELECT version FROM schema_version ORDER BY version")) v << r[0].toString();
+            for (const Row& r : Db(where).select("SELECT version FROM schema_version ORDER BY version"))
+                v << r[0].toString();
             return v;
         }();
         const QByteArray hash = ServerFixture::onPostgres() ? QByteArray() : fileHash(where);
@@ -132,7 +139,8 @@ private slots:
         f.server.reset();
         QCOMPARE(summary(where), before);
         QStringList after;
-        for (const Row& r : Db(where).select("SELECT version FROM schema_version ORDER BY version")) after << r[0].toString();
+        for (const Row& r : Db(where).select("SELECT version FROM schema_version ORDER BY version"))
+            after << r[0].toString();
         QCOMPARE(after, versions);
         if (!ServerFixture::onPostgres()) QCOMPARE(fileHash(where), hash);
     }

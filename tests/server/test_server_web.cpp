@@ -1,6 +1,6 @@
 // The staff pages in a real browser: award from the page, then the student's counts have changed.
-#include "EndpointTable.h"
 #include "CdpBrowser.h"
+#include "EndpointTable.h"
 #include "ServerFixture.h"
 #include "http/Tls.h"
 #include "web/Png.h"
@@ -17,15 +17,20 @@ class TestServerWeb : public QObject {
     CdpBrowser browser;
 
     QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(s.server->httpsPort()); }
-    QString rewardPage() const { return base() + QStringLiteral("/Reward/Admin_Reward_%1.html").arg(Deployment::current().app_code); }
+    QString rewardPage() const {
+        return base() + QStringLiteral("/Reward/Admin_Reward_%1.html").arg(Deployment::current().app_code);
+    }
     QString taskId(const QString& name) {
-        const JsonNode list = s.call(endpointPath(Endpoint::Tasks), s.form({{"user_id", "20002"}, {"mission_tag", "All"}}))["result"]["task"];
+        const JsonNode list = s.call(endpointPath(Endpoint::Tasks),
+                                     s.form({{"user_id", "20002"}, {"mission_tag", "All"}}))["result"]["task"];
         for (int i = 0; i < list.count(); ++i)
             if (list[i]["name"].asText() == name) return list[i]["task_id"].asText();
         return {};
     }
     static QString q(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
-    bool signInFormShown() { return browser.eval(QStringLiteral("document.getElementById('signin-form') !== null")).toBool(); }
+    bool signInFormShown() {
+        return browser.eval(QStringLiteral("document.getElementById('signin-form') !== null")).toBool();
+    }
     // Opens the page, signing in as `account` first when the page asks for it.
     bool open(const QString& url, const QString& account) {
         if (!browser.navigate(url)) return false;
@@ -36,7 +41,7 @@ class TestServerWeb : public QObject {
                                               .arg(account));
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         SG_START_SERVER(s);
         const QString spki = spkiHash(QDir(s.dir.path()).filePath(QStringLiteral("server.pem")));
@@ -58,14 +63,16 @@ private slots:
         QVERIFY(browser.navigate(path.startsWith(QLatin1Char('/')) ? base() + path : path));
         QVERIFY(signInFormShown());
         QCOMPARE(browser.eval(QStringLiteral("document.getElementById('award-form') === null")).toBool(), true);
-        QCOMPARE(browser.eval(QStringLiteral("document.querySelector('#signin-form input[name=csrf]').value.length")).toInt(), 64);
+        QCOMPARE(browser.eval(QStringLiteral("document.querySelector('#signin-form input[name=csrf]').value.length"))
+                     .toInt(),
+                 64);
     }
 
     void wrongPasswordKeepsTheForm() {
         QVERIFY(browser.navigate(rewardPage() + QStringLiteral("?code=20002")));
-        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
-            "document.getElementById('user_name').value='teacher02'; document.getElementById('user_password').value='nope';"
-            "document.getElementById('signin').click(); true")));
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral("document.getElementById('user_name').value='teacher02'; "
+                                                          "document.getElementById('user_password').value='nope';"
+                                                          "document.getElementById('signin').click(); true")));
         QVERIFY(signInFormShown());
         QCOMPARE(browser.eval(QStringLiteral("document.getElementById('error').textContent")).toString(),
                  QStringLiteral("Incorrect account or password"));
@@ -78,18 +85,24 @@ private slots:
         QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
             "document.querySelector('#award-form input[name=csrf]').remove(); document.getElementById('g0').value='9';"
             "document.getElementById('award').click(); true")));
-        QVERIFY(browser.eval(QStringLiteral("document.getElementById('error').textContent")).toString().contains(QLatin1String("expired")));
+        QVERIFY(browser.eval(QStringLiteral("document.getElementById('error').textContent"))
+                    .toString()
+                    .contains(QLatin1String("expired")));
         QCOMPARE(s.gems(QStringLiteral("30009")), before);
     }
 
     void rewardScannedStudent() {
         const QList<int> before = s.gems(QStringLiteral("30005"));
         QVERIFY(open(rewardPage() + QStringLiteral("?code=20002&id=30005"), QStringLiteral("teacher02")));
-        QVERIFY(browser.eval(QStringLiteral("document.getElementById('who').textContent")).toString().contains(QLatin1String("4A")));
-        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
-            "document.getElementById('g0').value='3'; document.getElementById('g2').value='1';"
-            "document.getElementById('award').click(); true")));
-        QVERIFY(browser.eval(QStringLiteral("document.getElementById('result').textContent")).toString().contains(QLatin1String("Responsibility")));
+        QVERIFY(browser.eval(QStringLiteral("document.getElementById('who').textContent"))
+                    .toString()
+                    .contains(QLatin1String("4A")));
+        QVERIFY(browser.evalAndWaitForLoad(
+            QStringLiteral("document.getElementById('g0').value='3'; document.getElementById('g2').value='1';"
+                           "document.getElementById('award').click(); true")));
+        QVERIFY(browser.eval(QStringLiteral("document.getElementById('result').textContent"))
+                    .toString()
+                    .contains(QLatin1String("Responsibility")));
         const QList<int> after = s.gems(QStringLiteral("30005"));
         QCOMPARE(after, (QList<int>{before[0] + 3, before[1], before[2] + 1, before[3], before[4]}));
     }
@@ -109,8 +122,9 @@ private slots:
         const QString tid = taskId(QStringLiteral("Tidy desk")); // fixed reward: one Responsibility gem
         QVERIFY(!tid.isEmpty());
         const QList<int> before = s.gems(QStringLiteral("30040"));
-        QVERIFY(open(base() + QStringLiteral("/Mission/index_en.php?sid=%1&tid=%2&uid=20002&level=0").arg(s.school(), tid),
-                     QStringLiteral("teacher02")));
+        QVERIFY(
+            open(base() + QStringLiteral("/Mission/index_en.php?sid=%1&tid=%2&uid=20002&level=0").arg(s.school(), tid),
+                 QStringLiteral("teacher02")));
         QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
             "document.getElementById('student').value='30040'; document.getElementById('award').click(); true")));
         QCOMPARE(s.gems(QStringLiteral("30040"))[0], before[0] + 1);
@@ -119,8 +133,9 @@ private slots:
     void missionToSeveralStudents() {
         const QString tid = taskId(QStringLiteral("Fruit day")); // one Health gem each
         const QList<int> a = s.gems(QStringLiteral("30041")), b = s.gems(QStringLiteral("30042"));
-        QVERIFY(open(base() + QStringLiteral("/Mission/index_multi_en.php?sid=%1&tid=%2&uid=20004").arg(s.school(), tid),
-                     QStringLiteral("teacher04")));
+        QVERIFY(
+            open(base() + QStringLiteral("/Mission/index_multi_en.php?sid=%1&tid=%2&uid=20004").arg(s.school(), tid),
+                 QStringLiteral("teacher04")));
         QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
             "document.getElementById('s30041').checked=true; document.getElementById('s30042').checked=true;"
             "document.getElementById('award').click(); true")));
@@ -159,7 +174,8 @@ private slots:
         QVERIFY(open(rewardPage() + QStringLiteral("?code=20002&id=") + q(evil), QStringLiteral("teacher02")));
         QCOMPARE(browser.eval(QStringLiteral("document.getElementById('injected') === null")).toBool(), true);
         QVERIFY(browser.eval(QStringLiteral("document.getElementById('error').textContent")).toString().endsWith(evil));
-        QVERIFY(browser.navigate(base() + QStringLiteral("/Plan/index.php?id=") + q(QStringLiteral("<b id=injected>x</b>"))));
+        QVERIFY(browser.navigate(base() + QStringLiteral("/Plan/index.php?id=") +
+                                 q(QStringLiteral("<b id=injected>x</b>"))));
         QCOMPARE(browser.eval(QStringLiteral("document.getElementById('injected') === null")).toBool(), true);
     }
 
@@ -169,16 +185,19 @@ private slots:
     }
 
     void productPictures() {
-        const JsonNode list = s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
+        const JsonNode list =
+            s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
         QVERIFY(list.count() > 0);
         const QString path = list[0]["product_path"].asText();
         QVERIFY(browser.navigate(base() + QLatin1Char('/') + path));
-        QCOMPARE(browser.eval(QStringLiteral("document.images.length && document.images[0].naturalWidth")).toInt(), 240);
+        QCOMPARE(browser.eval(QStringLiteral("document.images.length && document.images[0].naturalWidth")).toInt(),
+                 240);
     }
 
     // Each demo product, the ones already bought included, has its own drawn picture.
     void everyDemoProductHasItsOwnPicture() {
-        const JsonNode list = s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
+        const JsonNode list =
+            s.call(endpointPath(Endpoint::Shop), s.form({{"user_id", "30001"}, {"type", ""}}))["result"]["product"];
         QCOMPARE(list.count(), 20);
         httplib::SSLClient c("127.0.0.1", s.server->httpsPort());
         c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
@@ -186,7 +205,8 @@ private slots:
         QSet<QByteArray> seen;
         for (int i = 0; i < list.count(); ++i) {
             const QString path = list[i]["product_path"].asText();
-            QVERIFY2(QFile::exists(QStringLiteral(":/web/products/%1.svg").arg(QFileInfo(path).completeBaseName())), qPrintable(path));
+            QVERIFY2(QFile::exists(QStringLiteral(":/web/products/%1.svg").arg(QFileInfo(path).completeBaseName())),
+                     qPrintable(path));
             auto r = c.Get(("/" + path).toStdString());
             QVERIFY(r && r->status == 200);
             const QByteArray png = QByteArray::fromStdString(r->body);

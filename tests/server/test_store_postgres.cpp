@@ -20,7 +20,7 @@ class TestStorePostgres : public QObject {
     QString name_; // the role and its database
     QString address_;
 
-private slots:
+  private slots:
     void initTestCase() {
         admin_ = qEnvironmentVariable("SCHOOLGEMS_TEST_POSTGRES");
         if (admin_.isEmpty())
@@ -70,7 +70,8 @@ private slots:
                     }
                 }
             });
-        for (auto& t : threads) t.join();
+        for (auto& t : threads)
+            t.join();
         QVERIFY2(failures == 0, firstError.c_str());
         QCOMPARE(db.one("SELECT COUNT(*) FROM t")[0].toLongLong(), qint64(kThreads * kEach));
         // The limit held: the pool never had more than the server allowed.

@@ -20,7 +20,7 @@ class TestStoreSqlite : public QObject {
 
     qint64 count() { return db_->one("SELECT COUNT(*) FROM t")[0].toLongLong(); }
 
-private slots:
+  private slots:
     void init() {
         db_.reset();
         QFile::remove(dir_.filePath(QStringLiteral("s.sqlite")));
@@ -75,7 +75,8 @@ private slots:
                     tx.commit();
                 }
             });
-        for (auto& th : threads) th.join();
+        for (auto& th : threads)
+            th.join();
         QCOMPARE(count(), kThreads * kEach);
         // Each transaction read the count of the one before: no two saw the same.
         QCOMPARE(db_->one("SELECT COUNT(DISTINCT v) FROM t")[0].toLongLong(), kThreads * kEach);

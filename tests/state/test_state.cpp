@@ -33,7 +33,8 @@ void StateTest::gemKinds() {
     QFETCH(QStringList, names);
     QFETCH(QStringList, keys);
     std::array<QString, 5> in;
-    for (int i = 0; i < 5; ++i) in[std::size_t(i)] = names[i];
+    for (int i = 0; i < 5; ++i)
+        in[std::size_t(i)] = names[i];
     storeGemKinds(in);
     for (int i = 0; i < 5; ++i) {
         const auto k = std::size_t(i);
@@ -74,12 +75,21 @@ void StateTest::languageShow_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("chinese keeps CRLF") << "msg01_1" << "Ch_Zh" << QString::fromUtf8("無法與伺服器連接\r\n請稍後重新嘗試");
-    QTest::newRow("lower-case en falls back") << "msg01" << "en" << QString::fromUtf8("語言系統出現問題 ( en )");
-    QTest::newRow("shop 1") << "Shop_msg01" << "En" << "No product";
-    QTest::newRow("shop 2 same English") << "Shop_msg02" << "En" << "No product";
-    QTest::newRow("misspelling kept") << "pw_msg06" << "En" << "The system will lbe ogged out in 5 seconds";
-    QTest::newRow("ascii commas in chinese") << "msg01_2" << "Ch_Zh" << QString::fromUtf8("無法連線,請檢查你的連線");
+    QTest::newRow("chinese keeps CRLF") << "msg01_1"
+                                        << "Ch_Zh" << QString::fromUtf8("無法與伺服器連接\r\n請稍後重新嘗試");
+    QTest::newRow("lower-case en falls back") << "msg01"
+                                              << "en" << QString::fromUtf8("語言系統出現問題 ( en )");
+    QTest::newRow("shop 1") << "Shop_msg01"
+                            << "En"
+                            << "No product";
+    QTest::newRow("shop 2 same English") << "Shop_msg02"
+                                         << "En"
+                                         << "No product";
+    QTest::newRow("misspelling kept") << "pw_msg06"
+                                      << "En"
+                                      << "The system will lbe ogged out in 5 seconds";
+    QTest::newRow("ascii commas in chinese") << "msg01_2"
+                                             << "Ch_Zh" << QString::fromUtf8("無法連線,請檢查你的連線");
 }
 
 void StateTest::languageShow() {

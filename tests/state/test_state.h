@@ -19,7 +19,7 @@
 
 class StateTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initialValues();
     void gemKinds_data();
     void gemKinds();

@@ -25,12 +25,16 @@ void StateTest::deploymentErrors_data() {
                               << "00112233445566778899aabbccddee";
     QTest::newRow("iv not hex") << settingsWith("payload_iv", "zz112233445566778899aabbccddeeff") << "payload_iv"
                                 << "zz112233445566778899aabbccddeeff";
-    QTest::newRow("school id upper") << settingsWith("school_id", "3F9A2C7D1B8E4A6F0C5D9E2B7A1F4C8D") << "school_id" << "";
-    QTest::newRow("app code 6") << settingsWith("app_code", "GEMSDE") << "app_code" << "";
-    QTest::newRow("missing base") << settingsWith("server_base_plain", QJsonValue::Undefined) << "server_base_plain" << "";
+    QTest::newRow("school id upper") << settingsWith("school_id", "3F9A2C7D1B8E4A6F0C5D9E2B7A1F4C8D") << "school_id"
+                                     << "";
+    QTest::newRow("app code 6") << settingsWith("app_code", "GEMSDE") << "app_code"
+                                << "";
+    QTest::newRow("missing base") << settingsWith("server_base_plain", QJsonValue::Undefined) << "server_base_plain"
+                                  << "";
     QTest::newRow("passphrase number") << settingsWith("payload_passphrase", 12345678901.0) << "payload_passphrase"
                                        << "12345678901";
-    QTest::newRow("timeout zero") << settingsWith("transfer_timeout_seconds", 0) << "transfer_timeout_seconds" << "";
+    QTest::newRow("timeout zero") << settingsWith("transfer_timeout_seconds", 0) << "transfer_timeout_seconds"
+                                  << "";
     QTest::newRow("timeout an hour") << settingsWith("transfer_timeout_seconds", 3600) << "transfer_timeout_seconds"
                                      << "";
     QTest::newRow("timeout as text") << settingsWith("transfer_timeout_seconds", "30") << "transfer_timeout_seconds"
@@ -89,13 +93,20 @@ void StateTest::builtInSettingsSendNothingInClear() {
 void StateTest::cleartextSettingsAreRefused_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("plain base over http") << "server_base_plain" << "http://127.0.0.1:8080";
-    QTest::newRow("secured base over http") << "server_base_secured" << "http://127.0.0.1:8443";
-    QTest::newRow("web pages over http") << "web_base" << "http://127.0.0.1:8443";
-    QTest::newRow("relay over http") << "relay_endpoint" << "http://127.0.0.1:8080/relay/catsend.php";
-    QTest::newRow("upper-case scheme is still http") << "relay_endpoint" << "HTTP://127.0.0.1/relay.php";
-    QTest::newRow("no scheme") << "server_base_plain" << "127.0.0.1:8443";
-    QTest::newRow("no host") << "server_base_plain" << "https:///x";
+    QTest::newRow("plain base over http") << "server_base_plain"
+                                          << "http://127.0.0.1:8080";
+    QTest::newRow("secured base over http") << "server_base_secured"
+                                            << "http://127.0.0.1:8443";
+    QTest::newRow("web pages over http") << "web_base"
+                                         << "http://127.0.0.1:8443";
+    QTest::newRow("relay over http") << "relay_endpoint"
+                                     << "http://127.0.0.1:8080/relay/catsend.php";
+    QTest::newRow("upper-case scheme is still http") << "relay_endpoint"
+                                                     << "HTTP://127.0.0.1/relay.php";
+    QTest::newRow("no scheme") << "server_base_plain"
+                               << "127.0.0.1:8443";
+    QTest::newRow("no host") << "server_base_plain"
+                             << "https:///x";
 }
 
 void StateTest::cleartextSettingsAreRefused() {

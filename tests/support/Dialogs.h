@@ -13,7 +13,8 @@
 inline void collectDialogs(QQuickItem* item, QStringList& out) {
     if (!item || !item->isVisible()) return;
     if (auto* box = UiElement(item).script<MessageBox>()) out << box->message;
-    for (QQuickItem* c : item->childItems()) collectDialogs(c, out);
+    for (QQuickItem* c : item->childItems())
+        collectDialogs(c, out);
 }
 inline QStringList dialogTexts(TestShell& t) {
     QStringList out;
@@ -26,7 +27,8 @@ inline void closeDialogs(TestShell& t) {
     std::function<void(QQuickItem*)> walk = [&walk](QQuickItem* item) {
         if (!item) return;
         if (auto* box = UiElement(item).script<MessageBox>(); box && item->isVisible()) box->close_btn();
-        for (QQuickItem* c : item->childItems()) walk(c);
+        for (QQuickItem* c : item->childItems())
+            walk(c);
     };
     walk(t.navigator().currentRoot().item());
 }

@@ -15,8 +15,8 @@ inline constexpr const char* kRosterHeader = "login,name_en,name_tc,role,grade,c
 
 // False when the administrator or a line of the roster was refused.
 inline bool startSchool(Db& db, const QString& school, const QByteArray& rosterRows) {
-    if (store::addAdministrator(db, school, QStringLiteral("head"), QStringLiteral("Grace Fung"), QStringLiteral("馮校長"),
-                                QStringLiteral("headpassword"), QStringLiteral("test")))
+    if (store::addAdministrator(db, school, QStringLiteral("head"), QStringLiteral("Grace Fung"),
+                                QStringLiteral("馮校長"), QStringLiteral("headpassword"), QStringLiteral("test")))
         return false;
     return roster::importCsv(db, school, kRosterHeader + rosterRows, false, QStringLiteral("test")).problems.isEmpty();
 }

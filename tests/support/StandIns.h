@@ -3,8 +3,8 @@
 // version check the screens start on opening.
 
 #include "Navigator.h"
-#include "ScreenRegistry.h"
 #include "ScreenOpening.h"
+#include "ScreenRegistry.h"
 #include "ScreenScript.h"
 #include "TestShell.h"
 
@@ -17,7 +17,8 @@ class StandIn : public ScreenScript {};
 // Registers a blank stand-in for each name, on top of a real screen of that name.
 inline void registerStandIns(const QStringList& names) {
     const QUrl blank(QStringLiteral("qrc:/Schoolgems/Screens/common/Shell_Preview.qml"));
-    for (const QString& n : names) ScreenRegistry::add<StandIn>(n, blank);
+    for (const QString& n : names)
+        ScreenRegistry::add<StandIn>(n, blank);
 }
 // The same, but a name already registered (a real screen) keeps what it has.
 inline void registerMissingStandIns(const QStringList& names) {

@@ -31,5 +31,6 @@ inline bool choose(TestShell& t, const QString& dropdown, int index) {
 // Rows far below the view are built as the list scrolls there: scroll to the end, as a user would.
 inline void scrollToEnd(TestShell& t) {
     const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
-    view.setProperty("contentY", std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
+    view.setProperty("contentY",
+                     std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
 }

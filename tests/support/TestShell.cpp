@@ -22,9 +22,8 @@ void registerOnce() {
 } // namespace
 
 TestShell::TestShell(QSize windowSize) : shell_((registerOnce(), windowSize)) {
-    user_info::Aspect_ratio = double(windowSize.width()) / windowSize.height() < 0.65
-                                  ? QStringLiteral("16:9")
-                                  : QStringLiteral("4:3");
+    user_info::Aspect_ratio =
+        double(windowSize.width()) / windowSize.height() < 0.65 ? QStringLiteral("16:9") : QStringLiteral("4:3");
     shell_.window().show();
     if (!QTest::qWaitForWindowExposed(&shell_.window())) qWarning("test window not exposed");
 }
@@ -73,11 +72,14 @@ bool TestShell::typeInto(const UiElement& element, const QString& text) {
     if (!field->hasActiveFocus()) return false;
     QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&window(), Qt::Key_Delete);
-    for (QChar ch : text) QTest::keyClick(&window(), ch.toLatin1());
+    for (QChar ch : text)
+        QTest::keyClick(&window(), ch.toLatin1());
     return true;
 }
 
-QString TestShell::savePng(const QString& fileName) { return saveWindowPng(shell_.window(), fileName); }
+QString TestShell::savePng(const QString& fileName) {
+    return saveWindowPng(shell_.window(), fileName);
+}
 
 QString saveWindowPng(QQuickWindow& window, const QString& fileName) {
     const QString dir = qEnvironmentVariable("SG_TEST_OUTPUT", QDir::tempPath());

@@ -12,7 +12,7 @@
 class QQuickWindow;
 
 class TestShell {
-public:
+  public:
     // Registers the screens (once per process), sets user_info::Aspect_ratio from the shape as
     // the login screen would, and shows the window offscreen.
     explicit TestShell(QSize windowSize = QSize(540, 960));
@@ -38,7 +38,7 @@ public:
     // Saves the window as <SG_TEST_OUTPUT>/<fileName>.png; returns the path, empty on failure.
     QString savePng(const QString& fileName);
 
-private:
+  private:
     AppShell shell_;
 };
 

@@ -7,6 +7,7 @@
 // Each count as its decimal text, as a gem count is shown.
 inline QStringList asTexts(const QList<int>& counts) {
     QStringList out;
-    for (int n : counts) out.append(QString::number(n));
+    for (int n : counts)
+        out.append(QString::number(n));
     return out;
 }

@@ -2,8 +2,8 @@
 
 #include "PeerTools.h"
 
-#include <QJsonDocument>
 #include <QCryptographicHash>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -52,12 +52,13 @@ class ToolTest : public QObject {
     QByteArray keyHex, ivHex;
     QString openssl;
 
-private slots:
+  private slots:
     void initTestCase() {
         QFile f(QStringLiteral(SG_DEPLOYMENT_FILE));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-        keyHex = QCryptographicHash::hash(o.value("payload_passphrase").toString().toUtf8(), QCryptographicHash::Sha256).toHex();
+        keyHex = QCryptographicHash::hash(o.value("payload_passphrase").toString().toUtf8(), QCryptographicHash::Sha256)
+                     .toHex();
         ivHex = o.value("payload_iv").toString().toLatin1();
         openssl = QStandardPaths::findExecutable("openssl");
         QVERIFY(!openssl.isEmpty());
@@ -119,7 +120,8 @@ private slots:
     void chunkBoundaries() {
         QFETCH(int, size);
         QByteArray plain(size, Qt::Uninitialized);
-        for (int i = 0; i < size; ++i) plain[i] = char((i * 131 + i / 7) & 0xff); // all byte values, not UTF-8
+        for (int i = 0; i < size; ++i)
+            plain[i] = char((i * 131 + i / 7) & 0xff); // all byte values, not UTF-8
         const Run sealed = tool({"seal"}, plain);
         QCOMPARE(sealed.code, 0);
         const PeerResult theirs = runPeer(openssl, opensslArgs(false, keyHex, ivHex, true), plain);

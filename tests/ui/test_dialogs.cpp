@@ -23,7 +23,7 @@ QList<UiElement> dialogsUnder(const UiElement& background) {
 class TestDialogs : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -34,7 +34,7 @@ private slots:
     void closeFromAClosedScreenLeavesTheNextOverlay();
     void routineHostServesOnlyTheOpenScreen();
 
-private:
+  private:
     std::unique_ptr<TestShell> shell;
 };
 
@@ -48,7 +48,9 @@ void TestDialogs::init() {
     QVERIFY(shell->open(QStringLiteral("Shell_Preview")));
 }
 
-void TestDialogs::cleanup() { shell.reset(); }
+void TestDialogs::cleanup() {
+    shell.reset();
+}
 
 void TestDialogs::twoDialogsStackAndCloseTopFirst() {
     const UiElement background = shell->find(QStringLiteral("Background"));

@@ -9,7 +9,7 @@
 class TestLayoutRect : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void geometry_data();
     void geometry();
     void setOffsets_data();
@@ -25,29 +25,26 @@ void TestLayoutRect::geometry_data() {
     QTest::addColumn<QPointF>("pivot");
     QTest::addColumn<QPointF>("position");
     QTest::addColumn<QPointF>("sizeDelta");
-    QTest::addColumn<QRectF>("expected");   // Qt Quick x, y, width, height
+    QTest::addColumn<QRectF>("expected"); // Qt Quick x, y, width, height
     QTest::addColumn<QPointF>("offsetMin");
     QTest::addColumn<QPointF>("offsetMax");
 
-    QTest::newRow("centred box") << QPointF(0.5, 0.5) << QPointF(0.5, 0.5) << QPointF(0.5, 0.5)
-                                 << QPointF(0, 0) << QPointF(200, 100) << QRectF(400, 950, 200, 100)
-                                 << QPointF(-100, -50) << QPointF(100, 50);
-    QTest::newRow("stretched, top cut 150") << QPointF(0, 0) << QPointF(1, 1) << QPointF(0.5, 0.5)
-                                            << QPointF(0, -75) << QPointF(0, -150)
-                                            << QRectF(0, 150, 1000, 1850) << QPointF(0, 0) << QPointF(0, -150);
-    QTest::newRow("top bar") << QPointF(0, 1) << QPointF(1, 1) << QPointF(0.5, 1) << QPointF(0, 0)
-                             << QPointF(0, 300) << QRectF(0, 0, 1000, 300) << QPointF(0, -300) << QPointF(0, 0);
+    QTest::newRow("centred box") << QPointF(0.5, 0.5) << QPointF(0.5, 0.5) << QPointF(0.5, 0.5) << QPointF(0, 0)
+                                 << QPointF(200, 100) << QRectF(400, 950, 200, 100) << QPointF(-100, -50)
+                                 << QPointF(100, 50);
+    QTest::newRow("stretched, top cut 150")
+        << QPointF(0, 0) << QPointF(1, 1) << QPointF(0.5, 0.5) << QPointF(0, -75) << QPointF(0, -150)
+        << QRectF(0, 150, 1000, 1850) << QPointF(0, 0) << QPointF(0, -150);
+    QTest::newRow("top bar") << QPointF(0, 1) << QPointF(1, 1) << QPointF(0.5, 1) << QPointF(0, 0) << QPointF(0, 300)
+                             << QRectF(0, 0, 1000, 300) << QPointF(0, -300) << QPointF(0, 0);
     QTest::newRow("lower left") << QPointF(0, 0) << QPointF(0, 0) << QPointF(0, 0) << QPointF(30, 40)
-                                << QPointF(100, 50) << QRectF(30, 1910, 100, 50) << QPointF(30, 40)
-                                << QPointF(130, 90);
-    QTest::newRow("third row of a list") << QPointF(0, 1) << QPointF(1, 1) << QPointF(0.5, 1)
-                                         << QPointF(0, -1160) << QPointF(-40, 500)
-                                         << QRectF(20, 1160, 960, 500) << QPointF(20, -1660)
+                                << QPointF(100, 50) << QRectF(30, 1910, 100, 50) << QPointF(30, 40) << QPointF(130, 90);
+    QTest::newRow("third row of a list") << QPointF(0, 1) << QPointF(1, 1) << QPointF(0.5, 1) << QPointF(0, -1160)
+                                         << QPointF(-40, 500) << QRectF(20, 1160, 960, 500) << QPointF(20, -1660)
                                          << QPointF(-20, -1160);
-    QTest::newRow("middle band, right pivot") << QPointF(0.2, 0.5) << QPointF(0.8, 0.5) << QPointF(1, 0.5)
-                                              << QPointF(-10, 0) << QPointF(20, 60)
-                                              << QRectF(170, 970, 620, 60) << QPointF(-30, -30)
-                                              << QPointF(-10, 30);
+    QTest::newRow("middle band, right pivot")
+        << QPointF(0.2, 0.5) << QPointF(0.8, 0.5) << QPointF(1, 0.5) << QPointF(-10, 0) << QPointF(20, 60)
+        << QRectF(170, 970, 620, 60) << QPointF(-30, -30) << QPointF(-10, 30);
 }
 
 void TestLayoutRect::geometry() {
@@ -89,9 +86,8 @@ void TestLayoutRect::setOffsets_data() {
                                               << QPointF(0, 0) << QPointF(25, 25) << QPointF(50, 50);
     QTest::newRow("upper to (0,-150), stretched") << QPointF(0.5, 0.5) << QPointF(0, 0) << QPointF(0, 0) << false
                                                   << QPointF(0, -150) << QPointF(0, -75) << QPointF(0, -150);
-    QTest::newRow("upper to (0,150), top-left pivot") << QPointF(0, 1) << QPointF(10, -20) << QPointF(200, 100)
-                                                      << false << QPointF(0, 150) << QPointF(10, 150)
-                                                      << QPointF(-10, 270);
+    QTest::newRow("upper to (0,150), top-left pivot") << QPointF(0, 1) << QPointF(10, -20) << QPointF(200, 100) << false
+                                                      << QPointF(0, 150) << QPointF(10, 150) << QPointF(-10, 270);
     QTest::newRow("lower to 0, top pivot") << QPointF(0.5, 1) << QPointF(0, -580) << QPointF(0, 400) << true
                                            << QPointF(0, 0) << QPointF(0, -580) << QPointF(0, -580);
 }

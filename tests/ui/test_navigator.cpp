@@ -3,8 +3,8 @@
 #include "ElementScript.h"
 #include "MessageBox.h"
 #include "Navigator.h"
-#include "ScreenRegistry.h"
 #include "Records.h"
+#include "ScreenRegistry.h"
 #include "Templates.h"
 #include "TestShell.h"
 
@@ -34,7 +34,7 @@ QCoro::Task<> waitingRoutine(QObject* owner) {
 }
 
 class WaitingScreen : public ScreenScript {
-public:
+  public:
     void opening() override { waitingRoutine(this); }
 };
 
@@ -44,7 +44,7 @@ const QUrl kPreview(QStringLiteral("qrc:/Schoolgems/Screens/common/Shell_Preview
 class TestNavigator : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void waitingRoutineEndsWithItsScreen_data();
     void waitingRoutineEndsWithItsScreen();

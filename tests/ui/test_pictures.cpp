@@ -14,7 +14,7 @@
 class TestPictures : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void pixelSizeSteps_data() {
         QTest::addColumn<double>("scale");
         QTest::addColumn<double>("units");
@@ -52,15 +52,18 @@ private slots:
         const double scale = DesignCanvas::placement(QSizeF(window)).scale;
         int checked = 0;
         QList<QQuickItem*> items{t.window().contentItem()};
-        for (qsizetype i = 0; i < items.size(); ++i) items.append(items[i]->childItems());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items.append(items[i]->childItems());
         for (QQuickItem* img : items) {
-            if (!img->inherits("QQuickImage") || img->property("source").toUrl().isEmpty() || img->width() <= 0) continue;
+            if (!img->inherits("QQuickImage") || img->property("source").toUrl().isEmpty() || img->width() <= 0)
+                continue;
             QTRY_COMPARE(img->property("status").toInt(), 1); // Image.Ready
             const double onScreen = std::max(img->width(), img->height()) * scale;
             const QSize drawn = img->property("sourceSize").toSize();
             const int longest = std::max(drawn.width(), drawn.height());
             QVERIFY2(longest >= onScreen - 0.5, qPrintable(QStringLiteral("%1 px for %2").arg(longest).arg(onScreen)));
-            QVERIFY2(longest <= std::max(16.0, onScreen * 1.5 + 1), qPrintable(QStringLiteral("%1 px for %2").arg(longest).arg(onScreen)));
+            QVERIFY2(longest <= std::max(16.0, onScreen * 1.5 + 1),
+                     qPrintable(QStringLiteral("%1 px for %2").arg(longest).arg(onScreen)));
             ++checked;
         }
         QVERIFY(checked > 0);

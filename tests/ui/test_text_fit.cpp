@@ -23,7 +23,9 @@ Label makeLabel(QQmlEngine& engine, const QString& text, QSizeF box, int maxSize
                 const char* wrap = "Text.WrapAnywhere") {
     QQmlComponent c(&engine);
     c.setData(QStringLiteral("import QtQuick\nText { font.family: \"Noto Sans\"; wrapMode: %1 }")
-                  .arg(QLatin1String(wrap)).toUtf8(), QUrl());
+                  .arg(QLatin1String(wrap))
+                  .toUtf8(),
+              QUrl());
     Label l{std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(c.create()))};
     QFont f = l.item->property("font").value<QFont>();
     f.setPixelSize(maxSize);
@@ -44,7 +46,7 @@ QFont notoAt(int px) {
 class TestTextFit : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void ellipsis_data();
     void ellipsis();
     void quickFitIsBestFitMinusTwo();
@@ -52,7 +54,7 @@ private slots:
     void multiLine();
     void measuringPass();
 
-private:
+  private:
     QQmlEngine engine;
 };
 
@@ -64,8 +66,8 @@ void TestTextFit::ellipsis_data() {
 
     QTest::newRow("fits") << QStringLiteral("Helped the library") << 0 << 1.5 << QStringLiteral("Helped the library");
     QTest::newRow("10 of 25 shown") << kAlphabet25 << 10 << 1.5 << kAlphabet25.left(9) + QChar(0x2026);
-    QTest::newRow("two lines of 10 shown") << QString(25, QLatin1Char('n')) << 10 << 2.5
-                                           << QString(19, QLatin1Char('n')) + QChar(0x2026);
+    QTest::newRow("two lines of 10 shown")
+        << QString(25, QLatin1Char('n')) << 10 << 2.5 << QString(19, QLatin1Char('n')) + QChar(0x2026);
     QTest::newRow("no line fits") << kAlphabet25 << 10 << 0.5 << kAlphabet25;
     QTest::newRow("empty") << QString() << 0 << 1.5 << QString();
 }
@@ -109,7 +111,8 @@ void TestTextFit::multiLine_data() {
     QTest::newRow("ascii takes the quick fit") << QStringLiteral("Health") << QSizeF(600, 200) << 10 << -1;
     QTest::newRow("chinese fits at the maximum") << QStringLiteral("健康生活") << QSizeF(400, 100) << 10 << 38;
     QTest::newRow("nothing fits, minimum 10") << QStringLiteral("健康生活每日運動") << QSizeF(5, 5) << 10 << 8;
-    QTest::newRow("nothing fits, minimum 2 floors at 4") << QStringLiteral("健康生活每日運動") << QSizeF(5, 5) << 2 << 2;
+    QTest::newRow("nothing fits, minimum 2 floors at 4")
+        << QStringLiteral("健康生活每日運動") << QSizeF(5, 5) << 2 << 2;
 }
 
 void TestTextFit::multiLine() {
@@ -129,8 +132,8 @@ void TestTextFit::measuringPass() {
     // Three words that wrap one per line: measured as three lines no wider than the widest.
     const QFontMetricsF fm(notoAt(40));
     const double wordWidth = fm.horizontalAdvance(QStringLiteral("wwww"));
-    Label words = makeLabel(engine, QStringLiteral("wwww wwww wwww"), QSizeF(wordWidth * 1.5, 1000), 40, 10,
-                            "Text.WordWrap");
+    Label words =
+        makeLabel(engine, QStringLiteral("wwww wwww wwww"), QSizeF(wordWidth * 1.5, 1000), 40, 10, "Text.WordWrap");
     const QSizeF m = QBTextSizeDetection::refineWithFontSize(40, words.element());
     QVERIFY2(m.height() > fm.height() * 2.5 && m.height() < fm.height() * 3.5, qPrintable(QString::number(m.height())));
     QVERIFY2(m.width() < wordWidth * 1.5, qPrintable(QString::number(m.width())));

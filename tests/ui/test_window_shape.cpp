@@ -19,7 +19,7 @@ class Blank : public ScreenScript {
 class TestWindowShape : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void placement_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<double>("canvasHeight");
@@ -49,7 +49,8 @@ private slots:
     }
 
     void resizeKeepsTheScreenOpen() {
-        ScreenRegistry::add<Blank>(QStringLiteral("T_Blank"), QUrl(QStringLiteral("qrc:/Schoolgems/Screens/common/Shell_Preview.qml")));
+        ScreenRegistry::add<Blank>(QStringLiteral("T_Blank"),
+                                   QUrl(QStringLiteral("qrc:/Schoolgems/Screens/common/Shell_Preview.qml")));
         AppShell shell(QSize(540, 960));
         shell.window().show();
         QVERIFY(Navigator::open(QStringLiteral("T_Blank")));

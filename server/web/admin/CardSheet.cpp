@@ -21,7 +21,8 @@ Qr qrRuns(const QString& text) {
                 continue;
             }
             const int start = x;
-            while (x < m.width() && m.get(x, y)) ++x;
+            while (x < m.width() && m.get(x, y))
+                ++x;
             q.runs.append({start + kQuiet, y + kQuiet, x - start});
         }
     }

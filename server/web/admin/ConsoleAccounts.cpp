@@ -26,25 +26,30 @@
 namespace console {
 namespace {
 void rosterPage(Page& p) {
-    p.forms.push_back(Form("import", "/admin/roster", true, QStringLiteral("Import a roster"), QStringLiteral("匯入名冊"),
-                           QStringLiteral("Import"), QStringLiteral("匯入"))
-                          .note(QStringLiteral("CSV in UTF-8 with the columns login,name_en,name_tc,role,grade,class,class_no,gender,password. "
-                                               "One bad line refuses the whole file. 整個檔案如有一行錯誤便不會匯入。"))
-                          .file("file", QStringLiteral("Roster file"), QStringLiteral("名冊檔案"), ".csv,text/csv")
-                          .check("dry_run", QStringLiteral("Dry run: only show what would change"), QStringLiteral("試行：只顯示將會更改的內容"), true)
-                          .done());
-    p.forms.push_back(Form("account", "/admin/accounts", true, QStringLiteral("One account"), QStringLiteral("個別帳戶"),
-                           QStringLiteral("Apply"), QStringLiteral("套用"))
+    p.forms.push_back(
+        Form("import", "/admin/roster", true, QStringLiteral("Import a roster"), QStringLiteral("匯入名冊"),
+             QStringLiteral("Import"), QStringLiteral("匯入"))
+            .note(QStringLiteral(
+                "CSV in UTF-8 with the columns login,name_en,name_tc,role,grade,class,class_no,gender,password. "
+                "One bad line refuses the whole file. 整個檔案如有一行錯誤便不會匯入。"))
+            .file("file", QStringLiteral("Roster file"), QStringLiteral("名冊檔案"), ".csv,text/csv")
+            .check("dry_run", QStringLiteral("Dry run: only show what would change"),
+                   QStringLiteral("試行：只顯示將會更改的內容"), true)
+            .done());
+    p.forms.push_back(Form("account", "/admin/accounts", true, QStringLiteral("One account"),
+                           QStringLiteral("個別帳戶"), QStringLiteral("Apply"), QStringLiteral("套用"))
                           .text("login", QStringLiteral("Login"), QStringLiteral("登入名稱"), {}, "text", true)
                           .select("do", QStringLiteral("Change"), QStringLiteral("更改"),
                                   {{"disable", QStringLiteral("Disable (ends its sessions) 停用")},
                                    {"enable", QStringLiteral("Enable 啟用")},
                                    {"reset", QStringLiteral("New password 新密碼")}},
                                   QStringLiteral("disable"))
-                          .text("password", QStringLiteral("New password (at least 10 characters)"), QStringLiteral("新密碼（最少10個字元）"), {}, "password")
+                          .text("password", QStringLiteral("New password (at least 10 characters)"),
+                                QStringLiteral("新密碼（最少10個字元）"), {}, "password")
                           .done());
     Table t("roster-export", QStringLiteral("Export"), QStringLiteral("匯出"), {});
-    t.link(QStringLiteral("/admin/roster.csv"), "export-roster", QStringLiteral("Roster as CSV"), QStringLiteral("名冊 CSV"));
+    t.link(QStringLiteral("/admin/roster.csv"), "export-roster", QStringLiteral("Roster as CSV"),
+           QStringLiteral("名冊 CSV"));
     Data td = t.done();
     td.set("is_empty", false);
     td.set("head", web::list());
@@ -85,7 +90,8 @@ void home(Ctx& c) {
     Data d;
     d.set("who", str(whoText(c.who)));
     d.set("pages", pages);
-    web::send(c.res, 200, web::renderPage(QStringLiteral("Console"), QStringLiteral("管理"), QStringLiteral("console_home"), d));
+    web::send(c.res, 200,
+              web::renderPage(QStringLiteral("Console"), QStringLiteral("管理"), QStringLiteral("console_home"), d));
 }
 
 void rosterGet(Ctx& c) {
@@ -107,21 +113,29 @@ void rosterPost(Ctx& c) {
                                                    QString::fromStdString(c.req.get_file_value("file").filename));
         if (!r.problems.isEmpty()) {
             msg = errorMsg(QStringLiteral("Nothing was imported: the file has problems. 檔案有錯誤，未有匯入。"));
-            for (const QString& pr : r.problems) p.line(false, pr);
+            for (const QString& pr : r.problems)
+                p.line(false, pr);
         } else {
             msg = dry ? web::message(web::Msg::Note,
                                      QStringLiteral("Dry run: %1 to add, %2 to update, %3 unchanged; nothing written")
-                                         .arg(r.added.size()).arg(r.updated.size()).arg(r.unchanged.size()),
+                                         .arg(r.added.size())
+                                         .arg(r.updated.size())
+                                         .arg(r.unchanged.size()),
                                      QStringLiteral("試行：沒有寫入任何資料"), QStringLiteral("done"))
                       : doneMsg(QStringLiteral("Imported: %1 added, %2 updated, %3 unchanged")
-                                    .arg(r.added.size()).arg(r.updated.size()).arg(r.unchanged.size()),
+                                    .arg(r.added.size())
+                                    .arg(r.updated.size())
+                                    .arg(r.unchanged.size()),
                                 QStringLiteral("已匯入"));
-            for (const QString& l : r.added) p.line(true, (dry ? QStringLiteral("would add ") : QStringLiteral("added ")) + l);
-            for (const QString& l : r.updated) p.line(true, (dry ? QStringLiteral("would update ") : QStringLiteral("updated ")) + l);
+            for (const QString& l : r.added)
+                p.line(true, (dry ? QStringLiteral("would add ") : QStringLiteral("added ")) + l);
+            for (const QString& l : r.updated)
+                p.line(true, (dry ? QStringLiteral("would update ") : QStringLiteral("updated ")) + l);
             if (!r.madePasswords.isEmpty()) {
-                Table t("passwords", QStringLiteral("New passwords, shown only now"), QStringLiteral("新密碼（只顯示一次）"),
-                        {{"Login", "登入名稱"}, {"Password", "密碼"}});
-                for (const auto& [login, pw] : r.madePasswords) t.rows.push_back(Row_().cell(login).cell(pw).done());
+                Table t("passwords", QStringLiteral("New passwords, shown only now"),
+                        QStringLiteral("新密碼（只顯示一次）"), {{"Login", "登入名稱"}, {"Password", "密碼"}});
+                for (const auto& [login, pw] : r.madePasswords)
+                    t.rows.push_back(Row_().cell(login).cell(pw).done());
                 p.tables.push_back(t.done());
             }
         }
@@ -137,19 +151,25 @@ void accountsPost(Ctx& c) {
     std::optional<QString> err;
     if (what == QLatin1String("reset")) {
         const QString pw = field(c.req, "password");
-        if (pw.size() < 10) err = QStringLiteral("The password must have at least 10 characters. 密碼最少要有10個字元。");
-        else err = store::resetPassword(c.db, c.school, login, pw, c.who.user.id);
+        if (pw.size() < 10)
+            err = QStringLiteral("The password must have at least 10 characters. 密碼最少要有10個字元。");
+        else
+            err = store::resetPassword(c.db, c.school, login, pw, c.who.user.id);
     } else if (what == QLatin1String("disable") || what == QLatin1String("enable")) {
         if (what == QLatin1String("disable") && login == c.who.user.userName)
             err = QStringLiteral("You cannot disable your own account. 你不可停用自己的帳戶。");
-        else err = store::setDisabled(c.db, c.school, login, what == QLatin1String("disable"), c.who.user.id);
+        else
+            err = store::setDisabled(c.db, c.school, login, what == QLatin1String("disable"), c.who.user.id);
     } else {
         err = QStringLiteral("Choose what to change. 請選擇要更改的項目。");
     }
     rosterPage(p);
     sendPage(c.req, c.res, c.who, QStringLiteral("Accounts and roster"), QStringLiteral("帳戶及名冊"), p,
-             err ? errorMsg(*err) : doneMsg(QStringLiteral("Done for ") + login, QStringLiteral("已完成")), err ? 400 : 200);
+             err ? errorMsg(*err) : doneMsg(QStringLiteral("Done for ") + login, QStringLiteral("已完成")),
+             err ? 400 : 200);
 }
 
-void rosterCsv(Ctx& c) { sendCsv(c.res, roster::exportCsv(c.db, c.school), "roster.csv"); }
+void rosterCsv(Ctx& c) {
+    sendCsv(c.res, roster::exportCsv(c.db, c.school), "roster.csv");
+}
 } // namespace console

@@ -52,7 +52,13 @@ void awardsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
     const QList<GemKind> kinds = gemKinds(c.db, c.school);
     Table t("awards", c.who.administrator ? QStringLiteral("Awards") : QStringLiteral("Awards you gave"),
             c.who.administrator ? QStringLiteral("獎勵紀錄") : QStringLiteral("你給予的獎勵"),
-            {{"When", "時間"}, {"Student", "學生"}, {"Gems", "寶石"}, {"Title", "標題"}, {"By", "給予者"}, {"How", "來源"}, {"", ""}});
+            {{"When", "時間"},
+             {"Student", "學生"},
+             {"Gems", "寶石"},
+             {"Title", "標題"},
+             {"By", "給予者"},
+             {"How", "來源"},
+             {"", ""}});
     for (const store::Award& a : store::awards(c.db, c.school, f)) {
         Row_ r;
         r.cell(a.at)
@@ -61,8 +67,10 @@ void awardsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
             .cell(a.title)
             .cell(a.giverName.isEmpty() ? a.giverId : a.giverName)
             .cell(a.source);
-        if (a.reversed) r.cell(QStringLiteral("Reversed 已撤回"));
-        else r.acts("/admin/awards", a.id, {{"reverse", QStringLiteral("Reverse"), QStringLiteral("撤回"), true, true}});
+        if (a.reversed)
+            r.cell(QStringLiteral("Reversed 已撤回"));
+        else
+            r.acts("/admin/awards", a.id, {{"reverse", QStringLiteral("Reverse"), QStringLiteral("撤回"), true, true}});
         t.rows.push_back(r.done());
     }
     p.tables.push_back(t.done());
@@ -70,27 +78,34 @@ void awardsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
 }
 } // namespace
 
-void awardsGet(Ctx& c) { awardsPage(c, std::nullopt); }
+void awardsGet(Ctx& c) {
+    awardsPage(c, std::nullopt);
+}
 
 void awardsPost(Ctx& c) {
     bool num = false;
     const qint64 id = field(c.req, "id").toLongLong(&num);
     std::optional<QString> err;
-    if (!num) err = QStringLiteral("No such award. 沒有此獎勵。");
+    if (!num)
+        err = QStringLiteral("No such award. 沒有此獎勵。");
     else if (!c.who.administrator && !store::awardGivenBy(c.db, id, c.who.user.id))
         err = QStringLiteral("You can reverse only the awards you gave. 你只可撤回自己給予的獎勵。");
-    else err = store::reverseAward(c.db, c.school, id, c.who.user.id, field(c.req, "reason"));
-    awardsPage(c, err ? errorMsg(*err) : doneMsg(QStringLiteral("Award %1 reversed").arg(id), QStringLiteral("獎勵已撤回")),
-               err ? 400 : 200);
+    else
+        err = store::reverseAward(c.db, c.school, id, c.who.user.id, field(c.req, "reason"));
+    awardsPage(
+        c, err ? errorMsg(*err) : doneMsg(QStringLiteral("Award %1 reversed").arg(id), QStringLiteral("獎勵已撤回")),
+        err ? 400 : 200);
 }
 
 void cardsGet(Ctx& c) {
     Page p;
-    p.forms.push_back(Form("cards", "/admin/cards", true, QStringLiteral("Print the cards of a class"), QStringLiteral("列印班別學生證"),
-                           QStringLiteral("Make the sheet"), QStringLiteral("製作列印頁"))
-                          .note(QStringLiteral("New cards are made: the class's earlier cards stop working. 會製作新卡，該班的舊卡將會失效。"))
-                          .select("class", QStringLiteral("Class"), QStringLiteral("班別"), classOptions(c.db, c.school, false), {})
-                          .done());
+    p.forms.push_back(
+        Form("cards", "/admin/cards", true, QStringLiteral("Print the cards of a class"),
+             QStringLiteral("列印班別學生證"), QStringLiteral("Make the sheet"), QStringLiteral("製作列印頁"))
+            .note(QStringLiteral(
+                "New cards are made: the class's earlier cards stop working. 會製作新卡，該班的舊卡將會失效。"))
+            .select("class", QStringLiteral("Class"), QStringLiteral("班別"), classOptions(c.db, c.school, false), {})
+            .done());
     sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p);
 }
 
@@ -130,7 +145,8 @@ void cardsPost(Ctx& c) {
     Data d;
     d.set("who", str(whoText(c.who)));
     d.set("cards", list);
-    web::send(c.res, 200, web::renderPage(QStringLiteral("Student cards ") + cls, QStringLiteral("學生證 ") + cls,
-                                          QStringLiteral("console_cards"), d));
+    web::send(c.res, 200,
+              web::renderPage(QStringLiteral("Student cards ") + cls, QStringLiteral("學生證 ") + cls,
+                              QStringLiteral("console_cards"), d));
 }
 } // namespace console

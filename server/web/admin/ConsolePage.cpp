@@ -75,7 +75,9 @@ Data errorMsg(const QString& text) {
     return web::message(web::Msg::Error, en, tc);
 }
 
-Data doneMsg(const QString& en, const QString& tc) { return web::message(web::Msg::Done, en, tc, QStringLiteral("done")); }
+Data doneMsg(const QString& en, const QString& tc) {
+    return web::message(web::Msg::Done, en, tc, QStringLiteral("done"));
+}
 
 QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool withAll) {
     QList<QPair<QString, QString>> out;
@@ -90,5 +92,7 @@ QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool 
     return out;
 }
 
-QString gemsLine(const QList<GemKind>& kinds, const Gems& g) { return web::gemsText(kinds, g, true); }
+QString gemsLine(const QList<GemKind>& kinds, const Gems& g) {
+    return web::gemsText(kinds, g, true);
+}
 } // namespace console

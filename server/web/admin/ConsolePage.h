@@ -40,8 +40,8 @@ struct Form {
         f.set("label_tc", str(tc));
         return f;
     }
-    Form& text(const char* name, const QString& en, const QString& tc, const QString& value = {}, const char* type = "text",
-               bool required = false) {
+    Form& text(const char* name, const QString& en, const QString& tc, const QString& value = {},
+               const char* type = "text", bool required = false) {
         Data f = base("is_text", name, en, tc);
         f.set("type", type);
         f.set("value", str(value));

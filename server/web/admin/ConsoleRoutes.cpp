@@ -83,19 +83,23 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
     const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
     auto refuse = [&](int status, const QString& en, const QString& tc) -> std::optional<Who> {
         serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
-        web::send(res, status, web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
+        web::send(res, status,
+                  web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
         return std::nullopt;
     };
     if (!session || session->school != school)
         return refuse(401, QStringLiteral("Please sign in."), QStringLiteral("請登入。"));
     const auto u = findUser(db, school, session->userId);
     if (!u || u->isStudent() || store::isDisabled(db, school, u->id))
-        return refuse(403, QStringLiteral("This page is for the school's staff only"), QStringLiteral("此頁只供學校教職員使用"));
+        return refuse(403, QStringLiteral("This page is for the school's staff only"),
+                      QStringLiteral("此頁只供學校教職員使用"));
     Who w{*u, store::isAdministrator(db, school, u->id)};
     if (need == Need::Administrator && !w.administrator)
-        return refuse(403, QStringLiteral("This page needs the administrator right"), QStringLiteral("此頁需要管理員權限"));
+        return refuse(403, QStringLiteral("This page needs the administrator right"),
+                      QStringLiteral("此頁需要管理員權限"));
     if (req.method == "POST" && (token.isEmpty() || field(req, "csrf") != Sessions::csrfFor(token, u->id)))
-        return refuse(403, QStringLiteral("This form has expired. Please reload the page."), QStringLiteral("表格已過期，請重新載入頁面。"));
+        return refuse(403, QStringLiteral("This form has expired. Please reload the page."),
+                      QStringLiteral("表格已過期，請重新載入頁面。"));
     return w;
 }
 
@@ -108,15 +112,21 @@ void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& scho
             try {
                 r.handler(c);
             } catch (const std::exception& e) {
-                serverlog::line(QStringLiteral("https %1 error: %2").arg(QString::fromStdString(req.path), QString::fromUtf8(e.what())));
-                web::send(res, 500, web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error,
-                                                     QStringLiteral("Something went wrong; nothing was changed."),
-                                                     QStringLiteral("發生錯誤，未有更改。")));
+                serverlog::line(QStringLiteral("https %1 error: %2")
+                                    .arg(QString::fromStdString(req.path), QString::fromUtf8(e.what())));
+                web::send(res, 500,
+                          web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error,
+                                           QStringLiteral("Something went wrong; nothing was changed."),
+                                           QStringLiteral("發生錯誤，未有更改。")));
             }
-            serverlog::line(QStringLiteral("https %1 user=%2 %3").arg(QString::fromStdString(req.path), who->user.id).arg(res.status));
+            serverlog::line(QStringLiteral("https %1 user=%2 %3")
+                                .arg(QString::fromStdString(req.path), who->user.id)
+                                .arg(res.status));
         };
-        if (r.post) s.Post(r.path, h);
-        else s.Get(r.path, h);
+        if (r.post)
+            s.Post(r.path, h);
+        else
+            s.Get(r.path, h);
     }
 }
 

@@ -14,7 +14,9 @@ const QColor kZeroGrey(173, 173, 173, 255);
 const float kEmptyFill = 0.01f;
 } // namespace
 
-void Gem_Bar::start() { msg = find(QStringLiteral("Text")); }
+void Gem_Bar::start() {
+    msg = find(QStringLiteral("Text"));
+}
 
 QString Gem_Bar::MaxNum(const QStringList& array) {
     std::optional<qlonglong> best;

@@ -8,7 +8,7 @@
 class Gem_Bar : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     UiElement msg; // the count text
     QString gem;
     QString max_num = QStringLiteral("0");
@@ -19,6 +19,6 @@ public:
     // The largest whole number among the non-empty texts, as text; "0" when there is none.
     static QString MaxNum(const QStringList& array);
 
-protected:
+  protected:
     void start() override;
 };

@@ -8,13 +8,13 @@
 class Gem_info : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     UiElement Box;
     UiElement Text_Box;
     bool modify = false;
     QString gem;
     QString about;
 
-protected:
+  protected:
     void start() override;
 };

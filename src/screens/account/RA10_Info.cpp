@@ -22,14 +22,18 @@ namespace {
 void setHeight(const UiElement& e, double h) {
     if (UiRect* r = e.rect()) r->setSizeDelta(QPointF(r->sizeDelta().x(), h));
 }
-double heightOf(const UiElement& e) { return e.rect() ? e.rect()->sizeDelta().y() : 0; }
+double heightOf(const UiElement& e) {
+    return e.rect() ? e.rect()->sizeDelta().y() : 0;
+}
 void place(const UiElement& e, double y) {
     if (UiRect* r = e.rect()) {
         r->setScale(QVector3D(1, 1, 1));
         r->setAnchoredPosition(QPointF(0, y));
     }
 }
-QStringList counts() { return QStringList(user_info::gem_num.begin(), user_info::gem_num.end()); }
+QStringList counts() {
+    return QStringList(user_info::gem_num.begin(), user_info::gem_num.end());
+}
 } // namespace
 
 void RA10_Info::opening() {
@@ -179,6 +183,12 @@ void RA10_Info::secondLayoutPass() {
     setHeight(List, -y);
 }
 
-void RA10_Info::Back_btn() { ScreenOpening::openHome(); }
-void RA10_Info::Home_btn() { ScreenOpening::openHome(); }
-void RA10_Info::Change_Password_btn() { Navigator::open(QStringLiteral("RA12_Change_Password")); }
+void RA10_Info::Back_btn() {
+    ScreenOpening::openHome();
+}
+void RA10_Info::Home_btn() {
+    ScreenOpening::openHome();
+}
+void RA10_Info::Change_Password_btn() {
+    Navigator::open(QStringLiteral("RA12_Change_Password"));
+}

@@ -13,7 +13,7 @@ class JsonNode;
 class RA10_Info : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString date;
     QString Gem_Bar = QStringLiteral("Gem_Bar");
     UiElement Gem_Total;
@@ -31,12 +31,12 @@ public:
     void opening() override;
     void GetUserProfileInformation(const QString& user_id, const QString& school_id);
 
-public slots:
+  public slots:
     void Back_btn();
     void Home_btn();
     void Change_Password_btn();
 
-private:
+  private:
     void buildBars();
     void onProfile(const JsonNode& envelope);
     void showConnectionMessage(const QString& text);

@@ -46,7 +46,10 @@ void RA12_Change_Password::GoToChange_Password_btn() {
 
 void RA12_Change_Password::GetchangeUserPassword(const QString& school_id, const QString& user_id,
                                                  const QString& user_password, const QString& new_user_password) {
-    RoutineSpec req = makeRequest(Endpoint::ChangePassword, {{"school_id", school_id}, {"user_id", user_id}, {"user_password", user_password}, {"new_user_password", new_user_password}});
+    RoutineSpec req = makeRequest(Endpoint::ChangePassword, {{"school_id", school_id},
+                                                             {"user_id", user_id},
+                                                             {"user_password", user_password},
+                                                             {"new_user_password", new_user_password}});
     req.style = FailureStyle::Silent;
     req.overlay = true;
     req.onAnswer = [this](const JsonNode& envelope, const QString& text) {
@@ -74,5 +77,9 @@ void RA12_Change_Password::logout_Fun() {
     ScreenOpening::logout();
 }
 
-void RA12_Change_Password::Back_btn() { Navigator::open(QStringLiteral("RA10_Info")); }
-void RA12_Change_Password::Home_btn() { ScreenOpening::openHome(); }
+void RA12_Change_Password::Back_btn() {
+    Navigator::open(QStringLiteral("RA10_Info"));
+}
+void RA12_Change_Password::Home_btn() {
+    ScreenOpening::openHome();
+}

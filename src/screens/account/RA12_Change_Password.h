@@ -11,7 +11,7 @@ class JsonNode;
 class RA12_Change_Password : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString date;
     UiElement Now_Password;
     UiElement New_Password;
@@ -23,12 +23,12 @@ public:
     void GetchangeUserPassword(const QString& school_id, const QString& user_id, const QString& user_password,
                                const QString& new_user_password);
 
-public slots:
+  public slots:
     void GoToChange_Password_btn();
     void logout_Fun();
     void Back_btn();
     void Home_btn();
 
-private:
+  private:
     void onChanged(const JsonNode& envelope);
 };

@@ -26,4 +26,6 @@ void RA1_SplashScreen::opening() {
     RA0_Language::open();
 }
 
-void RA1_SplashScreen::gotoStart() { Navigator::open(QStringLiteral("RA2_Login")); }
+void RA1_SplashScreen::gotoStart() {
+    Navigator::open(QStringLiteral("RA2_Login"));
+}

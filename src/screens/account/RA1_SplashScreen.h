@@ -9,12 +9,12 @@
 class RA1_SplashScreen : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     // How long the splash stands; tests shorten it.
     static std::chrono::milliseconds delay;
 
     void opening() override;
 
-public slots:
+  public slots:
     void gotoStart();
 };

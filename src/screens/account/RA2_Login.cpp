@@ -14,8 +14,8 @@
 
 #include <QDebug>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 const QString kKeeplogin = QStringLiteral("Keeplogin");
@@ -63,9 +63,13 @@ void RA2_Login::opening() {
     }
 }
 
-UiElement RA2_Login::toggle() const { return findShown(QStringLiteral("Keeploin_Toggle")); }
+UiElement RA2_Login::toggle() const {
+    return findShown(QStringLiteral("Keeploin_Toggle"));
+}
 
-bool RA2_Login::remembering() const { return toggle().property("checked").toBool(); }
+bool RA2_Login::remembering() const {
+    return toggle().property("checked").toBool();
+}
 
 void RA2_Login::loginOnClick() {
     if (sending_) return; // the button is off meanwhile; nothing more goes out
@@ -73,7 +77,9 @@ void RA2_Login::loginOnClick() {
     Upload();
 }
 
-void RA2_Login::Keeplogin() { qCInfo(lcScreens).noquote() << "Keeplogin"; }
+void RA2_Login::Keeplogin() {
+    qCInfo(lcScreens).noquote() << "Keeplogin";
+}
 
 void RA2_Login::Elearn_btn() {
     const QUrl portal(Deployment::current().elearning_portal);
@@ -98,14 +104,18 @@ void RA2_Login::Upload() {
     // What is remembered is what the server accepted, even if the fields change meanwhile.
     const QString account = username_InputField.text();
     const QString password = password_InputField.text();
-    RoutineSpec req = makeRequest(Endpoint::Login, {{"user_name", account}, {"user_password", password}, {"school_id", user_info::school_id}});
+    RoutineSpec req = makeRequest(
+        Endpoint::Login, {{"user_name", account}, {"user_password", password}, {"school_id", user_info::school_id}});
 
     req.style = FailureStyle::HostAwareDialog;
     req.overlay = false;
     req.onAnswer = [this](const JsonNode&, const QString& text) { date = text; };
     // A reason that is not text (an object, a number) is no message for a person.
-    req.expect = Expect{.refused = {.field = "reason", .text = "Please contact the administrator if you fail to log in"}};
-    req.onGood = [this, account, password](const JsonNode& envelope) { loggedIn(envelope["result"], account, password); };
+    req.expect =
+        Expect{.refused = {.field = "reason", .text = "Please contact the administrator if you fail to log in"}};
+    req.onGood = [this, account, password](const JsonNode& envelope) {
+        loggedIn(envelope["result"], account, password);
+    };
     req.onSettled = [this] { setSending(false); };
     setSending(true);
     runRoutine(this, std::move(req));
@@ -119,7 +129,8 @@ void RA2_Login::loggedIn(const JsonNode& result, const QString& account, const Q
     store.SetInt(kKeeplogin, keep ? 1 : 0);
     CredentialStore& credentials = CredentialStore::instance();
     if (keep) {
-        if (!credentials.write(kUserPw, password)) qCWarning(lcScreens).noquote() << "the password could not be remembered";
+        if (!credentials.write(kUserPw, password))
+            qCWarning(lcScreens).noquote() << "the password could not be remembered";
     } else if (credentials.has(kUserPw)) {
         credentials.remove(kUserPw);
     }
@@ -139,8 +150,9 @@ void RA2_Login::loggedIn(const JsonNode& result, const QString& account, const Q
     user_info::background_style_path = result["background_style_path"].asText();
     qCDebug(lcScreens).noquote() << "Identity : " + user_info::identity;
     qCDebug(lcScreens).noquote() << "user_id :" << user_info::user_id << "school_id :" << user_info::school_id
-                      << "name :" << user_info::name_en << user_info::name_tc << "class :" << user_info::user_class
-                      << user_info::class_num << "gender :" << user_info::gender;
+                                 << "name :" << user_info::name_en << user_info::name_tc
+                                 << "class :" << user_info::user_class << user_info::class_num
+                                 << "gender :" << user_info::gender;
 
     if (App_Info::loginlock) {
         qCInfo(lcScreens).noquote() << "the app is out of date: staying on the login screen";

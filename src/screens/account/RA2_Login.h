@@ -13,7 +13,7 @@
 class RA2_Login : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString date; // the last login answer
     UiElement username_InputField;
     UiElement password_InputField;
@@ -28,7 +28,7 @@ public:
     // Below this width/height the tall layout is used.
     static constexpr float kTallBelow = 0.65f;
 
-public slots:
+  public slots:
     void loginOnClick();
     void Keeplogin();
     void Elearn_btn();
@@ -38,7 +38,7 @@ public slots:
     // the transfer timeout.
     bool sending() const { return sending_; }
 
-private:
+  private:
     bool sending_ = false;
     void setSending(bool on);
     UiElement toggle() const;

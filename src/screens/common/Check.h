@@ -10,7 +10,7 @@
 #include <optional>
 
 class Check {
-public:
+  public:
     static QString date; // the text of the last version answer
 
     // `gotobool` sends an out-of-date user back to the login screen; the login screen itself

@@ -6,6 +6,6 @@
 class Shell_Preview : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     void opening() override;
 };

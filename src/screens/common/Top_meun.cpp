@@ -29,22 +29,42 @@ void Top_meun::HamburgerMeun_btn() {
     element().setAsLastSibling();
 }
 
-void Top_meun::Close_btn() { Left_meun.setVisible(false); }
+void Top_meun::Close_btn() {
+    Left_meun.setVisible(false);
+}
 
 void Top_meun::leaveFor(const QString& screen) {
     camera_settings::stopCamera();
     Navigator::open(screen);
 }
 
-void Top_meun::GoToMain_btn() { leaveFor(ScreenOpening::homeScreen()); }
-void Top_meun::GoToInfo_btn() { leaveFor(QStringLiteral("RA10_Info")); }
-void Top_meun::GoToPlan_btn() { leaveFor(QStringLiteral("RA4_Plan")); }
-void Top_meun::GoToMission_btn() { leaveFor(QStringLiteral("RA5_Mission")); }
-void Top_meun::GoToGift_btn() { leaveFor(QStringLiteral("RA13_Shop")); }
-void Top_meun::GoToRanking_btn() { leaveFor(QStringLiteral("RA7_Select_Ranking")); }
-void Top_meun::GoToRecord_btn() { leaveFor(QStringLiteral("RA11_Record")); }
-void Top_meun::GoToReward_btn() { leaveFor(QStringLiteral("RAA2_Select_Reward")); }
-void Top_meun::GoToMyPlan_btn() { leaveFor(QStringLiteral("RA15_My_Plan")); }
+void Top_meun::GoToMain_btn() {
+    leaveFor(ScreenOpening::homeScreen());
+}
+void Top_meun::GoToInfo_btn() {
+    leaveFor(QStringLiteral("RA10_Info"));
+}
+void Top_meun::GoToPlan_btn() {
+    leaveFor(QStringLiteral("RA4_Plan"));
+}
+void Top_meun::GoToMission_btn() {
+    leaveFor(QStringLiteral("RA5_Mission"));
+}
+void Top_meun::GoToGift_btn() {
+    leaveFor(QStringLiteral("RA13_Shop"));
+}
+void Top_meun::GoToRanking_btn() {
+    leaveFor(QStringLiteral("RA7_Select_Ranking"));
+}
+void Top_meun::GoToRecord_btn() {
+    leaveFor(QStringLiteral("RA11_Record"));
+}
+void Top_meun::GoToReward_btn() {
+    leaveFor(QStringLiteral("RAA2_Select_Reward"));
+}
+void Top_meun::GoToMyPlan_btn() {
+    leaveFor(QStringLiteral("RA15_My_Plan"));
+}
 
 void Top_meun::logout_btn() {
     ScreenOpening::logout();

@@ -10,14 +10,14 @@ class Top_meun : public ElementScript {
     Q_OBJECT
     QML_NAMED_ELEMENT(Top_meunScript)
 
-public:
+  public:
     UiElement Left_meun;
     UiElement Reward_btn;
     UiElement MyPlan_btn;
     UiElement Version_Text;
     UiElement Meun_Background;
 
-public slots:
+  public slots:
     void HamburgerMeun_btn();
     void Close_btn();
     void GoToMain_btn();
@@ -31,9 +31,9 @@ public slots:
     void GoToMyPlan_btn();
     void logout_btn();
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     static void leaveFor(const QString& screen);
 };

@@ -15,7 +15,9 @@ UiElement gemElement(const UiElement& canvas, std::size_t i) {
     return canvas.find(QStringLiteral("Gem_") + QString::number(i + 1));
 }
 
-QString countOrDash(const QString& num) { return num.isEmpty() ? QStringLiteral("-") : num; }
+QString countOrDash(const QString& num) {
+    return num.isEmpty() ? QStringLiteral("-") : num;
+}
 } // namespace
 
 UiElement RA3_Main::activeCanvas(const ScreenScript* screen) {
@@ -28,9 +30,11 @@ bool RA3_Main::storeGemAnswer(const JsonNode& envelope, JsonNode& kinds) {
     if (!acceptAnswer(envelope, gems, MessageBox::open_Message)) return false;
     kinds = envelope["result"]["gem_name"];
     std::array<QString, 5> names;
-    for (std::size_t i = 0; i < 5; ++i) names[i] = kinds[int(i)]["name_en"].asText();
+    for (std::size_t i = 0; i < 5; ++i)
+        names[i] = kinds[int(i)]["name_en"].asText();
     storeGemKinds(names);
-    for (std::size_t i = 0; i < 5; ++i) user_info::gem_info[i] = kinds[int(i)]["info"].asText();
+    for (std::size_t i = 0; i < 5; ++i)
+        user_info::gem_info[i] = kinds[int(i)]["info"].asText();
     return true;
 }
 
@@ -70,7 +74,8 @@ void RA3_Main::onGems(const JsonNode& envelope, const QString& text) {
     date = text;
     JsonNode kinds;
     if (!storeGemAnswer(envelope, kinds)) return;
-    for (std::size_t i = 0; i < 5; ++i) user_info::gem_num[i] = kinds[int(i)]["num"].asCount();
+    for (std::size_t i = 0; i < 5; ++i)
+        user_info::gem_num[i] = kinds[int(i)]["num"].asCount();
     const UiElement canvas = activeCanvas(this);
     for (std::size_t i = 0; i < 5; ++i)
         gemElement(canvas, i).find(QStringLiteral("Gem_Name")).setText(user_info::gem_name_s[i]);
@@ -79,9 +84,21 @@ void RA3_Main::onGems(const JsonNode& envelope, const QString& text) {
     if (ScreenOpening::isTall()) ProfilePicture::show(canvas.find(QStringLiteral("Profile_img")));
 }
 
-void RA3_Main::GoToPlan_btn() { Navigator::open(QStringLiteral("RA4_Plan")); }
-void RA3_Main::GoToMission_btn() { Navigator::open(QStringLiteral("RA5_Mission")); }
-void RA3_Main::GoToGift_btn() { Navigator::open(QStringLiteral("RA13_Shop")); }
-void RA3_Main::GoToRanking_btn() { Navigator::open(QStringLiteral("RA7_Select_Ranking")); }
-void RA3_Main::GoToRecord_btn() { Navigator::open(QStringLiteral("RA11_Record")); }
-void RA3_Main::GoToMyPlan_btn() { Navigator::open(QStringLiteral("RA15_My_Plan")); }
+void RA3_Main::GoToPlan_btn() {
+    Navigator::open(QStringLiteral("RA4_Plan"));
+}
+void RA3_Main::GoToMission_btn() {
+    Navigator::open(QStringLiteral("RA5_Mission"));
+}
+void RA3_Main::GoToGift_btn() {
+    Navigator::open(QStringLiteral("RA13_Shop"));
+}
+void RA3_Main::GoToRanking_btn() {
+    Navigator::open(QStringLiteral("RA7_Select_Ranking"));
+}
+void RA3_Main::GoToRecord_btn() {
+    Navigator::open(QStringLiteral("RA11_Record"));
+}
+void RA3_Main::GoToMyPlan_btn() {
+    Navigator::open(QStringLiteral("RA15_My_Plan"));
+}

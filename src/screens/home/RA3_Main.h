@@ -11,7 +11,7 @@ class JsonNode;
 class RA3_Main : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString date;
     UiElement Canvas_9_16;
     UiElement Canvas_3_4;
@@ -25,7 +25,7 @@ public:
     // false; otherwise stores the kinds' keys, pictures and descriptions and returns them.
     static bool storeGemAnswer(const JsonNode& envelope, JsonNode& kinds);
 
-public slots:
+  public slots:
     void GoToPlan_btn();
     void GoToMission_btn();
     void GoToGift_btn();
@@ -33,7 +33,7 @@ public slots:
     void GoToRecord_btn();
     void GoToMyPlan_btn();
 
-private:
+  private:
     void showCounts();
     void onGems(const JsonNode& envelope, const QString& text);
 };

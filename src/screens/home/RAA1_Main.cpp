@@ -41,9 +41,21 @@ void RAA1_Main::onGems(const JsonNode& envelope, const QString& text) {
             .setText(user_info::gem_name[i]);
 }
 
-void RAA1_Main::GoToPlan_btn() { Navigator::open(QStringLiteral("RA4_Plan")); }
-void RAA1_Main::GoToMission_btn() { Navigator::open(QStringLiteral("RA5_Mission")); }
-void RAA1_Main::GoToGift_btn() { Navigator::open(QStringLiteral("RA13_Shop")); }
-void RAA1_Main::GoToRanking_btn() { Navigator::open(QStringLiteral("RA7_Select_Ranking")); }
-void RAA1_Main::GoToReward_btn() { Navigator::open(QStringLiteral("RAA2_Select_Reward")); }
-void RAA1_Main::GoToRecord_btn() { Navigator::open(QStringLiteral("RA11_Record")); }
+void RAA1_Main::GoToPlan_btn() {
+    Navigator::open(QStringLiteral("RA4_Plan"));
+}
+void RAA1_Main::GoToMission_btn() {
+    Navigator::open(QStringLiteral("RA5_Mission"));
+}
+void RAA1_Main::GoToGift_btn() {
+    Navigator::open(QStringLiteral("RA13_Shop"));
+}
+void RAA1_Main::GoToRanking_btn() {
+    Navigator::open(QStringLiteral("RA7_Select_Ranking"));
+}
+void RAA1_Main::GoToReward_btn() {
+    Navigator::open(QStringLiteral("RAA2_Select_Reward"));
+}
+void RAA1_Main::GoToRecord_btn() {
+    Navigator::open(QStringLiteral("RA11_Record"));
+}

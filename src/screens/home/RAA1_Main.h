@@ -11,7 +11,7 @@ class JsonNode;
 class RAA1_Main : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString date;
     UiElement Canvas_9_16;
     UiElement Canvas_3_4;
@@ -19,7 +19,7 @@ public:
     void opening() override;
     void GetGemsBySchool(const QString& school_id);
 
-public slots:
+  public slots:
     void GoToPlan_btn();
     void GoToMission_btn();
     void GoToGift_btn();
@@ -27,6 +27,6 @@ public slots:
     void GoToReward_btn();
     void GoToRecord_btn();
 
-private:
+  private:
     void onGems(const JsonNode& envelope, const QString& text);
 };

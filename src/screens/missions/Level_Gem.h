@@ -7,7 +7,7 @@
 class Level_Gem : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     qint32 level_num = 0;
     qint32 gem = 1;
     UiElement Redeem_Button;
@@ -15,9 +15,9 @@ public:
     // "5" for 5, "2.5" for 2.5.
     static QString awardText(float award);
 
-public slots:
+  public slots:
     void GoToMission_Reward_btn();
 
-protected:
+  protected:
     void start() override;
 };

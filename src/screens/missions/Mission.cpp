@@ -6,7 +6,9 @@
 #include "TextFit.h"
 
 namespace {
-int wholeNumber(const QString& s) { return s.trimmed().toInt(); }
+int wholeNumber(const QString& s) {
+    return s.trimmed().toInt();
+}
 } // namespace
 
 void Mission::start() {
@@ -31,7 +33,8 @@ void Mission::start() {
 void Mission::showRewards() {
     const bool fixed = std::all_of(mission_reward_min.cbegin(), mission_reward_min.cend(),
                                    [](const QString& s) { return s == QLatin1String("0"); });
-    const qsizetype kinds = fixed ? mission_reward_max.size() : std::min(mission_reward_min.size(), mission_reward_max.size());
+    const qsizetype kinds =
+        fixed ? mission_reward_max.size() : std::min(mission_reward_min.size(), mission_reward_max.size());
     for (qsizetype j = 0; j < kinds; ++j) {
         if (fixed) {
             if (wholeNumber(mission_reward_max[j]) > 0) fillSlot(int(j), mission_reward_max[j]);

@@ -11,7 +11,7 @@
 class Mission : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     UiElement Finished_icon;
     QList<UiElement> Reward_Gem;
     QString mission_id = QStringLiteral("");
@@ -31,13 +31,13 @@ public:
 
     static QStringList sevenZeros() { return QStringList(7, QStringLiteral("0")); }
 
-public slots:
+  public slots:
     void Details_btn();
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     void showRewards();
     void fillSlot(int kind, const QString& text);
 };

@@ -26,5 +26,9 @@ void MissionWebPage::opening() {
     openPage(address());
 }
 
-void MissionWebPage::Back_btn() { Navigator::open(QStringLiteral("RA5_1_Mission_Details")); }
-void MissionWebPage::Back_mission_btn() { Navigator::open(QStringLiteral("RA5_Mission")); }
+void MissionWebPage::Back_btn() {
+    Navigator::open(QStringLiteral("RA5_1_Mission_Details"));
+}
+void MissionWebPage::Back_mission_btn() {
+    Navigator::open(QStringLiteral("RA5_Mission"));
+}

@@ -7,16 +7,16 @@
 class MissionWebPage : public WebPageScreen {
     Q_OBJECT
 
-public:
+  public:
     UiElement BottomButton;
     UiElement ControllerSize;
 
     void opening() override;
 
-public slots:
+  public slots:
     void Back_btn() override;
     void Back_mission_btn();
 
-protected:
+  protected:
     virtual QUrl address() const = 0;
 };

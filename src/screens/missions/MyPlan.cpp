@@ -1,8 +1,8 @@
 #include "MyPlan.h"
 
+#include "AppLog.h"
 #include "JsonNode.h"
 #include "MessageBox.h"
-#include "AppLog.h"
 #include "Records.h"
 #include "Routine.h"
 
@@ -63,7 +63,9 @@ void MyPlan::MyPlan_1_btn() {
     MyPlan_InputField.setVisible(true);
 }
 
-void MyPlan::MyPlan_2_btn() { ADD_Planning(user_info::user_id, user_info::school_id, MyPlan_InputField.text(), 0); }
+void MyPlan::MyPlan_2_btn() {
+    ADD_Planning(user_info::user_id, user_info::school_id, MyPlan_InputField.text(), 0);
+}
 
 void MyPlan::MyPlan_3_btn() {
     MyPlan_Button_1.setVisible(true);
@@ -73,11 +75,17 @@ void MyPlan::MyPlan_3_btn() {
     MyPlan_InputField.setVisible(false);
 }
 
-void MyPlan::MyPlan_4_btn() { Complete_Planning(user_info::user_id, user_info::school_id, 1); }
-void MyPlan::MyPlan_5_btn() { Complete_Planning(user_info::user_id, user_info::school_id, 2); }
+void MyPlan::MyPlan_4_btn() {
+    Complete_Planning(user_info::user_id, user_info::school_id, 1);
+}
+void MyPlan::MyPlan_5_btn() {
+    Complete_Planning(user_info::user_id, user_info::school_id, 2);
+}
 
 void MyPlan::ADD_Planning(const QString& user_id, const QString& school_id, const QString& plan_text, int complete) {
-    RoutineSpec req = makeRequest(Endpoint::AddPlanning, {{"user_id", user_id}, {"school_id", school_id}, {"plan_text", plan_text}, {"complete", complete}});
+    RoutineSpec req =
+        makeRequest(Endpoint::AddPlanning,
+                    {{"user_id", user_id}, {"school_id", school_id}, {"plan_text", plan_text}, {"complete", complete}});
     req.overlay = false;
     req.style = FailureStyle::HostAwareDialog;
     sendPlan(std::move(req), [this, plan_text](const JsonNode& envelope) {
@@ -94,7 +102,9 @@ void MyPlan::ADD_Planning(const QString& user_id, const QString& school_id, cons
 }
 
 void MyPlan::Complete_Planning(const QString& user_id, const QString& school_id, int complete) {
-    RoutineSpec req = makeRequest(Endpoint::CompletePlanning, {{"user_id", user_id}, {"school_id", school_id}, {"plan_id", plan_id}, {"complete", complete}});
+    RoutineSpec req =
+        makeRequest(Endpoint::CompletePlanning,
+                    {{"user_id", user_id}, {"school_id", school_id}, {"plan_id", plan_id}, {"complete", complete}});
     req.overlay = false;
     req.style = FailureStyle::HostAwareDialog;
     sendPlan(std::move(req), [this, complete](const JsonNode&) {

@@ -14,7 +14,7 @@ struct RoutineSpec;
 class MyPlan : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     QString date;
     QString plan_id;
     QString plan;
@@ -34,17 +34,17 @@ public:
     // The ticks of the completion steps done, from plan_complete.
     void complete_fun();
 
-public slots:
+  public slots:
     void MyPlan_1_btn();
     void MyPlan_2_btn();
     void MyPlan_3_btn();
     void MyPlan_4_btn();
     void MyPlan_5_btn();
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     void bindElements();
     // Sends one of the row's two requests; `done` follows a success.
     void sendPlan(RoutineSpec req, std::function<void(const JsonNode& envelope)> done);

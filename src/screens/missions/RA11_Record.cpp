@@ -1,9 +1,9 @@
 // The record screen: its opening, the query of a date range, and the way back.
 #include "RA11_Record.h"
 
+#include "AppLog.h"
 #include "JsonNode.h"
 #include "Language.h"
-#include "AppLog.h"
 #include "Records.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
@@ -40,7 +40,9 @@ QObject* RA11_Record::newQuery() {
     return query_;
 }
 
-void RA11_Record::showStatus(const QString& key) { showStatusText(Language::text(key)); }
+void RA11_Record::showStatus(const QString& key) {
+    showStatusText(Language::text(key));
+}
 
 void RA11_Record::showStatusText(const QString& text) {
     DateBox.setText(text);
@@ -60,7 +62,11 @@ void RA11_Record::GetUserRewardRecordingList(const QString& user_id, const QStri
     Box_Location = 0;
     setScrollOffset(0);
 
-    RoutineSpec req = makeRequest(Endpoint::RewardPerPage, {{"user_id", user_id}, {"school_id", school_id}, {"start_time", start_time}, {"end_time", end_time}, {"page", 0}});
+    RoutineSpec req = makeRequest(Endpoint::RewardPerPage, {{"user_id", user_id},
+                                                            {"school_id", school_id},
+                                                            {"start_time", start_time},
+                                                            {"end_time", end_time},
+                                                            {"page", 0}});
     QObject* query = newQuery();
     const QStringList asked{user_id, school_id, start_time, end_time};
     req.overlay = true;
@@ -76,5 +82,9 @@ void RA11_Record::GetUserRewardRecordingList(const QString& user_id, const QStri
     runRoutine(query, std::move(req));
 }
 
-void RA11_Record::Back_btn() { ScreenOpening::openHome(); }
-void RA11_Record::Home_btn() { ScreenOpening::openHome(); }
+void RA11_Record::Back_btn() {
+    ScreenOpening::openHome();
+}
+void RA11_Record::Home_btn() {
+    ScreenOpening::openHome();
+}

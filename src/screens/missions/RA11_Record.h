@@ -21,7 +21,7 @@ class JsonNode;
 class RA11_Record : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     RA11_Record();
     // Today's local date; tests set it.
     static std::function<QDate()> today;
@@ -76,7 +76,7 @@ public:
     void monthRules(bool startEnd);
     void dayRules(bool startEnd);
 
-public slots:
+  public slots:
     void Start_Year_InputField_end_edit();
     void Start_time_Month_InputField_end_edit();
     void Start_time_Day_InputField_end_edit();
@@ -87,7 +87,7 @@ public slots:
     void Back_btn();
     void Home_btn();
 
-private:
+  private:
     struct End {
         UiElement year, month, day;
     };

@@ -10,7 +10,9 @@
 std::function<QDate()> RA11_Record::today = [] { return QDate::currentDate(); };
 
 namespace {
-void say(const QString& key) { MessageBox::open_Message(Language::text(key)); }
+void say(const QString& key) {
+    MessageBox::open_Message(Language::text(key));
+}
 
 // A field's value; a text that is not a number counts as an empty field.
 std::optional<int> valueOf(const UiElement& field) {
@@ -19,7 +21,9 @@ std::optional<int> valueOf(const UiElement& field) {
     if (!ok) return std::nullopt;
     return v;
 }
-int numberOf(const UiElement& field) { return valueOf(field).value_or(0); }
+int numberOf(const UiElement& field) {
+    return valueOf(field).value_or(0);
+}
 } // namespace
 
 RA11_Record::RA11_Record() {
@@ -35,7 +39,8 @@ QString RA11_Record::Num_Format(const QString& text) {
 QString RA11_Record::dayCountMessage(const QString& month, const QString& days) {
     const QString m = Num_Format(month);
     const QString n = Num_Format(days);
-    if (App_Info::Language_code == QLatin1String("Ch_Zh")) return m + QStringLiteral("月只有") + n + QStringLiteral("日喔!");
+    if (App_Info::Language_code == QLatin1String("Ch_Zh"))
+        return m + QStringLiteral("月只有") + n + QStringLiteral("日喔!");
     if (App_Info::Language_code == QLatin1String("En"))
         return QStringLiteral(" This ") + m + QStringLiteral(" Month have ") + n + QStringLiteral("Day!");
     return {};
@@ -51,8 +56,12 @@ QString RA11_Record::dateText(const End& e) {
            e.day.text().rightJustified(2, QLatin1Char('0'));
 }
 
-QString RA11_Record::requestStart() const { return dateText(fields(true)) + QStringLiteral(" 00:00:00"); }
-QString RA11_Record::requestEnd() const { return dateText(fields(false)) + QStringLiteral(" 24:00:00"); }
+QString RA11_Record::requestStart() const {
+    return dateText(fields(true)) + QStringLiteral(" 00:00:00");
+}
+QString RA11_Record::requestEnd() const {
+    return dateText(fields(false)) + QStringLiteral(" 24:00:00");
+}
 
 void RA11_Record::yearRules(bool startEnd) {
     const End e = fields(startEnd);
@@ -121,12 +130,24 @@ void RA11_Record::dayRules(bool startEnd) {
     e.day.setText(Num_Format(e.day.text()));
 }
 
-void RA11_Record::Start_Year_InputField_end_edit() { yearRules(true); }
-void RA11_Record::Start_time_Month_InputField_end_edit() { monthRules(true); }
-void RA11_Record::Start_time_Day_InputField_end_edit() { dayRules(true); }
-void RA11_Record::End_time_Year_InputField_end_edit() { yearRules(false); }
-void RA11_Record::End_time_Month_InputField_end_edit() { monthRules(false); }
-void RA11_Record::End_time_Day_InputField_end_edit() { dayRules(false); }
+void RA11_Record::Start_Year_InputField_end_edit() {
+    yearRules(true);
+}
+void RA11_Record::Start_time_Month_InputField_end_edit() {
+    monthRules(true);
+}
+void RA11_Record::Start_time_Day_InputField_end_edit() {
+    dayRules(true);
+}
+void RA11_Record::End_time_Year_InputField_end_edit() {
+    yearRules(false);
+}
+void RA11_Record::End_time_Month_InputField_end_edit() {
+    monthRules(false);
+}
+void RA11_Record::End_time_Day_InputField_end_edit() {
+    dayRules(false);
+}
 
 void RA11_Record::Search_btn() {
     // Ends the running query: its request is aborted and no answer of it is handled any more.

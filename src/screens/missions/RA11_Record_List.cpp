@@ -2,9 +2,9 @@
 // view as the list scrolls.
 #include "RA11_Record.h"
 
+#include "AppLog.h"
 #include "JsonNode.h"
 #include "Language.h"
-#include "AppLog.h"
 #include "Record_msgbox.h"
 #include "Records.h"
 #include "Refusals.h"
@@ -44,7 +44,8 @@ void removeNow(const UiElement& e) {
 
 void RA11_Record::emptyList() {
     BoxesInstances.clear();
-    for (const UiElement& c : List.children()) removeNow(c);
+    for (const UiElement& c : List.children())
+        removeNow(c);
 }
 
 void RA11_Record::setListHeight(double h) const {
@@ -91,7 +92,8 @@ void RA11_Record::onFirstPage(const JsonNode& envelope, const QString& text, con
         const int n = result.count();
         BoxesInstances.reserve(n);
         pagelist.reserve(n);
-        for (int i = 0; i < n; ++i) buildRecord(result[i], true);
+        for (int i = 0; i < n; ++i)
+            buildRecord(result[i], true);
         last_win_start_index = 0;
         last_win_end_index = int(BoxesInstances.size());
         total_page = pageCount(envelope["total_page"]);
@@ -112,7 +114,11 @@ void RA11_Record::onFirstPage(const JsonNode& envelope, const QString& text, con
 
 void RA11_Record::GetUserRewardRecordingListNewPages() {
     Box_Location = pagelist.isEmpty() ? 0 : pagelist.last().my_height_pos - pagelist.last().my_own_height;
-    RoutineSpec req = makeRequest(Endpoint::RewardPerPage, {{"user_id", page_user_id}, {"school_id", page_school_id}, {"start_time", page_start_time}, {"end_time", page_end_time}, {"page", now_page_opened}});
+    RoutineSpec req = makeRequest(Endpoint::RewardPerPage, {{"user_id", page_user_id},
+                                                            {"school_id", page_school_id},
+                                                            {"start_time", page_start_time},
+                                                            {"end_time", page_end_time},
+                                                            {"page", now_page_opened}});
     ++now_page_opened;
     QObject* query = query_ ? query_.data() : newQuery();
     // The overlay closed with page 0; the user scrolls while the rest arrive.
@@ -136,7 +142,8 @@ void RA11_Record::onNextPage(const JsonNode& envelope, const QString& text) {
     const JsonNode result = envelope["result"];
     const int n = result.count();
     pagelist.reserve(pagelist.size() + n);
-    for (int i = 0; i < n; ++i) buildRecord(result[i], false);
+    for (int i = 0; i < n; ++i)
+        buildRecord(result[i], false);
     if (now_page_opened < total_page) {
         LoadingLabel.setVisible(true);
         GetUserRewardRecordingListNewPages();
@@ -152,7 +159,8 @@ void RA11_Record::buildRecord(const JsonNode& record, bool withBox) {
     const JsonNode nums = record["gem_num"];
     const JsonNode names = record["gem_name"];
     qint32* counts[5] = {&d.gem_num_0, &d.gem_num_1, &d.gem_num_2, &d.gem_num_3, &d.gem_num_4};
-    for (int k = 0; k < 5; ++k) *counts[k] = gemCount(nums[k]);
+    for (int k = 0; k < 5; ++k)
+        *counts[k] = gemCount(nums[k]);
 
     UiElement box;
     ::Record_msgbox* script = nullptr;
@@ -244,15 +252,18 @@ void RA11_Record::RelateLayout(int win_start_index, int win_end_index) {
         rect->setSizeDelta(QPointF(rect->sizeDelta().x(), r.my_own_height));
     };
     if (std::abs(shift) >= L) {
-        for (int j = 0; j < L; ++j) bind(BoxesInstances[j], pagelist[win_start_index + j]);
+        for (int j = 0; j < L; ++j)
+            bind(BoxesInstances[j], pagelist[win_start_index + j]);
     } else if (shift > 0) {
         // The boxes that left at the top go to the end and show the records that came in below.
         std::rotate(BoxesInstances.begin(), BoxesInstances.begin() + shift, BoxesInstances.end());
-        for (int j = L - shift; j < L; ++j) bind(BoxesInstances[j], pagelist[win_start_index + j]);
+        for (int j = L - shift; j < L; ++j)
+            bind(BoxesInstances[j], pagelist[win_start_index + j]);
     } else if (shift < 0) {
         const int k = -shift;
         std::rotate(BoxesInstances.begin(), BoxesInstances.end() - k, BoxesInstances.end());
-        for (int j = 0; j < k; ++j) bind(BoxesInstances[j], pagelist[win_start_index + j]);
+        for (int j = 0; j < k; ++j)
+            bind(BoxesInstances[j], pagelist[win_start_index + j]);
     }
     last_win_start_index = win_start_index;
     last_win_end_index = win_end_index;

@@ -1,8 +1,8 @@
 #include "RA15_My_Plan.h"
 
+#include "AppLog.h"
 #include "JsonNode.h"
 #include "MyPlan.h"
-#include "AppLog.h"
 #include "Records.h"
 #include "Refusals.h"
 #include "Routine.h"
@@ -61,5 +61,9 @@ void RA15_My_Plan::makeRows(const JsonNode& plans) {
     if (UiRect* r = List.rect()) r->setSizeDelta(QPointF(r->sizeDelta().x(), 40 + kRowHeight * kRows));
 }
 
-void RA15_My_Plan::Back_btn() { ScreenOpening::openHome(); }
-void RA15_My_Plan::Home_btn() { ScreenOpening::openHome(); }
+void RA15_My_Plan::Back_btn() {
+    ScreenOpening::openHome();
+}
+void RA15_My_Plan::Home_btn() {
+    ScreenOpening::openHome();
+}

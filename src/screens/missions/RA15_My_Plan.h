@@ -10,7 +10,7 @@ class JsonNode;
 class RA15_My_Plan : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString date;
     UiElement List;
     QString MyPlan = QStringLiteral("MyPlan");
@@ -18,10 +18,10 @@ public:
     void opening() override;
     void GetPlanning(const QString& user_id, const QString& school_id);
 
-public slots:
+  public slots:
     void Back_btn();
     void Home_btn();
 
-private:
+  private:
     void makeRows(const JsonNode& plans);
 };

@@ -6,7 +6,7 @@
 class RA4_Plan : public WebPageScreen {
     Q_OBJECT
 
-public:
+  public:
     QString date;
 
     void opening() override;

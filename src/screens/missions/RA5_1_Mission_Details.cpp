@@ -20,7 +20,9 @@ UiElement textOf(const UiElement& e) {
         if (UiElement t = textOf(c)) return t;
     return {};
 }
-double preferredHeight(const UiElement& e) { return textOf(e).property("implicitHeight").toDouble(); }
+double preferredHeight(const UiElement& e) {
+    return textOf(e).property("implicitHeight").toDouble();
+}
 void setHeight(UiRect* r, double h) {
     if (r) r->setSizeDelta(QPointF(r->sizeDelta().x(), h));
 }
@@ -46,8 +48,8 @@ void RA5_1_Mission_Details::opening() {
     tyep.find(QStringLiteral("Text")).setText(m->mission_tag);
     textOf(find(QStringLiteral("Detalis_Box/Title"))).setText(m->mission_name);
     textOf(find(QStringLiteral("Detalis_Box/Title/Mission_Text"))).setText(m->mission_info);
-    textOf(find(QStringLiteral("Detalis_Box/Title/Mission_Text/Date"))).setText(m->open_time + QStringLiteral(" - ") +
-                                                                                m->close_time);
+    textOf(find(QStringLiteral("Detalis_Box/Title/Mission_Text/Date")))
+        .setText(m->open_time + QStringLiteral(" - ") + m->close_time);
     buildLevels();
     layoutBox();
 }
@@ -94,6 +96,12 @@ void RA5_1_Mission_Details::layoutBox() {
     }
 }
 
-void RA5_1_Mission_Details::BatchReward() { Navigator::open(QStringLiteral("RA5_3_Mission_Batch_Reward")); }
-void RA5_1_Mission_Details::Back_btn() { Navigator::open(QStringLiteral("RA5_Mission")); }
-void RA5_1_Mission_Details::Home_btn() { ScreenOpening::openHome(); }
+void RA5_1_Mission_Details::BatchReward() {
+    Navigator::open(QStringLiteral("RA5_3_Mission_Batch_Reward"));
+}
+void RA5_1_Mission_Details::Back_btn() {
+    Navigator::open(QStringLiteral("RA5_Mission"));
+}
+void RA5_1_Mission_Details::Home_btn() {
+    ScreenOpening::openHome();
+}

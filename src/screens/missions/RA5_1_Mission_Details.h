@@ -9,7 +9,7 @@
 class RA5_1_Mission_Details : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString Level_Gem_Line_1 = QStringLiteral("Level_Gem_Line_1");
     QString Level_Gem_Line_2 = QStringLiteral("Level_Gem_Line_2");
     UiElement Level_Box;
@@ -18,12 +18,12 @@ public:
 
     void opening() override;
 
-public slots:
+  public slots:
     void BatchReward();
     void Back_btn();
     void Home_btn();
 
-private:
+  private:
     void buildLevels();
     void layoutBox();
 };

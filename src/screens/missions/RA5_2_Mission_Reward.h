@@ -6,11 +6,11 @@
 class RA5_2_Mission_Reward : public MissionWebPage {
     Q_OBJECT
 
-public:
+  public:
     static qint32 level_num; // the level chosen on the details screen, 0-based
 
     static QUrl pageAddress();
 
-protected:
+  protected:
     QUrl address() const override { return pageAddress(); }
 };

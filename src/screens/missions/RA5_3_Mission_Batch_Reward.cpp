@@ -6,7 +6,8 @@
 qint32 RA5_3_Mission_Batch_Reward::level_num = 0;
 
 QUrl RA5_3_Mission_Batch_Reward::pageAddress() {
-    return webPageUrl(QStringLiteral("/Mission/index_multi_en.php"), {{QStringLiteral("sid"), user_info::school_id},
-                                                                     {QStringLiteral("tid"), Mission_settings::mission_id},
-                                                                     {QStringLiteral("uid"), user_info::user_id}});
+    return webPageUrl(QStringLiteral("/Mission/index_multi_en.php"),
+                      {{QStringLiteral("sid"), user_info::school_id},
+                       {QStringLiteral("tid"), Mission_settings::mission_id},
+                       {QStringLiteral("uid"), user_info::user_id}});
 }

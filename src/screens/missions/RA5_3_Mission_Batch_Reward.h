@@ -6,11 +6,11 @@
 class RA5_3_Mission_Batch_Reward : public MissionWebPage {
     Q_OBJECT
 
-public:
+  public:
     static qint32 level_num; // not used by this page
 
     static QUrl pageAddress();
 
-protected:
+  protected:
     QUrl address() const override { return pageAddress(); }
 };

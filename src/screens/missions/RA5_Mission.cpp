@@ -19,12 +19,15 @@ namespace {
 constexpr double kRowPitch = 580;
 
 // Only an array is a list; an object's members are no entries.
-int entries(const JsonNode& list) { return list.isArray() ? list.count() : 0; }
+int entries(const JsonNode& list) {
+    return list.isArray() ? list.count() : 0;
+}
 
 // Reward amounts as shown: anything but a whole number reads "-".
 QStringList texts(const JsonNode& array) {
     QStringList out;
-    for (int k = 0; k < entries(array); ++k) out << array[k].asCount();
+    for (int k = 0; k < entries(array); ++k)
+        out << array[k].asCount();
     return out;
 }
 
@@ -34,7 +37,8 @@ QList<level> levelsOf(const JsonNode& list) {
         const JsonNode l = list[k];
         QList<float> award;
         const JsonNode reward = l["level_reward"];
-        for (int j = 0; j < entries(reward); ++j) award << reward[j].asFloat();
+        for (int j = 0; j < entries(reward); ++j)
+            award << reward[j].asFloat();
         out << level(l["level_title"].asText(), award);
     }
     return out;
@@ -69,11 +73,14 @@ QString RA5_Mission::templateFor(const JsonNode& reward_max) {
     return QStringLiteral("Mission_Line_3");
 }
 
-bool RA5_Mission::levelled(const JsonNode& reward_max) { return reward_max.toJson() == QLatin1String("[0,0,0,0,0]"); }
+bool RA5_Mission::levelled(const JsonNode& reward_max) {
+    return reward_max.toJson() == QLatin1String("[0,0,0,0,0]");
+}
 
 void RA5_Mission::removeRows() {
     rows_->clear();
-    for (const UiElement& row : List.children()) row.destroy();
+    for (const UiElement& row : List.children())
+        row.destroy();
 }
 
 void RA5_Mission::setListTop() {
@@ -100,7 +107,8 @@ void RA5_Mission::onTags(const JsonNode& envelope) {
     MessageBox.setVisible(false);
     QStringList options{Language::text(QStringLiteral("all"))};
     const JsonNode types = envelope["result"]["type"];
-    for (int k = 0; k < entries(types); ++k) options << MissionTags::english(types[k].asText());
+    for (int k = 0; k < entries(types); ++k)
+        options << MissionTags::english(types[k].asText());
     DropDown.setProperty("model", options);
     // The first option, the localised "all", is the caption.
     DropDown.setProperty("currentIndex", 0);
@@ -108,7 +116,8 @@ void RA5_Mission::onTags(const JsonNode& envelope) {
 
 void RA5_Mission::GetUserProfileInformation(const QString& user_id, const QString& school_id, const QString& tag) {
     removeRows();
-    RoutineSpec req = makeRequest(Endpoint::Tasks, {{"user_id", user_id}, {"school_id", school_id}, {"mission_tag", tagField(tag)}});
+    RoutineSpec req =
+        makeRequest(Endpoint::Tasks, {{"user_id", user_id}, {"school_id", school_id}, {"mission_tag", tagField(tag)}});
     req.style = FailureStyle::ScreenPanel;
     const quint64 asked = ++tasksAsked_;
     // An answer to an older filter arrives after the newer one was sent: it is dropped, so the
@@ -142,16 +151,17 @@ void RA5_Mission::showTasks(const JsonNode& envelope, const QString& text) {
             levelled(rewardMax) ? texts(task["mission_level"][0]["level_reward"]) : QStringList();
         user_info::mission_dict.insert(
             i, mission_details(task["task_id"].asText(), task["repeat_mission"].asText(),
-                               MissionTags::english(task["tag"].asText()), task["name"].asText(),
-                               task["info"].asText(), task["complete"].asBool(), task["open_time"].asText(),
-                               task["close_time"].asText(), firstLevelReward, levelsOf(task["mission_level"])));
+                               MissionTags::english(task["tag"].asText()), task["name"].asText(), task["info"].asText(),
+                               task["complete"].asBool(), task["open_time"].asText(), task["close_time"].asText(),
+                               firstLevelReward, levelsOf(task["mission_level"])));
         sum += templateHeight(templateFor(rewardMax));
     }
     // Once, not per row: every row follows the list's height, so resizing per row costs n².
     if (UiRect* l = List.rect()) l->setSizeDelta(QPointF(l->sizeDelta().x(), sum));
     // The list has its full height and each row its fixed spot, so rows far below the view can
     // wait until the list scrolls towards them.
-    rows_->reset(List, n, [](int i) { return kRowPitch * i; }, [this](int i) { return buildRow(tasks_[i], i); });
+    rows_->reset(
+        List, n, [](int i) { return kRowPitch * i; }, [this](int i) { return buildRow(tasks_[i], i); });
 }
 
 double RA5_Mission::templateHeight(const QString& name) {
@@ -208,5 +218,9 @@ void RA5_Mission::nextTag() {
     OnValueChange();
 }
 
-void RA5_Mission::Back_btn() { ScreenOpening::openHome(); }
-void RA5_Mission::Home_btn() { ScreenOpening::openHome(); }
+void RA5_Mission::Back_btn() {
+    ScreenOpening::openHome();
+}
+void RA5_Mission::Home_btn() {
+    ScreenOpening::openHome();
+}

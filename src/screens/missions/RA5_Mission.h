@@ -4,8 +4,8 @@
 
 #include "ScreenScript.h"
 
-#include "JsonNode.h"
 #include "DeferredRows.h"
+#include "JsonNode.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +14,7 @@
 class RA5_Mission : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString date;
     UiElement MessageBox;
     QString Mission_Line_1 = QStringLiteral("Mission_Line_1");
@@ -42,7 +42,7 @@ public:
     void buildRowsUpTo(int i) { rows_->buildUpTo(i); }
     DeferredRows& deferredRows() { return *rows_; }
 
-public slots:
+  public slots:
     // Every row built at once, for the screen tour ("call:buildAllRows") and tests; rows far from
     // the view still show only once the list scrolls to them.
     void buildAllRows() { rows_->buildAll(); }
@@ -52,7 +52,7 @@ public slots:
     void Back_btn();
     void Home_btn();
 
-private:
+  private:
     void onTags(const JsonNode& envelope);
     UiElement buildRow(const JsonNode& task, qint32 i);
     double templateHeight(const QString& name);

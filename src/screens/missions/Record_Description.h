@@ -10,7 +10,7 @@ class Record_Description : public ElementScript {
     Q_OBJECT
     QML_NAMED_ELEMENT(Record_DescriptionScript)
 
-public:
+  public:
     QString description;
 
     // Takes the text and shows it at once, so a re-bound box never shows the last record's.

@@ -8,13 +8,13 @@
 class Record_Gem : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     QString gem;
     QString num;
 
     // The gem key of a server gem tag ("學業" gives "A"); empty for any other name.
     static QString keyOf(const QString& gem);
 
-protected:
+  protected:
     void start() override;
 };

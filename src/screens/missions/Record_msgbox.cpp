@@ -7,7 +7,9 @@
 #include "UiRect.h"
 
 namespace {
-double layoutHeight(const UiElement& e) { return e.rect() ? e.rect()->size().y() : 0; }
+double layoutHeight(const UiElement& e) {
+    return e.rect() ? e.rect()->size().y() : 0;
+}
 void setHeight(const UiElement& e, double h) {
     if (UiRect* r = e.rect()) r->setSizeDelta(QPointF(r->sizeDelta().x(), h));
 }
@@ -64,7 +66,8 @@ void Record_msgbox::SetUp() {
         b += g + margin;
     }
     if (UiRect* r = Record_Description.rect())
-        r->setAnchoredPosition(QPointF(r->anchoredPosition().x(), -kGemTop - total_gem * (gemTemplateHeight(List) + margin)));
+        r->setAnchoredPosition(
+            QPointF(r->anchoredPosition().x(), -kGemTop - total_gem * (gemTemplateHeight(List) + margin)));
     if (hasMessage) {
         Record_Description.setVisible(true);
         if (auto* d = Record_Description.script<::Record_Description>()) d->setDescription(description);

@@ -11,7 +11,7 @@
 class Record_msgbox : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     QString text;
     QStringList gem_name;
     QList<qint32> gem_num;
@@ -30,6 +30,6 @@ public:
     // Layout height of the gem row template, measured once.
     static double gemTemplateHeight(const UiElement& under);
 
-private:
+  private:
     void bindElements();
 };

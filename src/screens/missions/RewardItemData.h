@@ -8,7 +8,7 @@
 #include <limits>
 
 class RewardItemData {
-public:
+  public:
     // A gem count the server sent that is no whole number of 32 bits; its box shows "-".
     static constexpr qint32 kNotACount = std::numeric_limits<qint32>::min();
 

@@ -83,6 +83,12 @@ bool WebPageScreen::eventFilter(QObject* watched, QEvent* event) {
     return ScreenScript::eventFilter(watched, event);
 }
 
-void WebPageScreen::Back_btn() { ScreenOpening::openHome(); }
-void WebPageScreen::Home_btn() { ScreenOpening::openHome(); }
-void WebPageScreen::meun_btn() { web_box.setVisible(false); }
+void WebPageScreen::Back_btn() {
+    ScreenOpening::openHome();
+}
+void WebPageScreen::Home_btn() {
+    ScreenOpening::openHome();
+}
+void WebPageScreen::meun_btn() {
+    web_box.setVisible(false);
+}

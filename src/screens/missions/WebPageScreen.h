@@ -14,7 +14,7 @@ class WebPanel;
 class WebPageScreen : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     UiElement web_box;
     UiElement DateBox;
     UiElement Left_meun;
@@ -23,12 +23,12 @@ public:
 
     ~WebPageScreen() override;
 
-public slots:
+  public slots:
     virtual void Back_btn();
     void Home_btn();
     void meun_btn();
 
-protected:
+  protected:
     // Finds the shared elements and starts the per-frame check.
     void findElements();
     // True (and the status line says so) when the device has no network.
@@ -36,7 +36,7 @@ protected:
     void openPage(const QUrl& url);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void frame();
     bool dialogShown() const;
 

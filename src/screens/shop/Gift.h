@@ -9,7 +9,7 @@
 class Gift : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     QString title;
     QString num;
     QString img_url; // the product's picture path as the server gives it
@@ -20,6 +20,6 @@ public:
     // The number under the name, `num` between `before` and `after`; empty for an unlimited stock.
     static QString numText(const QString& num, const QString& before, const QString& after);
 
-protected:
+  protected:
     void start() override;
 };

@@ -18,7 +18,9 @@ void Pay_Gem::start() {
         find(QStringLiteral("Gem_img")).setPicture(user_info::gem_dict.value(name).gem_img);
 }
 
-void Pay_Gem::showNum() { find(QStringLiteral("Gem_Num")).setText(QString::number(num)); }
+void Pay_Gem::showNum() {
+    find(QStringLiteral("Gem_Num")).setText(QString::number(num));
+}
 
 void Pay_Gem::Add_Button() {
     if (num == std::numeric_limits<qint32>::max()) return;

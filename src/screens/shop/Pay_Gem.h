@@ -10,20 +10,20 @@
 class Pay_Gem : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     QString title;
     qint32 gem_num = 0; // the row's gem kind, 0-based
     qint32 num = 0;
     QList<QColor> gemBG;
 
-public slots:
+  public slots:
     void Add_Button();
     void Cut_Button();
     void onValueChange(const QString& val);
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     void showNum();
 };

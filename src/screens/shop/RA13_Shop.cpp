@@ -8,8 +8,8 @@
 #include "Refusals.h"
 #include "Routine.h"
 #include "ScreenOpening.h"
-#include "Shop_Item.h"
 #include "ShopList.h"
+#include "Shop_Item.h"
 #include "Templates.h"
 #include "UiRect.h"
 
@@ -17,7 +17,6 @@
 
 QString RA13_Shop::pendingKey;
 QString RA13_Shop::pendingPurchase;
-
 
 void RA13_Shop::opening() {
     itemBox = find(QStringLiteral("itemBox"));
@@ -38,9 +37,13 @@ void RA13_Shop::opening() {
     GetShopDecorationList(user_info::school_id, user_info::user_id, type);
 }
 
-void RA13_Shop::clearRows() { ShopList::clear(List); }
+void RA13_Shop::clearRows() {
+    ShopList::clear(List);
+}
 
-void RA13_Shop::showItemBox(const QString& text) { ShopList::showPanel(itemBox, text); }
+void RA13_Shop::showItemBox(const QString& text) {
+    ShopList::showPanel(itemBox, text);
+}
 
 void RA13_Shop::Getshop_tag(const QString& school_id, const QString& user_id) {
     clearRows();
@@ -109,15 +112,16 @@ void RA13_Shop::buildRow(const JsonNode& product, int a) {
     item->product_path = product["product_path"].asText();
     QStringList price;
     // Gem counts: anything but a whole number reads "-", which the buy page will not sell at.
-    for (int k = 0; k < 5; ++k) price.append(product["gem_price"][k].asCount());
+    for (int k = 0; k < 5; ++k)
+        price.append(product["gem_price"][k].asCount());
     item->gem_price = price;
     // A stock that no 32-bit count holds, or that is not whole, reads "-" as such a price does;
     // only its sign is kept, for the sold-out rule.
     const JsonNode stock = product["stock"];
     bool whole = false;
     const qint64 n = stock.isNull() ? 0 : stock.asCount().toLongLong(&whole);
-    const bool fits = (whole || stock.isNull()) && n >= std::numeric_limits<qint32>::min() &&
-                      n <= std::numeric_limits<qint32>::max();
+    const bool fits =
+        (whole || stock.isNull()) && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
     item->stock = fits ? qint32(n) : stock.asInt();
     item->stock_text = fits ? QString::number(n) : QStringLiteral("-");
     item->status = product["status"].asText();
@@ -137,5 +141,9 @@ void RA13_Shop::OnValueChange() {
     GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);
 }
 
-void RA13_Shop::Back_btn() { ScreenOpening::openHome(); }
-void RA13_Shop::Home_btn() { ScreenOpening::openHome(); }
+void RA13_Shop::Back_btn() {
+    ScreenOpening::openHome();
+}
+void RA13_Shop::Home_btn() {
+    ScreenOpening::openHome();
+}

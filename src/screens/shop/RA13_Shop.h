@@ -18,7 +18,7 @@ class JsonNode;
 class RA13_Shop : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     using Allocation = std::array<qint32, 5>;
 
     QString date;
@@ -43,8 +43,8 @@ public:
     void opening() override;
     void Getshop_tag(const QString& school_id, const QString& user_id);
     void GetShopDecorationList(const QString& school_id, const QString& user_id, const QString& type);
-    void BuyItemFromShopByProductIdAndType(const QString& school_id, const QString& user_id,
-                                           const QString& product_id, const QString& type);
+    void BuyItemFromShopByProductIdAndType(const QString& school_id, const QString& user_id, const QString& product_id,
+                                           const QString& type);
     void GetMessage(bool show, const QString& id, const QString& title, const QStringList& gem_price,
                     const QUrl& my_img);
 
@@ -62,7 +62,7 @@ public:
     static QString pendingKey;
     static QString pendingPurchase;
 
-public slots:
+  public slots:
     void OnValueChange();
     void Back_btn();
     void Home_btn();
@@ -71,7 +71,7 @@ public slots:
     void Close_btn();
     void Cancel_btn();
 
-private:
+  private:
     void clearRows();
     void showItemBox(const QString& text);
     void onTypes(const JsonNode& envelope);
@@ -82,7 +82,7 @@ private:
     QString keyFor(const QString& purchase);
 
     bool buying_ = false;
-    int shownIndex_ = 0; // the drop-down option the list was last asked for
+    int shownIndex_ = 0;     // the drop-down option the list was last asked for
     quint64 listsAsked_ = 0; // list requests sent; the latest is the one the list shows
     quint64 listsEnded_ = 0; // the number of the latest that has ended
 };

@@ -25,13 +25,16 @@ const QString kFrame = QStringLiteral("Shop_GiftFrame");
 
 QString RA13_Shop::allocationText(const Allocation& c) {
     QStringList parts;
-    for (qint32 n : c) parts.append(QString::number(n));
+    for (qint32 n : c)
+        parts.append(QString::number(n));
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-std::optional<QString> RA13_Shop::checkAllocation(const Allocation& c, qint64 price, const std::array<QString, 5>& held) {
+std::optional<QString> RA13_Shop::checkAllocation(const Allocation& c, qint64 price,
+                                                  const std::array<QString, 5>& held) {
     qint64 sum = 0;
-    for (qint32 n : c) sum += n;
+    for (qint32 n : c)
+        sum += n;
     if (sum == 0) return Language::text(QStringLiteral("Shop_msg03"));
     if (sum > price)
         return Language::text(QStringLiteral("Shop_msg05")) + QStringLiteral("\r\n( ") + QString::number(sum - price) +
@@ -100,7 +103,8 @@ void RA13_Shop::Buy_btn() {
     }
     const UiElement copy = Templates::instantiate(kFrame, popUp);
     copy.setProperty("objectName", QStringLiteral("LabelUse"));
-    copy.find(QStringLiteral("img_bg/Title_Text")).setText(Buy_Page_Gift_Icon.find(QStringLiteral("img_bg/Title_Text")).text());
+    copy.find(QStringLiteral("img_bg/Title_Text"))
+        .setText(Buy_Page_Gift_Icon.find(QStringLiteral("img_bg/Title_Text")).text());
     ShopList::showPicture(copy.find(QStringLiteral("img_bg/Mask/img")),
                           Buy_Page_Gift_Icon.find(QStringLiteral("img_bg/Mask/img")).property("source").toUrl());
     if (UiRect* r = copy.rect()) {
@@ -128,7 +132,9 @@ void RA13_Shop::ConfirmBuy() {
     Buy_Page.setVisible(false);
 }
 
-void RA13_Shop::Close_btn() { Buy_Page.setVisible(false); }
+void RA13_Shop::Close_btn() {
+    Buy_Page.setVisible(false);
+}
 
 void RA13_Shop::Cancel_btn() {
     Buy_Page.find(QStringLiteral("Background")).setVisible(true);
@@ -157,11 +163,16 @@ QCoro::Task<> RA13_Shop::purchase(QString school_id, QString user_id, QString pr
     const QString text = allocationText(sent);
     qCDebug(lcScreens).noquote() << "gem_num" << text;
     if (UiRect* r = List.rect()) r->setOffsetMax(QPointF(r->offsetMax().x(), 0));
-    RoutineSpec req = makeRequest(Endpoint::BuyItem, {{"school_id", school_id}, {"user_id", user_id}, {"product_id", product_id}, {"type", type}, {"gem_num", text}});
+    RoutineSpec req = makeRequest(Endpoint::BuyItem, {{"school_id", school_id},
+                                                      {"user_id", user_id},
+                                                      {"product_id", product_id},
+                                                      {"type", type},
+                                                      {"gem_num", text}});
     // A lost answer leaves the key in place: the same purchase confirmed again repeats it.
-    req.headers = {{QByteArrayLiteral("Idempotency-Key"),
-                    keyFor(school_id + QLatin1Char('|') + user_id + QLatin1Char('|') + product_id + QLatin1Char('|') + text)
-                        .toLatin1()}};
+    req.headers = {
+        {QByteArrayLiteral("Idempotency-Key"),
+         keyFor(school_id + QLatin1Char('|') + user_id + QLatin1Char('|') + product_id + QLatin1Char('|') + text)
+             .toLatin1()}};
     req.onText = [this](const QString& answer) { date = answer; };
     req.onAnswer = [this](const JsonNode&, const QString&) {
         pendingKey.clear();
@@ -169,7 +180,8 @@ QCoro::Task<> RA13_Shop::purchase(QString school_id, QString user_id, QString pr
     };
     // The price changed since the list was shown: say so in the app's language; the list that
     // reloads now shows the new price. Any other refusal shows the server's words, when it gave any.
-    req.expect = Expect{.refused = {.reasons = {{kReasonPriceChanged, "Shop_msg07"}}, .field = "reason_en", .key = "msg03"}};
+    req.expect =
+        Expect{.refused = {.reasons = {{kReasonPriceChanged, "Shop_msg07"}}, .field = "reason_en", .key = "msg03"}};
     req.onRefused = [this](const JsonNode&, const AnswerCheck&) {
         GetShopDecorationList(user_info::school_id, user_info::user_id, this->type); // the list shown now
     };

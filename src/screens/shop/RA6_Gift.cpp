@@ -31,7 +31,9 @@ QString RA6_Gift::listType(const QString& given) {
     return given;
 }
 
-void RA6_Gift::showPanel(const QString& text) { ShopList::showPanel(MessageBox, text); }
+void RA6_Gift::showPanel(const QString& text) {
+    ShopList::showPanel(MessageBox, text);
+}
 
 void RA6_Gift::Getshop_tag(const QString& school_id, const QString& user_id) {
     ShopList::clear(List);
@@ -51,7 +53,8 @@ void RA6_Gift::Getshop_tag(const QString& school_id, const QString& user_id) {
 
 void RA6_Gift::GetShopDecorationList(const QString& school_id, const QString& user_id, const QString& type) {
     ShopList::clear(List);
-    ShopList::requestCatalogue(this, school_id, user_id, listType(type), &date, [this](const JsonNode& envelope) { onList(envelope); });
+    ShopList::requestCatalogue(this, school_id, user_id, listType(type), &date,
+                               [this](const JsonNode& envelope) { onList(envelope); });
 }
 
 void RA6_Gift::onList(const JsonNode& envelope) {
@@ -70,7 +73,8 @@ void RA6_Gift::onList(const JsonNode& envelope) {
         gift->num = p["stock"].asText();
         gift->img_url = p["product_path"].asText();
         QStringList price;
-        for (int k = 0; k < 4; ++k) price.append(p["gem_price"][k].asText());
+        for (int k = 0; k < 4; ++k)
+            price.append(p["gem_price"][k].asText());
         gift->gem_price = price;
         gift->startOnce();
         ShopList::setHeight(List, 420.0 * (i + 1));
@@ -87,5 +91,9 @@ void RA6_Gift::OnValueChange() {
     GetShopDecorationList(user_info::school_id, user_info::user_id, gift_tag);
 }
 
-void RA6_Gift::Back_btn() { ScreenOpening::openHome(); }
-void RA6_Gift::Home_btn() { ScreenOpening::openHome(); }
+void RA6_Gift::Back_btn() {
+    ScreenOpening::openHome();
+}
+void RA6_Gift::Home_btn() {
+    ScreenOpening::openHome();
+}

@@ -11,7 +11,7 @@ class JsonNode;
 class RA6_Gift : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString date;
     UiElement MessageBox;
     QString Gift = QStringLiteral("Gift");
@@ -26,12 +26,12 @@ public:
     // The list request's `type`: "All" for the "all" option in either of its two spellings.
     static QString listType(const QString& given);
 
-public slots:
+  public slots:
     void OnValueChange();
     void Back_btn();
     void Home_btn();
 
-private:
+  private:
     void showPanel(const QString& text);
     void onList(const JsonNode& envelope);
 

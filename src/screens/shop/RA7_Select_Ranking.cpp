@@ -12,7 +12,15 @@ void RA7_Select_Ranking::opening() {
     ScreenOpening::requireSignedIn();
 }
 
-void RA7_Select_Ranking::Ranking_A_btn() { Navigator::open(QStringLiteral("RA8_Ranking_A")); }
-void RA7_Select_Ranking::Ranking_B_btn() { Navigator::open(QStringLiteral("RA9_Ranking_B")); }
-void RA7_Select_Ranking::Back_btn() { ScreenOpening::openHome(); }
-void RA7_Select_Ranking::Home_btn() { ScreenOpening::openHome(); }
+void RA7_Select_Ranking::Ranking_A_btn() {
+    Navigator::open(QStringLiteral("RA8_Ranking_A"));
+}
+void RA7_Select_Ranking::Ranking_B_btn() {
+    Navigator::open(QStringLiteral("RA9_Ranking_B"));
+}
+void RA7_Select_Ranking::Back_btn() {
+    ScreenOpening::openHome();
+}
+void RA7_Select_Ranking::Home_btn() {
+    ScreenOpening::openHome();
+}

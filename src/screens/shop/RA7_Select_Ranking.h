@@ -6,13 +6,13 @@
 class RA7_Select_Ranking : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     UiElement Canvas_9_16;
     UiElement Canvas_3_4;
 
     void opening() override;
 
-public slots:
+  public slots:
     void Ranking_A_btn();
     void Ranking_B_btn();
     void Back_btn();

@@ -17,7 +17,9 @@ const std::array<QString, 5> kGemNames{QStringLiteral("責任"), QStringLiteral(
 const std::array<QColor, 5> kPressedText{QColor::fromRgbF(1, 1, 225.0 / 255, 1), QColor::fromRgbF(1, 1, 1, 1),
                                          QColor::fromRgbF(1, 1, 1, 1), QColor::fromRgbF(1, 1, 1, 1),
                                          QColor::fromRgbF(1, 1, 1, 1)};
-QString gemButton(int k) { return QStringLiteral("Gem_%1").arg(k); }
+QString gemButton(int k) {
+    return QStringLiteral("Gem_%1").arg(k);
+}
 } // namespace
 
 void RA8_Ranking_A::opening() {
@@ -39,7 +41,8 @@ void RA8_Ranking_A::labelGemButtons() {
         const QString key = user_info::gem_name[std::size_t(k - 1)];
         const UiElement button = menu.find(gemButton(k));
         button.find(QStringLiteral("Gem_Name")).setText(key);
-        if (user_info::gem_dict.contains(key)) button.find(QStringLiteral("Gem_Img")).setPicture(user_info::gem_dict.value(key).gem_img);
+        if (user_info::gem_dict.contains(key))
+            button.find(QStringLiteral("Gem_Img")).setPicture(user_info::gem_dict.value(key).gem_img);
     }
     for (int k = 1; k <= 5; ++k)
         find(gemButton(k) + QStringLiteral("/Gem_Img")).setPicture(QStringLiteral("Images/Gem/gem_%1").arg(k));
@@ -50,7 +53,8 @@ void RA8_Ranking_A::chooseGem(int k) {
     for (int i = 1; i <= 5; ++i) {
         const UiElement button = find(gemButton(i));
         button.find(QStringLiteral("Gem_Name")).setColor(i == k ? kPressedText[std::size_t(k - 1)] : QColor(Qt::black));
-        button.setPicture(i == k ? QStringLiteral("Images/Ranking/gem_yellow_bg") : QStringLiteral("Images/Ranking/gem_grey_bg"));
+        button.setPicture(i == k ? QStringLiteral("Images/Ranking/gem_yellow_bg")
+                                 : QStringLiteral("Images/Ranking/gem_grey_bg"));
     }
     GetRankingOfAllStudentsAndUserByGemName(user_info::user_id, user_info::school_id, gem_name, grades_num, class_num);
 }
@@ -59,8 +63,12 @@ void RA8_Ranking_A::Fliter_btn() {
     request(Load::Reload, user_info::user_id, user_info::school_id, gem_name, grades_num, class_num, false);
 }
 
-void RA8_Ranking_A::Back_btn() { Navigator::open(QStringLiteral("RA7_Select_Ranking")); }
-void RA8_Ranking_A::Home_btn() { ScreenOpening::openHome(); }
+void RA8_Ranking_A::Back_btn() {
+    Navigator::open(QStringLiteral("RA7_Select_Ranking"));
+}
+void RA8_Ranking_A::Home_btn() {
+    ScreenOpening::openHome();
+}
 
 void RA8_Ranking_A::GetUserRewardRecordingList(const QString& user_id, const QString& school_id,
                                                const QString& gem_type, const QString& grade,
@@ -76,7 +84,12 @@ void RA8_Ranking_A::GetRankingOfAllStudentsAndUserByGemName(const QString& user_
 
 void RA8_Ranking_A::request(Load load, const QString& user_id, const QString& school_id, const QString& gem_type,
                             const QString& grade, const QString& class_num, bool overlay) {
-    sendRanking(makeRequest(Endpoint::GemRanking, {{"user_id", user_id}, {"school_id", school_id}, {"gem_type", gem_type}, {"grade", grade}, {"class", class_num}}), overlay, "gem ranking",
+    sendRanking(makeRequest(Endpoint::GemRanking, {{"user_id", user_id},
+                                                   {"school_id", school_id},
+                                                   {"gem_type", gem_type},
+                                                   {"grade", grade},
+                                                   {"class", class_num}}),
+                overlay, "gem ranking",
                 [this, load, gem_type](const JsonNode& envelope) { onAnswer(load, gem_type, envelope); });
 }
 
@@ -125,14 +138,16 @@ void RA8_Ranking_A::fillOwnRank(Load load, const QString& gem_type, const JsonNo
     rankText.setText(user["ranking"].asText());
     count.setText(user["gem_num"].asCount());
     if (!gemPicture.isEmpty()) picture.setPicture(gemPicture);
-    showPlace(box, rankText, load == Load::First ? QStringLiteral("Images/ranking/ranking")
-                                                 : QStringLiteral("Images/Ranking/ranking"));
+    showPlace(box, rankText,
+              load == Load::First ? QStringLiteral("Images/ranking/ranking")
+                                  : QStringLiteral("Images/Ranking/ranking"));
 }
 
 void RA8_Ranking_A::buildRows(Load load, const QString& gem_type, const JsonNode& students) {
     if (!students.isArray()) return;
     if (load == Load::Reload)
-        for (int i = 0; i < students.count(); ++i) qCDebug(lcScreens).noquote() << students[i].toJson();
+        for (int i = 0; i < students.count(); ++i)
+            qCDebug(lcScreens).noquote() << students[i].toJson();
     if (students.count() > 0) hidePanel();
     placeRows(Rank_A_Box, students, 70, 120, 160, [gem_type](ElementScript* row, const JsonNode& s) {
         auto* script = qobject_cast<::Rank_A_Box*>(row);

@@ -7,7 +7,7 @@
 class RA8_Ranking_A : public Ranking_Filter {
     Q_OBJECT
 
-public:
+  public:
     QString Rank_A_Box = QStringLiteral("Rank_A_Box");
 
     void opening() override;
@@ -19,7 +19,7 @@ public:
     // What the first load does with an answer once it is decrypted: replace the rows with it.
     void showAnswer(const QString& text);
 
-public slots:
+  public slots:
     void Gem_1_btn() { chooseGem(1); }
     void Gem_2_btn() { chooseGem(2); }
     void Gem_3_btn() { chooseGem(3); }
@@ -32,7 +32,7 @@ public slots:
     void Back_btn();
     void Home_btn();
 
-private:
+  private:
     enum class Load { First, Reload };
     void request(Load load, const QString& user_id, const QString& school_id, const QString& gem_type,
                  const QString& grade, const QString& class_num, bool overlay);

@@ -24,13 +24,21 @@ void RA9_Ranking_B::Fliter_btn() {
     GetUserRewardRecordingList(user_info::user_id, user_info::school_id, grades_num, class_num);
 }
 
-void RA9_Ranking_B::Back_btn() { Navigator::open(QStringLiteral("RA7_Select_Ranking")); }
-void RA9_Ranking_B::Home_btn() { ScreenOpening::openHome(); }
+void RA9_Ranking_B::Back_btn() {
+    Navigator::open(QStringLiteral("RA7_Select_Ranking"));
+}
+void RA9_Ranking_B::Home_btn() {
+    ScreenOpening::openHome();
+}
 
-void RA9_Ranking_B::GetUserRewardRecordingList(const QString& user_id, const QString& school_id,
-                                               const QString& grade, const QString& class_num) {
-    sendRanking(makeRequest(Endpoint::TotalRanking, {{"user_id", user_id}, {"school_id", school_id}, {"grade", grade}, {"class", class_num}, {"count", qint32(kCount)}}), true, "overall ranking",
-                [this](const JsonNode& envelope) { onAnswer(envelope); });
+void RA9_Ranking_B::GetUserRewardRecordingList(const QString& user_id, const QString& school_id, const QString& grade,
+                                               const QString& class_num) {
+    sendRanking(makeRequest(Endpoint::TotalRanking, {{"user_id", user_id},
+                                                     {"school_id", school_id},
+                                                     {"grade", grade},
+                                                     {"class", class_num},
+                                                     {"count", qint32(kCount)}}),
+                true, "overall ranking", [this](const JsonNode& envelope) { onAnswer(envelope); });
 }
 
 void RA9_Ranking_B::showAnswer(const QString& text) {

@@ -7,7 +7,7 @@
 class RA9_Ranking_B : public Ranking_Filter {
     Q_OBJECT
 
-public:
+  public:
     QString Rank_B_Box = QStringLiteral("Rank_B_Box");
     static constexpr int kCount = 50; // how many students the server lists
 
@@ -17,12 +17,12 @@ public:
     // What the ranking routine does with an answer once it is decrypted: replace the rows with it.
     void showAnswer(const QString& text);
 
-public slots:
+  public slots:
     void Fliter_btn();
     void Back_btn();
     void Home_btn();
 
-private:
+  private:
     void onAnswer(const JsonNode& envelope);
     void fillOwnRank(const JsonNode& user);
 };

@@ -5,10 +5,10 @@
 
 QString Rank_A_Box::gemKey(const QString& name) {
     static const QList<QPair<QString, QString>> keys{{QStringLiteral("責任"), QStringLiteral("R")},
-                                                      {QStringLiteral("禮儀"), QStringLiteral("E")},
-                                                      {QStringLiteral("學業"), QStringLiteral("A")},
-                                                      {QStringLiteral("活動"), QStringLiteral("C")},
-                                                      {QStringLiteral("健康"), QStringLiteral("H")}};
+                                                     {QStringLiteral("禮儀"), QStringLiteral("E")},
+                                                     {QStringLiteral("學業"), QStringLiteral("A")},
+                                                     {QStringLiteral("活動"), QStringLiteral("C")},
+                                                     {QStringLiteral("健康"), QStringLiteral("H")}};
     for (const auto& [chinese, key] : keys)
         if (chinese == name) return key;
     qCDebug(lcScreens) << "default";

@@ -8,7 +8,7 @@
 class Rank_A_Box : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     QString rank;
     QString rank_name;
     QString gem;
@@ -19,6 +19,6 @@ public:
     // The picture of that kind from user_info.gem_dict, or "" when the kind is unknown.
     static QString gemPicture(const QString& chineseName);
 
-protected:
+  protected:
     void start() override;
 };

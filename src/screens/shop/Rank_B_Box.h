@@ -8,11 +8,11 @@
 class Rank_B_Box : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     QString rank;
     QString rank_name;
     QString gem_num;
 
-protected:
+  protected:
     void start() override;
 };

@@ -12,9 +12,10 @@
 
 #include <QPointer>
 
-
 namespace {
-QStringList optionsOf(const UiElement& dropdown) { return dropdown.property("options").toStringList(); }
+QStringList optionsOf(const UiElement& dropdown) {
+    return dropdown.property("options").toStringList();
+}
 } // namespace
 
 void Ranking_Filter::findFilterElements() {
@@ -45,16 +46,19 @@ void Ranking_Filter::showPanel(const QString& key) {
     MessageBox.setVisible(true);
 }
 
-void Ranking_Filter::hidePanel() { MessageBox.setVisible(false); }
+void Ranking_Filter::hidePanel() {
+    MessageBox.setVisible(false);
+}
 
 void Ranking_Filter::clearRows() {
     rows_->clear();
-    for (const UiElement& row : List.children()) row.destroy();
+    for (const UiElement& row : List.children())
+        row.destroy();
     if (UiRect* r = List.rect()) r->setAnchoredPosition(QPointF(0, 0));
 }
 
-void Ranking_Filter::placeRows(const QString& templ, const JsonNode& students, double first, double pitch,
-                               double base, std::function<void(ElementScript*, const JsonNode&)> fill) {
+void Ranking_Filter::placeRows(const QString& templ, const JsonNode& students, double first, double pitch, double base,
+                               std::function<void(ElementScript*, const JsonNode&)> fill) {
     students_ = students;
     const int n = students.isArray() ? students.count() : 0;
     // The height the list has after its last row, set once: every change of the list's size
@@ -62,7 +66,8 @@ void Ranking_Filter::placeRows(const QString& templ, const JsonNode& students, d
     if (UiRect* r = List.rect(); r && n > 0) r->setSizeDelta(QPointF(r->sizeDelta().x(), base + pitch * (n - 1)));
     // The row's anchored position is its centre; the template's height gives its upper edge.
     auto half = halfRows_.constFind(templ);
-    if (half == halfRows_.constEnd() && n > 0) half = halfRows_.insert(templ, Templates::layoutSize(templ, List).y() / 2);
+    if (half == halfRows_.constEnd() && n > 0)
+        half = halfRows_.insert(templ, Templates::layoutSize(templ, List).y() / 2);
     const double halfRow = half == halfRows_.constEnd() ? 0 : *half;
     rows_->reset(
         List, n, [=](int i) { return first + pitch * i - halfRow; },

@@ -5,9 +5,9 @@
 #include "ScreenScript.h"
 
 #include "AppLog.h"
+#include "DeferredRows.h"
 #include "Endpoints.h"
 #include "JsonNode.h"
-#include "DeferredRows.h"
 
 class ElementScript;
 #include <QHash>
@@ -21,11 +21,10 @@ struct RoutineSpec;
 
 class JsonNode;
 
-
 class Ranking_Filter : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QString date;
     UiElement MessageBox; // the screen's own message panel, not the dialog
     UiElement List;
@@ -55,10 +54,10 @@ public:
     void buildRowsUpTo(int i) { rows_->buildUpTo(i); }
     DeferredRows& deferredRows() { return *rows_; }
 
-signals:
+  signals:
     void rankingDone();
 
-public slots:
+  public slots:
     // Every row built at once, for the screen tour ("call:buildAllRows") and tests; rows far from
     // the view still show only once the list scrolls to them.
     void buildAllRows() { rows_->buildAll(); }
@@ -68,7 +67,7 @@ public slots:
     void gradesValueChanged(int v);
     void classValueChanged(int v);
 
-protected:
+  protected:
     // Finds the named elements the filter and the lists use.
     void findFilterElements();
     void showPanel(const QString& key);
@@ -84,8 +83,7 @@ protected:
     void hideOwnRank(const QString& boxName, double top);
     // One ranking request: the last answer's rows go and its text is kept in `date` as it arrives,
     // a failure shows in the message panel, and every outcome counts as a finished ranking.
-    void sendRanking(RoutineSpec req, bool overlay, const char* what,
-                     std::function<void(const JsonNode&)> onAnswer);
+    void sendRanking(RoutineSpec req, bool overlay, const char* what, std::function<void(const JsonNode&)> onAnswer);
     // Places `students.count()` rows `pitch` apart from `first` below the list's top (anchored
     // y = -first - pitch * i), sets the list's height to `base` + pitch * i after the last one,
     // and leaves each row's filling to `fill` once the row is built.
@@ -96,13 +94,13 @@ protected:
         emit rankingDone();
     }
 
-private:
+  private:
     void onGrades(const JsonNode& envelope);
     void onClasses(const JsonNode& envelope);
     static void resetOptions(const UiElement& dropdown, QStringList& ids);
 
     DeferredRows* rows_ = new DeferredRows(this);
-    JsonNode students_; // the answer's students, for the rows still to be built
+    JsonNode students_;               // the answer's students, for the rows still to be built
     QHash<QString, double> halfRows_; // half a row's height per template, measured once
     bool gradesAttached_ = false;
     bool classAttached_ = false;

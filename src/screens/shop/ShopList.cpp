@@ -39,7 +39,8 @@ void ShopList::setHeight(const UiElement& list, double height) {
 void ShopList::fillDropDown(const UiElement& dropDown, const QString& first, const JsonNode& types) {
     QStringList options{first};
     const int n = types.isArray() ? types.count() : 0; // an object's members are no list
-    for (int i = 0; i < n; ++i) options.append(types[i].asText());
+    for (int i = 0; i < n; ++i)
+        options.append(types[i].asText());
     dropDown.setProperty("model", options);
     dropDown.setProperty("currentIndex", 0);
 }

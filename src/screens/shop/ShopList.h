@@ -25,6 +25,5 @@ void showPicture(const UiElement& img, const QUrl& url);
 // The catalogue request both screens send; the answer's text is kept in `text`, the answer goes
 // to `onList`; `settled`, if given, runs last however the request ended.
 void requestCatalogue(QObject* owner, const QString& school_id, const QString& user_id, const QString& type,
-                      QString* text, std::function<void(const JsonNode&)> onList,
-                      std::function<void()> settled = {});
+                      QString* text, std::function<void(const JsonNode&)> onList, std::function<void()> settled = {});
 } // namespace ShopList

@@ -27,8 +27,8 @@ struct Store {
         quint64 used = 0;
     };
     QMutex mutex;
-    QHash<QString, Entry> images;       // by name
-    QHash<QString, QString> byAddress;  // the name of each address's picture
+    QHash<QString, Entry> images;      // by name
+    QHash<QString, QString> byAddress; // the name of each address's picture
     qsizetype bytes = 0;
     quint64 clock = 0;
 
@@ -58,7 +58,7 @@ QString digest(const QByteArray& data) {
 }
 
 class DownloadedPictures : public QQuickImageProvider {
-public:
+  public:
     DownloadedPictures() : QQuickImageProvider(QQuickImageProvider::Image) {}
     QImage requestImage(const QString& id, QSize* size, const QSize& requested) override {
         QImage image;
@@ -95,7 +95,8 @@ QUrl ShopPicture::address(const QString& path) {
         if (scheme.size() > 1) return {}; // file:, data:, qrc: ... are never fetched
     }
     QString rel = p;
-    while (rel.startsWith(QLatin1Char('/'))) rel.remove(0, 1);
+    while (rel.startsWith(QLatin1Char('/')))
+        rel.remove(0, 1);
     return webUrl(QLatin1Char('/') + rel);
 }
 

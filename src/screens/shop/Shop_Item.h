@@ -13,7 +13,7 @@ class RA13_Shop;
 class Shop_Item : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     QString title;
     QString product_id;
     QString product_path;
@@ -32,12 +32,12 @@ public:
     // Whether a picture download was started, and for which address.
     bool downloadStarted() const { return downloading_; }
 
-public slots:
+  public slots:
     void Buy_Detailed_btn();
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     bool downloading_ = false;
 };

@@ -8,13 +8,13 @@
 class Kiosk_QR_Gem_Label : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     UiElement Gem;
     UiElement GemName;
     UiElement CountX;
 
     void SetUp(const QString& gemImg, const QString& gemName, qint32 count, bool isLong);
 
-protected:
+  protected:
     void start() override;
 };

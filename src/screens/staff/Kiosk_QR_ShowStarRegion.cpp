@@ -19,7 +19,8 @@ Kiosk_QR_ShowStarRegion::Grid Kiosk_QR_ShowStarRegion::gridFor(int n, float rati
     g.rows = 1;
     float x = float(n);
     // A region at most twice as wide as high would never leave this loop; one label a row then.
-    if (ratio <= 1.f) g.rows = std::max(1, n);
+    if (ratio <= 1.f)
+        g.rows = std::max(1, n);
     else
         while (x > ratio) {
             x = x / ratio;

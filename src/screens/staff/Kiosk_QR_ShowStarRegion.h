@@ -12,7 +12,7 @@ class Kiosk_QR_ShowStarRegion : public ElementScript {
     Q_OBJECT
     QML_NAMED_ELEMENT(Kiosk_QR_ShowStarRegionScript)
 
-public:
+  public:
     QString GemLabelTemplate = QStringLiteral("Kiosk_QR_Gem_Label");
     QList<QString> Gem;     // picture of each label
     QList<QString> GemName; // gem key of each label
@@ -30,6 +30,6 @@ public:
     // The grid for n labels in a region of the given ratio (width / height / 2).
     static Grid gridFor(int n, float ratio);
 
-protected:
+  protected:
     void start() override;
 };

@@ -6,13 +6,13 @@
 class RAA2_Select_Reward : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     UiElement Canvas_9_16;
     UiElement Canvas_3_4;
 
     void opening() override;
 
-public slots:
+  public slots:
     void Reward_A_btn();
     void Reward_B_btn();
     void Reward_C_btn();

@@ -11,7 +11,9 @@
 #include <QGuiApplication>
 
 namespace {
-QCoro::Task<> askForCamera() { co_await CameraPermission::current().request(); }
+QCoro::Task<> askForCamera() {
+    co_await CameraPermission::current().request();
+}
 } // namespace
 
 void RAA3_Reward_QR::opening() {

@@ -8,19 +8,19 @@ class ScanCamera;
 class RAA3_Reward_QR : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     UiElement cameraTexture;
     ScanCamera* barcodeReader = nullptr; // the decoder with its camera feed
 
     void opening() override;
 
-public slots:
+  public slots:
     void DecodeQR();
     void Back_btn();
     void Home_btn();
     void OnApplicationPause(bool pause);
 
-private:
+  private:
     void codeRead(const QString& text);
     bool appAway_ = false;
 };

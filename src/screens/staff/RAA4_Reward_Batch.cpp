@@ -6,8 +6,8 @@
 #include "Navigator.h"
 #include "Reachability.h"
 #include "Records.h"
-#include "Transport.h"
 #include "ScreenOpening.h"
+#include "Transport.h"
 #include "WebPanel.h"
 
 QUrl RAA4_Reward_Batch::pageUrl(const QString& rewardId) {
@@ -61,8 +61,14 @@ void RAA4_Reward_Batch::Back_btn() {
                                                          : QStringLiteral("RAA3_Reward_QR"));
 }
 
-void RAA4_Reward_Batch::Home_btn() { ScreenOpening::openHome(); }
+void RAA4_Reward_Batch::Home_btn() {
+    ScreenOpening::openHome();
+}
 
-void RAA4_Reward_Batch::meun_btn() { web_box.setVisible(false); }
+void RAA4_Reward_Batch::meun_btn() {
+    web_box.setVisible(false);
+}
 
-void RAA4_Reward_Batch::BackKey() { ScreenOpening::openHome(); }
+void RAA4_Reward_Batch::BackKey() {
+    ScreenOpening::openHome();
+}

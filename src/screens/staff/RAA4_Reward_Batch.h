@@ -12,7 +12,7 @@ class WebPanel;
 class RAA4_Reward_Batch : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QPointer<WebPanel> webView;
     UiElement Left_meun;
     UiElement web_box;
@@ -24,12 +24,12 @@ public:
     // The page address for the signed-in staff member, with the held code when there is one.
     static QUrl pageUrl(const QString& rewardId);
 
-public slots:
+  public slots:
     void Back_btn();
     void Home_btn();
     void meun_btn();
     void BackKey(); // the device's back key
 
-private:
+  private:
     void followMenu();
 };

@@ -12,9 +12,9 @@
 #include <optional>
 
 const QStringList RAA5_Kiosk_Setup::kStoreKeys{
-    QStringLiteral("Kiosk_Info"),  QStringLiteral("Kiosk_Gem0"), QStringLiteral("Kiosk_Gem1"),
-    QStringLiteral("Kiosk_Gem2"),  QStringLiteral("Kiosk_Gem3"), QStringLiteral("Kiosk_Gem4"),
-    QStringLiteral("Kiosk_Day"),   QStringLiteral("Kiosk_Hour"), QStringLiteral("Kiosk_Minute")};
+    QStringLiteral("Kiosk_Info"), QStringLiteral("Kiosk_Gem0"), QStringLiteral("Kiosk_Gem1"),
+    QStringLiteral("Kiosk_Gem2"), QStringLiteral("Kiosk_Gem3"), QStringLiteral("Kiosk_Gem4"),
+    QStringLiteral("Kiosk_Day"),  QStringLiteral("Kiosk_Hour"), QStringLiteral("Kiosk_Minute")};
 const QString RAA5_Kiosk_Setup::kPassCodeKey = QStringLiteral("Kiosk_PassCode");
 
 namespace {
@@ -34,19 +34,23 @@ void RAA5_Kiosk_Setup::opening() {
     hr = find(QStringLiteral("hr"));
     min = find(QStringLiteral("min"));
     SavePreference = find(QStringLiteral("SavePreference"));
-    for (int k = 0; k < 5; ++k) GemElements.append(find(QStringLiteral("GemElement_%1").arg(k)));
+    for (int k = 0; k < 5; ++k)
+        GemElements.append(find(QStringLiteral("GemElement_%1").arg(k)));
 
     ScreenOpening::checkVersion(this);
     ScreenOpening::applyTallScreenOffsets(this);
     if (!ScreenOpening::requireSignedIn()) return;
 
     GemCounts = QList<qint32>(GemElements.size(), 0);
-    for (const UiElement& g : GemElements) GemsCountField.append(g.find(QStringLiteral("num")));
+    for (const UiElement& g : GemElements)
+        GemsCountField.append(g.find(QStringLiteral("num")));
     // Each gem element shows its kind's picture and key.
     for (int k = 0; k < int(GemElements.size()); ++k) {
         const QString key = user_info::gem_name[std::size_t(k)];
         const QString img = user_info::gem_dict.value(key).gem_img;
-        GemElements[k].find(QStringLiteral("GemPicture")).setPicture(img.isEmpty() ? QStringLiteral("Images/Gem/gem_%1").arg(k + 1) : img);
+        GemElements[k]
+            .find(QStringLiteral("GemPicture"))
+            .setPicture(img.isEmpty() ? QStringLiteral("Images/Gem/gem_%1").arg(k + 1) : img);
         GemElements[k].find(QStringLiteral("GemKey")).setText(key);
     }
     dayHrMinVal = {0, 0, 0};
@@ -68,7 +72,9 @@ void RAA5_Kiosk_Setup::fillFromStore() {
     }
 }
 
-UiElement RAA5_Kiosk_Setup::timeField(int index) const { return index == 0 ? day : index == 1 ? hr : min; }
+UiElement RAA5_Kiosk_Setup::timeField(int index) const {
+    return index == 0 ? day : index == 1 ? hr : min;
+}
 
 void RAA5_Kiosk_Setup::ClickAdd(int k) {
     if (isSubmitting || k < 0 || k >= GemCounts.size()) return;
@@ -87,8 +93,10 @@ void RAA5_Kiosk_Setup::ChangedValue(int k) {
     if (k < 0 || k >= GemCounts.size() || k >= GemsCountField.size()) return;
     const UiElement& field = GemsCountField[k];
     const std::optional<qint32> v = isSubmitting ? std::nullopt : readInt(field.text());
-    if (v) GemCounts[k] = *v;
-    else if (field.text() != QString::number(GemCounts[k])) field.setText(QString::number(GemCounts[k]));
+    if (v)
+        GemCounts[k] = *v;
+    else if (field.text() != QString::number(GemCounts[k]))
+        field.setText(QString::number(GemCounts[k]));
 }
 
 void RAA5_Kiosk_Setup::ChangedValueTime(int index) {
@@ -96,8 +104,10 @@ void RAA5_Kiosk_Setup::ChangedValueTime(int index) {
     const UiElement field = timeField(index);
     qint32& stored = dayHrMinVal[std::size_t(index)];
     const std::optional<qint32> v = isSubmitting ? std::nullopt : readInt(field.text());
-    if (v) stored = *v;
-    else field.setText(QString::number(stored));
+    if (v)
+        stored = *v;
+    else
+        field.setText(QString::number(stored));
 }
 
 qint32 RAA5_Kiosk_Setup::totalMinutes() const {
@@ -109,11 +119,14 @@ qint32 RAA5_Kiosk_Setup::totalMinutes() const {
 
 QString RAA5_Kiosk_Setup::gemNumText() const {
     QStringList parts;
-    for (qint32 n : GemCounts) parts.append(QString::number(n));
+    for (qint32 n : GemCounts)
+        parts.append(QString::number(n));
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-bool RAA5_Kiosk_Setup::saveToggleOn() const { return SavePreference.property("checked").toBool(); }
+bool RAA5_Kiosk_Setup::saveToggleOn() const {
+    return SavePreference.property("checked").toBool();
+}
 
 void RAA5_Kiosk_Setup::Submit() {
     if (isSubmitting) return;
@@ -124,7 +137,13 @@ void RAA5_Kiosk_Setup::Submit() {
 void RAA5_Kiosk_Setup::CreateKiosk() {
     const QString description = info.text();
     const QString pass = password.text();
-    RoutineSpec req = makeRequest(Endpoint::AddKiosk, {{"user_id", user_info::user_id}, {"school_id", user_info::school_id}, {"info", description}, {"minute", totalMinutes()}, {"gem_num", gemNumText()}, {"password", pass}, {"remark", QString("")}});
+    RoutineSpec req = makeRequest(Endpoint::AddKiosk, {{"user_id", user_info::user_id},
+                                                       {"school_id", user_info::school_id},
+                                                       {"info", description},
+                                                       {"minute", totalMinutes()},
+                                                       {"gem_num", gemNumText()},
+                                                       {"password", pass},
+                                                       {"remark", QString("")}});
     req.overlay = false;
     // Nothing is shown for a failure; the screen only becomes usable again.
     req.style = FailureStyle::ScreenPanel;
@@ -149,13 +168,15 @@ void RAA5_Kiosk_Setup::saveOrForget() {
     s.DeleteKey(kPassCodeKey);
     if (saveToggleOn()) {
         s.SetString(QStringLiteral("Kiosk_Info"), info.text());
-        for (int k = 0; k < int(GemCounts.size()); ++k) s.SetInt(QStringLiteral("Kiosk_Gem%1").arg(k), GemCounts[k]);
+        for (int k = 0; k < int(GemCounts.size()); ++k)
+            s.SetInt(QStringLiteral("Kiosk_Gem%1").arg(k), GemCounts[k]);
         c.write(kPassCodeKey, password.text());
         s.SetInt(QStringLiteral("Kiosk_Day"), dayHrMinVal[0]);
         s.SetInt(QStringLiteral("Kiosk_Hour"), dayHrMinVal[1]);
         s.SetInt(QStringLiteral("Kiosk_Minute"), dayHrMinVal[2]);
     } else {
-        for (const QString& key : kStoreKeys) s.DeleteKey(key);
+        for (const QString& key : kStoreKeys)
+            s.DeleteKey(key);
         c.remove(kPassCodeKey);
     }
     s.Save();

@@ -12,7 +12,7 @@
 class RAA5_Kiosk_Setup : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     QList<UiElement> GemElements;
     UiElement password;
     UiElement info;
@@ -33,7 +33,7 @@ public:
     static const QStringList kStoreKeys; // the keys in the settings store
     static const QString kPassCodeKey;   // the key in the protected store
 
-public slots:
+  public slots:
     void ClickAdd(int gem_index);
     void ClickReduce(int gem_index);
     void ChangedValue(int gem_index);
@@ -42,7 +42,7 @@ public slots:
     void Back();
     void Home_btn();
 
-private:
+  private:
     void CreateKiosk();
     void fillFromStore();
     void saveOrForget();

@@ -21,7 +21,9 @@ const QString RAA6_Kiosk_QR::kNoCameraOnResume =
     QStringLiteral("Can't find the camera, please allow it to access your camera permissions.");
 
 namespace {
-QCoro::Task<> askForCamera() { co_await CameraPermission::current().request(); }
+QCoro::Task<> askForCamera() {
+    co_await CameraPermission::current().request();
+}
 
 // Tall: the whole screen, whatever its shape (a 20:9 phone is taller than 9:16); wide: the
 // canvas width and a 9:16 height, overflowing the screen, where the picture is letterboxed in
@@ -90,14 +92,20 @@ void RAA6_Kiosk_QR::DecodeQR() {
 }
 
 void RAA6_Kiosk_QR::CallAPI(const QString& scannedCode) {
-    RoutineSpec req = makeRequest(Endpoint::ScanKiosk, {{"teacher_user_id", user_info::user_id}, {"student_id", scannedCode}, {"school_id", user_info::school_id}, {"kiosk_id", kioskId}, {"lang", QStringLiteral("en")}});
+    RoutineSpec req = makeRequest(Endpoint::ScanKiosk, {{"teacher_user_id", user_info::user_id},
+                                                        {"student_id", scannedCode},
+                                                        {"school_id", user_info::school_id},
+                                                        {"kiosk_id", kioskId},
+                                                        {"lang", QStringLiteral("en")}});
     req.style = FailureStyle::KioskPanel;
     req.overlay = false;
     req.onFailureText = [this](const QString& text) { showFeedback(false, text); };
     req.expect = Expect{.result = ResultNeed::None};
     req.onGood = [this](const JsonNode&) { showFeedback(true, {}); };
     // Only a text is the server's message; JSON of another type would show as code.
-    req.onRefused = [this](const JsonNode& envelope, const AnswerCheck&) { showFeedback(false, answerText(envelope["msg"])); };
+    req.onRefused = [this](const JsonNode& envelope, const AnswerCheck&) {
+        showFeedback(false, answerText(envelope["msg"]));
+    };
     runRoutine(this, std::move(req));
 }
 

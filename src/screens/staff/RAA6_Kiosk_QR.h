@@ -16,7 +16,7 @@ class ScanCamera;
 class RAA6_Kiosk_QR : public ScreenScript {
     Q_OBJECT
 
-public:
+  public:
     // The kiosk state the setup hands over; lives until the process ends.
     static QString info;
     static QList<qint32> gemCounts;
@@ -43,7 +43,7 @@ public:
     static const QString kNoCamera;
     static const QString kNoCameraOnResume;
 
-public slots:
+  public slots:
     void DecodeQR();
     void clickOK();
     void Back_btn();
@@ -52,7 +52,7 @@ public slots:
     // The app went to the background (true) or came back (false).
     void OnApplicationPause(bool pause);
 
-private:
+  private:
     void CallAPI(const QString& scannedCode);
     void ThreeSeconds();
     void showFeedback(bool success, const QString& failText);

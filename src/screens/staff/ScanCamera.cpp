@@ -11,8 +11,10 @@ ScanCamera::ScanCamera(QrDecoder::Formats formats, QSize resolution, QObject* pa
     schedule_.setInterval(500);
     connect(&schedule_, &QTimer::timeout, this, &ScanCamera::tick);
     connect(decoder_, &QrDecoder::decoded, this, [this](const QString& text, bool found) {
-        if (found) emit decoded(text);
-        else readWhenFree();
+        if (found)
+            emit decoded(text);
+        else
+            readWhenFree();
     });
 }
 
@@ -47,8 +49,10 @@ bool ScanCamera::start(const UiElement& frame, const QString& noCameraText) {
 
 void ScanCamera::startFeed() {
     schedule_.stop();
-    if (!view_) view_ = CameraView::attach(frame_, feed_);
-    else view_->setFeed(feed_);
+    if (!view_)
+        view_ = CameraView::attach(frame_, feed_);
+    else
+        view_->setFeed(feed_);
     CameraFeed* feed = feed_;
     lastRead_ = 0;
     connect(feed, &CameraFeed::frameArrived, this, [this, feed] {

@@ -20,7 +20,7 @@
 class ScanCamera : public QObject {
     Q_OBJECT
 
-public:
+  public:
     ScanCamera(QrDecoder::Formats formats, QSize resolution, QObject* parent);
     ~ScanCamera() override;
 
@@ -38,11 +38,11 @@ public:
 
     static void showCameraNotice(const QString& text);
 
-signals:
+  signals:
     void tick();                       // the decode schedule
     void decoded(const QString& text); // a code was read
 
-private:
+  private:
     void startFeed();
     // The next read, when the schedule runs, the decoder is free and a new frame is in.
     void readWhenFree();

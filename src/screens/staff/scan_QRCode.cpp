@@ -37,7 +37,9 @@ QCoro::Task<> scan_QRCode::begin() {
     webCameraTexture->start();
 }
 
-bool scan_QRCode::stopped() const { return !webCameraTexture || !webCameraTexture->isRunning(); }
+bool scan_QRCode::stopped() const {
+    return !webCameraTexture || !webCameraTexture->isRunning();
+}
 
 void scan_QRCode::DecodeQR() {
     if (!webCameraTexture || !webCameraTexture->isRunning() || !webCameraTexture->hasFrame()) return;

@@ -16,7 +16,7 @@ class QrDecoder;
 class scan_QRCode : public ElementScript {
     Q_OBJECT
 
-public:
+  public:
     UiElement cameraTexture;
     UiElement txtQRcode;
     QPointer<CameraFeed> webCameraTexture;
@@ -24,16 +24,16 @@ public:
     QString lastText;
     bool stopped() const;
 
-public slots:
+  public slots:
     void DecodeQR();
 
-signals:
+  signals:
     void codeRead(const QString& text);
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     QCoro::Task<> begin();
     QTimer schedule_;
     QPointer<CameraView> view_;
