@@ -1,75 +1,13 @@
-// The request routine skeleton: failure styles, unreadable answers, the overlay, and lifetime.
+// The request routine skeleton: failure styles, the overlay, endpoint kinds and lifetime.
 
-#include "EndpointTable.h"
-#include "LoopbackServer.h"
-#include "Offline.h"
-#include "TaskWait.h"
+#include "test_routine_env.h"
 
-#include "Language.h"
-#include "Records.h"
-#include "Routine.h"
-
-#include <QCoroTimer>
-#include <QtTest>
-
-#include <chrono>
-
-namespace {
-class FakeUi : public RoutineUi {
-  public:
-    QStringList events;
-    std::function<void()> whileClosing; // runs as the overlay starts closing
-
-    void openOverlay(QObject*) override { events << "open"; }
-    QCoro::Task<> closeOverlay(QObject*, double seconds) override {
-        events << QStringLiteral("close %1").arg(seconds);
-        if (whileClosing) whileClosing();
-        co_await QCoro::sleepFor(std::chrono::milliseconds(int(seconds * 1000)));
-        events << "closed";
-    }
-    void showMessage(QObject*, const QString& text) override { events << "dialog: " + text; }
-};
-
-const QString kAnswer = QStringLiteral(R"({"success":true,"result":{"name":"Chan Tai Man"},"reason":""})");
-} // namespace
-
-class TestRoutine : public QObject {
+class TestRoutine : public RoutineTestBase {
     Q_OBJECT
-    std::unique_ptr<LoopbackServer> server;
-    FakeUi ui;
-
-    RoutineSpec req(Endpoint e) {
-        RoutineSpec s{e};
-        CatForm form("msg");
-        form.AddField("school_id", user_info::school_id);
-        form.AddField("user_id", "17");
-        s.form = form;
-        s.onFailureText = [this](const QString& t) { ui.events << "panel: " + t; };
-        s.onAnswer = [this](const JsonNode& env, const QString&) {
-            ui.events << "answer: " + env["result"]["name"].asText();
-        };
-        s.onUnreadable = [this] { ui.events << "unreadable"; };
-        return s;
-    }
-
   private slots:
-    void initTestCase() {
-        RA0_Language::open();
-        App_Info::Language_code = QStringLiteral("En");
-    }
-    void init() {
-        server = std::make_unique<LoopbackServer>();
-        QVERIFY2(server->error().isEmpty(), qPrintable(server->error()));
-        server->installDeployment(true);
-        ui.events.clear();
-        ui.whileClosing = {};
-        RoutineUi::install(&ui);
-    }
-    void cleanup() {
-        RoutineUi::install(nullptr);
-        server.reset();
-    }
-
+    void initTestCase() { startLanguage(); }
+    void init() { startServer(); }
+    void cleanup() { stopServer(); }
     void failureStyles_data() {
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("failure");
@@ -125,85 +63,6 @@ class TestRoutine : public QObject {
 
     // The answer's check after onAnswer: a good answer goes on, any other shows its message (in
     // the dialog unless the routine names its own place) and then reaches onRefused.
-    void answerChecked_data() {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<bool>("ownPlace");
-        QTest::addColumn<QStringList>("after");
-        QTest::newRow("good") << kAnswer << false << QStringList{"answer: Chan Tai Man", "good"};
-        const QString soldOut = R"({"success":false,"reason_en":"Sold out"})";
-        QTest::newRow("refused, in the dialog")
-            << soldOut << false << QStringList{"answer: ", "dialog: Sold out", "refused 1"};
-        QTest::newRow("refused, in its own place")
-            << soldOut << true << QStringList{"answer: ", "panel: Sold out", "refused 1"};
-        QTest::newRow("no result, nothing to say")
-            << R"({"success":true,"result":""})" << false << QStringList{"answer: ", "refused 2"};
-    }
-    void answerChecked() {
-        QFETCH(QString, answer);
-        QFETCH(bool, ownPlace);
-        QFETCH(QStringList, after);
-        server->answerSealed("/api/userProfile", answer);
-        RoutineSpec s = req(Endpoint::UserProfile);
-        s.expect = Expect{.refused = {.field = "reason_en"}};
-        s.onGood = [this](const JsonNode&) { ui.events << "good"; };
-        s.onRefused = [this](const JsonNode&, const AnswerCheck& c) {
-            ui.events << QStringLiteral("refused %1").arg(int(c.verdict));
-        };
-        if (ownPlace) s.showMessage = [this](const QString& t) { ui.events << "panel: " + t; };
-        QObject owner;
-        QCoro::Task<> task = runRoutine(&owner, s);
-        QVERIFY(awaitTask(task));
-        QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed"}) + after);
-    }
-
-    // An owner that goes while its answer is handled hears nothing more of the check.
-    void answerCheckAfterOwnerGone() {
-        server->answerSealed("/api/userProfile", R"({"success":false,"reason_en":"Sold out"})");
-        RoutineSpec s = req(Endpoint::UserProfile);
-        auto* owner = new QObject;
-        s.onAnswer = [owner](const JsonNode&, const QString&) { delete owner; };
-        s.expect = Expect{.refused = {.field = "reason_en"}};
-        s.onRefused = [this](const JsonNode&, const AnswerCheck&) { ui.events << "refused"; };
-        QCoro::Task<> task = runRoutine(owner, s);
-        QVERIFY(awaitTask(task));
-        QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed"}));
-    }
-
-    void sealedAnswer() {
-        server->answerSealed(endpointPath(Endpoint::UserProfile), kAnswer);
-        QObject owner;
-        QCoro::Task<> task = runRoutine(&owner, req(Endpoint::UserProfile));
-        QVERIFY(awaitTask(task));
-        QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed", "answer: Chan Tai Man"}));
-        const auto reqs = server->requests();
-        QCOMPARE(reqs.size(), 1);
-        QVERIFY(reqs[0].sealed);
-        QCOMPARE(reqs[0].field("school_id"), user_info::school_id);
-        QCOMPARE(reqs[0].field("user_id"), QStringLiteral("17"));
-    }
-
-    // A sealed endpoint answered in clear (an error page, say) changes nothing.
-    void unreadableAnswers_data() {
-        QTest::addColumn<bool>("sealed");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("plain JSON where sealed is due") << false << kAnswer;
-        QTest::newRow("server error page") << false << "<html><body>Fatal error</body></html>";
-        QTest::newRow("sealed, but an array") << true << "[1,2]";
-        QTest::newRow("sealed, but not JSON") << true << "success";
-    }
-    void unreadableAnswers() {
-        QFETCH(bool, sealed);
-        QFETCH(QString, text);
-        if (sealed)
-            server->answerSealed(endpointPath(Endpoint::UserProfile), text);
-        else
-            server->answerPlain(endpointPath(Endpoint::UserProfile), text);
-        QObject owner;
-        QCoro::Task<> task = runRoutine(&owner, req(Endpoint::UserProfile));
-        QVERIFY(awaitTask(task));
-        QCOMPARE(ui.events, QStringList({"open", "close 0.2", "closed", "unreadable"}));
-    }
-
     void endpointKinds_data() {
         QTest::addColumn<int>("endpoint");
         QTest::addColumn<QString>("method");

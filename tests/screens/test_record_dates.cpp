@@ -8,18 +8,6 @@ using namespace record_test;
 
 namespace {
 const QDate kToday(2024, 5, 20);
-
-// Fields as year/month/day of one end; `edited` is which one the user just left.
-struct Fields {
-    UiElement y, m, d;
-};
-Fields endOf(RA11_Record* s, bool start) {
-    if (start) return {s->Start_time_Year, s->Start_time_Month, s->Start_time_Day};
-    return {s->End_time_Year, s->End_time_Month, s->End_time_Day};
-}
-QString textsOf(const Fields& f) {
-    return f.y.text() + "/" + f.m.text() + "/" + f.d.text();
-}
 } // namespace
 
 class TestRecordDates : public QObject {

@@ -81,4 +81,16 @@ inline double templateHeight(const QString& name, TestShell& t) {
     return h;
 }
 
+// The year, month and day fields of one end of the range.
+struct Fields {
+    UiElement y, m, d;
+};
+inline Fields endOf(RA11_Record* s, bool start) {
+    if (start) return {s->Start_time_Year, s->Start_time_Month, s->Start_time_Day};
+    return {s->End_time_Year, s->End_time_Month, s->End_time_Day};
+}
+inline QString textsOf(const Fields& f) {
+    return f.y.text() + "/" + f.m.text() + "/" + f.d.text();
+}
+
 } // namespace record_test

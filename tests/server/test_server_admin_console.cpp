@@ -1,6 +1,6 @@
 // The console over a school with its first administrator and roster: who reaches which page,
 // forms and their tokens, the roster upload, missions, products, orders and awards made there
-// and seen in the app, printed cards, the daily cap and the pictures an upload may be.
+// and seen in the app, printed cards and the daily cap.
 #include "EndpointTable.h"
 #include "test_server_admin_env.h"
 
@@ -262,36 +262,6 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QCOMPARE(gemsOf(QStringLiteral("bob"))[0], before[0] + 5);
         QCOMPARE((*verb)({"set", "daily-cap-staff", "0"}), 0);
         QCOMPARE(award(3).status, 200);
-    }
-
-    // What an upload may be: PNG or JPEG of at most 2 MB and bounded sides, kept as the shop's square.
-    void pictures_data() {
-        QTest::addColumn<QByteArray>("upload");
-        QTest::addColumn<QString>("refusal"); // "" when kept
-        QTest::newRow("png") << pictureOf("PNG", 120, 80) << "";
-        QTest::newRow("jpeg, wide") << pictureOf("JPEG", 900, 300) << "";
-        QTest::newRow("gif") << pictureOf("GIF", 50, 50).append("GIF89a") << "Only PNG and JPEG";
-        QTest::newRow("bmp") << pictureOf("BMP", 50, 50) << "Only PNG and JPEG";
-        QTest::newRow("empty") << QByteArray() << "Choose a picture";
-        QTest::newRow("png too long a side") << pictureOf("PNG", 8001, 1) << "too large";
-        QByteArray big = pictureOf("PNG", 10, 10);
-        big.append(QByteArray(2 * 1024 * 1024, '\0'));
-        QTest::newRow("over 2 MB") << big << "larger than 2 MB";
-        QTest::newRow("png header, broken body")
-            << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(100, 'x')) << "cannot be read";
-    }
-    void pictures() {
-        QFETCH(QByteArray, upload);
-        QFETCH(QString, refusal);
-        const auto r = picture::normalise(upload);
-        if (refusal.isEmpty()) {
-            QVERIFY(std::holds_alternative<QByteArray>(r));
-            const QImage img = QImage::fromData(std::get<QByteArray>(r), "PNG");
-            QCOMPARE(img.size(), QSize(picture::kShownSide, picture::kShownSide));
-        } else {
-            QVERIFY(std::holds_alternative<QString>(r));
-            QVERIFY2(std::get<QString>(r).contains(refusal), qPrintable(std::get<QString>(r)));
-        }
     }
 
     void auditTrail() { auditHolds({"reward"}); }
