@@ -12,6 +12,7 @@
 
 namespace {
 std::atomic<quint64> derivationCount{0};
+std::atomic<int> newIterations{Password::kIterations};
 
 QByteArray derive(const QByteArray& pw, const QByteArray& salt, int iterations) {
     ++derivationCount;
@@ -28,9 +29,10 @@ QString Password::hash(const QString& password) {
     QByteArray salt(16, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
         throw std::runtime_error("no random bytes");
-    const QByteArray dk = derive(password.toUtf8(), salt, kIterations);
+    const int iterations = newIterations.load();
+    const QByteArray dk = derive(password.toUtf8(), salt, iterations);
     return QStringLiteral("pbkdf2_sha256$%1$%2$%3")
-        .arg(kIterations)
+        .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(dk.toBase64()));
 }
 
@@ -49,9 +51,13 @@ bool Password::verify(const QString& password, const QString& stored) {
 QString Password::dummyHash() {
     // Fixed salt and key: a lookup of an unknown account derives once, like a wrong password.
     return QStringLiteral("pbkdf2_sha256$%1$ZHVtbXktc2FsdC0xNmJ5dA==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")
-        .arg(kIterations);
+        .arg(newIterations.load());
 }
 
 quint64 Password::derivations() {
     return derivationCount.load();
+}
+
+void Password::setIterationsForTests(int iterations) {
+    newIterations.store(iterations);
 }

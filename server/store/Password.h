@@ -10,4 +10,7 @@ bool verify(const QString& password, const QString& stored);
 QString dummyHash();
 // Key derivations run so far in this process.
 quint64 derivations();
+// The work factor of hashes made from now on (stored hashes keep their own). Only tests lower
+// it: each demo school they open hashes 65 passwords, and that was most of their time.
+void setIterationsForTests(int iterations);
 } // namespace Password

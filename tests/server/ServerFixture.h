@@ -14,6 +14,7 @@
 #include "http/Log.h"
 #include "http/Server.h"
 #include "store/Db.h"
+#include "store/Password.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,6 +97,8 @@ class ServerFixture {
     bool start(ListenerLimits limits = ListenerLimits::defaults()) {
         if (!dir.isValid()) return false;
         serverlog::setEnabled(false);
+        // Hashing is not what these tests check; at full cost it was most of their time.
+        Password::setIterationsForTests(1000);
         if (onPostgres() && store.isEmpty()) {
             if (!unavailable().isEmpty()) return false;
             try {
