@@ -1,0 +1,4 @@
+// Headers every test of the server parses.
+#include "qt_test_core.h"
+
+#include <httplib.h>
