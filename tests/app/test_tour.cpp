@@ -35,7 +35,7 @@ class TestTour : public TourFixture {
 
     void studentTour() {
         const QString dir = work.filePath(QStringLiteral("student"));
-        const TourResult r = tour(dir, QStringLiteral("student01"));
+        const TourResult r = tour(QStringLiteral("student"));
         checkStops(dir, r, 2);
         checkContrast(dir, r);
         QCOMPARE(r.summary[QStringLiteral("account_role")].toString(), QStringLiteral("student"));
@@ -69,8 +69,7 @@ class TestTour : public TourFixture {
 
     void staffTour() {
         const QString dir = work.filePath(QStringLiteral("staff"));
-        const TourResult r =
-            tour(dir, QStringLiteral("teacher01"), {QStringLiteral("--size"), QStringLiteral("540x960")});
+        const TourResult r = tour(QStringLiteral("staff"));
         checkStops(dir, r, 1);
         QCOMPARE(r.summary[QStringLiteral("account_role")].toString(), QStringLiteral("staff"));
         checkContrast(dir, r);
@@ -81,9 +80,7 @@ class TestTour : public TourFixture {
     // The Chinese column of the text table is reachable from the command line.
     void chineseTour() {
         const QString dir = work.filePath(QStringLiteral("chinese"));
-        const TourResult r = tour(dir, QStringLiteral("student02"),
-                                  {QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("--size"),
-                                   QStringLiteral("1920x1080"), QStringLiteral("--language"), QStringLiteral("Ch_Zh")});
+        const TourResult r = tour(QStringLiteral("chinese"));
         checkStops(dir, r, 2);
         QCOMPARE(r.summary[QStringLiteral("language")].toString(), QStringLiteral("Ch_Zh"));
         checkContrast(dir, r);

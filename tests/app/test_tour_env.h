@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace tour_test {
 inline double channel(double c) {
@@ -73,26 +75,40 @@ class TourFixture : public QObject {
     QTemporaryDir work;
     QString configFile;
 
-    TourResult tour(const QString& dir, const QString& account, const QStringList& extra = {}) {
-        QProcess p;
+    // The tours run side by side, each into work/<name>: a tour mostly waits on its screens,
+    // and one after another they were the longest test of the suite.
+    std::map<QString, std::unique_ptr<QProcess>> tours;
+
+    void startTour(const QString& name, const QString& account, const QStringList& extra = {}) {
+        auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_LOGGING_RULES")); // the default log is what is under test
         env.insert(QStringLiteral("SCHOOLGEMS_CREDENTIALS"), QStringLiteral("file"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(SG_APP_BINARY),
-                QStringList{QStringLiteral("--tour"), dir, QStringLiteral("--account"), account,
-                            QStringLiteral("--password"), QStringLiteral("gems-demo"), QStringLiteral("--config"),
-                            configFile} +
-                    extra);
+        p->setProcessEnvironment(env);
+        // Into a file: a pipe nobody reads while another tour is awaited would stall this one.
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->setStandardOutputFile(work.filePath(name + QStringLiteral(".log")));
+        p->start(QStringLiteral(SG_APP_BINARY),
+                 QStringList{QStringLiteral("--tour"), work.filePath(name), QStringLiteral("--account"), account,
+                             QStringLiteral("--password"), QStringLiteral("gems-demo"), QStringLiteral("--config"),
+                             configFile} +
+                     extra);
+        tours[name] = std::move(p);
+    }
+
+    TourResult tour(const QString& name) {
         TourResult r;
-        if (!p.waitForFinished(180000)) {
+        const auto it = tours.find(name);
+        if (it == tours.end()) return r;
+        QProcess& p = *it->second;
+        if (!p.waitForFinished(240000)) {
             p.kill();
             p.waitForFinished();
         }
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.log = QString::fromUtf8(p.readAll());
-        r.summary = readJson(QDir(dir).filePath(QStringLiteral("tour.json")));
+        QFile log(work.filePath(name + QStringLiteral(".log")));
+        if (log.open(QIODevice::ReadOnly)) r.log = QString::fromUtf8(log.readAll());
+        r.summary = readJson(QDir(work.filePath(name)).filePath(QStringLiteral("tour.json")));
         return r;
     }
 
@@ -165,6 +181,12 @@ class TourFixture : public QObject {
         QVERIFY(server.start());
         configFile = server.server->clientConfigFile();
         QVERIFY(QFile::exists(configFile));
+        startTour(QStringLiteral("student"), QStringLiteral("student01"));
+        startTour(QStringLiteral("staff"), QStringLiteral("teacher01"),
+                  {QStringLiteral("--size"), QStringLiteral("540x960")});
+        startTour(QStringLiteral("chinese"), QStringLiteral("student02"),
+                  {QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("--size"),
+                   QStringLiteral("1920x1080"), QStringLiteral("--language"), QStringLiteral("Ch_Zh")});
     }
 };
 } // namespace tour_test
