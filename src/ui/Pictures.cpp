@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -50,15 +49,6 @@ Pictures::Pictures(QObject* parent) : QObject(parent) {
 
 Pictures::~Pictures() {
     instances().removeAll(this);
-}
-
-void Pictures::settleLater(QObject* item) const {
-    QMetaObject::invokeMethod(
-        const_cast<Pictures*>(this),
-        [guard = QPointer<QObject>(item)] {
-            if (guard) guard->setProperty("settled", true);
-        },
-        Qt::QueuedConnection);
 }
 
 double Pictures::pixelScale() {

@@ -23,8 +23,6 @@ class Pictures : public QObject {
     // a picture drawn once is found again in the image cache on the next screen and the settling
     // sizes of a layout pass do not draw it again at each one.
     Q_INVOKABLE int pixelSize(double units) const;
-    // Sets `item`'s `settled` at the next turn of the event loop, after the build in progress.
-    Q_INVOKABLE void settleLater(QObject* item) const;
     static double pixelScale();
     static void setPixelScale(double scale);
 

@@ -93,11 +93,7 @@ void UiElement::setPicture(const QString& resourcePath) const {
 QString UiElement::picture() const {
     if (!item_) return {};
     const QVariant set = item_->property("sgPicture");
-    if (set.isValid()) return set.toString();
-    // A design picture not drawn yet already has its source.
-    const QVariant laidOut = item_->property("laidOutSource");
-    if (laidOut.isValid() && !item_->property("settled").toBool()) return laidOut.toUrl().toString();
-    return item_->property("source").toUrl().toString();
+    return set.isValid() ? set.toString() : item_->property("source").toUrl().toString();
 }
 
 QColor UiElement::color() const {
