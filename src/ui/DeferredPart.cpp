@@ -1,5 +1,6 @@
 #include "DeferredPart.h"
 
+#include "Pictures.h"
 #include "ScreenOpening.h"
 
 #include "AppLog.h"
@@ -62,6 +63,7 @@ void DeferredPart::buildNow() {
     disconnect(frameConn_);
     QQmlContext* context = content_->creationContext();
     if (!context) context = qmlContext(this);
+    const Pictures::Build build;
     QObject* object = content_->beginCreate(context);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
