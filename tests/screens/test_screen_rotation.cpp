@@ -56,9 +56,8 @@ class TestScreenRotation : public QObject {
         SG_OPEN_ENV(env);
         const QString gems = student ? kUserGems : kSchoolGems;
         env.server->answerSealed(gems, gemAnswer(englishNames(), {12, 8, 15, 6, 9}));
+        FirstFrame first; // before the shell, which may still draw while it goes
         TestShell t(window);
-
-        FirstFrame first;
         const auto watch = connect(
             &t.window(), &QQuickWindow::frameSwapped, this,
             [&] {
