@@ -1,6 +1,7 @@
 #include "Navigator.h"
 
 #include "ElementScript.h"
+#include "Pictures.h"
 #include "ScreenRegistry.h"
 #include "Templates.h"
 
@@ -12,6 +13,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+
+#include <optional>
 
 namespace {
 Navigator*& theNavigator() {
@@ -82,6 +85,7 @@ void Navigator::switchTo() {
 
     QQmlComponent component(engine_, entry->qml, QQmlComponent::PreferSynchronous);
     ScreenScript* script = entry->make();
+    std::optional<Pictures::Build> build(std::in_place);
     context_ = new QQmlContext(engine_->rootContext());
     context_->setContextProperty(QStringLiteral("script"), script);
     QObject* object = component.beginCreate(context_);
@@ -99,6 +103,7 @@ void Navigator::switchTo() {
     root_ = root;
     fitRoot();
     component.completeCreate();
+    build.reset(); // the pictures drawn at the sizes the build settled on, before any script step
 
     script->root_ = root;
     script->name_ = name;

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 QString key(QString path) {
@@ -19,6 +21,12 @@ QString key(QString path) {
 }
 
 double gPixelScale = 1;
+int gBuildDepth = 0;
+
+QList<QPointer<QObject>>& unsettled() {
+    static QList<QPointer<QObject>> list;
+    return list;
+}
 
 QList<Pictures*>& instances() {
     static QList<Pictures*> list;
@@ -49,6 +57,23 @@ Pictures::Pictures(QObject* parent) : QObject(parent) {
 
 Pictures::~Pictures() {
     instances().removeAll(this);
+}
+
+bool Pictures::settledAtBirth(QObject* picture) const {
+    if (gBuildDepth == 0 || !picture) return true;
+    unsettled().append(picture);
+    return false;
+}
+
+Pictures::Build::Build() {
+    ++gBuildDepth;
+}
+
+Pictures::Build::~Build() {
+    if (--gBuildDepth > 0) return;
+    const QList<QPointer<QObject>> pictures = std::exchange(unsettled(), {});
+    for (const QPointer<QObject>& p : pictures)
+        if (p) p->setProperty("settled", true);
 }
 
 double Pictures::pixelScale() {

@@ -23,8 +23,21 @@ class Pictures : public QObject {
     // a picture drawn once is found again in the image cache on the next screen and the settling
     // sizes of a layout pass do not draw it again at each one.
     Q_INVOKABLE int pixelSize(double units) const;
+    // False, and the picture kept for the end of the build, while a screen or template is being
+    // built; true otherwise.
+    Q_INVOKABLE bool settledAtBirth(QObject* picture) const;
     static double pixelScale();
     static void setPixelScale(double scale);
+
+    // Marks a screen or template build: the pictures born in it are settled when the outermost ends,
+    // before any script touches them.
+    class Build {
+      public:
+        Build();
+        ~Build();
+        Build(const Build&) = delete;
+        Build& operator=(const Build&) = delete;
+    };
 
   signals:
     void pixelScaleChanged();

@@ -1,6 +1,7 @@
 #include "Templates.h"
 
 #include "ElementScript.h"
+#include "Pictures.h"
 
 #include "AppLog.h"
 #include "UiRect.h"
@@ -11,6 +12,8 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+
+#include <optional>
 
 namespace {
 struct Entry {
@@ -79,6 +82,7 @@ UiElement Templates::instantiate(const QString& name, const UiElement& parent) {
     auto* context = new QQmlContext(theEngine()->rootContext());
     ElementScript* script = it->make ? it->make() : nullptr;
     context->setContextProperty(QStringLiteral("script"), script);
+    std::optional<Pictures::Build> build(std::in_place);
     QObject* object = c->beginCreate(context);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
@@ -92,6 +96,7 @@ UiElement Templates::instantiate(const QString& name, const UiElement& parent) {
     item->setParent(parent.item());
     item->setParentItem(parent.item());
     c->completeCreate();
+    build.reset();
     context->setParent(item);
     if (script) {
         script->setParent(item);

@@ -1,5 +1,6 @@
 #include "UiElement.h"
 
+#include "DeferredPart.h"
 #include "Pictures.h"
 #include "UiRect.h"
 
@@ -42,7 +43,11 @@ QString UiElement::name() const {
 }
 
 UiElement UiElement::find(const QString& path) const {
-    return UiElement(item_ ? findPath(item_, path, false) : nullptr);
+    if (!item_) return {};
+    QQuickItem* hit = findPath(item_, path, false);
+    // Not there yet: it may be in a part of the design still waiting for the first frame.
+    if (!hit && DeferredPart::buildAllBelow(item_)) hit = findPath(item_, path, false);
+    return UiElement(hit);
 }
 
 UiElement UiElement::findShown(const QString& path) const {
