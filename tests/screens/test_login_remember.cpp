@@ -105,7 +105,7 @@ class TestLoginRemember : public QObject {
             QVERIFY(t.open(QStringLiteral("RA2_Login"))); // automatic login, refused
             QVERIFY(waitForLoginHandled(3));
             QTRY_COMPARE(dialogTexts(t), QStringList{"Wrong password"});
-            closeDialogs(t);
+            QVERIFY(closeDialogs(t));
             env.server->answerStatus(kLoginPath, 500);
             QVERIFY(typeAndLogIn(t, QStringLiteral("student07"), kPw)); // a failed request
             QVERIFY(waitForLoginHandled(4));

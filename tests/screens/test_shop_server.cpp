@@ -72,7 +72,7 @@ class TestShopServer : public QObject {
         const QList<int> before = server.gems(me);
         QTRY_COMPARE(homeCounts(t), asTexts(before));
 
-        QVERIFY(QMetaObject::invokeMethod(t.navigator().currentScript(), "GoToGift_btn"));
+        QVERIFY(tapHomeEntry(t, QStringLiteral("GoToGift_btn")));
         QVERIFY(t.waitFor(QStringLiteral("RA13_Shop")));
         QTRY_VERIFY(!shopRows(t).isEmpty());
         QTest::qWait(300); // both list answers of the opening are in
@@ -185,7 +185,7 @@ class TestShopServer : public QObject {
         QVERIFY(logIn(t, QStringLiteral("student06")));
         const QString me = user_info::user_id;
         const QList<int> before = server.gems(me);
-        QVERIFY(QMetaObject::invokeMethod(t.navigator().currentScript(), "GoToGift_btn"));
+        QVERIFY(tapHomeEntry(t, QStringLiteral("GoToGift_btn")));
         QVERIFY(t.waitFor(QStringLiteral("RA13_Shop")));
         auto* shop = qobject_cast<RA13_Shop*>(t.navigator().currentScript());
         QVERIFY(shop);

@@ -3,6 +3,8 @@
 
 #include "TestShell.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -33,4 +35,20 @@ inline void scrollToEnd(TestShell& t) {
     const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
     view.setProperty("contentY",
                      std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
+}
+
+// Back to the top of the list, as a user flicks there.
+inline void scrollToTop(TestShell& t) {
+    t.find(QStringLiteral("List")).parent().parent().setProperty("contentY", 0.0);
+}
+
+// Taps the text field, selects what it holds and pastes `text` over it in one step, as a user
+// pastes: for fields that check every change, where typing key by key would be judged at each key.
+inline bool pasteInto(TestShell& t, const UiElement& field, const QString& text) {
+    if (!t.tap(field)) return false;
+    if (!QTest::qWaitFor([&] { return field.item()->hasActiveFocus(); }, 2000)) return false;
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(&t.window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&t.window(), Qt::Key_V, Qt::ControlModifier);
+    return true;
 }
