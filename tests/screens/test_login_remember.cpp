@@ -61,7 +61,8 @@ class TestLoginRemember : public QObject {
         // password is not entered and no login is sent.
         Top_meun* menu = t.find(QStringLiteral("Top_meun")).script<Top_meun>();
         QVERIFY(menu);
-        menu->logout_btn();
+        QVERIFY(t.tap(menu->find(QStringLiteral("HamburgerMeun_btn"))));
+        QVERIFY(t.tap(menu->find(QStringLiteral("logout_btn"))));
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
         QVERIFY(!credentials.has(QStringLiteral("User_PW")));
         QCOMPARE(env.server->requests(kLoginPath).size(), 2);

@@ -214,7 +214,8 @@ void TestTopMeun::logout() {
     store.Save();
     TestShell t;
     QVERIFY(t.open(QStringLiteral("Shell_Preview")));
-    menuOf(t)->logout_btn();
+    QVERIFY(t.tap(t.find(QStringLiteral("HamburgerMeun_btn"))));
+    QVERIFY(t.tap(t.find(QStringLiteral("logout_btn"))));
     QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
     SettingsStore::setDataDir(dataDir.path()); // read back from the file, not a cache
     SettingsStore& reread = SettingsStore::instance();

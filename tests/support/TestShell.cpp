@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -47,9 +48,10 @@ UiElement TestShell::find(const QString& path) const {
 }
 
 bool TestShell::tap(const UiElement& element) {
-    QQuickItem* item = element.item();
+    QPointer<QQuickItem> item = element.item();
     if (!item || !element.isShown()) return false;
     QTest::qWait(50); // pending layout steps first, so the tap lands where the element is shown
+    if (!item || !item->isVisible()) return false; // gone meanwhile, with its screen
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     // A finger cannot reach what lies outside the window: scroll it into view first.
     if (!QRectF(QPointF(0, 0), window().size()).contains(centre)) return false;
