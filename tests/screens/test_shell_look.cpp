@@ -64,6 +64,7 @@ void TestShellLook::shell() {
     QVERIFY(!t.savePng(file + QStringLiteral("_screen")).isEmpty());
 
     QVERIFY(t.tap(t.find(QStringLiteral("HamburgerMeun_btn"))));
+    QVERIFY(t.find(QStringLiteral("Left_meun")).isShown());
     QVERIFY(!t.savePng(file + QStringLiteral("_menu")).isEmpty());
 
     // The overlay first, as a request would leave it, then the dialog that reports the answer.
