@@ -66,6 +66,14 @@ inline bool logInToDemo(TestShell& t, const QString& account, const QString& hom
 
 // Taps the entry `handler` names on the home's shown shape (its buttons carry their handler's name).
 inline bool tapHomeEntry(TestShell& t, const QString& handler) {
+    // The home's loading overlay takes taps until its answer is in, so wait for it to go.
+    if (!QTest::qWaitFor(
+            [] {
+                const UiElement overlay = Data_MessageBox::MessageBox;
+                return !overlay || !overlay.isShown();
+            },
+            10000))
+        return false;
     const UiElement tall = t.find(QStringLiteral("Canvas_9_16"));
     return t.tap((tall.isShown() ? tall : t.find(QStringLiteral("Canvas_3_4"))).find(handler));
 }
