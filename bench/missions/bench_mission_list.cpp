@@ -161,32 +161,19 @@ void BM_Refilter(benchmark::State& st) {
     timeBuild(st, answer(n), answer(n / 5, 4));
 }
 
-// Five repetitions each; the median is among the aggregates printed.
-BENCHMARK(BM_BuildList)
-    ->Arg(20)
-    ->Arg(200)
-    ->Arg(2000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Refilter)
-    ->Arg(20)
-    ->Arg(200)
-    ->Arg(2000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ScrollThrough)
-    ->Arg(20)
-    ->Arg(200)
-    ->Arg(2000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// Five repetitions at each size, timed by hand; the median is among the aggregates printed.
+void atEachSize(benchmark::internal::Benchmark* b) {
+    b->Arg(20)
+        ->Arg(200)
+        ->Arg(2000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_BuildList)->Apply(atEachSize);
+BENCHMARK(BM_Refilter)->Apply(atEachSize);
+BENCHMARK(BM_ScrollThrough)->Apply(atEachSize)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {

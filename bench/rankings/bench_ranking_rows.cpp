@@ -69,6 +69,12 @@ UiElement viewOf(const UiElement& list) {
     return list.parent().parent();
 }
 
+// Runs the rows' queued steps and the removal of the old rows.
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Rows the answer should have placed: all of them counted, and the list as high as n rows make it.
 bool placedAll(Ranking_Filter* s, int n, double pitch) {
     return s->deferredRows().count() == n && qFuzzyCompare(s->List.rect()->sizeDelta().y(), 40 + pitch * n);
@@ -88,6 +94,13 @@ bool scrollThrough(Ranking_Filter* s) {
     return s->deferredRows().built() == s->deferredRows().count();
 }
 
+// Shows `text` on the screen: the rows fill their texts once active; the old rows go with the
+// deferred deletes.
+template <class Screen> void show(Screen* s, const QString& text) {
+    s->showAnswer(text);
+    settle();
+}
+
 template <class Screen> void buildRows(benchmark::State& st, const char* screen, double pitch) {
     const int n = int(st.range(0));
     Screen* s = open<Screen>(QString::fromLatin1(screen));
@@ -96,12 +109,8 @@ template <class Screen> void buildRows(benchmark::State& st, const char* screen,
         return;
     }
     const QString text = answer(n);
-    for (auto _ : st) {
-        s->showAnswer(text);
-        // The rows fill their texts once active; the old rows go with the deferred deletes.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    for (auto _ : st)
+        show(s, text);
     if (!placedAll(s, n, pitch)) st.SkipWithError("not every row was placed");
     st.counters["rows"] = n;
     st.counters["built"] = s->deferredRows().built();
@@ -118,18 +127,13 @@ template <class Screen> void scrollRows(benchmark::State& st, const char* screen
     bool all = true;
     for (auto _ : st) {
         st.PauseTiming();
-        s->showAnswer(answer(0));
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        show(s, answer(0));
         const double empty = heapMiB();
-        s->showAnswer(text);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        show(s, text);
         st.ResumeTiming();
         all = scrollThrough(s) && all;
         st.PauseTiming();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
         gHeld[{screen, n}] = heapMiB() - empty;
         st.ResumeTiming();
     }
@@ -149,44 +153,30 @@ void BM_GemRankingScroll(benchmark::State& st) {
 void BM_OverallRankingScroll(benchmark::State& st) {
     scrollRows<RA9_Ranking_B>(st, "RA9_Ranking_B");
 }
+
+// Each size timed with the same settings; `iterations` shows per repetition.
+void atEachSize(benchmark::internal::Benchmark* b, int iterations) {
+    b->Arg(50)
+        ->Arg(500)
+        ->Arg(5000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(iterations)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+void built(benchmark::internal::Benchmark* b) {
+    atEachSize(b, 3);
+}
+void scrolled(benchmark::internal::Benchmark* b) {
+    atEachSize(b, 1);
+}
 } // namespace
 
-BENCHMARK(BM_GemRankingRows)
-    ->Arg(50)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_OverallRankingRows)
-    ->Arg(50)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GemRankingScroll)
-    ->Arg(50)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_OverallRankingScroll)
-    ->Arg(50)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GemRankingRows)->Apply(built);
+BENCHMARK(BM_OverallRankingRows)->Apply(built);
+BENCHMARK(BM_GemRankingScroll)->Apply(scrolled);
+BENCHMARK(BM_OverallRankingScroll)->Apply(scrolled);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toLocal8Bit());

@@ -1,18 +1,6 @@
 #include "admin/AdminVerbKit.h"
 
-#include "admin/Roster.h"
-#include "store/Db.h"
-#include "store/Schema.h"
-#include "store/StoreAdmin.h"
-#include "store/Users.h"
-
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
-
-#include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace adminverbs {
 QTextStream& out(Context& c) {
@@ -26,6 +14,13 @@ int bad(Context& c, const char* usage) {
     err(c) << "usage: schoolgems-server [--data DIR] [--database URL] " << usage << "\n";
     err(c).flush();
     return 2;
+}
+
+int fail(Context& c, const QString& what, const QStringList& details) {
+    err(c) << "schoolgems-server: " << what << "\n";
+    for (const QString& d : details)
+        err(c) << "  " << d << "\n";
+    return 1;
 }
 
 // The value after `name` in args, taking both out of the list.
@@ -63,11 +58,11 @@ QString csvLine(const QStringList& fields) {
 std::optional<QString> newPassword(Context& c) {
     const auto pw = c.readSecret(QStringLiteral("New password: "));
     if (!pw) {
-        err(c) << "schoolgems-server: no password on standard input\n";
+        fail(c, QStringLiteral("no password on standard input"));
         return std::nullopt;
     }
     if (pw->size() < kMinPasswordLength) {
-        err(c) << "schoolgems-server: the password must have at least " << kMinPasswordLength << " characters\n";
+        fail(c, QStringLiteral("the password must have at least %1 characters").arg(kMinPasswordLength));
         return std::nullopt;
     }
     return pw;
@@ -76,7 +71,7 @@ std::optional<QString> newPassword(Context& c) {
 std::optional<QString> staffId(Context& c, const QString& login) {
     const auto u = findUserByName(c.db(), c.school, login);
     if (!u || u->isStudent()) {
-        err(c) << "schoolgems-server: there is no staff account " << login << "\n";
+        fail(c, QStringLiteral("there is no staff account %1").arg(login));
         return std::nullopt;
     }
     return u->id;

@@ -1,8 +1,16 @@
 #pragma once
 // What the verbs of administration share: their output, their arguments and the accounts they
-// name. Only the files of the verbs include it.
+// name, and the store and file headers every verb file uses. Only the files of the verbs include it.
 
 #include "admin/AdminVerbs.h"
+#include "admin/Roster.h"
+#include "store/Db.h"
+#include "store/StoreAdmin.h"
+#include "store/Users.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
 
 #include <optional>
 
@@ -10,6 +18,9 @@ namespace adminverbs {
 QTextStream& out(Context& c);
 QTextStream& err(Context& c);
 int bad(Context& c, const char* usage);
+// "schoolgems-server: <what>" and each of `details` indented below it, on the error stream;
+// returns 1, the exit code of a verb that failed.
+int fail(Context& c, const QString& what, const QStringList& details = {});
 // The value after `name` in args, taking both out of the list.
 std::optional<QString> takeOption(QStringList& args, const char* name);
 bool takeFlag(QStringList& args, const char* name);

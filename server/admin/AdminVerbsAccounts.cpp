@@ -1,19 +1,6 @@
 #include "admin/AdminVerbKit.h"
 
-#include "admin/Roster.h"
-#include "store/Db.h"
-#include "store/Schema.h"
-#include "store/StoreAdmin.h"
 #include "store/StoreSchool.h"
-#include "store/Users.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-
-#include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace adminverbs {
 int adminVerb(Context& c, const QStringList& words) {
@@ -24,10 +11,8 @@ int adminVerb(Context& c, const QStringList& words) {
     if (a.size() != 2 || a[1].trimmed().isEmpty() || a[1].startsWith(QLatin1Char('-'))) return bad(c, usage);
     const QString login = a[1].trimmed();
     if (a[0] != QLatin1String("add") && a[0] != QLatin1String("reset-password")) return bad(c, usage);
-    if (a[0] == QLatin1String("add") && store::loginTaken(c.db(), c.school, login)) {
-        err(c) << "schoolgems-server: the account " << login << " exists already\n";
-        return 1;
-    }
+    if (a[0] == QLatin1String("add") && store::loginTaken(c.db(), c.school, login))
+        return fail(c, QStringLiteral("the account %1 exists already").arg(login));
     const auto pw = newPassword(c);
     if (!pw) return 1;
     const auto e =
@@ -35,8 +20,7 @@ int adminVerb(Context& c, const QStringList& words) {
             ? store::addAdministrator(c.db(), c.school, login, nameEn, nameTc, *pw, QStringLiteral("command line"))
             : store::resetPassword(c.db(), c.school, login, *pw, QStringLiteral("command line"));
     if (e) {
-        err(c) << "schoolgems-server: " << *e << "\n";
-        return 1;
+        return fail(c, *e);
     }
     out(c) << (a[0] == QLatin1String("add") ? "administrator " : "password changed for ") << login << "\n";
     return 0;
@@ -47,8 +31,7 @@ int accountVerb(Context& c, const QStringList& a) {
         return bad(c, "account disable|enable LOGIN");
     if (auto e = store::setDisabled(c.db(), c.school, a[1], a[0] == QLatin1String("disable"),
                                     QStringLiteral("command line"))) {
-        err(c) << "schoolgems-server: " << *e << "\n";
-        return 1;
+        return fail(c, *e);
     }
     out(c) << a[1] << (a[0] == QLatin1String("disable") ? " disabled\n" : " enabled\n");
     return 0;
@@ -59,18 +42,11 @@ int importVerb(Context& c, const QStringList& words) {
     const bool dry = takeFlag(a, "--dry-run");
     if (a.size() != 1) return bad(c, "import-roster FILE.csv [--dry-run]");
     QFile f(QDir::current().absoluteFilePath(a[0]));
-    if (!f.open(QIODevice::ReadOnly)) {
-        err(c) << "schoolgems-server: cannot read " << a[0] << "\n";
-        return 1;
-    }
+    if (!f.open(QIODevice::ReadOnly)) return fail(c, QStringLiteral("cannot read %1").arg(a[0]));
     const roster::Report r = roster::importCsv(c.db(), c.school, f.readAll(), dry, QStringLiteral("command line"),
                                                QFileInfo(a[0]).fileName());
-    if (!r.problems.isEmpty()) {
-        err(c) << "schoolgems-server: the roster was not imported; nothing was written:\n";
-        for (const QString& p : r.problems)
-            err(c) << "  " << p << "\n";
-        return 1;
-    }
+    if (!r.problems.isEmpty())
+        return fail(c, QStringLiteral("the roster was not imported; nothing was written:"), r.problems);
     if (dry) {
         for (const QString& l : r.added)
             out(c) << "would add " << l << "\n";
@@ -93,10 +69,7 @@ int cardVerb(Context& c, const QStringList& a) {
     if (a.size() != 2 || a[0] != QLatin1String("print")) return bad(c, "card print LOGIN");
     const auto u = findUserByName(c.db(), c.school, a[1]);
     const QString code = u ? store::issueCard(c.db(), c.school, u->id, QStringLiteral("command line")) : QString();
-    if (code.isEmpty()) {
-        err(c) << "schoolgems-server: there is no student " << a[1] << "\n";
-        return 1;
-    }
+    if (code.isEmpty()) return fail(c, QStringLiteral("there is no student %1").arg(a[1]));
     out(c) << code << "\n";
     return 0;
 }

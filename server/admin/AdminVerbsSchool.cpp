@@ -1,18 +1,6 @@
 #include "admin/AdminVerbKit.h"
 
-#include "admin/Roster.h"
-#include "store/Db.h"
 #include "store/Schema.h"
-#include "store/StoreAdmin.h"
-#include "store/Users.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-
-#include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace adminverbs {
 int exportVerb(Context& c, const QStringList& words) {
@@ -55,10 +43,8 @@ int exportVerb(Context& c, const QStringList& words) {
         return 0;
     }
     QFile f(QDir::current().absoluteFilePath(file));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
-        err(c) << "schoolgems-server: cannot write " << file << "\n";
-        return 1;
-    }
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        return fail(c, QStringLiteral("cannot write %1").arg(file));
     return 0;
 }
 
@@ -74,8 +60,7 @@ int orderVerb(Context& c, const QStringList& words) {
     const auto e = a[0] == QLatin1String("cancel") ? store::cancelOrder(c.db(), c.school, id, *staff)
                                                    : store::handOver(c.db(), c.school, id, *staff);
     if (e) {
-        err(c) << "schoolgems-server: " << *e << "\n";
-        return 1;
+        return fail(c, *e);
     }
     out(c) << "order " << id
            << (a[0] == QLatin1String("cancel") ? " cancelled, gems and stock returned\n" : " handed over\n");
@@ -93,8 +78,7 @@ int awardVerb(Context& c, const QStringList& words) {
     const auto staff = staffId(c, *by);
     if (!staff) return 1;
     if (auto e = store::reverseAward(c.db(), c.school, id, *staff, *reason)) {
-        err(c) << "schoolgems-server: " << *e << "\n";
-        return 1;
+        return fail(c, *e);
     }
     out(c) << "award " << id << " reversed\n";
     return 0;
@@ -109,12 +93,8 @@ int yearVerb(Context& c, const QStringList& words) {
     const auto moves = map ? parseMoves(*map) : std::optional(store::proposedYearEnd(c.db(), c.school));
     if (!moves) return bad(c, "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]");
     const store::YearResult r = store::yearEnd(c.db(), c.school, *moves, reset, dry, QStringLiteral("command line"));
-    if (!r.problems.isEmpty()) {
-        err(c) << "schoolgems-server: the school year was not ended; nothing changed:\n";
-        for (const QString& p : r.problems)
-            err(c) << "  " << p << "\n";
-        return 1;
-    }
+    if (!r.problems.isEmpty())
+        return fail(c, QStringLiteral("the school year was not ended; nothing changed:"), r.problems);
     for (const QString& l : r.lines)
         out(c) << (dry ? "would move " : "") << l << "\n";
     if (dry)
@@ -130,14 +110,11 @@ QString sqliteFile(const Context& c) {
 
 int backupVerb(Context& c, const QStringList& a) {
     if (a.size() != 1) return bad(c, "backup FILE");
-    if (!c.database.isEmpty()) {
-        err(c) << "schoolgems-server: a PostgreSQL store is backed up with pg_dump (see the README)\n";
-        return 1;
-    }
+    if (!c.database.isEmpty())
+        return fail(c, QStringLiteral("a PostgreSQL store is backed up with pg_dump (see the README)"));
     c.db(); // migrated first, so the copy is of this build's schema
     if (auto e = store::backupSqlite(sqliteFile(c), QDir::current().absoluteFilePath(a[0]))) {
-        err(c) << "schoolgems-server: " << *e << "\n";
-        return 1;
+        return fail(c, *e);
     }
     out(c) << "backed up to " << a[0] << "\n";
     return 0;
@@ -145,17 +122,11 @@ int backupVerb(Context& c, const QStringList& a) {
 
 int restoreVerb(Context& c, const QStringList& a) {
     if (a.size() != 1) return bad(c, "restore FILE");
-    if (!c.database.isEmpty()) {
-        err(c) << "schoolgems-server: a PostgreSQL store is restored with pg_restore (see the README)\n";
-        return 1;
-    }
-    if (!QDir().mkpath(c.dataDir)) {
-        err(c) << "schoolgems-server: cannot create " << c.dataDir << "\n";
-        return 1;
-    }
+    if (!c.database.isEmpty())
+        return fail(c, QStringLiteral("a PostgreSQL store is restored with pg_restore (see the README)"));
+    if (!QDir().mkpath(c.dataDir)) return fail(c, QStringLiteral("cannot create %1").arg(c.dataDir));
     if (auto e = store::restoreSqlite(QDir::current().absoluteFilePath(a[0]), sqliteFile(c))) {
-        err(c) << "schoolgems-server: " << *e << "\n";
-        return 1;
+        return fail(c, *e);
     }
     createSchema(c.db()); // a backup of an older build comes up to this one's schema
     out(c) << "restored from " << a[0] << "; start the server on " << c.dataDir << "\n";

@@ -39,35 +39,34 @@ struct ArrayMembers {
 
 CatForm::CatForm(QString message_varname) : msg(std::move(message_varname)) {}
 
-bool CatForm::AddField(const QString& fieldName, const QString& value) {
-    if (!nameOk(fieldName)) return false;
-    stringData.append({fieldName, value, std::nullopt});
+namespace {
+// Every field goes in through here: a name too short adds nothing.
+template <class Field> bool addNamed(QList<Field>& list, Field field) {
+    if (!nameOk(field.fieldname)) return false;
+    list.append(std::move(field));
     return true;
+}
+} // namespace
+
+bool CatForm::AddField(const QString& fieldName, const QString& value) {
+    return addNamed(stringData, CatFormString{fieldName, value, std::nullopt});
 }
 
 bool CatForm::AddField(const QString& fieldName, const QString& value, QStringConverter::Encoding e) {
-    if (!nameOk(fieldName)) return false;
-    stringData.append({fieldName, value, e});
-    return true;
+    return addNamed(stringData, CatFormString{fieldName, value, e});
 }
 
 bool CatForm::AddField(const QString& fieldName, qint32 i) {
-    if (!nameOk(fieldName)) return false;
-    intData.append({fieldName, i});
-    return true;
+    return addNamed(intData, CatFormInt{fieldName, i});
 }
 
 bool CatForm::AddField(const QString& fieldName, const JsonNode& value) {
-    if (!nameOk(fieldName)) return false;
-    jsonData.append({fieldName, value, std::nullopt});
-    return true;
+    return addNamed(jsonData, CatFormJson{fieldName, value, std::nullopt});
 }
 
 bool CatForm::AddBinaryData(const QString& fieldName, const QByteArray& contents, const QString& fileName,
                             const QString& mimeType) {
-    if (!nameOk(fieldName)) return false;
-    binData.append({fieldName, contents, fileName, mimeType});
-    return true;
+    return addNamed(binData, CatFormData{fieldName, contents, fileName, mimeType});
 }
 
 QString CatForm::jsonString(const QString& s) {

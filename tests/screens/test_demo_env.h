@@ -59,7 +59,21 @@ inline bool logInToDemo(TestShell& t, const QString& account, const QString& hom
     if (!t.open(QStringLiteral("RA1_SplashScreen")) || !t.waitFor(QStringLiteral("RA2_Login"))) return false;
     auto* login = qobject_cast<RA2_Login*>(t.navigator().currentScript());
     if (!login) return false;
-    login->username_InputField.setText(account);
-    login->password_InputField.setText(QStringLiteral("gems-demo"));
-    return tap(t, login->login_Button) && t.waitFor(home);
+    return t.typeInto(login->username_InputField, account) &&
+           t.typeInto(login->password_InputField, QStringLiteral("gems-demo")) && tap(t, login->login_Button) &&
+           t.waitFor(home);
+}
+
+// Taps the entry `handler` names on the home's shown shape (its buttons carry their handler's name).
+inline bool tapHomeEntry(TestShell& t, const QString& handler) {
+    // The home's loading overlay takes taps until its answer is in, so wait for it to go.
+    if (!QTest::qWaitFor(
+            [] {
+                const UiElement overlay = Data_MessageBox::MessageBox;
+                return !overlay || !overlay.isShown();
+            },
+            10000))
+        return false;
+    const UiElement tall = t.find(QStringLiteral("Canvas_9_16"));
+    return t.tap((tall.isShown() ? tall : t.find(QStringLiteral("Canvas_3_4"))).find(handler));
 }

@@ -238,7 +238,7 @@ class TestGift : public QObject {
         SG_OPEN_ENV(env);
         TestShell t;
         QVERIFY(openGifts(env, t, listAnswer({})));
-        giftOf(t)->Back_btn();
+        QVERIFY(t.tap(t.find(QStringLiteral("Back_btn"))));
         QVERIFY(t.waitFor(home));
     }
 };

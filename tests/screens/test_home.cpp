@@ -238,7 +238,8 @@ class TestHome : public QObject {
         // The button in the shown variant carries the handler's name and forwards to it.
         const UiElement button = t.find("Canvas_9_16/" + handler);
         QVERIFY(button);
-        QVERIFY(QMetaObject::invokeMethod(button.item(), "clicked"));
+        QVERIFY(env.routineDone(kGems)); // the loading overlay takes taps until the answer is in
+        QVERIFY(t.tap(button));
         QVERIFY(t.waitFor(screen));
     }
 };

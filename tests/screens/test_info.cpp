@@ -266,10 +266,12 @@ class TestInfo : public QObject {
         QFETCH(QString, identity);
         QFETCH(QString, target);
         SG_OPEN_ENV(env);
+        env.server->answerSealed(kProfile, profileAnswer());
         user_info::identity = identity;
         TestShell t(kTall);
         QVERIFY(t.open("RA10_Info"));
-        QVERIFY(QMetaObject::invokeMethod(t.find(handler).item(), "clicked"));
+        QVERIFY(env.routineDone(kProfile)); // the loading overlay takes taps until the answer is in
+        QVERIFY(t.tap(t.find(handler)));
         QVERIFY(t.waitFor(target));
     }
 };

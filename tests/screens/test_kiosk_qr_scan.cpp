@@ -3,6 +3,8 @@
 
 #include "test_kiosk_qr_env.h"
 
+#include "Dialogs.h"
+
 class TestKioskQrScan : public KioskQrFixture {
     Q_OBJECT
 
@@ -103,15 +105,16 @@ class TestKioskQrScan : public KioskQrFixture {
         if (!camera) {
             QVERIFY(!camera_settings::device);
             QCOMPARE(cameraNotice(t), RAA6_Kiosk_QR::kNoCamera);
+            QVERIFY(closeDialogs(t)); // the notice, read and closed
         } else {
             QVERIFY(camera_settings::device);
         }
-        s->Back_btn();
+        QVERIFY(t.tap(t.find(QStringLiteral("Back_btn"))));
         QVERIFY(s->paused);
         QVERIFY(s->QuitPanel.isShown());
         QVERIFY(!s->WrongPasscodeLabel.isShown());
-        s->passcode.setText(typed);
-        s->ClickConfirm();
+        QVERIFY(t.typeInto(s->passcode, typed));
+        QVERIFY(t.tap(t.find(QStringLiteral("ClickConfirm"))));
         if (leaves) {
             QTRY_COMPARE(t.navigator().currentName(), QStringLiteral("RAA5_Kiosk_Setup"));
             QVERIFY(!camera_settings::device);

@@ -58,15 +58,14 @@ class TestKioskServer : public QObject {
         QVERIFY(t.open(QStringLiteral("RAA5_Kiosk_Setup")));
         auto* setup = qobject_cast<RAA5_Kiosk_Setup*>(t.navigator().currentScript());
         QVERIFY(setup);
-        setup->ClickAdd(0);
-        setup->ClickAdd(0);
-        setup->ClickAdd(2);
-        setup->min.setText(QStringLiteral("30"));
-        setup->ChangedValueTime(2);
-        setup->info.setText(QStringLiteral("Library kiosk"));
-        setup->password.setText(QStringLiteral("2468"));
+        for (int k : {0, 0, 2})
+            QVERIFY(t.tap(setup->GemElements[k].find(QStringLiteral("add"))));
+        QVERIFY(t.typeInto(setup->min, QStringLiteral("30")));
+        QTest::keyClick(&t.window(), Qt::Key_Return);
+        QVERIFY(t.typeInto(setup->info, QStringLiteral("Library kiosk")));
+        QVERIFY(t.typeInto(setup->password, QStringLiteral("2468")));
         CameraSources::useMediaFile(clip);
-        setup->Submit();
+        QVERIFY(t.tap(t.find(QStringLiteral("Submit"))));
         QVERIFY(t.waitFor(QStringLiteral("RAA6_Kiosk_QR")));
         auto* kiosk = qobject_cast<RAA6_Kiosk_QR*>(t.navigator().currentScript());
         QVERIFY(!RAA6_Kiosk_QR::kioskId.isEmpty());
@@ -87,12 +86,13 @@ class TestKioskServer : public QObject {
         QCOMPARE(server.gems(QStringLiteral("30005")), plus(beforeA));
         QCOMPARE(server.gems(QStringLiteral("30006")), plus(beforeB));
 
-        kiosk->Back_btn();
-        kiosk->passcode.setText(QStringLiteral("2468 "));
-        kiosk->ClickConfirm();
+        QVERIFY(t.tap(t.find(QStringLiteral("Back_btn"))));
+        QTRY_VERIFY(t.find(QStringLiteral("QuitPanel")).isShown());
+        QVERIFY(t.typeInto(kiosk->passcode, QStringLiteral("2468 ")));
+        QVERIFY(t.tap(t.find(QStringLiteral("ClickConfirm"))));
         QVERIFY(kiosk->WrongPasscodeLabel.isShown());
-        kiosk->passcode.setText(QStringLiteral("2468"));
-        kiosk->ClickConfirm();
+        QVERIFY(t.typeInto(kiosk->passcode, QStringLiteral("2468")));
+        QVERIFY(t.tap(t.find(QStringLiteral("ClickConfirm"))));
         QVERIFY(t.waitFor(QStringLiteral("RAA5_Kiosk_Setup")));
         QVERIFY(!camera_settings::device);
         CameraSources::useMediaFile({});

@@ -5,6 +5,7 @@
 #include "test_kiosk_env.h"
 
 #include "CredentialStore.h"
+#include "Taps.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -14,10 +15,20 @@ using namespace kiosk_test;
 class TestKioskSetup : public QObject {
     Q_OBJECT
 
-    // Types `text` into the time field `index` and ends the editing.
-    static void typeTime(RAA5_Kiosk_Setup* s, int index, const QString& text) {
-        (index == 0 ? s->day : index == 1 ? s->hr : s->min).setText(text);
-        s->ChangedValueTime(index);
+    // Types `text` into the time field `index` key by key and ends the editing with Return.
+    static bool typeTime(TestShell& t, RAA5_Kiosk_Setup* s, int index, const QString& text) {
+        if (!t.typeInto(index == 0 ? s->day : index == 1 ? s->hr : s->min, text)) return false;
+        QTest::keyClick(&t.window(), Qt::Key_Return);
+        return true;
+    }
+    // Taps the plus ("add") or minus ("reduce") of gem kind k.
+    static bool tapGem(TestShell& t, RAA5_Kiosk_Setup* s, int k, const char* which) {
+        return t.tap(s->GemElements[k].find(QString::fromLatin1(which)));
+    }
+    // Taps the remember toggle until it shows `on`.
+    static bool setRemember(TestShell& t, RAA5_Kiosk_Setup* s, bool on) {
+        if (s->saveToggleOn() != on && !t.tap(s->SavePreference)) return false;
+        return s->saveToggleOn() == on;
     }
 
   private slots:
@@ -55,12 +66,12 @@ class TestKioskSetup : public QObject {
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
         auto* s = screen<RAA5_Kiosk_Setup>(t);
         for (int k : adds)
-            s->ClickAdd(k);
+            QVERIFY(tapGem(t, s, k, "add"));
         for (int i = 0; i < 3; ++i)
-            typeTime(s, i, time[i]);
-        s->info.setText(QStringLiteral("Hall kiosk 禮堂"));
-        s->password.setText(QStringLiteral("4321"));
-        s->Submit();
+            QVERIFY(typeTime(t, s, i, time[i]));
+        QVERIFY(t.typeInto(s->info, QStringLiteral("Hall kiosk 禮堂")));
+        QVERIFY(t.typeInto(s->password, QStringLiteral("4321")));
+        QVERIFY(t.tap(t.find("Submit")));
         QVERIFY(env.server->waitForRequests(1));
         const RecordedRequest r = env.server->requests(kAdd).first();
         QVERIFY(r.sealed);
@@ -126,11 +137,11 @@ class TestKioskSetup : public QObject {
         auto* s = screen<RAA5_Kiosk_Setup>(t);
         for (const QString& step : steps) {
             if (step == "+")
-                s->ClickAdd(3);
+                QVERIFY(tapGem(t, s, 3, "add"));
             else if (step == "-")
-                s->ClickReduce(3);
+                QVERIFY(tapGem(t, s, 3, "reduce"));
             else
-                s->GemsCountField[3].setText(step);
+                QVERIFY(pasteInto(t, s->GemsCountField[3], step));
         }
         QCOMPARE(s->GemCounts[3], count);
         QCOMPARE(s->GemsCountField[3].text(), shown);
@@ -143,8 +154,8 @@ class TestKioskSetup : public QObject {
         TestShell t;
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
         auto* s = screen<RAA5_Kiosk_Setup>(t);
-        typeTime(s, 1, "5");
-        typeTime(s, 1, "five");
+        QVERIFY(typeTime(t, s, 1, "5"));
+        QVERIFY(typeTime(t, s, 1, "five"));
         QCOMPARE(s->hr.text(), QStringLiteral("5"));
         QCOMPARE(s->dayHrMinVal[1], 5);
     }
@@ -157,14 +168,14 @@ class TestKioskSetup : public QObject {
         TestShell t;
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
         auto* s = screen<RAA5_Kiosk_Setup>(t);
-        s->Submit();
-        s->Submit();
-        s->ClickAdd(0); // editing waits too
+        QVERIFY(t.tap(t.find("Submit")));
+        QVERIFY(t.tap(t.find("Submit")));
+        QVERIFY(tapGem(t, s, 0, "add")); // editing waits too
         QCOMPARE(s->GemCounts[0], 0);
         QTRY_VERIFY(!s->isSubmitting);
         QTest::qWait(200);
         QCOMPARE(env.server->requests(kAdd).size(), 1);
-        s->Submit(); // usable again after the refusal
+        QVERIFY(t.tap(t.find("Submit"))); // usable again after the refusal
         QVERIFY(env.server->waitForRequests(2));
     }
 
@@ -175,7 +186,7 @@ class TestKioskSetup : public QObject {
         TestShell t;
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
         auto* s = screen<RAA5_Kiosk_Setup>(t);
-        s->Submit();
+        QVERIFY(t.tap(t.find("Submit")));
         QVERIFY(env.server->waitForRequests(1));
         QTRY_VERIFY(!s->isSubmitting);
         QCOMPARE(t.navigator().currentName(), QStringLiteral("RAA5_Kiosk_Setup"));
@@ -201,16 +212,16 @@ class TestKioskSetup : public QObject {
             auto* s = screen<RAA5_Kiosk_Setup>(t);
             QCOMPARE(s->GemCounts[0], 9); // the earlier settings were read
             QCOMPARE(s->password.text(), QStringLiteral("old-code"));
-            s->GemsCountField[0].setText(QStringLiteral("0"));
-            s->info.setText(QStringLiteral("Library"));
-            s->GemsCountField[1].setText(QStringLiteral("2"));
-            s->ClickAdd(4);
-            typeTime(s, 0, "1");
-            typeTime(s, 2, "45");
-            s->password.setText(QStringLiteral("pass word 7"));
-            s->SavePreference.setProperty("checked", save);
+            QVERIFY(pasteInto(t, s->GemsCountField[0], QStringLiteral("0")));
+            QVERIFY(t.typeInto(s->info, QStringLiteral("Library")));
+            QVERIFY(pasteInto(t, s->GemsCountField[1], QStringLiteral("2")));
+            QVERIFY(tapGem(t, s, 4, "add"));
+            QVERIFY(typeTime(t, s, 0, "1"));
+            QVERIFY(typeTime(t, s, 2, "45"));
+            QVERIFY(t.typeInto(s->password, QStringLiteral("pass word 7")));
+            QVERIFY(setRemember(t, s, save));
             QVERIFY(!t.savePng(save ? "kiosk_setup_filled_tall" : "kiosk_setup_off_tall").isEmpty());
-            s->Submit();
+            QVERIFY(t.tap(t.find("Submit")));
             QVERIFY(t.waitFor("RAA6_Kiosk_QR"));
             QCOMPARE(RAA6_Kiosk_QR::kioskId, QStringLiteral("k-55"));
             QCOMPARE(RAA6_Kiosk_QR::info, QStringLiteral("Library"));
@@ -253,9 +264,9 @@ class TestKioskSetup : public QObject {
         TestShell t(window);
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
         auto* s = screen<RAA5_Kiosk_Setup>(t);
-        s->ClickAdd(0);
-        s->ClickAdd(2);
-        s->info.setText(QStringLiteral("Lunch-time reading corner"));
+        QVERIFY(tapGem(t, s, 0, "add"));
+        QVERIFY(tapGem(t, s, 2, "add"));
+        QVERIFY(t.typeInto(s->info, QStringLiteral("Lunch-time reading corner")));
         QCOMPARE(s->GemElements[2].find("GemKey").text(), QStringLiteral("A"));
         QVERIFY(!t.savePng(QStringLiteral("kiosk_setup_%1").arg(QTest::currentDataTag())).isEmpty());
     }
@@ -282,7 +293,7 @@ class TestKioskSetup : public QObject {
         TestShell t;
         QVERIFY(t.open("RAA5_Kiosk_Setup"));
         user_info::identity = identity;
-        QVERIFY(QMetaObject::invokeMethod(t.navigator().currentScript(), qPrintable(button)));
+        QVERIFY(t.tap(t.find(button)));
         QVERIFY(t.waitFor(screen));
     }
 };

@@ -120,7 +120,7 @@ class TestLogin : public QObject {
         TestShell t;
         QVERIFY(t.open(QStringLiteral("RA2_Login")));
         QVERIFY(waitForHandled(kVersionPath));
-        closeDialogs(t);
+        QVERIFY(closeDialogs(t));
         RA2_Login* login = loginScript(t);
         QVERIFY(typeAndLogIn(t, QStringLiteral("student07"), QStringLiteral("pw-of-07")));
         QVERIFY(server.waitForRequests(2)); // the version check and the login
@@ -164,7 +164,7 @@ class TestLogin : public QObject {
         QVERIFY(t.open(QStringLiteral("RA2_Login")));
         // The opening's own check first; a dialog it shows would cover the button.
         QVERIFY(waitForHandled(kVersionPath));
-        closeDialogs(t);
+        QVERIFY(closeDialogs(t));
         QVERIFY(typeAndLogIn(t, QStringLiteral("student07"), QStringLiteral("pw-of-07")));
         QVERIFY(waitForLoginHandled());
         if (setup == "nohost" && QTest::qWaitFor([&] { return dialogTexts(t).size() == 2; }) &&
@@ -225,7 +225,7 @@ class TestLogin : public QObject {
         QVERIFY(typeAndLogIn(t, QStringLiteral("a"), QStringLiteral("b")));
         // The next press comes once the answer is in: until then the button is off.
         QTRY_VERIFY(!loginScript(t)->sending());
-        closeDialogs(t);
+        QVERIFY(closeDialogs(t));
         QVERIFY(typeAndLogIn(t, QStringLiteral("a"), QStringLiteral("b")));
         QVERIFY(env.server->waitForRequests(5));
         QCOMPARE(env.server->requests(kVersionPath).size(), 3);

@@ -61,7 +61,8 @@ class TestLoginRemember : public QObject {
         // password is not entered and no login is sent.
         Top_meun* menu = t.find(QStringLiteral("Top_meun")).script<Top_meun>();
         QVERIFY(menu);
-        menu->logout_btn();
+        QVERIFY(t.tap(menu->find(QStringLiteral("HamburgerMeun_btn"))));
+        QVERIFY(t.tap(menu->find(QStringLiteral("logout_btn"))));
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
         QVERIFY(!credentials.has(QStringLiteral("User_PW")));
         QCOMPARE(env.server->requests(kLoginPath).size(), 2);
@@ -105,7 +106,7 @@ class TestLoginRemember : public QObject {
             QVERIFY(t.open(QStringLiteral("RA2_Login"))); // automatic login, refused
             QVERIFY(waitForLoginHandled(3));
             QTRY_COMPARE(dialogTexts(t), QStringList{"Wrong password"});
-            closeDialogs(t);
+            QVERIFY(closeDialogs(t));
             env.server->answerStatus(kLoginPath, 500);
             QVERIFY(typeAndLogIn(t, QStringLiteral("student07"), kPw)); // a failed request
             QVERIFY(waitForLoginHandled(4));

@@ -26,7 +26,7 @@ class TestMissionsDetails : public MissionsFixture {
                                 lvl("Three", {1, 1, 1, 1, 1}), lvl("Too many", {1, 1, 1, 1, 1, 1, 1, 1, 1})};
         QVERIFY(openList(t, {task("17", zeros(), zeros(), "學業", levels)}));
         QVERIFY(rows(t).first().find("Details_btn"));
-        QMetaObject::invokeMethod(rows(t).first().script<Mission>(), "Details_btn");
+        QVERIFY(t.tap(rows(t).first().find("Details_btn")));
         QVERIFY(t.waitFor("RA5_1_Mission_Details"));
         QCOMPARE(Mission_settings::mission_id, QStringLiteral("17"));
         QCOMPARE(t.find("Detalis_Box/Title").text(), QStringLiteral("Mission 17"));
@@ -63,11 +63,11 @@ class TestMissionsDetails : public MissionsFixture {
         TestShell t;
         const QJsonArray levels{lvl("A", {1, 0, 0, 0, 0}), lvl("B", {2, 0, 0, 0, 0}), lvl("C", {3, 0, 0, 0, 0})};
         QVERIFY(openList(t, {task("17", zeros(), zeros(), "責任", levels)}));
-        QMetaObject::invokeMethod(rows(t).first().script<Mission>(), "Details_btn");
+        QVERIFY(t.tap(rows(t).first().find("Details_btn")));
         QVERIFY(t.waitFor("RA5_1_Mission_Details"));
         UiElement third = t.find("Date_List").children().value(2);
         QTRY_VERIFY(third.script<Level_Gem>()->started());
-        QMetaObject::invokeMethod(third.script<Level_Gem>(), "GoToMission_Reward_btn");
+        QVERIFY(t.tap(third.find("Redeem_Button")));
         QVERIFY(t.waitFor("RA5_2_Mission_Reward"));
         auto* page = qobject_cast<WebPageScreen*>(t.navigator().currentScript());
         QVERIFY(page && page->webView);

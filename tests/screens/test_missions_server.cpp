@@ -41,11 +41,11 @@ class TestMissionsServer : public QObject {
 
     // From the home's Missions button to the details of the first mission of the list.
     bool openFirstDetails(TestShell& t, const QString& home) {
-        if (!QMetaObject::invokeMethod(t.navigator().currentScript(), "GoToMission_btn")) return false;
+        if (!tapHomeEntry(t, QStringLiteral("GoToMission_btn"))) return false;
         if (!t.waitFor(QStringLiteral("RA5_Mission"))) return false;
         if (!QTest::qWaitFor([&] { return !rows(t).isEmpty(); }, 10000)) return false;
         Q_UNUSED(home);
-        QMetaObject::invokeMethod(rows(t).first(), "Details_btn");
+        if (!t.tap(rows(t).first()->element().find(QStringLiteral("Details_btn")))) return false;
         return t.waitFor(QStringLiteral("RA5_1_Mission_Details"));
     }
 
@@ -55,7 +55,7 @@ class TestMissionsServer : public QObject {
     void studentListsFiltersAndOpensDetails() {
         TestShell t;
         QVERIFY(logInToDemo(t, QStringLiteral("student01"), QStringLiteral("RA3_Main")));
-        QVERIFY(QMetaObject::invokeMethod(t.navigator().currentScript(), "GoToMission_btn"));
+        QVERIFY(tapHomeEntry(t, QStringLiteral("GoToMission_btn")));
         QVERIFY(t.waitFor(QStringLiteral("RA5_Mission")));
         QTRY_VERIFY_WITH_TIMEOUT(rows(t).size() > 3, 10000);
         scrollToEnd(t);
@@ -80,7 +80,8 @@ class TestMissionsServer : public QObject {
         scrollToEnd(t);
         QCOMPARE(user_info::mission_dict.size(), screen->deferredRows().count());
         QCOMPARE(screen->deferredRows().built(), screen->deferredRows().count());
-        QMetaObject::invokeMethod(rows(t).first(), "Details_btn");
+        scrollToTop(t);
+        QVERIFY(t.tap(rows(t).first()->element().find(QStringLiteral("Details_btn"))));
         QVERIFY(t.waitFor(QStringLiteral("RA5_1_Mission_Details")));
         QCOMPARE(t.find(QStringLiteral("Detalis_Box/Tyep/Text")).text(), tag);
         QVERIFY(!t.find(QStringLiteral("Detalis_Box/Title")).text().isEmpty());

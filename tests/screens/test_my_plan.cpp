@@ -5,6 +5,8 @@
 #include "EndpointTable.h"
 #include "test_home_env.h"
 
+#include "Dialogs.h"
+
 #include "MyPlan.h"
 #include "UiRect.h"
 
@@ -113,12 +115,12 @@ class TestMyPlan : public QObject {
         QVERIFY(openWith(t, envelope(false, QJsonValue(), "Unable to get planning")));
         MyPlan* r = rows(t).value(0);
         QVERIFY(r);
-        r->MyPlan_1_btn();
+        QVERIFY(t.tap(r->find(QStringLiteral("MyPlan_Button_1"))));
         QVERIFY(r->MyPlan_InputField.isShown());
-        r->MyPlan_InputField.setText(QStringLiteral("Tidy my desk"));
+        QVERIFY(t.typeInto(r->MyPlan_InputField, QStringLiteral("Tidy my desk")));
         // The server's own plan text would differ; the row keeps what was typed.
         env->server->answerPlain(kAdd, envelope(true, QJsonObject{{"message", "Plan added"}, {"plan", 42}}));
-        r->MyPlan_2_btn();
+        QVERIFY(t.tap(r->find(QStringLiteral("MyPlan_Button_2"))));
         QTRY_VERIFY(r->MyPlan_Button_4.isShown());
         QCOMPARE(r->MyPlan_Text.text(), QStringLiteral("Tidy my desk"));
         QVERIFY(!t.savePng("my_plan_saved").isEmpty());
@@ -135,7 +137,8 @@ class TestMyPlan : public QObject {
 
         // The second step straight from a saved plan ticks both.
         env->server->answerPlain(kComplete, envelope(true, QJsonObject{{"message", "Done"}}));
-        r->MyPlan_5_btn();
+        QVERIFY(closeDialogs(t)); // "Plan added", read and closed
+        QVERIFY(t.tap(r->find(QStringLiteral("MyPlan_Button_5"))));
         QTRY_COMPARE(r->plan_complete, 2);
         QCOMPARE(r->MyPlan_Button_4.picture(), kTick);
         QCOMPARE(r->MyPlan_Button_5.picture(), kTick);
@@ -158,13 +161,13 @@ class TestMyPlan : public QObject {
         QVERIFY(openWith(t, envelope(false, QJsonValue(), "Unable to get planning")));
         MyPlan* r = rows(t).value(1);
         QVERIFY(r);
-        r->MyPlan_1_btn();
-        r->MyPlan_InputField.setText(QStringLiteral("Too long a plan"));
+        QVERIFY(t.tap(r->find(QStringLiteral("MyPlan_Button_1"))));
+        QVERIFY(t.typeInto(r->MyPlan_InputField, QStringLiteral("Too long a plan")));
         if (status == 200)
             env->server->answerPlain(kAdd, envelope(false, QJsonValue(), "All five plans are in use"));
         else
             env->server->answerStatus(kAdd, status);
-        r->MyPlan_2_btn();
+        QVERIFY(t.tap(r->find(QStringLiteral("MyPlan_Button_2"))));
         QVERIFY(env->server->waitForRequests(2));
         QTest::qWait(400);
         QCOMPARE(r->MyPlan_InputField.isShown(), true);

@@ -17,13 +17,13 @@ class FakeCamera : public CameraDevice {
     int stops = 0;
     void stop() override { ++stops; }
 };
-void type(TestShell& t, const QString& now, const QString& fresh, const QString& again) {
-    t.find("Now_Password").setText(now);
-    t.find("New_Password").setText(fresh);
-    t.find("Check_New_Password").setText(again);
+// Key by key into the three fields, as the user types them.
+bool type(TestShell& t, const QString& now, const QString& fresh, const QString& again) {
+    return t.typeInto(t.find("Now_Password"), now) && t.typeInto(t.find("New_Password"), fresh) &&
+           t.typeInto(t.find("Check_New_Password"), again);
 }
-void press(TestShell& t) {
-    QVERIFY(QMetaObject::invokeMethod(t.find("GoToChange_Password_btn").item(), "clicked"));
+bool press(TestShell& t) {
+    return t.tap(t.find("GoToChange_Password_btn"));
 }
 } // namespace
 
@@ -80,8 +80,8 @@ class TestPassword : public QObject {
         env.server->answerSealed(kChange, envelope(false, QJsonValue(), "Wrong password"));
         TestShell t;
         QVERIFY(t.open("RA12_Change_Password"));
-        type(t, now, fresh, again);
-        press(t);
+        QVERIFY(type(t, now, fresh, again));
+        QVERIFY(press(t));
         if (dialog.isEmpty()) {
             QVERIFY(env.routineDone(kChange));
             const RecordedRequest r = env.server->requests(kChange).first();
@@ -111,7 +111,7 @@ class TestPassword : public QObject {
                 if (c->inherits("QQuickTextInput")) masked = c->property("echoMode").toInt() == 2;
             QVERIFY2(masked, name);
         }
-        type(t, "old-secret", "new-secret", "new-secret");
+        QVERIFY(type(t, "old-secret", "new-secret", "new-secret"));
         QVERIFY(!t.savePng("password_change").isEmpty());
     }
 
@@ -134,8 +134,8 @@ class TestPassword : public QObject {
         env.server->answerSealed(kChange, answer, status);
         TestShell t;
         QVERIFY(t.open("RA12_Change_Password"));
-        type(t, "old1", "new1", "new1");
-        press(t);
+        QVERIFY(type(t, "old1", "new1", "new1"));
+        QVERIFY(press(t));
         QVERIFY(env.routineDone(kChange));
         QCOMPARE(dialogText(t), dialog);
         QTest::qWait(100);
@@ -148,8 +148,8 @@ class TestPassword : public QObject {
         env.server->answerSealed(kChange, envelope(true, QJsonObject{{"message", "Password changed"}}));
         TestShell t;
         QVERIFY(t.open("RA12_Change_Password"));
-        type(t, "old1", "new1", "new1");
-        press(t);
+        QVERIFY(type(t, "old1", "new1", "new1"));
+        QVERIFY(press(t));
         QVERIFY(env.routineDone(kChange));
         QCOMPARE(dialogText(t), QStringLiteral("Password changed\r\nThe system will lbe ogged out in 5 seconds"));
         QVERIFY(!topDialog(t).find("close_btn").isShown());
@@ -174,8 +174,8 @@ class TestPassword : public QObject {
         env.server->answerSealed(kChange, envelope(true, QJsonObject{{"message", "OK"}}));
         TestShell t;
         QVERIFY(t.open("RA12_Change_Password"));
-        type(t, "old1", "new1", "new1");
-        press(t);
+        QVERIFY(type(t, "old1", "new1", "new1"));
+        QVERIFY(press(t));
         QVERIFY(env.routineDone(kChange));
         QVERIFY(t.waitFor("RA2_Login"));
         QCOMPARE(camera.stops, 1);
@@ -207,7 +207,7 @@ class TestPassword : public QObject {
         user_info::identity = identity;
         TestShell t;
         QVERIFY(t.open("RA12_Change_Password"));
-        QVERIFY(QMetaObject::invokeMethod(t.find(handler).item(), "clicked"));
+        QVERIFY(t.tap(t.find(handler)));
         QVERIFY(t.waitFor(target));
     }
 

@@ -114,7 +114,7 @@ class TestPlanRecordServer : public QObject {
         QCOMPARE(now.size(), before.size() + 1);
         QCOMPARE(now.last().text, text);
         QCOMPARE(now.last().complete, 0);
-        closeDialogs(t);
+        QVERIFY(closeDialogs(t));
 
         // First step, then the second.
         QVERIFY(tap(t, row->MyPlan_Button_4));
@@ -123,13 +123,13 @@ class TestPlanRecordServer : public QObject {
         QCOMPARE(row->MyPlan_Button_4.interactable(), false);
         QCOMPARE(row->MyPlan_Button_5.interactable(), true);
         QCOMPARE(serverPlans().last().complete, 1);
-        closeDialogs(t);
+        QVERIFY(closeDialogs(t));
         QVERIFY(tap(t, row->MyPlan_Button_5));
         QTRY_COMPARE(row->plan_complete, 2);
         QCOMPARE(row->MyPlan_Button_5.picture(), kTick);
         QCOMPARE(row->MyPlan_Button_5.interactable(), false);
         QCOMPARE(serverPlans().last().complete, 2);
-        closeDialogs(t);
+        QVERIFY(closeDialogs(t));
 
         // Opened again, the rows come from the server: the new plan with both ticks.
         QVERIFY(t.open(QStringLiteral("RA3_Main")));

@@ -22,12 +22,17 @@ class TestRecordDates : public QObject {
         if (!t->open(QStringLiteral("RA11_Record")) || !env->routineDone(kPerPage)) return nullptr;
         return screen(*t);
     }
-    void closeDialogs() {
-        for (const UiElement& c : t->find(QStringLiteral("Background")).children())
-            if (c.script<MessageBox>()) {
-                c.item()->setParentItem(nullptr);
-                c.destroy();
-            }
+    bool closeDialogs() { return ::closeDialogs(*t); }
+    // A tap into the field, then the Return key, which ends its editing.
+    bool endEditing(const UiElement& field) {
+        t->window().requestActivate();
+        if (!QTest::qWaitForWindowActive(&t->window()) || !t->tap(field)) return false;
+        QQuickItem* input = nullptr;
+        for (QQuickItem* c : field.item()->findChildren<QQuickItem*>())
+            if (!input && (c->flags() & QQuickItem::ItemAcceptsInputMethod)) input = c;
+        if (!QTest::qWaitFor([&] { return input && input->hasActiveFocus(); }, 2000)) return false;
+        QTest::keyClick(&t->window(), Qt::Key_Return);
+        return true;
     }
 
   private slots:
@@ -135,23 +140,24 @@ class TestRecordDates : public QObject {
         QFETCH(QStringList, keys);
         RA11_Record* s = openScreen();
         QVERIFY(s);
-        closeDialogs();
+        QVERIFY(closeDialogs());
         App_Info::Language_code = lang;
         const Fields f = endOf(s, start);
         const QStringList parts = before.split('/');
         f.y.setText(parts[0]);
         f.m.setText(parts[1]);
         f.d.setText(parts[2]);
-        const char* handler = nullptr;
-        if (start)
-            handler = edited == 'y'   ? "Start_Year_InputField_end_edit"
-                      : edited == 'm' ? "Start_time_Month_InputField_end_edit"
-                                      : "Start_time_Day_InputField_end_edit";
-        else
-            handler = edited == 'y'   ? "End_time_Year_InputField_end_edit"
-                      : edited == 'm' ? "End_time_Month_InputField_end_edit"
-                                      : "End_time_Day_InputField_end_edit";
-        QVERIFY(QMetaObject::invokeMethod(s, handler));
+        const UiElement field = edited == 'y' ? f.y : edited == 'm' ? f.m : f.d;
+        static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+        if (digits.match(field.text()).hasMatch()) {
+            // The user leaves the field with the Return key: its design runs the rule it names.
+            QVERIFY(endEditing(field));
+        } else {
+            // Letters: the field's validator keeps them out of a user's reach and ends no editing
+            // on them, so the rule is asked straight, as for a value restored from elsewhere.
+            const QString name = field.name() == "Start_time_Year" ? QStringLiteral("Start_Year") : field.name();
+            QVERIFY(QMetaObject::invokeMethod(s, qPrintable(name + "_InputField_end_edit")));
+        }
         QCOMPARE(textsOf(f), after);
         QStringList expected;
         for (const QString& k : keys)
@@ -162,11 +168,11 @@ class TestRecordDates : public QObject {
     void endOfEditingCallsItsRule() {
         RA11_Record* s = openScreen();
         QVERIFY(s);
-        closeDialogs();
+        QVERIFY(closeDialogs());
         // The field the user leaves runs the handler its design names.
-        s->Start_time_Year.setText("2023");
-        s->Start_time_Month.setText("13");
-        QVERIFY(QMetaObject::invokeMethod(s->Start_time_Month.item(), "editingEnded"));
+        QVERIFY(t->typeInto(s->Start_time_Year, "2023"));
+        QVERIFY(t->typeInto(s->Start_time_Month, "13"));
+        QVERIFY(endEditing(s->Start_time_Month));
         QCOMPARE(s->Start_time_Month.text(), QStringLiteral("12"));
         QCOMPARE(dialogTexts(*t), QStringList{Language::text("Record_msg06")});
     }
@@ -193,7 +199,7 @@ class TestRecordDates : public QObject {
         QFETCH(QString, message);
         RA11_Record* s = openScreen();
         QVERIFY(s);
-        closeDialogs();
+        QVERIFY(closeDialogs());
         s->Start_time_Year.setText("2023");
         s->Start_time_Month.setText("4");
         s->Start_time_Day.setText("10");
@@ -256,10 +262,10 @@ class TestRecordDates : public QObject {
         RA11_Record* s = openScreen();
         QVERIFY(s);
         env->server->answerPlain(kPerPage, page(records("r", 4), 1));
-        QVERIFY(QMetaObject::invokeMethod(s, "Search_btn"));
+        QVERIFY(t->tap(t->find("Search_btn")));
         QVERIFY(pagesDone(*t, 1));
         QCOMPARE(boxCount(*t), 4);
-        closeDialogs();
+        QVERIFY(closeDialogs());
         const QStringList ends = range.split(' ');
         for (int e = 0; e < 2; ++e) {
             const Fields f = endOf(s, e == 0);
@@ -268,7 +274,7 @@ class TestRecordDates : public QObject {
             f.m.setText(p[1]);
             f.d.setText(p[2]);
         }
-        QVERIFY(QMetaObject::invokeMethod(s, "Search_btn"));
+        QVERIFY(t->tap(t->find("Search_btn")));
         if (sent) {
             QVERIFY(env->server->waitForRequests(3));
             const RecordedRequest r = env->server->requests(kPerPage).last();

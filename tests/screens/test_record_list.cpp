@@ -261,7 +261,7 @@ class TestRecordList : public QObject {
         QVERIFY(openWith(t, page(records("old", 10), 5), 400));
         QVERIFY(env->server->waitForRequests(2)); // page 1 of the first query is on its way
         env->server->answerPlain(kPerPage, page(records("new", 3), 1));
-        screen(t)->Search_btn();
+        QVERIFY(t.tap(t.find(QStringLiteral("Search_btn"))));
         QVERIFY(env->server->waitForRequests(3));
         QVERIFY(pagesDone(t, 1));
         QTest::qWait(900); // long past the old page's answer

@@ -4,6 +4,9 @@
 
 #include "test_kiosk_env.h"
 
+#include "Dialogs.h"
+#include "Taps.h"
+
 #include "CameraPermission.h"
 #include "Endpoints.h"
 #include "RAA3_Reward_QR.h"
@@ -104,7 +107,7 @@ class TestRewardQr : public QObject {
         QCOMPARE(p->cacheClears(), 1);
         QVERIFY(Reward_settings::reward_id.isEmpty());
         // The code went with the address, so Back leads to the reward choice.
-        screen<RAA4_Reward_Batch>(t)->Back_btn();
+        QVERIFY(t.tap(t.find(QStringLiteral("Back_btn"))));
         QTRY_COMPARE(t.navigator().currentName(), QStringLiteral("RAA2_Select_Reward"));
     }
 
@@ -121,9 +124,9 @@ class TestRewardQr : public QObject {
         QVERIFY(!s->DateBox.isShown());
         // The side menu takes the page away while it is open.
         QVERIFY(s->web_box.isShown());
-        t.find(QStringLiteral("Top_meun")).script<Top_meun>()->HamburgerMeun_btn();
+        QVERIFY(t.tap(t.find(QStringLiteral("HamburgerMeun_btn"))));
         QTRY_VERIFY(!s->web_box.isShown());
-        t.find(QStringLiteral("Top_meun")).script<Top_meun>()->Close_btn();
+        QVERIFY(t.tap(t.find(QStringLiteral("Close_btn"))));
         QTRY_VERIFY(s->web_box.isShown());
     }
 
@@ -142,7 +145,7 @@ class TestRewardQr : public QObject {
         QVERIFY(s->DateBox.isShown());
         QCOMPARE(s->DateBox.text(), Language::text(QStringLiteral("msg01_1")));
         QCOMPARE(Reward_settings::reward_id, QStringLiteral("30032"));
-        s->Back_btn();
+        QVERIFY(t.tap(t.find(QStringLiteral("Back_btn"))));
         QTRY_COMPARE(t.navigator().currentName(), QStringLiteral("RAA3_Reward_QR"));
         camera_settings::stopCamera();
         network.set(true);
@@ -169,7 +172,9 @@ class TestRewardQr : public QObject {
         QVERIFY(t.open("RAA3_Reward_QR"));
         auto* feed = static_cast<CameraFeed*>(camera_settings::device);
         QVERIFY(feed && feed->isRunning());
-        t.find(QStringLiteral("Top_meun")).script<Top_meun>()->GoToMain_btn();
+        // At once, before the small code is read after all.
+        QVERIFY(tap(t, t.find(QStringLiteral("HamburgerMeun_btn"))));
+        QVERIFY(tap(t, t.find(QStringLiteral("GoToMain_btn"))));
         QVERIFY(!camera_settings::device);
         QTRY_COMPARE(t.navigator().currentName(), QStringLiteral("RAA1_Main"));
     }
@@ -226,7 +231,8 @@ class TestRewardQr : public QObject {
         QVERIFY(t.open("RAA3_Reward_QR"));
         QCOMPARE(noticeText(t), RAA6_Kiosk_QR::kNoCamera);
         QVERIFY(!camera_settings::device);
-        screen<RAA3_Reward_QR>(t)->Back_btn();
+        QVERIFY(closeDialogs(t)); // the notice, read and closed
+        QVERIFY(t.tap(t.find(QStringLiteral("Back_btn"))));
         QTRY_COMPARE(t.navigator().currentName(), QStringLiteral("RAA2_Select_Reward"));
     }
 };

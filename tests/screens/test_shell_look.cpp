@@ -63,7 +63,8 @@ void TestShellLook::shell() {
     QVERIFY(t.open(QStringLiteral("Shell_Preview")));
     QVERIFY(!t.savePng(file + QStringLiteral("_screen")).isEmpty());
 
-    t.find(QStringLiteral("Top_meun")).script<Top_meun>()->HamburgerMeun_btn();
+    QVERIFY(t.tap(t.find(QStringLiteral("HamburgerMeun_btn"))));
+    QVERIFY(t.find(QStringLiteral("Left_meun")).isShown());
     QVERIFY(!t.savePng(file + QStringLiteral("_menu")).isEmpty());
 
     // The overlay first, as a request would leave it, then the dialog that reports the answer.

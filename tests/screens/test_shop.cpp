@@ -114,6 +114,9 @@ class TestShop : public ShopFixture {
         if (soldOut || !button)
             QVERIFY(!t.savePng(QStringLiteral("shop_row_") + (soldOut ? "sold_out" : "staff")).isEmpty());
         if (soldOut) {
+            QVERIFY(tap(t, scrolledTo(t, row.find("buttonImg"))));
+            QVERIFY(!t.find("Buy_Page").isShown());
+            // Nor when a tap got through to the handler all the same.
             row.script<Shop_Item>()->Buy_Detailed_btn();
             QVERIFY(!t.find("Buy_Page").isShown());
         }

@@ -45,9 +45,9 @@ class TestShopBuy : public ShopBuyFixture {
         TestShell t;
         QVERIFY(openBuyPage(env, t, price));
         env.server->answerSealed(kBuy, purchaseAnswer("Notebook"));
-        allocate(t, alloc);
+        QVERIFY(allocate(t, alloc));
         RA13_Shop* shop = shopOf(t);
-        shop->Buy_btn();
+        QVERIFY(tap(t, t.find("Buy_btn")));
         const UiElement popUp = t.find("Buy_Page/ConfirmPopUp");
         if (!message.isEmpty()) {
             QCOMPARE(dialogText(t), message);
@@ -65,7 +65,7 @@ class TestShopBuy : public ShopBuyFixture {
         QCOMPARE(popUp.find("LabelUse").rect()->anchoredPosition(), QPointF(0, 246));
 
         env.server->clearRequests();
-        shop->ConfirmBuy();
+        QVERIFY(tap(t, t.find("Confirm_btn")));
         QVERIFY(!t.find("Buy_Page").isShown());
         QVERIFY(env.routineDone(kBuy));
         const RecordedRequest sent = env.server->requests(kBuy).first();
@@ -84,7 +84,8 @@ class TestShopBuy : public ShopBuyFixture {
 
         // The next buy page opens in its allocation view, with its close button.
         QTRY_COMPARE(rows(t).size(), 1);
-        rows(t).first().script<Shop_Item>()->Buy_Detailed_btn();
+        QVERIFY(closeDialogs(t));
+        QVERIFY(tap(t, scrolledTo(t, rows(t).first().find("buttonImg"))));
         QVERIFY(t.find("Buy_Page/Background").isShown());
         QVERIFY(t.find("Buy_Page/BuyPageCloseBtn").isShown());
         QVERIFY(!popUp.isShown());
@@ -111,9 +112,9 @@ class TestShopBuy : public ShopBuyFixture {
         QVERIFY(openBuyPage(env, t, 10));
         for (const QString& s : steps.split(' ')) {
             if (s.startsWith('+'))
-                payRow(t, s.mid(1).toInt())->Add_Button();
+                QVERIFY(tap(t, t.find(QStringLiteral("Pay_Gem_%1/Add_Button").arg(s.mid(1).toInt()))));
             else if (s.startsWith('-'))
-                payRow(t, s.mid(1).toInt())->Cut_Button();
+                QVERIFY(tap(t, t.find(QStringLiteral("Pay_Gem_%1/Cut_Button").arg(s.mid(1).toInt()))));
             else
                 typeCount(t, s.section('=', 0, 0).toInt(), s.section('=', 1));
         }
@@ -145,11 +146,11 @@ class TestShopBuy : public ShopBuyFixture {
         TestShell t;
         QVERIFY(openShop(env, t, listAnswer({product("p-1", "Pencil", 3, 4), product("p-2", "Eraser", 2, 4)})));
         QCOMPARE(rows(t).size(), 2);
-        rows(t)[0].script<Shop_Item>()->Buy_Detailed_btn();
-        allocate(t, {1, 2, 0, 0, 0});
-        shopOf(t)->Close_btn();
+        QVERIFY(tap(t, scrolledTo(t, rows(t)[0].find("buttonImg"))));
+        QVERIFY(allocate(t, {1, 2, 0, 0, 0}));
+        QVERIFY(tap(t, t.find("Buy_Page/BuyPageCloseBtn")));
         QVERIFY(!t.find("Buy_Page").isShown());
-        rows(t)[1].script<Shop_Item>()->Buy_Detailed_btn();
+        QVERIFY(tap(t, scrolledTo(t, rows(t)[1].find("buttonImg"))));
         QVERIFY(t.find("Buy_Page").isShown());
         QCOMPARE(t.find("Price/Price_Text").text(), QStringLiteral("2"));
         QCOMPARE(shopOf(t)->product_id, QStringLiteral("p-2"));
@@ -170,10 +171,10 @@ class TestShopBuy : public ShopBuyFixture {
         haveGems({"5", "6", "0", "0", "0"});
         TestShell t;
         QVERIFY(openBuyPage(env, t, 2));
-        allocate(t, {2, 0, 0, 0, 0});
-        shopOf(t)->Buy_btn();
+        QVERIFY(allocate(t, {2, 0, 0, 0, 0}));
+        QVERIFY(tap(t, t.find("Buy_btn")));
         QVERIFY(t.find("Buy_Page/ConfirmPopUp").isShown());
-        shopOf(t)->Cancel_btn();
+        QVERIFY(tap(t, t.find("Cancel_btn")));
         QVERIFY(!t.find("Buy_Page/ConfirmPopUp").isShown());
         QVERIFY(t.find("Buy_Page/Background").isShown());
         QVERIFY(t.find("Buy_Page/BuyPageCloseBtn").isShown());

@@ -19,7 +19,7 @@ class TestShopBuyConfirm : public ShopBuyFixture {
         QVERIFY(openBuyPage(env, t, 4));
         env.server->answerSealed(kBuy, refusal("This product is sold out"));
         env.server->clearRequests();
-        confirmPurchase(t, {2, 2, 0, 0, 0});
+        QVERIFY(confirmPurchase(t, {2, 2, 0, 0, 0}));
         QVERIFY(env.routineDone(kBuy));
         QTRY_COMPARE(dialogText(t), QStringLiteral("This product is sold out"));
         QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
@@ -48,7 +48,7 @@ class TestShopBuyConfirm : public ShopBuyFixture {
                       {"reason_tc", "此商品的價格已更改"}};
         env.server->answerSealed(kBuy, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
         env.server->clearRequests();
-        confirmPurchase(t, {2, 2, 0, 0, 0});
+        QVERIFY(confirmPurchase(t, {2, 2, 0, 0, 0}));
         QTRY_COMPARE(dialogText(t), Language::text(QStringLiteral("Shop_msg07")));
         QVERIFY(!t.savePng(QStringLiteral("shop_price_changed_") + language).isEmpty());
         QVERIFY(listShown(env, t, 1));
@@ -65,7 +65,7 @@ class TestShopBuyConfirm : public ShopBuyFixture {
         env.server->answerSealed(kBuy, purchaseAnswer("Notebook"));
         env.server->clearRequests();
         env.server->hold(kList);
-        confirmPurchase(t, {2, 2, 0, 0, 0});
+        QVERIFY(confirmPurchase(t, {2, 2, 0, 0, 0}));
         QVERIFY(Data_MessageBox::MessageBox.isShown());
         QTRY_COMPARE(env.server->waiting(kList), 1);
         QTest::qWait(400);
@@ -82,15 +82,19 @@ class TestShopBuyConfirm : public ShopBuyFixture {
         QVERIFY(openBuyPage(env, t, 4));
         env.server->answerSealed(kBuy, purchaseAnswer("Notebook"));
         env.server->delay(kBuy, 500);
-        allocate(t, {4, 0, 0, 0, 0});
+        QVERIFY(allocate(t, {4, 0, 0, 0, 0}));
         RA13_Shop* shop = shopOf(t);
-        shop->Buy_btn();
-        shop->ConfirmBuy();
+        QVERIFY(tap(t, t.find("Buy_btn")));
+        QVERIFY(tap(t, t.find("Confirm_btn")));
+        // A second press that reaches the handler before the button is shut sends nothing more.
         shop->ConfirmBuy();
         QVERIFY(!t.find("Confirm_btn").interactable());
         // The page reopened and bought again while the answer is on its way: nothing more is sent.
+        // The loading overlay keeps fingers off the list by then, so only presses that slipped
+        // through get here: the handlers are asked straight.
         rows(t).first().script<Shop_Item>()->Buy_Detailed_btn();
-        allocate(t, {4, 0, 0, 0, 0});
+        for (int n = 0; n < 4; ++n)
+            payRow(t, 0)->Add_Button();
         shop->Buy_btn();
         QVERIFY(!t.find("Buy_Page/ConfirmPopUp").isShown());
         shop->ConfirmBuy();
@@ -113,10 +117,11 @@ class TestShopBuyConfirm : public ShopBuyFixture {
         QVERIFY(openBuyPage(env, t, 2));
         env.server->answerStatus(kBuy, 502);
         auto buyTwo = [&] {
-            rows(t).first().script<Shop_Item>()->Buy_Detailed_btn();
-            confirmPurchase(t, {0, 2, 0, 0, 0});
+            QVERIFY(closeDialogs(t)); // what the last attempt said, read and closed
+            QVERIFY(tap(t, scrolledTo(t, rows(t).first().find("buttonImg"))));
+            QVERIFY(confirmPurchase(t, {0, 2, 0, 0, 0}));
         };
-        shopOf(t)->Close_btn();
+        QVERIFY(tap(t, t.find("Buy_Page/BuyPageCloseBtn")));
         buyTwo();
         QTRY_COMPARE(env.server->requests(kBuy).size(), 1);
         QTRY_VERIFY(!shopOf(t)->purchaseInFlight());
@@ -148,8 +153,8 @@ class TestShopBuyConfirm : public ShopBuyFixture {
                                             "twelve interchangeable leads and a matching sharpener case");
         TestShell t(window);
         QVERIFY(openBuyPage(env, t, 2, name));
-        allocate(t, {2, 0, 0, 0, 0});
-        shopOf(t)->Buy_btn();
+        QVERIFY(allocate(t, {2, 0, 0, 0, 0}));
+        QVERIFY(tap(t, t.find("Buy_btn")));
         const QList<UiElement> texts{rows(t).first().find("Title_Text"), t.find("Buy_Page_Gift_Icon/img_bg/Title_Text"),
                                      t.find("Buy_Page/ConfirmPopUp/LabelUse/img_bg/Title_Text")};
         for (const UiElement& text : texts) {
@@ -170,11 +175,11 @@ class TestShopBuyConfirm : public ShopBuyFixture {
         QVERIFY(openShop(env, t, listAnswer({product("p", "Notebook", 2, 3, "available", "images/p.png")})));
         const UiElement row = rows(t).first();
         QTRY_COMPARE(row.find("Shop_Image").property("source").toUrl().scheme(), QStringLiteral("image"));
-        row.script<Shop_Item>()->Buy_Detailed_btn();
+        QVERIFY(tap(t, scrolledTo(t, row.find("buttonImg"))));
         const QUrl shown = row.find("Shop_Image").property("source").toUrl();
         QCOMPARE(t.find("Buy_Page_Gift_Icon/img_bg/Mask/img").property("source").toUrl(), shown);
-        allocate(t, {2, 0, 0, 0, 0});
-        shopOf(t)->Buy_btn();
+        QVERIFY(allocate(t, {2, 0, 0, 0, 0}));
+        QVERIFY(tap(t, t.find("Buy_btn")));
         QCOMPARE(t.find("Buy_Page/ConfirmPopUp/LabelUse/img_bg/Mask/img").property("source").toUrl(), shown);
     }
 };

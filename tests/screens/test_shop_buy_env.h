@@ -13,25 +13,24 @@ inline bool openBuyPage(Env& env, TestShell& t, int price, const QString& name =
     if (!openShop(env, t, listAnswer({product("p-7", name, price, 3)}))) return false;
     const QList<UiElement> shown = rows(t);
     if (shown.size() != 1) return false;
-    shown.first().script<Shop_Item>()->Buy_Detailed_btn();
-    return t.find("Buy_Page").isShown();
+    return tap(t, scrolledTo(t, shown.first().find("buttonImg"))) && t.find("Buy_Page").isShown();
 }
 
 inline Pay_Gem* payRow(TestShell& t, int i) {
     return t.find(QStringLiteral("Pay_Gem_%1").arg(i)).script<Pay_Gem>();
 }
 
-inline void allocate(TestShell& t, const QList<int>& c) {
+// Taps each row's plus as often as `c` says; false when a tap found no button.
+inline bool allocate(TestShell& t, const QList<int>& c) {
     for (int i = 0; i < 5; ++i)
         for (int n = 0; n < c.value(i); ++n)
-            payRow(t, i)->Add_Button();
+            if (!tap(t, t.find(QStringLiteral("Pay_Gem_%1/Add_Button").arg(i)))) return false;
+    return true;
 }
 
 // The allocation added row by row, then Buy and Confirm.
-inline void confirmPurchase(TestShell& t, const QList<int>& c) {
-    allocate(t, c);
-    shopOf(t)->Buy_btn();
-    shopOf(t)->ConfirmBuy();
+inline bool confirmPurchase(TestShell& t, const QList<int>& c) {
+    return allocate(t, c) && tap(t, t.find("Buy_btn")) && tap(t, t.find("Confirm_btn"));
 }
 inline QString purchaseAnswer(const QString& name) {
     return envelope(true, QJsonObject{{"message", "成功換領 " + name}, {"message_en", "You have redeemed " + name}});

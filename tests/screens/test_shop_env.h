@@ -5,6 +5,9 @@
 #include "EndpointTable.h"
 #include "test_home_env.h"
 
+#include "Dialogs.h"
+#include "Taps.h"
+
 #include "Pay_Gem.h"
 #include "RA13_Shop.h"
 #include "Shop_Item.h"

@@ -72,7 +72,7 @@ class TestShopServer : public QObject {
         const QList<int> before = server.gems(me);
         QTRY_COMPARE(homeCounts(t), asTexts(before));
 
-        QVERIFY(QMetaObject::invokeMethod(t.navigator().currentScript(), "GoToGift_btn"));
+        QVERIFY(tapHomeEntry(t, QStringLiteral("GoToGift_btn")));
         QVERIFY(t.waitFor(QStringLiteral("RA13_Shop")));
         QTRY_VERIFY(!shopRows(t).isEmpty());
         QTest::qWait(300); // both list answers of the opening are in
@@ -120,7 +120,7 @@ class TestShopServer : public QObject {
         const QString name = chosen.script<Shop_Item>()->title;
         const int stock = chosen.script<Shop_Item>()->stock;
 
-        chosen.script<Shop_Item>()->Buy_Detailed_btn();
+        QVERIFY(tap(t, scrolledTo(t, chosen.find("buttonImg"))));
         QVERIFY(t.find("Buy_Page").isShown());
         QVERIFY(tapTimes(t, QStringLiteral("Pay_Gem_%1/Add_Button").arg(a), fromA));
         QVERIFY(tapTimes(t, QStringLiteral("Pay_Gem_%1/Add_Button").arg(b), fromB));
@@ -158,11 +158,9 @@ class TestShopServer : public QObject {
         }
         QVERIFY(!second.isNull());
         const int cost = second.script<Shop_Item>()->gem_price.value(0).toInt();
-        second.script<Shop_Item>()->Buy_Detailed_btn();
+        QVERIFY(tap(t, scrolledTo(t, second.find("buttonImg"))));
         shop = qobject_cast<RA13_Shop*>(t.navigator().currentScript());
-        auto* row = t.find(QStringLiteral("Pay_Gem_%1").arg(poorest)).script<Pay_Gem>();
-        for (int n = 0; n < cost; ++n)
-            row->Add_Button();
+        QVERIFY(tapTimes(t, QStringLiteral("Pay_Gem_%1/Add_Button").arg(poorest), cost));
         QVERIFY(tap(t, t.find("Buy_btn")));
         QTRY_VERIFY(dialogTexts(t).contains(QStringLiteral("Allocated stars are not the same as inventory")));
         QVERIFY(!t.find("Buy_Page/ConfirmPopUp").isShown());
@@ -172,7 +170,9 @@ class TestShopServer : public QObject {
         QCOMPARE(server.gems(me), expected);
 
         // Home asks the server again and shows the lower counts.
-        shop->Home_btn();
+        QVERIFY(closeDialogs(t)); // the refusal, read and closed
+        QVERIFY(tap(t, t.find("Buy_Page/BuyPageCloseBtn")));
+        QVERIFY(tap(t, t.find("Home_btn")));
         QVERIFY(t.waitFor(QStringLiteral("RA3_Main")));
         QTRY_COMPARE(homeCounts(t), asTexts(expected));
     }
@@ -185,7 +185,8 @@ class TestShopServer : public QObject {
         QVERIFY(logIn(t, QStringLiteral("student06")));
         const QString me = user_info::user_id;
         const QList<int> before = server.gems(me);
-        QVERIFY(QMetaObject::invokeMethod(t.navigator().currentScript(), "GoToGift_btn"));
+        QTRY_COMPARE(homeCounts(t), asTexts(before)); // the home's loading overlay is gone
+        QVERIFY(tapHomeEntry(t, QStringLiteral("GoToGift_btn")));
         QVERIFY(t.waitFor(QStringLiteral("RA13_Shop")));
         auto* shop = qobject_cast<RA13_Shop*>(t.navigator().currentScript());
         QVERIFY(shop);
@@ -206,7 +207,7 @@ class TestShopServer : public QObject {
             Db db(server.database());
             QCOMPARE(db.run("UPDATE products SET price = price + 1 WHERE id = ?1", {id}), 1);
         }
-        item->Buy_Detailed_btn();
+        QVERIFY(tap(t, scrolledTo(t, chosen.find("buttonImg"))));
         QVERIFY(tapTimes(t, QStringLiteral("Pay_Gem_%1/Add_Button").arg(kind), price));
         QVERIFY(tap(t, t.find("Buy_btn")));
         QVERIFY(tap(t, t.find("Confirm_btn")));

@@ -189,7 +189,9 @@ class TestStaff : public QObject {
         QVERIFY(t.open(screen));
         const UiElement button = t.find("Canvas_3_4/" + handler);
         QVERIFY(button);
-        QVERIFY(QMetaObject::invokeMethod(button.item(), "clicked"));
+        // The home asks for the gem counts; its loading overlay takes taps until the answer is in.
+        if (screen == QLatin1String("RAA1_Main")) QVERIFY(env.routineDone(kGems));
+        QVERIFY(t.tap(button));
         QVERIFY(t.waitFor(target));
     }
 

@@ -1,6 +1,7 @@
 // The top bar and side menu on the preview screen: opening steps, entries, logout.
 
 #include "MessageBox.h"
+#include "Navigator.h"
 #include "Records.h"
 #include "ScreenRegistry.h"
 #include "SettingsStore.h"
@@ -14,11 +15,15 @@
 namespace {
 class FakeCamera : public CameraDevice {
   public:
-    explicit FakeCamera(int* stops) : stops_(stops) {}
-    void stop() override { ++*stops_; }
+    explicit FakeCamera(int* stops, QString* screenAtStop = nullptr) : stops_(stops), screenAtStop_(screenAtStop) {}
+    void stop() override {
+        ++*stops_;
+        if (screenAtStop_) *screenAtStop_ = Navigator::instance()->currentName();
+    }
 
   private:
     int* stops_;
+    QString* screenAtStop_;
 };
 
 const QUrl kPreview(QStringLiteral("qrc:/Schoolgems/Screens/common/Shell_Preview.qml"));
@@ -80,7 +85,7 @@ void TestTopMeun::rewardEntry() {
     TestShell t;
     QVERIFY(t.open(QStringLiteral("Shell_Preview")));
     QVERIFY(!t.find(QStringLiteral("Left_meun")).isShown());
-    menuOf(t)->HamburgerMeun_btn();
+    QVERIFY(t.tap(t.find(QStringLiteral("HamburgerMeun_btn"))));
     QVERIFY(t.find(QStringLiteral("Left_meun")).isShown());
     QCOMPARE(t.find(QStringLiteral("Reward_btn")).isShown(), shown);
     QVERIFY(t.find(QStringLiteral("MyPlan_btn")).isShown());
@@ -122,6 +127,8 @@ void TestTopMeun::hamburgerShowsThePanelOnTop() {
     const UiElement background = t.find(QStringLiteral("Background"));
     MessageBox::open_Message(QStringLiteral("Hello")); // now the last child of Background
     Top_meun* menu = menuOf(t);
+    // The open dialog is drawn over the bar and the panel (its z), so no finger reaches either
+    // button: the handlers are asked straight, to check the order of the siblings only.
     menu->HamburgerMeun_btn();
     QCOMPARE(background.children().last(), menu->element());
     QCOMPARE(menu->element().children().last(), menu->Left_meun);
@@ -130,7 +137,7 @@ void TestTopMeun::hamburgerShowsThePanelOnTop() {
 }
 
 void TestTopMeun::entryStopsTheCameraThenOpens_data() {
-    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("entry"); // the menu entry tapped
     QTest::addColumn<QString>("identity");
     QTest::addColumn<QString>("screen");
     QTest::newRow("home, student") << "GoToMain_btn"
@@ -160,10 +167,10 @@ void TestTopMeun::entryStopsTheCameraThenOpens_data() {
     QTest::newRow("records") << "GoToRecord_btn"
                              << "3"
                              << "RA11_Record";
-    QTest::newRow("reward") << "GoToReward_btn"
+    QTest::newRow("reward") << "Reward_btn"
                             << "2"
                             << "RAA2_Select_Reward";
-    QTest::newRow("my plan") << "GoToMyPlan_btn"
+    QTest::newRow("my plan") << "MyPlan_btn"
                              << "3"
                              << "RA15_My_Plan";
     QTest::newRow("logout") << "logout_btn"
@@ -172,21 +179,24 @@ void TestTopMeun::entryStopsTheCameraThenOpens_data() {
 }
 
 void TestTopMeun::entryStopsTheCameraThenOpens() {
-    QFETCH(QString, handler);
+    QFETCH(QString, entry);
     QFETCH(QString, identity);
     QFETCH(QString, screen);
     user_info::identity = identity;
     TestShell t;
     QVERIFY(t.open(QStringLiteral("Shell_Preview")));
     int stops = 0;
-    FakeCamera camera(&stops);
+    QString screenAtStop;
+    FakeCamera camera(&stops, &screenAtStop);
     camera_settings::device = &camera;
-    QVERIFY(QMetaObject::invokeMethod(menuOf(t), handler.toLatin1().constData()));
-    // Stopped before the next screen is built.
-    QCOMPARE(stops, 1);
-    QVERIFY(camera_settings::device == nullptr);
-    QCOMPARE(t.navigator().currentName(), QStringLiteral("Shell_Preview"));
+    QVERIFY(t.tap(t.find(QStringLiteral("HamburgerMeun_btn"))));
+    QCOMPARE(stops, 0); // opening the menu leaves the camera running
+    QVERIFY(t.tap(t.find(entry)));
     QVERIFY(t.waitFor(screen));
+    // Stopped once, before the next screen was built.
+    QCOMPARE(stops, 1);
+    QCOMPARE(screenAtStop, QStringLiteral("Shell_Preview"));
+    QVERIFY(camera_settings::device == nullptr);
 }
 
 void TestTopMeun::logout_data() {
@@ -204,7 +214,8 @@ void TestTopMeun::logout() {
     store.Save();
     TestShell t;
     QVERIFY(t.open(QStringLiteral("Shell_Preview")));
-    menuOf(t)->logout_btn();
+    QVERIFY(t.tap(t.find(QStringLiteral("HamburgerMeun_btn"))));
+    QVERIFY(t.tap(t.find(QStringLiteral("logout_btn"))));
     QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
     SettingsStore::setDataDir(dataDir.path()); // read back from the file, not a cache
     SettingsStore& reread = SettingsStore::instance();

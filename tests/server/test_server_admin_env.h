@@ -3,6 +3,7 @@
 // run over it with their answers kept, and the console driven as a browser drives it.
 
 #include "QrDecoder.h"
+#include "SchoolStart.h"
 #include "ServerFixture.h"
 #include "admin/AdminVerbs.h"
 #include "admin/Picture.h"
@@ -47,11 +48,11 @@ struct VerbRun {
     }
 };
 
-inline const QByteArray kGoodRoster = "login,name_en,name_tc,role,grade,class,class_no,gender,password\n"
-                                      "amy,Amy Lam,林美,student,Primary 4,4A,1,2,\n"
-                                      "bob,Bob Ho,何寶,student,Primary 4,4A,2,1,\n"
-                                      "cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,catpassword1\n"
-                                      "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n";
+inline const QByteArray kGoodRows = "amy,Amy Lam,林美,student,Primary 4,4A,1,2,\n"
+                                    "bob,Bob Ho,何寶,student,Primary 4,4A,2,1,\n"
+                                    "cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,catpassword1\n"
+                                    "mrwu,Wu Man,胡老師,staff,,,,1,teacherpass1\n";
+inline const QByteArray kGoodRoster = kRosterHeader + kGoodRows;
 
 // Every administration test starts from a store with no school at all.
 struct AdminEnv {
@@ -126,15 +127,14 @@ struct AdminEnv {
     // the good roster.
     bool openSchool() {
         openStore();
-        verb->secrets = QStringList{QStringLiteral("headpassword")};
-        if ((*verb)({"admin", "add", "head"}) != 0) return false;
+        const std::optional<roster::Report> r = startSchoolReport(*db, s.school(), kGoodRows);
+        if (!r) return false;
         passwords.insert(QStringLiteral("head"), QStringLiteral("headpassword"));
-        const roster::Report r = roster::importCsv(*db, s.school(), kGoodRoster, false, QStringLiteral("test"));
-        for (const auto& [login, pw] : r.madePasswords)
+        for (const auto& [login, pw] : r->madePasswords)
             passwords.insert(login, pw);
         passwords.insert(QStringLiteral("cat"), QStringLiteral("catpassword1"));
         passwords.insert(QStringLiteral("mrwu"), QStringLiteral("teacherpass1"));
-        return r.written;
+        return r->written;
     }
 
     // Whether the audit trail holds a row of each action named.

@@ -4,8 +4,10 @@
 #include "MessageBox.h"
 #include "TestShell.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 
@@ -22,13 +24,21 @@ inline QStringList dialogTexts(TestShell& t) {
     return out;
 }
 
-// Closes every open dialog, as the user would before going on.
-inline void closeDialogs(TestShell& t) {
-    std::function<void(QQuickItem*)> walk = [&walk](QQuickItem* item) {
-        if (!item) return;
-        if (auto* box = UiElement(item).script<MessageBox>(); box && item->isVisible()) box->close_btn();
+// Taps the close button of each open dialog, the top one first, as the user would before going
+// on; false when one did not close (its button hidden, or the tap missed it).
+inline bool closeDialogs(TestShell& t) {
+    std::function<void(QQuickItem*, QList<QQuickItem*>&)> walk = [&walk](QQuickItem* item, QList<QQuickItem*>& out) {
+        if (!item || !item->isVisible()) return;
+        if (UiElement(item).script<MessageBox>()) out << item;
         for (QQuickItem* c : item->childItems())
-            walk(c);
+            walk(c, out);
     };
-    walk(t.navigator().currentRoot().item());
+    for (;;) {
+        QList<QQuickItem*> open;
+        walk(t.navigator().currentRoot().item(), open);
+        if (open.isEmpty()) return true;
+        QPointer<QQuickItem> top = open.last();
+        if (!t.tap(UiElement(top.data()).find(QStringLiteral("close_btn")))) return false;
+        if (!QTest::qWaitFor([&] { return top.isNull() || !top->isVisible(); }, 2000)) return false;
+    }
 }

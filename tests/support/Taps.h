@@ -3,6 +3,8 @@
 
 #include "TestShell.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -15,6 +17,7 @@ inline bool tap(TestShell& t, const UiElement& element) {
     QQuickItem* item = element.item();
     if (!item || !element.isShown()) return false;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (!QRectF(QPointF(0, 0), t.window().size()).contains(centre)) return false; // out of a finger's reach
     QTest::mouseClick(&t.window(), Qt::LeftButton, {}, centre.toPoint());
     return true;
 }
@@ -33,4 +36,38 @@ inline void scrollToEnd(TestShell& t) {
     const UiElement view = t.find(QStringLiteral("List")).parent().parent(); // the scroll view
     view.setProperty("contentY",
                      std::max(0.0, view.property("contentHeight").toDouble() - view.property("height").toDouble()));
+}
+
+// Back to the top of the list, as a user flicks there.
+inline void scrollToTop(TestShell& t) {
+    t.find(QStringLiteral("List")).parent().parent().setProperty("contentY", 0.0);
+}
+
+// Taps the text field, selects what it holds and pastes `text` over it in one step, as a user
+// pastes: for fields that check every change, where typing key by key would be judged at each key.
+inline bool pasteInto(TestShell& t, const UiElement& field, const QString& text) {
+    if (!t.tap(field)) return false;
+    if (!QTest::qWaitFor([&] { return field.item()->hasActiveFocus(); }, 2000)) return false;
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(&t.window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&t.window(), Qt::Key_V, Qt::ControlModifier);
+    return true;
+}
+
+// Scrolls the list the element sits in so that the element's middle is in view, as a user
+// flicks to it; the element itself when it is in no scrolling list.
+inline UiElement scrolledTo(TestShell& t, const UiElement& element) {
+    QQuickItem* item = element.item();
+    if (!item) return element;
+    QQuickItem* view = item->parentItem();
+    while (view && !view->inherits("QQuickFlickable"))
+        view = view->parentItem();
+    if (!view) return element;
+    const QPointF mid = item->mapToItem(view, QPointF(item->width() / 2, item->height() / 2));
+    const double y = view->property("contentY").toDouble() + mid.y() - view->height() / 2;
+    const double end = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+    view->setProperty("contentY", std::clamp(y, 0.0, end));
+    QTest::qWait(50);
+    (void)t;
+    return element;
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -47,10 +48,13 @@ UiElement TestShell::find(const QString& path) const {
 }
 
 bool TestShell::tap(const UiElement& element) {
-    QQuickItem* item = element.item();
+    QPointer<QQuickItem> item = element.item();
     if (!item || !element.isShown()) return false;
     QTest::qWait(50); // pending layout steps first, so the tap lands where the element is shown
+    if (!item || !item->isVisible()) return false; // gone meanwhile, with its screen
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    // A finger cannot reach what lies outside the window: scroll it into view first.
+    if (!QRectF(QPointF(0, 0), window().size()).contains(centre)) return false;
     QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
     return true;
 }
@@ -72,8 +76,14 @@ bool TestShell::typeInto(const UiElement& element, const QString& text) {
     if (!field->hasActiveFocus()) return false;
     QTest::keyClick(&window(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&window(), Qt::Key_Delete);
-    for (QChar ch : text)
-        QTest::keyClick(&window(), ch.toLatin1());
+    for (QChar ch : text) {
+        // A character with no key of its own arrives as the text of a key event, as a phone's
+        // keyboard sends it.
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(&window(), ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, &window(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
     return true;
 }
 

@@ -63,7 +63,7 @@ void TestDialogs::twoDialogsStackAndCloseTopFirst() {
     QCOMPARE(dialogs.first().find(QStringLiteral("message_text")).text(), QStringLiteral("first"));
     QCOMPARE(dialogs.last().find(QStringLiteral("message_text")).text(), QStringLiteral("second 第二"));
 
-    QMetaObject::invokeMethod(dialogs.last().script<MessageBox>(), "close_btn");
+    QVERIFY(shell->tap(dialogs.last().find(QStringLiteral("close_btn")))); // the top one takes the tap
     QTRY_VERIFY(dialogs.last().isNull());
     dialogs = dialogsUnder(background);
     QCOMPARE(dialogs.size(), 1);
