@@ -64,7 +64,11 @@ PGconn* PgWatch::connect() {
     const char* keys[] = {"dbname", "application_name", nullptr};
     const char* values[] = {address_.constData(), kApplicationName, nullptr};
     PGconn* pg = PQconnectdbParams(keys, values, 1);
-    if (pg && PQstatus(pg) == CONNECTION_OK) return pg;
+    if (pg && PQstatus(pg) == CONNECTION_OK) {
+        // A connection ended by the server says why on stderr otherwise; it is opened again anyway.
+        PQsetNoticeProcessor(pg, [](void*, const char*) {}, nullptr);
+        return pg;
+    }
     PQfinish(pg);
     return nullptr;
 }
