@@ -60,9 +60,10 @@ bool PgWatch::sleepFor(int ms) {
 }
 
 PGconn* PgWatch::connect() {
-    // The address may name an application too; ours comes later, so it wins.
-    const char* keys[] = {"dbname", "application_name", nullptr};
-    const char* values[] = {address_.constData(), kApplicationName, nullptr};
+    // Later keywords win: the address's own time-out over ours (a store out of reach must not
+    // hold up the process's end for long), our application name over the address's.
+    const char* keys[] = {"connect_timeout", "dbname", "application_name", nullptr};
+    const char* values[] = {"5", address_.constData(), kApplicationName, nullptr};
     PGconn* pg = PQconnectdbParams(keys, values, 1);
     if (pg && PQstatus(pg) == CONNECTION_OK) {
         // A connection ended by the server says why on stderr otherwise; it is opened again anyway.
