@@ -20,9 +20,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 enum class Change { Logout, PasswordReset, Disable, ClassRename, Award };
@@ -229,6 +231,31 @@ class TestStorePostgresMemo : public QObject {
         QVERIFY2(waitFor([&] { return memo().live(); }), "the listener did not come back");
         QCOMPARE(ask(s)->user->nameEn, QStringLiteral("Still down"));
         QVERIFY(kept(s));
+    }
+
+    // Many lookups at once beside a stream of changes: each lookup after the last change sees it.
+    void lookupsBesideChanges() {
+        const Student s = newStudent();
+        std::atomic<bool> stop{false};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> readers;
+        for (int i = 0; i < 8; ++i)
+            readers.emplace_back([&] {
+                while (!stop.load())
+                    if (!ask(s)) ++wrong;
+            });
+        Finally joined{[&] {
+            stop = true;
+            for (auto& t : readers)
+                t.join();
+        }};
+        for (int i = 1; i <= 50; ++i) {
+            here_->run("UPDATE classes SET name = ?2 WHERE code = ?1", {s.classCode, QString::number(i)});
+            const auto now = ask(s);
+            QVERIFY(now && now->user);
+            QCOMPARE(now->user->className, QString::number(i));
+        }
+        QCOMPARE(wrong.load(), 0);
     }
 
     // A change that lands between the lookup's statement and its keeping: the row read before
