@@ -132,6 +132,20 @@ QVariant columnValue(const PGresult* r, int row, int col) {
     }
 }
 
+// The result of the first statement of several sent as one; the others' are read and dropped
+// (a failed one leaves the connection in a transaction, and the pool then closes it).
+PGresult* firstOf(PGconn* pg, const char* sql) {
+    if (!PQsendQuery(pg, sql)) return nullptr;
+    PGresult* first = nullptr;
+    while (PGresult* r = PQgetResult(pg)) {
+        if (!first)
+            first = r;
+        else
+            PQclear(r);
+    }
+    return first;
+}
+
 // Forgets the kept reads as the statement ends, however it ends, unless it only read.
 struct Forget {
     ReadMemo& memo;
@@ -197,9 +211,15 @@ class PgBackend final : public DbBackend {
         return rows.first().value(0).toLongLong();
     }
 
+    // Inside our own transactions the triggers keep quiet, and the commit tells the other
+    // processes itself, in a transaction of its own sent with the COMMIT: a NOTIFY holds a lock
+    // that every notifying commit in the cluster waits for, through its flush to disk, so a
+    // notifying purchase would wait for every other one. The notice commits without waiting
+    // for the disk (it keeps nothing) right after the COMMIT, in the same message, so a process
+    // that ends after sending it does not lose it.
     void begin() override {
         PgConn* c = pool_.acquire();
-        Result res(PQexec(c->pg, "BEGIN"));
+        Result res(PQexec(c->pg, "BEGIN; SET LOCAL schoolgems.quiet = on"));
         if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
             const std::string err = PQresultErrorMessage(res.r);
             pool_.release(c);
@@ -210,7 +230,7 @@ class PgBackend final : public DbBackend {
 
     void commit() override {
         Forget f{memo_};
-        finish("COMMIT");
+        finish("COMMIT; BEGIN; SET LOCAL synchronous_commit = off; SELECT pg_notify('sg_store_changed', ''); COMMIT");
     }
     void rollback() override { finish("ROLLBACK"); }
 
@@ -266,11 +286,14 @@ class PgBackend final : public DbBackend {
                 break;
             }
         if (!c) throw DbError("no transaction is open");
-        Result res(PQexec(c->pg, sql));
+        Result res(firstOf(c->pg, sql));
         const bool ok = PQresultStatus(res.r) == PGRES_COMMAND_OK;
         // A COMMIT of a failed transaction answers ROLLBACK: nothing was kept.
-        const bool rolledBack = ok && qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(sql, "COMMIT") == 0;
-        std::string err = ok ? std::string() : std::string(PQresultErrorMessage(res.r));
+        const bool rolledBack =
+            ok && qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrncmp(sql, "COMMIT", 6) == 0;
+        std::string err = ok ? std::string()
+                        : res.r ? std::string(PQresultErrorMessage(res.r))
+                                : std::string(PQerrorMessage(c->pg));
         const DbError::Kind kind = ok ? DbError::Kind::Other : kindOf(res.r);
         pool_.release(c);
         if (!ok) throw DbError("transaction end failed: " + err, kind);

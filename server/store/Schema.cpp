@@ -158,12 +158,16 @@ CREATE OR REPLACE TRIGGER kiosk_scans_kept_truncate BEFORE TRUNCATE ON kiosk_sca
 )sql"},
     // A shared store tells every server process listening of each change to what decides a
     // session and the account read with it (ReadMemo.h), whoever writes: another server, an
-    // administration command, psql. SQLite keeps no reads, so it has nothing to do here. The
-    // step notifies as it commits, for processes already listening before the triggers came.
+    // administration command, psql. The server's own transactions say schoolgems.quiet and tell
+    // after their commit instead (DbPostgres.cpp). SQLite keeps no reads, so it has nothing to
+    // do here. The step notifies as it commits, for processes already listening before the
+    // triggers came.
     {5, "-- nothing for SQLite", R"sql(
 CREATE OR REPLACE FUNCTION sg_store_changed() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  PERFORM pg_notify('sg_store_changed', '');
+  IF COALESCE(current_setting('schoolgems.quiet', true), '') <> 'on' THEN
+    PERFORM pg_notify('sg_store_changed', '');
+  END IF;
   RETURN NULL;
 END $$;
 CREATE OR REPLACE TRIGGER sessions_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON sessions FOR EACH STATEMENT EXECUTE FUNCTION sg_store_changed();
