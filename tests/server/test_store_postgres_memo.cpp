@@ -1,6 +1,7 @@
 // The session lookups a process keeps on PostgreSQL: a logout, password reset, disabled account,
-// renamed class or award made in the same process is seen by the very next lookup, and one made
-// on other connections (as by another process) within a short wait; while the listening
+// renamed class, award or change by hand made in the same process is seen by the very next
+// lookup, and one made on other connections (as by another process: its transactions tell after
+// their commit, anything else through the triggers) within a short wait; while the listening
 // connection is lost nothing is served from what was kept, and after it is back the first
 // lookup is right; a lookup that overlapped a change never keeps its row.
 //
@@ -27,7 +28,7 @@
 #include <vector>
 
 namespace {
-enum class Change { Logout, PasswordReset, Disable, ClassRename, Award };
+enum class Change { Logout, PasswordReset, Disable, ClassRename, Award, ByHand };
 
 struct Student {
     QString id, login, classCode, token;
@@ -122,6 +123,11 @@ class TestStorePostgresMemo : public QObject {
         case Change::ClassRename:
             db.run("UPDATE classes SET name = 'Renamed' WHERE code = ?1", {s.classCode});
             break;
+        case Change::ByHand: // a transaction as psql would send it, the triggers' own notice
+            db.exec(("BEGIN; UPDATE classes SET name = 'Renamed' WHERE code = '" + s.classCode + "'; COMMIT")
+                        .toUtf8()
+                        .constData());
+            break;
         case Change::Award: {
             Db::Transaction tx(db);
             awardGems(db, s.id, Gems{0, 0, 5, 0, 0}, QStringLiteral("test"), QString(), QStringLiteral("teacher"));
@@ -134,6 +140,7 @@ class TestStorePostgresMemo : public QObject {
     static bool seen(Change c, const std::optional<Session>& s) {
         switch (c) {
         case Change::ClassRename:
+        case Change::ByHand:
             return s && s->user && s->user->className == QLatin1String("Renamed");
         case Change::Award:
             return s && s->user && s->user->gems[2] == 5;
@@ -149,6 +156,7 @@ class TestStorePostgresMemo : public QObject {
         QTest::addRow("account disabled") << Change::Disable;
         QTest::addRow("class renamed") << Change::ClassRename;
         QTest::addRow("gems awarded") << Change::Award;
+        QTest::addRow("class renamed by hand") << Change::ByHand;
     }
 
   private slots:
