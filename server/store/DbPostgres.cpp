@@ -163,8 +163,7 @@ bool isSelect(const char* sql) {
 
 class PgBackend final : public DbBackend {
   public:
-    explicit PgBackend(const QString& address)
-        : address_(address.toUtf8()), pool_(address_, PgPool::defaultCap()) {}
+    explicit PgBackend(const QString& address) : address_(address.toUtf8()), pool_(address_, PgPool::defaultCap()) {}
 
     void exec(const char* sql) override {
         Forget f{memo_};
@@ -289,11 +288,10 @@ class PgBackend final : public DbBackend {
         Result res(firstOf(c->pg, sql));
         const bool ok = PQresultStatus(res.r) == PGRES_COMMAND_OK;
         // A COMMIT of a failed transaction answers ROLLBACK: nothing was kept.
-        const bool rolledBack =
-            ok && qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrncmp(sql, "COMMIT", 6) == 0;
-        std::string err = ok ? std::string()
-                        : res.r ? std::string(PQresultErrorMessage(res.r))
-                                : std::string(PQerrorMessage(c->pg));
+        const bool rolledBack = ok && qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrncmp(sql, "COMMIT", 6) == 0;
+        std::string err = ok      ? std::string()
+                          : res.r ? std::string(PQresultErrorMessage(res.r))
+                                  : std::string(PQerrorMessage(c->pg));
         const DbError::Kind kind = ok ? DbError::Kind::Other : kindOf(res.r);
         pool_.release(c);
         if (!ok) throw DbError("transaction end failed: " + err, kind);

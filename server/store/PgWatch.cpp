@@ -30,7 +30,8 @@ bool notifies(PGconn* pg) {
                              "(tgrelid = to_regclass('sessions') AND tgname = 'sessions_changed') OR "
                              "(tgrelid = to_regclass('users') AND tgname = 'users_changed') OR "
                              "(tgrelid = to_regclass('classes') AND tgname = 'classes_changed')");
-    const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && qstrcmp(PQgetvalue(r, 0, 0), "3") == 0;
+    const bool yes =
+        PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && qstrcmp(PQgetvalue(r, 0, 0), "3") == 0;
     PQclear(r);
     return yes;
 }
@@ -67,7 +68,8 @@ PGconn* PgWatch::connect() {
     PGconn* pg = PQconnectdbParams(keys, values, 1);
     if (pg && PQstatus(pg) == CONNECTION_OK) {
         // A connection ended by the server says why on stderr otherwise; it is opened again anyway.
-        PQsetNoticeProcessor(pg, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            pg, [](void*, const char*) {}, nullptr);
         return pg;
     }
     PQfinish(pg);

@@ -3,11 +3,11 @@
 // more than the rest of a request: the session lookup, which every signed-in request makes.
 //
 // Only for statements that read nothing but sessions, users and classes: their triggers (schema
-// step 5) notify every process listening on kChannel of a change, and a change made by this process forgets everything at once. A row is
-// kept under the generation it was read in, taken before its statement ran; any write or
-// notification starts a new generation, so a read that overlapped a write is never kept, and
-// nothing kept before the write is served after it. While the process is not listening (before
-// the listening connection is up, or while it is lost) nothing is served or kept.
+// step 5) notify every process listening on kChannel of a change, and a change made by this process forgets everything
+// at once. A row is kept under the generation it was read in, taken before its statement ran; any write or notification
+// starts a new generation, so a read that overlapped a write is never kept, and nothing kept before the write is served
+// after it. While the process is not listening (before the listening connection is up, or while it is lost) nothing is
+// served or kept.
 
 #include <QHash>
 #include <QString>

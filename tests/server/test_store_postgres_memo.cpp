@@ -67,8 +67,10 @@ class TestStorePostgresMemo : public QObject {
 
     Student newStudent() {
         const int n = ++made_;
-        Student s{QStringLiteral("3%1").arg(n, 4, 10, QLatin1Char('0')), QStringLiteral("student%1").arg(n),
-                  QStringLiteral("c%1").arg(n), {}};
+        Student s{QStringLiteral("3%1").arg(n, 4, 10, QLatin1Char('0')),
+                  QStringLiteral("student%1").arg(n),
+                  QStringLiteral("c%1").arg(n),
+                  {}};
         there_->run("INSERT INTO classes (code, school_id, grade_id, name) VALUES (?1, 's1', 'g1', ?1)", {s.classCode});
         there_->run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code) "
                     "VALUES (?1, 's1', ?2, 'x', 3, 'Before', 'Before', ?3)",
