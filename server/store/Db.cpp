@@ -42,6 +42,10 @@ void Db::lockStore() {
     b_->lockStore();
 }
 
+ReadMemo* Db::memo() {
+    return b_->memo();
+}
+
 Db::Transaction::Transaction(Db& db) : db_(db) {
     db_.b_->begin();
 }

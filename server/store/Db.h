@@ -24,6 +24,7 @@ class DbError : public std::runtime_error {
 };
 
 using Row = QVariantList;
+class ReadMemo;
 
 // What each store does its own way; Db is the only caller.
 class DbBackend {
@@ -36,6 +37,7 @@ class DbBackend {
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual void lockStore() = 0;
+    virtual ReadMemo* memo() { return nullptr; }
 };
 
 class Db {
@@ -62,6 +64,9 @@ class Db {
     // Inside a transaction: waits until no other process is migrating or seeding the store, and
     // keeps them out until this transaction ends.
     void lockStore();
+    // The reads this process keeps (ReadMemo.h): on PostgreSQL only, and not inside a
+    // transaction of this thread, which must read what it wrote itself. Null otherwise.
+    ReadMemo* memo();
 
     class Transaction {
       public:

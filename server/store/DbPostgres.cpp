@@ -1,11 +1,18 @@
 // The shared store: a PostgreSQL database through libpq. Each process keeps a pool of
 // connections (PgPool); a statement outside a transaction borrows one for itself, a transaction
 // keeps one for its thread until it ends. Statements are prepared once per connection, and each
-// value is sent as text in the type the server inferred for its placeholder.
+// value is sent as text in the type the server inferred for its placeholder. What the process
+// keeps of its session lookups (ReadMemo) is forgotten after every statement that is not a
+// SELECT and every commit, before the caller goes on, and at each notification of another's
+// change (PgWatch).
 #include "store/Db.h"
 #include "store/PgPool.h"
+#include "store/PgWatch.h"
+#include "store/ReadMemo.h"
 
+#include <cctype>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -125,19 +132,51 @@ QVariant columnValue(const PGresult* r, int row, int col) {
     }
 }
 
+// The result of the first statement of several sent as one; the others' are read and dropped
+// (a failed one leaves the connection in a transaction, and the pool then closes it).
+PGresult* firstOf(PGconn* pg, const char* sql) {
+    if (!PQsendQuery(pg, sql)) return nullptr;
+    PGresult* first = nullptr;
+    while (PGresult* r = PQgetResult(pg)) {
+        if (!first)
+            first = r;
+        else
+            PQclear(r);
+    }
+    return first;
+}
+
+// Forgets the kept reads as the statement ends, however it ends, unless it only read.
+struct Forget {
+    ReadMemo& memo;
+    bool changes = true;
+    ~Forget() {
+        if (changes) memo.forget();
+    }
+};
+
+bool isSelect(const char* sql) {
+    while (std::isspace(static_cast<unsigned char>(*sql)))
+        ++sql;
+    return qstrnicmp(sql, "SELECT", 6) == 0 && !std::isalnum(static_cast<unsigned char>(sql[6])) && sql[6] != '_';
+}
+
 class PgBackend final : public DbBackend {
   public:
-    explicit PgBackend(const QString& address) : pool_(address.toUtf8(), PgPool::defaultCap()) {}
+    explicit PgBackend(const QString& address) : address_(address.toUtf8()), pool_(address_, PgPool::defaultCap()) {}
 
     void exec(const char* sql) override {
+        Forget f{memo_};
         Lease l(*this);
         Result res(PQexec(l.c->pg, sql));
         check(l.c->pg, res, "statement failed");
     }
 
     QList<Row> select(const char* sql, const QVariantList& args, int* changed) override {
+        Forget f{memo_};
         Lease l(*this);
         const PgPrepared& p = prepare(*l.c, sql);
+        f.changes = !p.reads;
         if (p.types.size() != std::size_t(args.size()))
             throw DbError("the statement takes " + std::to_string(p.types.size()) + " values, not " +
                           std::to_string(args.size()));
@@ -171,9 +210,15 @@ class PgBackend final : public DbBackend {
         return rows.first().value(0).toLongLong();
     }
 
+    // Inside our own transactions the triggers keep quiet, and the commit tells the other
+    // processes itself, in a transaction of its own sent with the COMMIT: a NOTIFY holds a lock
+    // that every notifying commit in the cluster waits for, through its flush to disk, so a
+    // notifying purchase would wait for every other one. The notice commits without waiting
+    // for the disk (it keeps nothing) right after the COMMIT, in the same message, so a process
+    // that ends after sending it does not lose it.
     void begin() override {
         PgConn* c = pool_.acquire();
-        Result res(PQexec(c->pg, "BEGIN"));
+        Result res(PQexec(c->pg, "BEGIN; SET LOCAL schoolgems.quiet = on"));
         if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
             const std::string err = PQresultErrorMessage(res.r);
             pool_.release(c);
@@ -182,12 +227,23 @@ class PgBackend final : public DbBackend {
         bound().push_back({this, c});
     }
 
-    void commit() override { finish("COMMIT"); }
+    void commit() override {
+        Forget f{memo_};
+        finish("COMMIT; BEGIN; SET LOCAL synchronous_commit = off; SELECT pg_notify('sg_store_changed', ''); COMMIT");
+    }
     void rollback() override { finish("ROLLBACK"); }
 
     void lockStore() override {
         const QByteArray sql = "SELECT pg_advisory_xact_lock(" + QByteArray::number(kStoreLockKey) + ")";
         exec(sql.constData());
+    }
+
+    // The listening starts with the first lookup that could be kept: a store opened for
+    // administration or a migration never listens.
+    ReadMemo* memo() override {
+        if (boundConn()) return nullptr;
+        std::call_once(watchStarted_, [this] { watch_ = std::make_unique<PgWatch>(address_, memo_); });
+        return &memo_;
     }
 
   private:
@@ -229,11 +285,13 @@ class PgBackend final : public DbBackend {
                 break;
             }
         if (!c) throw DbError("no transaction is open");
-        Result res(PQexec(c->pg, sql));
+        Result res(firstOf(c->pg, sql));
         const bool ok = PQresultStatus(res.r) == PGRES_COMMAND_OK;
         // A COMMIT of a failed transaction answers ROLLBACK: nothing was kept.
-        const bool rolledBack = ok && qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrcmp(sql, "COMMIT") == 0;
-        std::string err = ok ? std::string() : std::string(PQresultErrorMessage(res.r));
+        const bool rolledBack = ok && qstrcmp(PQcmdStatus(res.r), "ROLLBACK") == 0 && qstrncmp(sql, "COMMIT", 6) == 0;
+        std::string err = ok      ? std::string()
+                          : res.r ? std::string(PQresultErrorMessage(res.r))
+                                  : std::string(PQerrorMessage(c->pg));
         const DbError::Kind kind = ok ? DbError::Kind::Other : kindOf(res.r);
         pool_.release(c);
         if (!ok) throw DbError("transaction end failed: " + err, kind);
@@ -246,6 +304,7 @@ class PgBackend final : public DbBackend {
         if (it != c.statements.constEnd()) return *it;
         PgPrepared p;
         p.name = "s" + QByteArray::number(c.statements.size() + 1);
+        p.reads = isSelect(sql);
         const QByteArray text = dollarPlaceholders(sql);
         Result made(PQprepare(c.pg, p.name.constData(), text.constData(), 0, nullptr));
         check(c.pg, made, "cannot prepare statement");
@@ -256,7 +315,11 @@ class PgBackend final : public DbBackend {
         return *c.statements.insert(QByteArray(sql), std::move(p));
     }
 
+    const QByteArray address_;
     PgPool pool_;
+    ReadMemo memo_;
+    std::once_flag watchStarted_;
+    std::unique_ptr<PgWatch> watch_; // first to go: it writes to memo_
 };
 } // namespace
 

@@ -16,6 +16,7 @@
 struct PgPrepared {
     QByteArray name;
     std::vector<Oid> types; // as the server inferred them from the statement
+    bool reads = false;     // a SELECT: changes nothing
 };
 
 struct PgConn {

@@ -156,6 +156,25 @@ CREATE OR REPLACE TRIGGER award_reversals_kept_truncate BEFORE TRUNCATE ON award
 CREATE OR REPLACE TRIGGER kiosk_scans_kept BEFORE UPDATE OR DELETE ON kiosk_scans FOR EACH ROW EXECUTE FUNCTION sg_rows_kept();
 CREATE OR REPLACE TRIGGER kiosk_scans_kept_truncate BEFORE TRUNCATE ON kiosk_scans FOR EACH STATEMENT EXECUTE FUNCTION sg_rows_kept();
 )sql"},
+    // A shared store tells every server process listening of each change to what decides a
+    // session and the account read with it (ReadMemo.h), whoever writes: another server, an
+    // administration command, psql. The server's own transactions say schoolgems.quiet and tell
+    // after their commit instead (DbPostgres.cpp). SQLite keeps no reads, so it has nothing to
+    // do here. The step notifies as it commits, for processes already listening before the
+    // triggers came.
+    {5, "-- nothing for SQLite", R"sql(
+CREATE OR REPLACE FUNCTION sg_store_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF COALESCE(current_setting('schoolgems.quiet', true), '') <> 'on' THEN
+    PERFORM pg_notify('sg_store_changed', '');
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE OR REPLACE TRIGGER sessions_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON sessions FOR EACH STATEMENT EXECUTE FUNCTION sg_store_changed();
+CREATE OR REPLACE TRIGGER users_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON users FOR EACH STATEMENT EXECUTE FUNCTION sg_store_changed();
+CREATE OR REPLACE TRIGGER classes_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON classes FOR EACH STATEMENT EXECUTE FUNCTION sg_store_changed();
+SELECT pg_notify('sg_store_changed', '');
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

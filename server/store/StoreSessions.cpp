@@ -1,6 +1,7 @@
 #include "store/StoreSessions.h"
 
 #include "store/Db.h"
+#include "store/ReadMemo.h"
 
 namespace store {
 
@@ -12,18 +13,31 @@ void openSession(Db& db, const QString& tokenHash, const QString& userId, const 
            {tokenHash, userId, school, identity, expires});
 }
 
+namespace {
+SessionRow sessionFrom(const Row& r) {
+    SessionRow s{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong(), std::nullopt};
+    if (!r[4].isNull()) s.user = userFromRow(r, 4);
+    return s;
+}
+} // namespace
+
 std::optional<SessionRow> findSession(Db& db, const QString& tokenHash) {
     // The account comes in the same statement: most requests with a session read it next, and
-    // each trip to a shared store costs more than the reading.
+    // each trip to a shared store costs more than the reading. The statement reads only the
+    // tables whose changes every process hears of, so the row may be kept (ReadMemo.h); the
+    // caller checks the expiry at each use.
     static const QByteArray sql = QByteArray("SELECT s.user_id, s.school_id, s.identity, s.expires, ") +
                                   kUserRowFields +
                                   " FROM sessions s LEFT JOIN users u ON u.id = s.user_id AND u.school_id = s.school_id"
                                   " LEFT JOIN classes c ON c.code = u.class_code WHERE s.token_hash = ?1";
+    ReadMemo* memo = db.memo();
+    if (memo)
+        if (const auto kept = memo->find(tokenHash)) return sessionFrom(*kept);
+    const ReadMemo::Ticket ticket = memo ? memo->ticket() : 0;
     const Row r = db.one(sql.constData(), {tokenHash});
     if (r.isEmpty()) return std::nullopt;
-    SessionRow s{r[0].toString(), r[1].toString(), r[2].toInt(), r[3].toLongLong(), std::nullopt};
-    if (!r[4].isNull()) s.user = userFromRow(r, 4);
-    return s;
+    if (memo) memo->keep(ticket, tokenHash, r);
+    return sessionFrom(r);
 }
 
 void closeSession(Db& db, const QString& tokenHash) {
