@@ -52,8 +52,12 @@ void DeferredPart::waitForFirstFrame() {
 
 void DeferredPart::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
-    // Shown (its variant chosen after all): built before the frame that shows it.
-    if (change == ItemVisibleHasChanged && data.boolValue && waiting_ && isComponentComplete()) buildNow();
+    // Shown (its variant chosen after all): built before the frame that shows it. A screen being
+    // destroyed takes its items off first, which makes a hidden part "visible" with no parent:
+    // building then would make a whole layout in a context about to go.
+    if (change == ItemVisibleHasChanged && data.boolValue && waiting_ && isComponentComplete() && parentItem() &&
+        window())
+        buildNow();
 }
 
 void DeferredPart::buildNow() {
@@ -63,6 +67,7 @@ void DeferredPart::buildNow() {
     disconnect(frameConn_);
     QQmlContext* context = content_->creationContext();
     if (!context) context = qmlContext(this);
+    if (!context || !context->isValid()) return; // its screen is going
     const Pictures::Build build;
     QObject* object = content_->beginCreate(context);
     auto* item = qobject_cast<QQuickItem*>(object);

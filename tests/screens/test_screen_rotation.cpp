@@ -136,6 +136,29 @@ class TestScreenRotation : public QObject {
         if (!waited) QWARN("the part was built before the test could show it");
     }
 
+    // Left before its turn, the waiting variant goes unbuilt: a screen being destroyed takes its
+    // items off their parents first, and the hidden part, "shown" with no parent, used to build
+    // a whole layout in the context that was going (which later crashed the next screen).
+    void leftBeforeItsTurnItIsNeverBuilt() {
+        signIn(QStringLiteral("3"));
+        SG_OPEN_ENV(env);
+        env.server->answerSealed(kUserGems, gemAnswer(englishNames(), {1, 2, 3, 4, 5}));
+        TestShell t(kTall);
+        QVERIFY(t.open("RA3_Main"));
+        QQuickItem* wide = t.navigator().currentRoot().item()->findChild<QQuickItem*>("Canvas_3_4");
+        QVERIFY(wide);
+        DeferredPart* part = partOf(UiElement(wide));
+        QVERIFY(part);
+        if (part->built()) QSKIP("the part was built before the test could leave the screen");
+        int builds = 0;
+        connect(part, &DeferredPart::builtChanged, this, [&] { ++builds; });
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("deferred part did not build")));
+        // Another screen at once, before the first frame's turn comes (its entries wait for the
+        // gem counts, so a finger could not get there this fast).
+        QVERIFY(t.open("RA5_Mission"));
+        QCOMPARE(builds, 0);
+    }
+
     // Kiosk setup: what was typed stays in its field when the phone turns, and a tap still lands.
     void kioskFieldsKeepWhatWasTyped_data() {
         QTest::addColumn<QSize>("window");
