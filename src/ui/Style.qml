@@ -15,7 +15,11 @@ QtObject {
     readonly property color page: "#FBF7F0"
     readonly property color surface: "#FFFFFF"
     readonly property color ink: "#1E2A32"
-    readonly property color inkMuted: "#5F6F7A"
+    readonly property color inkMuted: inkMutedMarkup
+    // The same colour for rich-text markup. Qt 6.4's compiled bindings turn a colour into text
+    // through a wrapper the collector may free in the middle of the call, which crashed a screen
+    // now and then; a string needs no conversion. (Lower case, as a colour writes itself.)
+    readonly property string inkMutedMarkup: "#5f6f7a"
     readonly property color inkOnPrimary: "#FFFFFF"
     readonly property color divider: "#E7E0D3"
     readonly property color success: "#1F7A44"

@@ -41,7 +41,7 @@ Card {
         SgText {
             width: parent.width
             textFormat: Text.StyledText
-            text: option.label + "<font color='" + Style.inkMuted + "'>&nbsp;&nbsp;" + option.subLabel + "</font>"
+            text: option.label + "<font color='" + Style.inkMutedMarkup + "'>&nbsp;&nbsp;" + option.subLabel + "</font>"
             font.pixelSize: Style.textBody
             font.weight: Font.DemiBold
             wrapMode: Text.NoWrap

@@ -37,7 +37,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         wrapMode: Text.NoWrap
         textFormat: Text.StyledText
-        text: entry.label + "<font color='" + Style.inkMuted + "'>&nbsp;&nbsp;" + entry.subLabel + "</font>"
+        text: entry.label + "<font color='" + Style.inkMutedMarkup + "'>&nbsp;&nbsp;" + entry.subLabel + "</font>"
         font.pixelSize: Style.textLabel
         font.weight: Font.Medium
     }
