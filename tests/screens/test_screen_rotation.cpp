@@ -138,7 +138,7 @@ class TestScreenRotation : public QObject {
 
     // Left before its turn, the waiting variant goes unbuilt: a screen being destroyed takes its
     // items off their parents first, and the hidden part, "shown" with no parent, used to build
-    // a whole layout in the context that was going (which later crashed the next screen).
+    // a whole layout in the context that was going.
     void leftBeforeItsTurnItIsNeverBuilt() {
         signIn(QStringLiteral("3"));
         SG_OPEN_ENV(env);
