@@ -28,6 +28,11 @@ DeferredPart* partOf(const UiElement& canvas) {
     return nullptr;
 }
 
+// The wide variant of the screen on show, shown or not (findShown would pass over it).
+QQuickItem* wideVariant(TestShell& t) {
+    return t.navigator().currentRoot().item()->findChild<QQuickItem*>(QStringLiteral("Canvas_3_4"));
+}
+
 // Which variants had their content when the screen's first frame went out.
 struct FirstFrame {
     bool seen = false, shownBuilt = false, hiddenBuilt = false;
@@ -122,9 +127,7 @@ class TestScreenRotation : public QObject {
         env.server->answerSealed(kUserGems, gemAnswer(englishNames(), {1, 2, 3, 4, 5}));
         TestShell t(kTall);
         QVERIFY(t.open("RA3_Main"));
-        const UiElement wide = t.navigator().currentRoot().item()->findChild<QQuickItem*>("Canvas_3_4")
-                                   ? UiElement(t.navigator().currentRoot().item()->findChild<QQuickItem*>("Canvas_3_4"))
-                                   : UiElement();
+        const UiElement wide = wideVariant(t) ? UiElement(wideVariant(t)) : UiElement();
         QVERIFY(wide);
         DeferredPart* part = partOf(wide);
         QVERIFY(part);
@@ -145,7 +148,7 @@ class TestScreenRotation : public QObject {
         env.server->answerSealed(kUserGems, gemAnswer(englishNames(), {1, 2, 3, 4, 5}));
         TestShell t(kTall);
         QVERIFY(t.open("RA3_Main"));
-        QQuickItem* wide = t.navigator().currentRoot().item()->findChild<QQuickItem*>("Canvas_3_4");
+        QQuickItem* wide = wideVariant(t);
         QVERIFY(wide);
         DeferredPart* part = partOf(UiElement(wide));
         QVERIFY(part);
