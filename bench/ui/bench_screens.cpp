@@ -1,6 +1,7 @@
 // Opens every screen in the registry, warm, against the in-process reference server with its
 // demo school: signed in as a demo student, then as a demo teacher. For each screen: median
-// and 90th percentile from the request to screenOpened, and to the next frame. A screen that
+// and 90th percentile from the request to screenOpened, and to the next frame; each opening
+// follows a settled screen (see kSettleMs). A screen that
 // does not open within the limit is reported as such and skipped. Screens added later join
 // by being registered; nothing here names them.
 // Flags: --repeats=N (3..50, default 11) warm opens per screen and role.
@@ -35,6 +36,11 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr int kLimitMs = 2000;
+// Time left to a screen after its first frame before the next opening: what it builds a frame
+// later (the hidden layout, a web view) is then built, and closing it counts in full, as when a
+// user looked at it.
+constexpr int kSettleMs = 80;
+constexpr double kFrameGoalMs = 16.7;
 int gRepeats = 11;
 
 class NoCamera : public CameraPermission {
@@ -93,6 +99,7 @@ void BM_Open(benchmark::State& st, const Role* role, QString name) {
     TestShell& t = *gShell;
     const OpenTiming cold = timeOpening(t.navigator(), t.window(), name, kLimitMs);
     row.cold = cold.openMs;
+    QTest::qWait(kSettleMs);
     std::vector<double> opens, frames, openCpus, frameCpus;
     for (auto _ : st) {
         if (!cold.opened) {
@@ -104,6 +111,7 @@ void BM_Open(benchmark::State& st, const Role* role, QString name) {
             st.SkipWithError("did not open");
             break;
         }
+        QTest::qWait(kSettleMs);
         st.SetIterationTime(w.openMs / 1e3);
         opens.push_back(w.openMs);
         openCpus.push_back(w.openCpuMs);
@@ -140,15 +148,17 @@ void printTable() {
             ++closed;
             continue;
         }
-        const bool slow = r.openMed > 16.0;
+        // The goal is one frame at 60 Hz from the request to the first frame that shows the screen.
+        const bool slow = !r.framed || r.frameMed > kFrameGoalMs;
         over += slow;
         std::printf("%-8s %-28s %9.2f %9.2f %9.2f %9s %9s %9.2f %9s%s\n", r.role.c_str(), r.screen.c_str(), r.cold,
                     r.openMed, r.openP90, r.framed ? QByteArray::number(r.frameMed, 'f', 2).constData() : "none",
                     r.framed ? QByteArray::number(r.frameP90, 'f', 2).constData() : "none", r.openCpuMed,
                     r.framed ? QByteArray::number(r.frameCpuMed, 'f', 2).constData() : "none",
-                    slow ? "  over 16 ms" : "");
+                    slow ? "  over 16.7 ms to the frame" : "");
     }
-    std::printf("\n%zu openings measured, %d with a median over 16 ms, %d did not open\n", gRows.size(), over, closed);
+    std::printf("\n%zu openings measured, %d with a first-frame median over %.1f ms, %d did not open\n", gRows.size(),
+                over, kFrameGoalMs, closed);
 }
 } // namespace
 

@@ -7,13 +7,14 @@
 #include <QNetworkCookie>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
 
 #ifdef Q_OS_ANDROID
 #include <QtWebView/QtWebView>
 #else
 #include "WebEngineGlue.h"
 #include <QCoreApplication>
-#include <QQuickWindow>
 #endif
 
 #include <unistd.h>
@@ -27,6 +28,7 @@ WebView {
     property QtObject bridge
     visible: false
     onLoadingChanged: function(r) {
+        if (!bridge) return // its panel is gone
         if (r.status === WebView.LoadSucceededStatus) bridge.loaded(r.url, true)
         else if (r.status === WebView.LoadFailedStatus) bridge.loaded(r.url, false)
     }
@@ -44,8 +46,9 @@ WebEngineView {
     // A profile of its own, in memory only: every panel starts with an empty cache and no
     // cookies but the ones handed to it.
     profile: WebEngineProfile { offTheRecord: true; httpCacheType: WebEngineProfile.MemoryHttpCache }
-    onCertificateError: function(error) { error.defer(); bridge.checkCertificate(error) }
+    onCertificateError: function(error) { error.defer(); if (bridge) bridge.checkCertificate(error) }
     onLoadingChanged: function(r) {
+        if (!bridge) return // its panel is gone
         if (r.status === WebEngineView.LoadSucceededStatus) bridge.loaded(r.url, true)
         else if (r.status === WebEngineView.LoadFailedStatus) bridge.loaded(r.url, false)
     }
@@ -76,7 +79,23 @@ QuickWebPanel::QuickWebPanel(QObject* owner) : WebPanel(owner) {
 
 QuickWebPanel::~QuickWebPanel() {
     // The view belongs to the screen's items; the panel takes it along when it goes first.
-    if (view_) view_->deleteLater();
+    QQuickItem* view = view_;
+    if (!view) return;
+    view->setProperty("bridge", QVariant::fromValue<QObject*>(nullptr));
+    QMetaObject::invokeMethod(view, "stop");
+    view->setVisible(false);
+    QQuickWindow* w = view->window();
+    if (!w) {
+        view->deleteLater();
+        return;
+    }
+    // Closing the engine's view costs about as much as making one: it leaves the screen now and
+    // goes once the next screen has put out its first frame (with the window at the latest).
+    view->setParentItem(nullptr);
+    view->setParent(w);
+    connect(
+        w, &QQuickWindow::frameSwapped, view, [view] { view->deleteLater(); }, Qt::QueuedConnection);
+    QTimer::singleShot(kViewDelayMs * 30, view, &QObject::deleteLater); // a window that draws no more
 }
 
 void QuickWebPanel::prepareProcess() {
@@ -100,6 +119,29 @@ void QuickWebPanel::prepareProcess() {
 
 void QuickWebPanel::attach(QQuickItem* host) {
     WebPanel::attach(host);
+    if (view_ || !host || waiting_) return;
+    // The engine's view costs more than a frame to make, and its page comes later anyway: the
+    // screen puts out its first frame without it, and the view follows a frame after that.
+    waiting_ = true;
+    QQuickWindow* w = host->window();
+    if (!w || !w->isExposed()) {
+        QTimer::singleShot(kViewDelayMs, this, &QuickWebPanel::makeView);
+        return;
+    }
+    // The frame may be put out on a render thread: the build is queued to this one.
+    frameConn_ = connect(
+        w, &QQuickWindow::frameSwapped, this,
+        [this] {
+            disconnect(frameConn_);
+            QTimer::singleShot(kViewDelayMs, this, &QuickWebPanel::makeView);
+        },
+        Qt::QueuedConnection);
+}
+
+void QuickWebPanel::makeView() {
+    waiting_ = false;
+    disconnect(frameConn_);
+    QQuickItem* host = host_;
     if (view_ || !host) return;
     QQmlEngine* engine = qmlEngine(host);
     if (!engine) {
@@ -128,6 +170,8 @@ void QuickWebPanel::attach(QQuickItem* host) {
     for (const Cookie& c : std::as_const(cookies_))
         pushCookie(c);
     place();
+    if (!loads_.isEmpty()) view_->setProperty("url", loads_.last());
+    view_->setVisible(shown_);
 }
 
 void QuickWebPanel::follow(QQuickItem* item) {

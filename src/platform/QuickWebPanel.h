@@ -34,10 +34,16 @@ class QuickWebPanel : public WebPanel {
     // of the engine (the first panel does).
     static void prepareProcess();
 
+    // How long after the host's next frame the view is made.
+    static constexpr int kViewDelayMs = 16;
+
   private:
+    void makeView();
     void place();
     void pushCookie(const Cookie& c);
 
     QPointer<QQuickItem> view_;
     QList<QMetaObject::Connection> followConns_;
+    QMetaObject::Connection frameConn_;
+    bool waiting_ = false;
 };

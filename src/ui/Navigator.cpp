@@ -1,6 +1,8 @@
 #include "Navigator.h"
 
+#include "Data_MessageBox.h"
 #include "ElementScript.h"
+#include "MessageBox.h"
 #include "Pictures.h"
 #include "ScreenRegistry.h"
 #include "Templates.h"
@@ -13,10 +15,21 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace {
+constexpr int kClosingLimitMs = 500;
+
+bool isUnder(const QQuickItem* item, const QQuickItem* root) {
+    for (; item; item = item->parentItem())
+        if (item == root) return true;
+    return false;
+}
+
 Navigator*& theNavigator() {
     static Navigator* n = nullptr;
     return n;
@@ -32,7 +45,8 @@ Navigator::Navigator(QQmlEngine* engine, QQuickItem* stage, QObject* parent)
 }
 
 Navigator::~Navigator() {
-    closeCurrent();
+    closeCurrent(true);
+    finishClosing();
     if (theNavigator() == this) theNavigator() = nullptr;
 }
 
@@ -64,16 +78,46 @@ bool Navigator::owns(const QObject* owner) const {
     return false;
 }
 
-void Navigator::closeCurrent() {
+void Navigator::closeCurrent(bool now) {
     if (!script_ && !root_) return;
     const QString closed = currentName_;
-    // The script goes first: its routines must not see a half-destroyed screen.
+    // The scripts go first, the screen's and its elements': their routines must not see a
+    // half-destroyed screen, and nothing of the closed screen answers anything after this.
     delete script_.data();
-    delete root_.data();
-    delete context_;
-    context_ = nullptr;
+    QQuickItem* root = root_.data();
+    QQmlContext* context = std::exchange(context_, nullptr);
+    root_.clear();
     currentName_.clear();
+    if (root) {
+        qDeleteAll(root->findChildren<ElementScript*>());
+        // The dialog and overlay handles name the open screen's: the closed one's are gone now.
+        for (UiElement* handle : {&MessageBox::messagebox, &Data_MessageBox::MessageBox})
+            if (isUnder(handle->item(), root)) *handle = UiElement();
+    }
+    QQuickWindow* window = root ? root->window() : nullptr;
+    if (now || !window || !window->isExposed()) {
+        delete root;
+        delete context;
+    } else {
+        // Destroying a screen's elements costs a few milliseconds: they leave the window now and
+        // go after the next screen's first frame, when the user is looking at it.
+        root->setVisible(false);
+        root->setParentItem(nullptr);
+        closing_.append({root, context});
+        if (closing_.size() == 1) {
+            connect(window, &QQuickWindow::frameSwapped, this, &Navigator::finishClosing,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            QTimer::singleShot(kClosingLimitMs, this, &Navigator::finishClosing); // a window that stopped drawing
+        }
+    }
     emit screenClosed(closed);
+}
+
+void Navigator::finishClosing() {
+    for (const Closing& c : std::exchange(closing_, {})) {
+        delete c.root.data();
+        delete c.context;
+    }
 }
 
 void Navigator::switchTo() {

@@ -1,10 +1,12 @@
 #pragma once
-// Opens screens by name. One screen is open at a time; opening another destroys the current
-// one with everything under it (rows, dialogs, overlay) and its script, whose routines end
-// with it. There is no back stack.
+// Opens screens by name. One screen is open at a time; opening another closes the current one
+// with everything under it (rows, dialogs, overlay): its scripts, whose routines end with them,
+// at once, its elements out of the window at once and destroyed after the next frame. There
+// is no back stack.
 
 #include "ScreenScript.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -44,7 +46,9 @@ class Navigator : public QObject {
 
   private:
     void switchTo();
-    void closeCurrent();
+    // `now`: the elements go at once, not after the next frame.
+    void closeCurrent(bool now = false);
+    void finishClosing();
     void fitRoot();
 
     QQmlEngine* engine_;
@@ -54,4 +58,9 @@ class Navigator : public QObject {
     QQmlContext* context_ = nullptr;
     QString currentName_;
     QString pending_;
+    struct Closing {
+        QPointer<QQuickItem> root;
+        QQmlContext* context;
+    };
+    QList<Closing> closing_;
 };

@@ -11,11 +11,14 @@
 #include "Endpoints.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 const char* kWindow = R"(
@@ -85,7 +88,8 @@ class TestWebPanel : public QObject {
         Deployment::install(server.clientSettings());
         auto [engine, host] = window();
         QVERIFY(host);
-        QuickWebPanel panel(nullptr);
+        auto owned = std::make_unique<QuickWebPanel>(nullptr);
+        QuickWebPanel& panel = *owned;
         QSignalSpy finished(&panel, &WebPanel::loadFinished);
         panel.attach(host);
         panel.follow(host->findChild<QQuickItem*>(QStringLiteral("area")));
@@ -97,6 +101,8 @@ class TestWebPanel : public QObject {
         const QUrl url = webPageUrl(QStringLiteral("/Plan/index.php"), {{QStringLiteral("id"), server.school()}});
         panel.load(url);
         panel.show();
+        // The view is made after the window's next frame, with everything asked of it so far.
+        QVERIFY(!host->findChild<QQuickItem*>(QStringLiteral("webView")));
         QTRY_VERIFY_WITH_TIMEOUT(panel.title().contains(QStringLiteral("School plan")), 30000);
         // The title can come a moment before the load reports its end.
         QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
@@ -110,6 +116,12 @@ class TestWebPanel : public QObject {
         QCOMPARE(panel.url(), url);
         QCOMPARE(panel.cookies().size(), 1);
         QVERIFY(!panel.backKeyHandling());
+
+        // Closed with its screen: out of the host at once, destroyed after the next frame.
+        QPointer<QQuickItem> gone = view;
+        owned.reset();
+        QVERIFY(gone && !gone->parentItem() && !gone->isVisible());
+        QTRY_VERIFY(gone.isNull());
     }
 
   private:

@@ -114,12 +114,13 @@ void TestDialogs::closeFromAClosedScreenLeavesTheNextOverlay() {
     const UiElement old = Data_MessageBox::MessageBox;
     QCoro::Task<> staleClose = Data_MessageBox::close_Data_Loading(0.2);
     QVERIFY(shell->open(QStringLiteral("T_Next")));
-    QVERIFY(old.isNull());
+    QVERIFY(Data_MessageBox::MessageBox.isNull());
     Data_MessageBox::open_Data_Loading();
     const UiElement fresh = Data_MessageBox::MessageBox;
-    QVERIFY(fresh.isShown());
+    QVERIFY(fresh.isShown() && fresh != old);
     QCoro::waitFor(std::move(staleClose));
     QVERIFY(fresh.isShown());
+    QVERIFY(old.isNull());
 }
 
 void TestDialogs::routineHostServesOnlyTheOpenScreen() {

@@ -97,9 +97,14 @@ void TestNavigator::closingTakesRowsDialogsAndOverlay() {
     QCOMPARE(overlay.parent(), background);
 
     QVERIFY(t.open(QStringLiteral("T_Third")));
-    QVERIFY(row.isNull());
-    QVERIFY(dialog.isNull());
+    // Out of the window with the screen, and the handles let go, at once; destroyed after the
+    // next frame.
+    for (const UiElement& e : {row, dialog, background})
+        QVERIFY(e.isNull() || !e.item()->window());
     QVERIFY(Data_MessageBox::MessageBox.isNull());
+    QVERIFY(MessageBox::messagebox.isNull());
+    QTRY_VERIFY(row.isNull());
+    QVERIFY(dialog.isNull());
     QVERIFY(background.isNull());
     // The new screen gets an overlay of its own.
     Data_MessageBox::open_Data_Loading();
