@@ -18,6 +18,12 @@ void DeferredPart::setTall(bool tall) {
     emit tallChanged();
 }
 
+void DeferredPart::setHidden(bool hidden) {
+    if (hidden_ == hidden) return;
+    hidden_ = hidden;
+    emit hiddenChanged();
+}
+
 void DeferredPart::setContent(QQmlComponent* content) {
     if (content_ == content) return;
     content_ = content;
@@ -26,7 +32,7 @@ void DeferredPart::setContent(QQmlComponent* content) {
 
 void DeferredPart::componentComplete() {
     QQuickItem::componentComplete();
-    if (tall_ == ScreenOpening::isTall())
+    if (!hidden_ && tall_ == ScreenOpening::isTall())
         buildNow();
     else
         waitForFirstFrame();

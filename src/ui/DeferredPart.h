@@ -6,7 +6,7 @@
 // elements the design would have had with the content written in place.
 //
 // The part is built at once instead when its layout is the one on show (`tall` is the layout
-// chosen at sign-in), when it is shown, when a search for an element reaches into it
+// chosen at sign-in) and it is not `hidden`, when it is shown, when a search for an element reaches into it
 // (UiElement::find), or when it is asked to (buildNow). Closing the screen first drops it unbuilt.
 
 #include <QPointer>
@@ -19,6 +19,8 @@ class DeferredPart : public QQuickItem {
     QML_ELEMENT
     // The layout the part belongs to: built with the screen when it is the one on show.
     Q_PROPERTY(bool tall READ tall WRITE setTall NOTIFY tallChanged)
+    // A part no layout shows at first (the side menu): it waits whatever the layout.
+    Q_PROPERTY(bool hidden READ hidden WRITE setHidden NOTIFY hiddenChanged)
     Q_PROPERTY(QQmlComponent* content READ content WRITE setContent NOTIFY contentChanged)
     Q_PROPERTY(bool built READ built NOTIFY builtChanged)
     Q_CLASSINFO("DefaultProperty", "content")
@@ -28,6 +30,8 @@ class DeferredPart : public QQuickItem {
 
     bool tall() const { return tall_; }
     void setTall(bool tall);
+    bool hidden() const { return hidden_; }
+    void setHidden(bool hidden);
     QQmlComponent* content() const { return content_; }
     void setContent(QQmlComponent* content);
     bool built() const { return built_; }
@@ -45,6 +49,7 @@ class DeferredPart : public QQuickItem {
 
   signals:
     void tallChanged();
+    void hiddenChanged();
     void contentChanged();
     void builtChanged();
 
@@ -56,6 +61,7 @@ class DeferredPart : public QQuickItem {
     void waitForFirstFrame();
 
     bool tall_ = true;
+    bool hidden_ = false;
     bool built_ = false;
     bool waiting_ = false;
     QPointer<QQmlComponent> content_;

@@ -76,13 +76,15 @@ Rectangle {
              : button.kind === "quiet" ? Style.primary
              : button.kind === "accent" ? Style.ink : Style.inkOnPrimary
     }
-    BusyGem {
-        visible: button.busy
+    // Made only while the button is busy: most buttons never are, and a screen has many.
+    Loader {
+        active: button.busy
         width: parent.height * 0.7
         height: width
         anchors.verticalCenter: parent.verticalCenter
         anchors.left: parent.left
         anchors.leftMargin: Style.space3
+        sourceComponent: BusyGem {}
     }
     MouseArea {
         id: area

@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QQuickWindow>
 
+#include <memory>
+
 namespace {
 QQuickItem* findBelow(QQuickItem* root, const QString& name, bool shownOnly) {
     const QList<QQuickItem*> kids = root->childItems();
@@ -157,6 +159,26 @@ void UiElement::detach() const {
 QMetaObject::Connection UiElement::onShownChanged(const QObject* receiver, std::function<void()> changed) const {
     if (!item_) return {};
     return QObject::connect(item_.data(), &QQuickItem::visibleChanged, receiver, std::move(changed));
+}
+
+void UiElement::whenBuilt(const QObject* receiver, std::function<void()> built) const {
+    QList<DeferredPart*> waiting;
+    if (item_)
+        for (DeferredPart* part : item_->findChildren<DeferredPart*>())
+            if (!part->built()) waiting << part;
+    if (waiting.isEmpty()) {
+        built();
+        return;
+    }
+    auto left = std::make_shared<qsizetype>(waiting.size());
+    auto call = std::make_shared<std::function<void()>>(std::move(built));
+    for (DeferredPart* part : waiting)
+        QObject::connect(
+            part, &DeferredPart::builtChanged, receiver,
+            [left, call] {
+                if (--*left == 0) (*call)();
+            },
+            Qt::SingleShotConnection);
 }
 
 QWindow* UiElement::window() const {

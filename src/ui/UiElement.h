@@ -59,6 +59,10 @@ class UiElement {
     void detach() const;
     // Calls `changed` each time the element is shown or hidden, for as long as `receiver` lives.
     QMetaObject::Connection onShownChanged(const QObject* receiver, std::function<void()> changed) const;
+    // Calls `built` once every part below the element that waits for the screen's first frame
+    // (DeferredPart) is built: at once when none waits, else when the last one is, as long as
+    // `receiver` lives.
+    void whenBuilt(const QObject* receiver, std::function<void()> built) const;
     // The window the element is on, once it is on one.
     QWindow* window() const;
 

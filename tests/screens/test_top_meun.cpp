@@ -1,5 +1,6 @@
 // The top bar and side menu on the preview screen: opening steps, entries, logout.
 
+#include "DeferredPart.h"
 #include "MessageBox.h"
 #include "Navigator.h"
 #include "Records.h"
@@ -43,6 +44,7 @@ class TestTopMeun : public QObject {
     void init();
     void rewardEntry_data();
     void rewardEntry();
+    void panelIsBuiltAfterTheFirstFrame();
     void barAndOffsetsFollowTheShape_data();
     void barAndOffsetsFollowTheShape();
     void hamburgerShowsThePanelOnTop();
@@ -90,6 +92,24 @@ void TestTopMeun::rewardEntry() {
     QCOMPARE(t.find(QStringLiteral("Reward_btn")).isShown(), shown);
     QVERIFY(t.find(QStringLiteral("MyPlan_btn")).isShown());
     QCOMPARE(t.find(QStringLiteral("Version_Text")).text(), QStringLiteral("Version : ") + App_Info::Version);
+}
+
+// The side panel is not part of the opening: it is built a frame after the screen's first one,
+// and gets its entries set up then as when it is built at the first tap (above).
+void TestTopMeun::panelIsBuiltAfterTheFirstFrame() {
+    user_info::identity = QStringLiteral("1");
+    TestShell t;
+    QVERIFY(t.open(QStringLiteral("Shell_Preview")));
+    DeferredPart* panel = nullptr;
+    for (QQuickItem* c : t.find(QStringLiteral("Left_meun")).item()->childItems())
+        if (auto* part = qobject_cast<DeferredPart*>(c)) panel = part;
+    QVERIFY(panel);
+    QVERIFY(!panel->built());
+    QTRY_VERIFY(panel->built());
+    QVERIFY(!t.find(QStringLiteral("Left_meun")).isShown());
+    QCOMPARE(t.find(QStringLiteral("Version_Text")).text(), QStringLiteral("Version : ") + App_Info::Version);
+    QVERIFY(t.tap(t.find(QStringLiteral("HamburgerMeun_btn"))));
+    QVERIFY(t.find(QStringLiteral("Reward_btn")).isShown());
 }
 
 void TestTopMeun::barAndOffsetsFollowTheShape_data() {

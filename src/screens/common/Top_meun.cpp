@@ -8,15 +8,20 @@
 void Top_meun::start() {
     element().setAsFirstSibling(); // read first; its z keeps it drawn on top
     Left_meun = find(QStringLiteral("Left_meun"));
-    Reward_btn = find(QStringLiteral("Reward_btn"));
-    MyPlan_btn = find(QStringLiteral("MyPlan_btn"));
-    Version_Text = find(QStringLiteral("Version_Text"));
     Meun_Background = find(QStringLiteral("Meun_Background"));
 
     Left_meun.setVisible(false);
-    Version_Text.setText(QStringLiteral("Version : ") + App_Info::Version);
     if (UiRect* r = Meun_Background.rect())
         r->setSizeDelta(QPointF(r->sizeDelta().x(), ScreenOpening::isTall() ? 300 : 150));
+    // The panel is built a frame after the screen's first one: its entries are set up then.
+    Left_meun.whenBuilt(this, [this] { panelBuilt(); });
+}
+
+void Top_meun::panelBuilt() {
+    Reward_btn = find(QStringLiteral("Reward_btn"));
+    MyPlan_btn = find(QStringLiteral("MyPlan_btn"));
+    Version_Text = find(QStringLiteral("Version_Text"));
+    Version_Text.setText(QStringLiteral("Version : ") + App_Info::Version);
     if (!user_info::identity.isEmpty()) {
         // A non-number reads as 0, which is below 3.
         Reward_btn.setVisible(user_info::identity.trimmed().toInt() < 3);

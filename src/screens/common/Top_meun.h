@@ -12,6 +12,7 @@ class Top_meun : public ElementScript {
 
   public:
     UiElement Left_meun;
+    // In the side panel, which is built after the screen's first frame: null until then.
     UiElement Reward_btn;
     UiElement MyPlan_btn;
     UiElement Version_Text;
@@ -35,5 +36,6 @@ class Top_meun : public ElementScript {
     void start() override;
 
   private:
+    void panelBuilt();
     static void leaveFor(const QString& screen);
 };
