@@ -6,6 +6,16 @@
 #include <QtTest>
 
 namespace {
+// The button's busy sign is drawn: a shown BusyGem somewhere under it.
+bool busySignShown(const QQuickItem* item) {
+    for (const QQuickItem* c : item->childItems())
+        if ((QByteArray(c->metaObject()->className()).startsWith("BusyGem") && c->isVisible()) || busySignShown(c))
+            return true;
+    return false;
+}
+bool busySignShown(const UiElement& button) {
+    return busySignShown(button.item());
+}
 const QString kAgain = QStringLiteral("Unable to connect, please try again");
 const QString kCheck = QStringLiteral("Unable to connect, please check your network");
 const QString kContact = QStringLiteral("Please contact the administrator if you fail to log in");
@@ -127,6 +137,7 @@ class TestLogin : public QObject {
         QVERIFY(login->sending());
         QVERIFY(!login->login_Button.interactable());
         QVERIFY(login->login_Button.property("busy").toBool());
+        QVERIFY(busySignShown(login->login_Button));
         QVERIFY(!t.savePng(QStringLiteral("login_busy")).isEmpty());
         tap(t, login->login_Button);
         login->loginOnClick(); // even a direct call sends nothing more
@@ -136,6 +147,7 @@ class TestLogin : public QObject {
         QVERIFY(!login->sending());
         QVERIFY(login->login_Button.interactable());
         QVERIFY(!login->login_Button.property("busy").toBool());
+        QVERIFY(!busySignShown(login->login_Button));
         QCOMPARE(t.navigator().currentName(), QStringLiteral("RA2_Login"));
     }
 
