@@ -28,51 +28,36 @@ Rectangle {
     Accessible.name: text
     Accessible.onPressAction: button.clicked()
 
-    // Made only for a pill, which most buttons (at the standard height) are not.
     Repeater {
-        model: button.pill ? 1 : 0
+        model: button.pill ? 2 : 0
+        // The outer half of a disc at each end.
         Item {
-            width: button.width
+            id: end
+            required property int index
+            x: index === 0 ? 0 : button.width - width
+            width: button.height / 2
             height: button.height
-            // The outer half of a disc at each end.
-            Item {
-                width: button.height / 2
-                height: button.height
-                clip: true
-                Rectangle {
-                    width: button.height
-                    height: button.height
-                    radius: height / 2
-                    color: button.face
-                    border.width: button.edge
-                    border.color: Style.primary
-                }
-            }
-            Item {
-                x: button.width - width
-                width: button.height / 2
-                height: button.height
-                clip: true
-                Rectangle {
-                    x: -parent.width
-                    width: button.height
-                    height: button.height
-                    radius: height / 2
-                    color: button.face
-                    border.width: button.edge
-                    border.color: Style.primary
-                }
-            }
+            clip: true
             Rectangle {
-                x: button.height / 2 - 1 // overlapping the ends by a unit, so no gap shows between them
-                width: Math.max(0, button.width - button.height + 2)
+                x: end.index === 0 ? 0 : -parent.width
+                width: button.height
                 height: button.height
+                radius: height / 2
                 color: button.face
-                Rectangle { visible: button.edge > 0; width: parent.width; height: button.edge; color: Style.primary }
-                Rectangle { visible: button.edge > 0; width: parent.width; height: button.edge; y: parent.height - height
-                            color: Style.primary }
+                border.width: button.edge
+                border.color: Style.primary
             }
         }
+    }
+    Rectangle {
+        visible: button.pill
+        x: button.height / 2 - 1 // overlapping the ends by a unit, so no gap shows between them
+        width: Math.max(0, button.width - button.height + 2)
+        height: button.height
+        color: button.face
+        Rectangle { visible: button.edge > 0; width: parent.width; height: button.edge; color: Style.primary }
+        Rectangle { visible: button.edge > 0; width: parent.width; height: button.edge; y: parent.height - height
+                    color: Style.primary }
     }
 
     SgText {
@@ -92,15 +77,14 @@ Rectangle {
              : button.kind === "accent" ? Style.ink : Style.inkOnPrimary
     }
     // Made only while the button is busy: most buttons never are, and a screen has many.
-    Repeater {
-        model: button.busy ? 1 : 0
-        BusyGem {
-            width: button.height * 0.7
-            height: width
-            anchors.verticalCenter: button.verticalCenter
-            anchors.left: button.left
-            anchors.leftMargin: Style.space3
-        }
+    Loader {
+        active: button.busy
+        width: button.height * 0.7
+        height: width
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.left: parent.left
+        anchors.leftMargin: Style.space3
+        source: "BusyGem.qml"
     }
     MouseArea {
         id: area
