@@ -5,9 +5,11 @@
 
 #include "AppLog.h"
 #include <QNetworkCookie>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QTimer>
 
 #ifdef Q_OS_ANDROID
@@ -262,8 +264,29 @@ void QuickWebPanel::checkCertificate(const QVariant& error) {
         qCWarning(lcPlatform) << "web panel: certificate error of an unknown kind";
         return; // deferred and never accepted: the page does not load
     }
-    const QString why = WebPanelCerts::verifyChain(chain, url.host());
     qCDebug(lcPlatform) << "certificate error" << description << "chain" << chain.size();
+    // Verifying reads every system CA from disc, a tenth of a second and more: on a worker, so
+    // the screen goes on drawing while the page waits for the answer. A panel gone meanwhile
+    // answers nothing; its view goes with it.
+    QPointer<QuickWebPanel> self(this);
+    QThreadPool::globalInstance()->start([self, error, url, chain] {
+        const QString why = WebPanelCerts::verifyChain(chain, url.host());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, error, url, why] {
+                if (self) self->answerCertificate(error, url, why);
+            },
+            Qt::QueuedConnection);
+    });
+#else
+    Q_UNUSED(error);
+#endif
+}
+
+void QuickWebPanel::answerCertificate(const QVariant& error, const QUrl& url, const QString& why) {
+#ifndef Q_OS_ANDROID
+    const WebEngineGlue::Calls* engine = WebEngineGlue::calls();
+    if (!engine) return;
     if (why.isEmpty()) {
         engine->answerCertificateError(error, true);
         return;
@@ -273,5 +296,7 @@ void QuickWebPanel::checkCertificate(const QVariant& error) {
     emit certificateRefused(url, why);
 #else
     Q_UNUSED(error);
+    Q_UNUSED(url);
+    Q_UNUSED(why);
 #endif
 }

@@ -39,6 +39,7 @@ class QuickWebPanel : public WebPanel {
 
   private:
     void makeView();
+    void answerCertificate(const QVariant& error, const QUrl& url, const QString& why);
     void place();
     void pushCookie(const Cookie& c);
 

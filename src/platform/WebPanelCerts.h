@@ -10,6 +10,7 @@ namespace WebPanelCerts {
 // Adds the CAs in `caPath` to the default TLS configuration once, which is where
 // QSslCertificate::verify looks. False when the file held no certificate.
 bool trustDeploymentCas(const QString& caPath);
-// Empty when the chain verifies for `host`; otherwise the reason.
+// Empty when the chain verifies for `host`; otherwise the reason. A chain that verified is
+// remembered for its host until it expires. Safe from any thread.
 QString verifyChain(const QList<QSslCertificate>& chain, const QString& host);
 } // namespace WebPanelCerts
