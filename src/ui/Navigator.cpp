@@ -99,10 +99,11 @@ void Navigator::closeCurrent(bool now) {
         delete root;
         delete context;
     } else {
-        // Destroying a screen's elements costs a few milliseconds: they leave the window now and
-        // go after the next screen's first frame, when the user is looking at it.
+        // Destroying a screen's elements costs a few milliseconds: they are hidden now, and go
+        // after the next screen's first frame, when the user is looking at it. (Taken out of the
+        // window now, their drawing would still be torn down in that first frame.)
         root->setVisible(false);
-        root->setParentItem(nullptr);
+        root->setEnabled(false);
         closing_.append({root, context});
         if (closing_.size() == 1) {
             connect(window, &QQuickWindow::frameSwapped, this, &Navigator::finishClosing,

@@ -1,7 +1,7 @@
 #pragma once
 // Opens screens by name. One screen is open at a time; opening another closes the current one
 // with everything under it (rows, dialogs, overlay): its scripts, whose routines end with them,
-// at once, its elements out of the window at once and destroyed after the next frame. There
+// at once, its elements hidden at once and destroyed after the next frame. There
 // is no back stack.
 
 #include "ScreenScript.h"

@@ -97,10 +97,9 @@ void TestNavigator::closingTakesRowsDialogsAndOverlay() {
     QCOMPARE(overlay.parent(), background);
 
     QVERIFY(t.open(QStringLiteral("T_Third")));
-    // Out of the window with the screen, and the handles let go, at once; destroyed after the
-    // next frame.
+    // Hidden with the screen, and the handles let go, at once; destroyed after the next frame.
     for (const UiElement& e : {row, dialog, background})
-        QVERIFY(e.isNull() || !e.item()->window());
+        QVERIFY(e.isNull() || !e.isShown());
     QVERIFY(Data_MessageBox::MessageBox.isNull());
     QVERIFY(MessageBox::messagebox.isNull());
     QTRY_VERIFY(row.isNull());
