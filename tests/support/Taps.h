@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -63,11 +64,17 @@ inline UiElement scrolledTo(TestShell& t, const UiElement& element) {
     while (view && !view->inherits("QQuickFlickable"))
         view = view->parentItem();
     if (!view) return element;
-    const QPointF mid = item->mapToItem(view, QPointF(item->width() / 2, item->height() / 2));
-    const double y = view->property("contentY").toDouble() + mid.y() - view->height() / 2;
-    const double end = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
-    view->setProperty("contentY", std::clamp(y, 0.0, end));
-    QTest::qWait(50);
+    // Rows built on the way can move it (their real heights replace estimates): flick again
+    // until it stays in view, as a user would.
+    QPointer<QQuickItem> target(item);
+    for (int i = 0; i < 20 && target; ++i) {
+        const QPointF mid = target->mapToItem(view, QPointF(target->width() / 2, target->height() / 2));
+        if (i > 0 && mid.y() >= 0 && mid.y() <= view->height()) break;
+        const double y = view->property("contentY").toDouble() + mid.y() - view->height() / 2;
+        const double end = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+        view->setProperty("contentY", std::clamp(y, 0.0, end));
+        QTest::qWait(50);
+    }
     (void)t;
     return element;
 }
