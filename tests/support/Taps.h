@@ -64,12 +64,12 @@ inline UiElement scrolledTo(TestShell& t, const UiElement& element) {
     while (view && !view->inherits("QQuickFlickable"))
         view = view->parentItem();
     if (!view) return element;
-    // Rows built on the way can move it (their real heights replace estimates): flick again
-    // until it stays in view, as a user would.
+    // The list shows a far row and builds the rows around it as it scrolls there, which a busy
+    // machine can take longer than one wait for: flick again until the row is shown in view.
     QPointer<QQuickItem> target(item);
     for (int i = 0; i < 20 && target; ++i) {
         const QPointF mid = target->mapToItem(view, QPointF(target->width() / 2, target->height() / 2));
-        if (i > 0 && mid.y() >= 0 && mid.y() <= view->height()) break;
+        if (i > 0 && target->isVisible() && mid.y() >= 0 && mid.y() <= view->height()) break;
         const double y = view->property("contentY").toDouble() + mid.y() - view->height() / 2;
         const double end = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
         view->setProperty("contentY", std::clamp(y, 0.0, end));
