@@ -49,5 +49,13 @@ Reply failWith(const QString& reason, const QJsonObject& members) {
 }
 
 QString nowText() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Made once a second per thread: each conversion to local time looks at the zone file again.
+    thread_local qint64 keptSecond = -1;
+    thread_local QString kept;
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != keptSecond) {
+        kept = QDateTime::fromSecsSinceEpoch(second).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        keptSecond = second;
+    }
+    return kept;
 }

@@ -1,10 +1,17 @@
 // The embedded store: one SQLite file in WAL mode, so readers never wait for the writer. A pool
 // of reader connections runs read-only statements in parallel; one writer connection takes
-// every statement that changes something and every transaction, behind a mutex that a
-// transaction holds from BEGIN to its end (SQLite has one writer per file anyway, and a mutex
-// hands over faster than its busy handler's sleeps). Each connection keeps its statements
+// every statement that changes something and every transaction, behind a gate that a
+// transaction holds from its start to its end (SQLite has one writer per file anyway, and a
+// gate hands over faster than its busy handler's sleeps). Each connection keeps its statements
 // prepared. Commits sync at checkpoints only (synchronous=NORMAL): see the README for what that
 // means for a power cut.
+//
+// Transactions that end while others wait for the writer commit as a group: each runs in a
+// savepoint of one outer transaction, and the last of the group commits for all of them. Most
+// of a commit is writing its pages to the WAL, and a group's transactions change the same
+// pages, so a group writes each page once. No transaction returns from its commit before the
+// group's commit is done, and a failed group commit fails every transaction in it, so nothing
+// is reported stored that is not.
 #include "store/Db.h"
 #include "store/FifoGate.h"
 #include "store/SqliteConn.h"
@@ -13,11 +20,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +37,10 @@ using namespace sqlitestore;
 
 // WAL pages after which a checkpoint is started (SQLite's own default threshold).
 constexpr int kCheckpointPages = 1000;
+// WAL pages past which the log is made to start again from its beginning (32 MiB).
+constexpr int kRestartPages = 8192;
+// Transactions in one group at most, so the first of a group waits a few milliseconds at most.
+constexpr int kGroupMost = 32;
 
 class SqliteBackend final : public DbBackend {
   public:
@@ -36,6 +50,10 @@ class SqliteBackend final : public DbBackend {
         // Checkpoints (which sync the file) run on a thread of their own, not in the commit
         // that happens to pass the threshold while it holds the writer.
         checkpointer_ = std::make_unique<SqliteConn>(path, false);
+        // A connection takes up the WAL at its first read; until then a checkpoint on it does nothing.
+        checkpointer_->exec("SELECT 1 FROM sqlite_master LIMIT 1;");
+        // Its waits for readers hold the writer: a few milliseconds, then it gives up until next time.
+        sqlite3_busy_handler(checkpointer_->db, &SqliteBackend::briefly, nullptr);
         sqlite3_wal_hook(writer_.db, &SqliteBackend::walGrew, this);
         checkpointThread_ = std::thread([this] { checkpoints(); });
     }
@@ -70,32 +88,73 @@ class SqliteBackend final : public DbBackend {
         return sqlite3_last_insert_rowid(writer_.db);
     }
 
-    // The writer is this thread's from BEGIN until COMMIT or ROLLBACK.
+    // The writer is this thread's from its savepoint until it is released or rolled back.
     void begin() override {
         writeMutex_.lock();
         try {
-            writer_.run(writer_.prepared("BEGIN IMMEDIATE"), {}, nullptr);
+            // An error can roll back the whole outer transaction (SQLite does so on a full
+            // disk, for one): the group it held has failed.
+            if (group_ && sqlite3_get_autocommit(writer_.db)) endGroup(DbError("the store's transaction was lost"));
+            if (!group_) {
+                writer_.run(writer_.prepared("BEGIN IMMEDIATE"), {}, nullptr);
+                group_ = std::make_shared<Group>();
+            }
+            writer_.run(writer_.prepared("SAVEPOINT sg_tx"), {}, nullptr);
         } catch (...) {
+            finishGroup();
             writeMutex_.unlock();
+            tellGroups();
             throw;
         }
         owner_.store(std::this_thread::get_id());
     }
     void commit() override {
-        writer_.run(writer_.prepared("COMMIT"), {}, nullptr);
+        writer_.run(writer_.prepared("RELEASE sg_tx"), {}, nullptr);
+        const std::shared_ptr<Group> group = group_;
+        ++group->members;
+        if (group->members < kGroupMost && !sqlite3_get_autocommit(writer_.db) && writeMutex_.contended()) {
+            // The writer goes to the next in line, which carries the group on or, when it
+            // writes outside a transaction, commits it first.
+            release();
+            tellGroups();
+            std::unique_lock lock(groupMutex_);
+            groupDone_.wait(lock, [&] { return group->done; });
+            if (group->failure) std::rethrow_exception(group->failure);
+            return;
+        }
+        finishGroup();
         release();
+        tellGroups();
+        if (group->failure) std::rethrow_exception(group->failure);
     }
     void rollback() override {
+        // A transaction whose group commit failed has been told so and holds nothing.
+        if (!inTransaction()) return;
         struct Release {
             SqliteBackend& b;
-            ~Release() { b.release(); }
+            ~Release() {
+                // The rest of the group is kept: committed now when nobody carries it on.
+                if (!b.writeMutex_.contended()) b.finishGroup();
+                b.release();
+                b.tellGroups();
+            }
         } r{*this};
-        writer_.run(writer_.prepared("ROLLBACK"), {}, nullptr);
+        if (sqlite3_get_autocommit(writer_.db)) {
+            endGroup(DbError("the store's transaction was lost"));
+            return;
+        }
+        writer_.run(writer_.prepared("ROLLBACK TO sg_tx"), {}, nullptr);
+        writer_.run(writer_.prepared("RELEASE sg_tx"), {}, nullptr);
     }
     // BEGIN IMMEDIATE already keeps every other writer out.
     void lockStore() override {}
 
   private:
+    static int briefly(void*, int tries) {
+        if (tries >= 20) return 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return 1;
+    }
     // After each commit, on the writer's thread.
     static int walGrew(void* self, sqlite3*, const char*, int pages) {
         auto* b = static_cast<SqliteBackend*>(self);
@@ -116,9 +175,63 @@ class SqliteBackend final : public DbBackend {
             checkpointDue_ = false;
             lock.unlock();
             // Passive: copies what no reader still needs and never waits for the writer.
-            sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            int logged = 0;
+            sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, nullptr);
+            // The log starts again from its beginning only at a commit that finds it all
+            // copied, which steady load never leaves time for: past a size, the rest is copied
+            // with the writer held, and the readers get a moment to move off the log.
+            if (logged >= kRestartPages) {
+                writeMutex_.lock();
+                finishGroup();
+                sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+                writeMutex_.unlock();
+                tellGroups();
+            }
             lock.lock();
         }
+    }
+
+    // What the transactions of one group learn of its commit.
+    struct Group {
+        int members = 0; // transactions released into it so far
+        bool done = false;
+        std::exception_ptr failure;
+    };
+
+    // With the writer held: commits the open group, if any, and tells its transactions.
+    void finishGroup() {
+        if (!group_) return;
+        try {
+            if (sqlite3_get_autocommit(writer_.db)) throw DbError("the store's transaction was lost");
+            writer_.run(writer_.prepared("COMMIT"), {}, nullptr);
+            endGroup({});
+        } catch (const DbError& e) {
+            if (!sqlite3_get_autocommit(writer_.db)) {
+                try {
+                    writer_.run(writer_.prepared("ROLLBACK"), {}, nullptr);
+                } catch (const DbError&) {
+                }
+            }
+            endGroup(e);
+        }
+    }
+    void endGroup(std::optional<DbError> failure) {
+        const std::shared_ptr<Group> group = std::move(group_);
+        if (!group) return;
+        std::lock_guard lock(groupMutex_);
+        if (failure) group->failure = std::make_exception_ptr(*failure);
+        group->done = true;
+        ended_ = true;
+    }
+    // Wakes the transactions of ended groups, after the writer has gone on: the wake-ups are
+    // system calls the next transaction need not wait for.
+    void tellGroups() {
+        {
+            std::lock_guard lock(groupMutex_);
+            if (!ended_) return;
+            ended_ = false;
+        }
+        groupDone_.notify_all();
     }
 
     bool inTransaction() const { return owner_.load() == std::this_thread::get_id(); }
@@ -128,15 +241,19 @@ class SqliteBackend final : public DbBackend {
     }
 
     // The writer for one statement: already this thread's inside its transaction, else taken
-    // for the statement alone.
+    // for the statement alone, which commits on its own once the group before it has.
     struct Writing {
         SqliteBackend& b;
         bool took;
         explicit Writing(SqliteBackend& backend) : b(backend), took(!backend.inTransaction()) {
-            if (took) b.writeMutex_.lock();
+            if (!took) return;
+            b.writeMutex_.lock();
+            b.finishGroup();
         }
         ~Writing() {
-            if (took) b.writeMutex_.unlock();
+            if (!took) return;
+            b.writeMutex_.unlock();
+            b.tellGroups();
         }
     };
 
@@ -182,6 +299,10 @@ class SqliteBackend final : public DbBackend {
     SqliteConn writer_;
     FifoGate writeMutex_;
     std::atomic<std::thread::id> owner_{};
+    std::shared_ptr<Group> group_; // the open group; only the writer's holder touches it
+    std::mutex groupMutex_;
+    std::condition_variable groupDone_;
+    bool ended_ = false; // a group has ended whose transactions are not woken yet
 
     std::unique_ptr<SqliteConn> checkpointer_;
     std::mutex checkpointMutex_;
@@ -199,5 +320,9 @@ class SqliteBackend final : public DbBackend {
 } // namespace
 
 std::unique_ptr<DbBackend> openSqlite(const QString& path) {
+    // SQLite's memory statistics put one process-wide mutex around every allocation, which
+    // the readers and the writer then take in turn; nothing here reads them.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     return std::make_unique<SqliteBackend>(path);
 }

@@ -20,6 +20,12 @@ class FifoGate {
         waiting_.push_back(&w);
         w.cv.wait(l, [&] { return w.granted; });
     }
+    // Whether somebody waits for the gate now. Waiters never give up, so while the holder sees
+    // one, its unlock hands the gate to a waiter and the gate is never free in between.
+    bool contended() {
+        std::lock_guard l(m_);
+        return !waiting_.empty();
+    }
     // Hands the gate straight to the longest waiter.
     void unlock() {
         std::lock_guard l(m_);

@@ -128,6 +128,8 @@ QJsonArray gemsJson(const Gems& g) {
 }
 
 void lockUser(Db& db, const QString& userId) {
+    // An embedded store's transaction holds the whole store from its start.
+    if (db.kind() == Db::Kind::Sqlite) return;
     db.run("UPDATE users SET g0 = g0 WHERE id = ?1", {userId});
 }
 

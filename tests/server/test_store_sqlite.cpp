@@ -3,6 +3,7 @@
 // text is what runs even when its buffer is reused for other text.
 #include "store/Db.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +81,83 @@ class TestStoreSqlite : public QObject {
         QCOMPARE(count(), kThreads * kEach);
         // Each transaction read the count of the one before: no two saw the same.
         QCOMPARE(db_->one("SELECT COUNT(DISTINCT v) FROM t")[0].toLongLong(), kThreads * kEach);
+    }
+
+    // Transactions that end together commit together: whatever the interleaving, each commit
+    // that returns is stored and visible at once, and a rollback or a commit that fails leaves
+    // nothing. A few transactions break a deferred reference, which only their commit notices.
+    void everyCommitThatReturnedIsStoredAndNothingElse() {
+        db_->exec("CREATE TABLE c (id INTEGER PRIMARY KEY, t_id INTEGER REFERENCES t(id) DEFERRABLE INITIALLY DEFERRED)");
+        constexpr int kThreads = 8, kEach = 60;
+        std::vector<QStringList> stored(kThreads);
+        std::atomic<int> unseen{0}, brokenCommitted{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    const QString v = QStringLiteral("%1-%2").arg(t).arg(i);
+                    if (i % 4 == 3) { // a write of its own between transactions
+                        db_->insert("INSERT INTO t (v) VALUES (?1)", {v});
+                        stored[std::size_t(t)].append(v);
+                        continue;
+                    }
+                    try {
+                        Db::Transaction tx(*db_);
+                        db_->insert("INSERT INTO t (v) VALUES (?1)", {v});
+                        if (i % 5 == 0) throw std::runtime_error("given up");
+                        if (i % 7 == 1) db_->insert("INSERT INTO c (t_id) VALUES (-1)");
+                        tx.commit();
+                        if (i % 7 == 1) ++brokenCommitted;
+                        stored[std::size_t(t)].append(v);
+                        // Read at once by another connection.
+                        if (db_->one("SELECT COUNT(*) FROM t WHERE v = ?1", {v})[0].toLongLong() != 1) ++unseen;
+                    } catch (const std::exception&) {
+                    }
+                }
+            });
+        for (auto& th : threads)
+            th.join();
+        QCOMPARE(brokenCommitted.load(), 0);
+        QCOMPARE(unseen.load(), 0);
+        QStringList want, have;
+        for (const auto& s : stored)
+            want += s;
+        for (const Row& r : db_->select("SELECT v FROM t"))
+            have.append(r[0].toString());
+        want.sort();
+        have.sort();
+        QCOMPARE(have, want);
+        QCOMPARE(db_->one("SELECT COUNT(*) FROM c")[0].toLongLong(), 0);
+        // The writer is free and whole afterwards.
+        Db::Transaction tx(*db_);
+        db_->insert("INSERT INTO t (v) VALUES ('after')");
+        tx.commit();
+        QCOMPARE(db_->one("SELECT COUNT(*) FROM t WHERE v = 'after'")[0].toLongLong(), 1);
+    }
+
+    // The log is copied into the file as it grows, and does not grow without end while readers
+    // keep reading: in steady use a school's disc would otherwise fill with it.
+    void theLogIsCheckpointedAndStartsAgainUnderSteadyLoad() {
+        const QString file = dir_.filePath(QStringLiteral("s.sqlite"));
+        const qint64 fileBefore = QFileInfo(file).size();
+        std::atomic<bool> done{false};
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 4; ++r)
+            readers.emplace_back([&] {
+                while (!done) // short reads, as a server's are
+                    db_->one("SELECT id FROM t WHERE id = 1");
+            });
+        const QString big(7000, QLatin1Char('x')); // two pages a row
+        constexpr int kRows = 6000;                // some 48 MiB of log written
+        for (int i = 0; i < kRows; ++i)
+            db_->insert("INSERT INTO t (v) VALUES (?1)", {big});
+        done = true;
+        for (auto& th : readers)
+            th.join();
+        const qint64 log = QFileInfo(file + QStringLiteral("-wal")).size();
+        QVERIFY2(log < 40ll << 20, qPrintable(QStringLiteral("log of %1 bytes").arg(log)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > fileBefore + (8ll << 20), 10000);
+        QCOMPARE(count(), kRows);
     }
 
     void writeStatementsOutsideATransaction() {
