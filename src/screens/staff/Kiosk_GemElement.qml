@@ -31,7 +31,7 @@ Rectangle {
         font.pixelSize: Style.textLabel
         font.weight: Font.DemiBold
     }
-    SgButton {
+    SgRoundButton {
         id: reduce
         objectName: "reduce"
         Accessible.name: "Fewer " + Style.gemNames[gem.index] + " 減少"
@@ -72,7 +72,7 @@ Rectangle {
             onTextChanged: if (gem.screenScript) gem.screenScript.ChangedValue(gem.index)
         }
     }
-    SgButton {
+    SgRoundButton {
         id: add
         objectName: "add"
         Accessible.name: "More " + Style.gemNames[gem.index] + " 增加"
