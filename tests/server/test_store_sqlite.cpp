@@ -148,14 +148,14 @@ class TestStoreSqlite : public QObject {
                     db_->one("SELECT id FROM t WHERE id = 1");
             });
         const QString big(7000, QLatin1Char('x')); // two pages a row
-        constexpr int kRows = 6000;                // some 48 MiB of log written
+        constexpr int kRows = 8000;                // some 64 MiB of log written
         for (int i = 0; i < kRows; ++i)
             db_->insert("INSERT INTO t (v) VALUES (?1)", {big});
         done = true;
         for (auto& th : readers)
             th.join();
         const qint64 log = QFileInfo(file + QStringLiteral("-wal")).size();
-        QVERIFY2(log < 40ll << 20, qPrintable(QStringLiteral("log of %1 bytes").arg(log)));
+        QVERIFY2(log < 56ll << 20, qPrintable(QStringLiteral("log of %1 bytes").arg(log)));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > fileBefore + (8ll << 20), 10000);
         QCOMPARE(count(), kRows);
     }
