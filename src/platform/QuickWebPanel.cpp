@@ -1,5 +1,6 @@
 #include "QuickWebPanel.h"
 
+#include "AfterFrame.h"
 #include "DeploymentSettings.h"
 #include "WebPanelCerts.h"
 
@@ -125,19 +126,7 @@ void QuickWebPanel::attach(QQuickItem* host) {
     // The engine's view costs more than a frame to make, and its page comes later anyway: the
     // screen puts out its first frame without it, and the view follows a frame after that.
     waiting_ = true;
-    QQuickWindow* w = host->window();
-    if (!w || !w->isExposed()) {
-        QTimer::singleShot(kViewDelayMs, this, &QuickWebPanel::makeView);
-        return;
-    }
-    // The frame may be put out on a render thread: the build is queued to this one.
-    frameConn_ = connect(
-        w, &QQuickWindow::frameSwapped, this,
-        [this] {
-            disconnect(frameConn_);
-            QTimer::singleShot(kViewDelayMs, this, &QuickWebPanel::makeView);
-        },
-        Qt::QueuedConnection);
+    frameConn_ = AfterFrame::schedule(host->window(), this, kViewDelayMs, [this] { makeView(); });
 }
 
 void QuickWebPanel::makeView() {

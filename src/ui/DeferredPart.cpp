@@ -1,5 +1,6 @@
 #include "DeferredPart.h"
 
+#include "AfterFrame.h"
 #include "Pictures.h"
 #include "ScreenOpening.h"
 
@@ -40,20 +41,7 @@ void DeferredPart::componentComplete() {
 
 void DeferredPart::waitForFirstFrame() {
     waiting_ = true;
-    QQuickWindow* w = window();
-    // Without a window that draws (none yet, or one never shown) there is no first frame to wait for.
-    if (!w || !w->isExposed()) {
-        QTimer::singleShot(kDelayMs, this, &DeferredPart::buildNow);
-        return;
-    }
-    // The frame may be put out on a render thread: the build is queued to this one.
-    frameConn_ = connect(
-        w, &QQuickWindow::frameSwapped, this,
-        [this] {
-            disconnect(frameConn_);
-            QTimer::singleShot(kDelayMs, this, &DeferredPart::buildNow);
-        },
-        Qt::QueuedConnection);
+    frameConn_ = AfterFrame::schedule(window(), this, kDelayMs, [this] { buildNow(); });
 }
 
 void DeferredPart::itemChange(ItemChange change, const ItemChangeData& data) {

@@ -87,7 +87,8 @@ class TestStoreSqlite : public QObject {
     // that returns is stored and visible at once, and a rollback or a commit that fails leaves
     // nothing. A few transactions break a deferred reference, which only their commit notices.
     void everyCommitThatReturnedIsStoredAndNothingElse() {
-        db_->exec("CREATE TABLE c (id INTEGER PRIMARY KEY, t_id INTEGER REFERENCES t(id) DEFERRABLE INITIALLY DEFERRED)");
+        db_->exec(
+            "CREATE TABLE c (id INTEGER PRIMARY KEY, t_id INTEGER REFERENCES t(id) DEFERRABLE INITIALLY DEFERRED)");
         constexpr int kThreads = 8, kEach = 60;
         std::vector<QStringList> stored(kThreads);
         std::atomic<int> unseen{0}, brokenCommitted{0};
