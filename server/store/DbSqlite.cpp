@@ -39,6 +39,8 @@ using namespace sqlitestore;
 constexpr int kCheckpointPages = 1000;
 // WAL pages past which the log is made to start again from its beginning (32 MiB).
 constexpr int kRestartPages = 8192;
+// What a transaction hears when SQLite itself rolled its group back.
+constexpr const char* kLost = "the store's transaction was lost";
 // Transactions in one group at most, so the first of a group waits a few milliseconds at most.
 constexpr int kGroupMost = 32;
 
@@ -94,7 +96,7 @@ class SqliteBackend final : public DbBackend {
         try {
             // An error can roll back the whole outer transaction (SQLite does so on a full
             // disk, for one): the group it held has failed.
-            if (group_ && sqlite3_get_autocommit(writer_.db)) endGroup(DbError("the store's transaction was lost"));
+            if (group_ && sqlite3_get_autocommit(writer_.db)) endGroup(DbError(kLost));
             if (!group_) {
                 writer_.run(writer_.prepared("BEGIN IMMEDIATE"), {}, nullptr);
                 group_ = std::make_shared<Group>();
@@ -102,8 +104,7 @@ class SqliteBackend final : public DbBackend {
             writer_.run(writer_.prepared("SAVEPOINT sg_tx"), {}, nullptr);
         } catch (...) {
             finishGroup();
-            writeMutex_.unlock();
-            tellGroups();
+            release();
             throw;
         }
         owner_.store(std::this_thread::get_id());
@@ -116,7 +117,6 @@ class SqliteBackend final : public DbBackend {
             // The writer goes to the next in line, which carries the group on or, when it
             // writes outside a transaction, commits it first.
             release();
-            tellGroups();
             std::unique_lock lock(groupMutex_);
             groupDone_.wait(lock, [&] { return group->done; });
             if (group->failure) std::rethrow_exception(group->failure);
@@ -124,7 +124,6 @@ class SqliteBackend final : public DbBackend {
         }
         finishGroup();
         release();
-        tellGroups();
         if (group->failure) std::rethrow_exception(group->failure);
     }
     void rollback() override {
@@ -136,11 +135,10 @@ class SqliteBackend final : public DbBackend {
                 // The rest of the group is kept: committed now when nobody carries it on.
                 if (!b.writeMutex_.contended()) b.finishGroup();
                 b.release();
-                b.tellGroups();
             }
         } r{*this};
         if (sqlite3_get_autocommit(writer_.db)) {
-            endGroup(DbError("the store's transaction was lost"));
+            endGroup(DbError(kLost));
             return;
         }
         writer_.run(writer_.prepared("ROLLBACK TO sg_tx"), {}, nullptr);
@@ -184,8 +182,7 @@ class SqliteBackend final : public DbBackend {
                 writeMutex_.lock();
                 finishGroup();
                 sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-                writeMutex_.unlock();
-                tellGroups();
+                release();
             }
             lock.lock();
         }
@@ -202,7 +199,7 @@ class SqliteBackend final : public DbBackend {
     void finishGroup() {
         if (!group_) return;
         try {
-            if (sqlite3_get_autocommit(writer_.db)) throw DbError("the store's transaction was lost");
+            if (sqlite3_get_autocommit(writer_.db)) throw DbError(kLost);
             writer_.run(writer_.prepared("COMMIT"), {}, nullptr);
             endGroup({});
         } catch (const DbError& e) {
@@ -235,9 +232,11 @@ class SqliteBackend final : public DbBackend {
     }
 
     bool inTransaction() const { return owner_.load() == std::this_thread::get_id(); }
+    // Gives the writer up, then wakes the transactions of any group that ended meanwhile.
     void release() {
         owner_.store(std::thread::id());
         writeMutex_.unlock();
+        tellGroups();
     }
 
     // The writer for one statement: already this thread's inside its transaction, else taken
@@ -252,8 +251,7 @@ class SqliteBackend final : public DbBackend {
         }
         ~Writing() {
             if (!took) return;
-            b.writeMutex_.unlock();
-            b.tellGroups();
+            b.release();
         }
     };
 
