@@ -107,8 +107,9 @@ std::optional<QString> reverseAward(Db& db, const QString& school, qint64 record
 bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId);
 
 // Inside the award's transaction: why `amount` more gems now would pass the school's daily cap
-// for the staff member (kioskId 0) or for the kiosk, or nothing. Holds the giver's row, so two
-// awards by one giver are counted one after the other in every process.
+// for the staff member, or (for a scan of kiosk kioskId, 0 for none) the kiosk's cap, or nothing.
+// The staff cap counts what the member's own kiosks gave as well. Holds the giver's row, so two
+// awards by one giver, kiosks included, are counted one after the other in every process.
 std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount);
 
 // Totals per group ("class", "grade", "staff" or "kind") over a date range.

@@ -87,29 +87,37 @@ bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId) {
 }
 
 std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount) {
-    const qint64 cap = setting(db, kioskId ? QStringLiteral("daily_cap_kiosk") : QStringLiteral("daily_cap_staff"),
-                               QStringLiteral("0"))
-                           .toLongLong();
-    if (cap <= 0) return std::nullopt;
+    const qint64 staffCap = setting(db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")).toLongLong();
+    const qint64 kioskCap =
+        kioskId ? setting(db, QStringLiteral("daily_cap_kiosk"), QStringLiteral("0")).toLongLong() : 0;
+    if (staffCap <= 0 && kioskCap <= 0) return std::nullopt;
     lockUser(db, giverId);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const qint64 given =
-        kioskId
-            ? db.one("SELECT COALESCE(SUM(r.g0 + r.g1 + r.g2 + r.g3 + r.g4), 0) FROM kiosk_scans k "
-                     "JOIN records r ON r.id = k.record_id WHERE k.kiosk_id = ?1 AND r.at >= ?2",
-                     {kioskId, today})
-                  .value(0)
-                  .toLongLong()
-            : db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "
-                     "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk', 'yearend')",
-                     {giverId, today})
-                  .value(0)
-                  .toLongLong();
-    if (given + amount <= cap) return std::nullopt;
-    return QStringLiteral("This passes the daily limit of %1 gems %2 (%3 given today) 超出每日 %1 顆寶石的上限")
-        .arg(cap)
-        .arg(kioskId ? QStringLiteral("for a kiosk") : QStringLiteral("for a staff member"))
-        .arg(given);
+    auto refusal = [](qint64 cap, const char* whose, qint64 given) {
+        return QStringLiteral("This passes the daily limit of %1 gems %2 (%3 given today) 超出每日 %1 顆寶石的上限")
+            .arg(cap)
+            .arg(QLatin1String(whose))
+            .arg(given);
+    };
+    if (kioskCap > 0) {
+        const qint64 given = db.one("SELECT COALESCE(SUM(r.g0 + r.g1 + r.g2 + r.g3 + r.g4), 0) FROM kiosk_scans k "
+                                    "JOIN records r ON r.id = k.record_id WHERE k.kiosk_id = ?1 AND r.at >= ?2",
+                                    {kioskId, today})
+                                 .value(0)
+                                 .toLongLong();
+        if (given + amount > kioskCap) return refusal(kioskCap, "for a kiosk", given);
+    }
+    if (staffCap > 0) {
+        // A kiosk scan is recorded as given by the kiosk's teacher, so opening kiosks is no way past the cap.
+        const qint64 given =
+            db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "
+                   "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'yearend')",
+                   {giverId, today})
+                .value(0)
+                .toLongLong();
+        if (given + amount > staffCap) return refusal(staffCap, "for a staff member", given);
+    }
+    return std::nullopt;
 }
 
 QList<ReportRow> awardReport(Db& db, const QString& school, const QString& groupBy, const QString& from,

@@ -24,9 +24,9 @@ QString formTokenValue(const httplib::Request& req, const QString& userId);
 bool refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId);
 
 std::optional<User> staffOf(Db& db, const QString& school, const QString& uid);
-// The students a form's `student` fields name (each by id or account name, blanks around it
-// ignored), each once however many spellings of them the form holds, in the order of their ids;
-// or the first field that names no student of the school.
+// The students a form's `student` fields name (each by user id, or as a scanned code: a card,
+// or the account name while the school lets ids scan; blanks around it ignored), each once however many spellings of
+// them the form holds, in the order of their ids; or the first field that names no student of the school.
 std::variant<QList<User>, QString> studentsNamed(Db& db, const QString& school, const QStringList& codes);
 // Inside the award's transaction: holds the rows of all the students it awards.
 void lockStudents(Db& db, const QList<User>& chosen);

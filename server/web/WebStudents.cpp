@@ -1,5 +1,6 @@
 // The students an award form names, and the answer when the store is too busy to award them.
 #include "store/Db.h"
+#include "store/StoreAdmin.h"
 #include "web/Html.h"
 #include "web/WebCommon.h"
 
@@ -14,10 +15,20 @@ void web::lockStudents(Db& db, const QList<User>& chosen) {
     lockUsers(db, ids);
 }
 
+namespace {
+// The pages' own forms name each student by user id, which the school's switch on scanned codes
+// does not govern; anything else is taken as a scanned code.
+std::optional<User> formStudent(Db& db, const QString& school, const QString& field) {
+    const QString id = field.trimmed();
+    if (auto u = findUser(db, school, id); u && u->isStudent() && !store::isDisabled(db, school, u->id)) return u;
+    return findStudentByCode(db, school, id);
+}
+} // namespace
+
 std::variant<QList<User>, QString> web::studentsNamed(Db& db, const QString& school, const QStringList& codes) {
     QMap<QString, User> byId; // ordered by id
     for (const QString& code : codes) {
-        const auto s = findStudentByCode(db, school, code);
+        const auto s = formStudent(db, school, code);
         if (!s) return code;
         byId.insert(s->id, *s);
     }

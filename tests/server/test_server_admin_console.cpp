@@ -236,7 +236,7 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         const QString wu = idOf(QStringLiteral("mrwu"));
         const qint64 given =
             db->one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 "
-                    "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk')",
+                    "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'yearend')",
                     {wu})
                 .value(0)
                 .toLongLong();
