@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr char kUsageHint[] = "usage: schoolgems-server [options] [verb [args...]]; see schoolgems-server --help";
@@ -185,6 +186,9 @@ int dispatch(const Cli& c) {
     qsizetype taken = 0;
     const Verb* v = findVerb(words, &taken);
     if (!v) return refuse(QStringLiteral("unknown verb '%1'").arg(words.first()));
+    // A verb run by hand makes the same files as the server (the data folder, the store, a
+    // backup, with password hashes and keys in them): its user's alone, as the server's are.
+    ::umask(077);
     return v->run(VerbCall{o, QString::fromLatin1(v->name), words.mid(taken)});
 }
 } // namespace

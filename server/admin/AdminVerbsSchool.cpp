@@ -1,6 +1,12 @@
 #include "admin/AdminVerbKit.h"
 
+#include "http/FolderLock.h"
+#include "http/Tls.h"
 #include "store/Schema.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
 
 namespace adminverbs {
 int exportVerb(Context& c, const QStringList& words) {
@@ -113,21 +119,62 @@ int backupVerb(Context& c, const QStringList& a) {
     if (!c.database.isEmpty())
         return fail(c, QStringLiteral("a PostgreSQL store is backed up with pg_dump (see the README)"));
     c.db(); // migrated first, so the copy is of this build's schema
-    if (auto e = store::backupSqlite(sqliteFile(c), QDir::current().absoluteFilePath(a[0]))) {
+    // The certificates go with the store: a server restored on new hardware is still the one
+    // the installed apps trust.
+    QList<store::CarriedFile> files;
+    for (const QString& name : dataFolderTlsFiles()) {
+        QFile f(QDir(c.dataDir).filePath(name));
+        if (!f.exists()) continue;
+        if (!f.open(QIODevice::ReadOnly)) return fail(c, QStringLiteral("cannot read %1").arg(f.fileName()));
+        files.append({name, f.readAll()});
+    }
+    if (auto e = store::backupSqlite(sqliteFile(c), QDir::current().absoluteFilePath(a[0]), files)) {
         return fail(c, *e);
     }
-    out(c) << "backed up to " << a[0] << "\n";
+    out(c) << "backed up to " << a[0] << " (the store and " << files.size() << " certificate and key files)\n";
     return 0;
 }
+
+namespace {
+// The backup's certificates and keys in place of the folder's; none carried leaves the folder's.
+std::optional<QString> restoreFiles(const QString& dataDir, const QList<store::CarriedFile>& files) {
+    if (files.isEmpty()) return std::nullopt;
+    for (const QString& name : dataFolderTlsFiles()) {
+        const QString path = QDir(dataDir).filePath(name);
+        const auto carried = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.name == name; });
+        if (carried == files.end()) {
+            QFile::remove(path); // not one of the backup's pair
+            continue;
+        }
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(carried->content) != carried->content.size() || !f.commit())
+            return QStringLiteral("cannot write %1").arg(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return std::nullopt;
+}
+} // namespace
 
 int restoreVerb(Context& c, const QStringList& a) {
     if (a.size() != 1) return bad(c, "restore FILE");
     if (!c.database.isEmpty())
         return fail(c, QStringLiteral("a PostgreSQL store is restored with pg_restore (see the README)"));
+    const QString from = QDir::current().absoluteFilePath(a[0]);
+    const auto carried = store::backupContents(from); // a wrong file changes nothing
+    if (const QString* e = std::get_if<QString>(&carried)) return fail(c, *e);
+    const auto& files = std::get<QList<store::CarriedFile>>(carried);
+    for (const store::CarriedFile& f : files)
+        if (!dataFolderTlsFiles().contains(f.name))
+            return fail(c, QStringLiteral("%1 is not a schoolgems backup: it carries %2").arg(a[0], f.name));
     if (!QDir().mkpath(c.dataDir)) return fail(c, QStringLiteral("cannot create %1").arg(c.dataDir));
-    if (auto e = store::restoreSqlite(QDir::current().absoluteFilePath(a[0]), sqliteFile(c))) {
+    // Held to the end: no server starts on the folder while its store is replaced.
+    FolderLock alone;
+    if (auto e = alone.take(c.dataDir, FolderLock::Mode::Alone))
+        return fail(c, *e + QStringLiteral("; nothing restored"));
+    if (auto e = store::restoreSqlite(from, sqliteFile(c))) {
         return fail(c, *e);
     }
+    if (auto e = restoreFiles(c.dataDir, files)) return fail(c, *e);
     createSchema(c.db()); // a backup of an older build comes up to this one's schema
     out(c) << "restored from " << a[0] << "; start the server on " << c.dataDir << "\n";
     return 0;

@@ -132,8 +132,20 @@ std::optional<QString> cardHolder(Db& db, const QString& code);
 
 namespace store {
 // --- backup (StoreAdminBackup.cpp): SQLite's online backup, page by page, while the server runs.
-std::optional<QString> backupSqlite(const QString& storeFile, const QString& toFile);
-// Into a store file no server is using; the file is replaced as a whole.
+// A backup is one SQLite file: a copy of the store, and the files of the data folder it carries
+// beside it in a table of its own, backup_files (name, content), which the store never has. A
+// backup of the store alone (one without that table) restores as well.
+struct CarriedFile {
+    QString name; // its name in the data folder
+    QByteArray content;
+};
+// Never over an existing file.
+std::optional<QString> backupSqlite(const QString& storeFile, const QString& toFile,
+                                    const QList<CarriedFile>& files = {});
+// The files a backup carries (none for a backup of the store alone), read without changing
+// anything; an error line when fromFile is not a backup.
+std::variant<QList<CarriedFile>, QString> backupContents(const QString& fromFile);
+// Into a store file no server is using; the file is replaced as a whole, without the carried files.
 std::optional<QString> restoreSqlite(const QString& fromFile, const QString& storeFile);
 } // namespace store
 
