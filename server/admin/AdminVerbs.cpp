@@ -30,7 +30,8 @@ const QList<Verb>& all() {
         {"set", "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off", setVerb},
         {"year-end", "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", yearVerb},
         {"backup", "backup FILE  (SQLite; PostgreSQL: pg_dump)", backupVerb},
-        {"restore", "restore FILE  (SQLite, with the server stopped; PostgreSQL: pg_restore)", restoreVerb},
+        {"restore", "restore FILE  (SQLite, refused while a server runs on the folder; PostgreSQL: pg_restore)",
+         restoreVerb},
     };
     return list;
 }

@@ -11,7 +11,8 @@
 //   card print LOGIN                               (prints the new card code)
 //   set daily-cap-staff|daily-cap-kiosk|id-codes VALUE
 //   year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]
-//   backup FILE / restore FILE                     (SQLite; PostgreSQL uses pg_dump / pg_restore)
+//   backup FILE / restore FILE                     (SQLite, with the folder's certificates; PostgreSQL
+//                                                   uses pg_dump / pg_restore)
 
 #include <QString>
 #include <QStringList>

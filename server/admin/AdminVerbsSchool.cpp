@@ -176,7 +176,8 @@ int restoreVerb(Context& c, const QStringList& a) {
     }
     if (auto e = restoreFiles(c.dataDir, files)) return fail(c, *e);
     createSchema(c.db()); // a backup of an older build comes up to this one's schema
-    out(c) << "restored from " << a[0] << "; start the server on " << c.dataDir << "\n";
+    out(c) << "restored from " << a[0] << " (the store and " << files.size()
+           << " certificate and key files); start the server on " << c.dataDir << "\n";
     return 0;
 }
 } // namespace adminverbs

@@ -54,8 +54,9 @@ const Verb kVerbs[] = {
      administration},
     {"year-end", "[--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]",
      "move every class up a grade and archive the leavers", administration},
-    {"backup", "FILE", "copy the SQLite store while the server runs (PostgreSQL: pg_dump)", administration},
-    {"restore", "FILE", "replace the SQLite store with a backup; server stopped (PostgreSQL: pg_restore)",
+    {"backup", "FILE", "copy the SQLite store and its certificates while the server runs (PostgreSQL: pg_dump)",
+     administration},
+    {"restore", "FILE", "replace the store and certificates with a backup's; server stopped (PostgreSQL: pg_restore)",
      administration},
 };
 } // namespace

@@ -22,7 +22,8 @@ std::optional<QString> FolderLock::take(const QString& dataDir, Mode mode) {
     if (::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int e = errno;
         ::close(fd);
-        if (e != EWOULDBLOCK) return QStringLiteral("cannot lock %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(e)));
+        if (e != EWOULDBLOCK)
+            return QStringLiteral("cannot lock %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(e)));
         return mode == Mode::Shared ? QStringLiteral("a restore is under way in %1").arg(dataDir)
                                     : QStringLiteral("a server is running on %1; stop it first").arg(dataDir);
     }
