@@ -139,9 +139,9 @@ class TestServerCli : public QObject {
     }
 
     // A restore beside a running server is refused and changes nothing; with the server stopped
-    // it replaces the store. A backup carries the data folder's certificates and keys too, so a
-    // server restored into a fresh folder serves the certificate the apps already trust; a backup
-    // of the store alone, as older builds made, still restores.
+    // (or killed) it replaces the store. A backup carries the data folder's certificates and keys,
+    // so a server restored into a fresh folder serves the certificate the apps already trust; a
+    // backup of the store alone, as older builds made, still restores.
     void restoreWholeServer() {
         const QString data = dir.path(); // the demo school the first test served
         const QString store = QDir(data).filePath(QStringLiteral("schoolgems.sqlite"));
@@ -174,7 +174,10 @@ class TestServerCli : public QObject {
         Running moved = launch(fresh.path());
         QVERIFY(moved.https > 0);
         QCOMPARE(studentCount(moved.https, ca), 60); // verified against the original CA
-        QCOMPARE(stop(moved), 0);
+        // A server that dies leaves no lock behind.
+        ::kill(pid_t(moved.p->processId()), SIGKILL);
+        QVERIFY(moved.p->waitForFinished(30000));
+        QCOMPARE(verb(fresh.path(), {"restore", backup}), 0);
 
         const QString plain = dir.filePath(QStringLiteral("store-only.sqlite"));
         QCOMPARE(store::backupSqlite(store, plain), std::nullopt); // no files carried: a plain SQLite copy
