@@ -80,7 +80,7 @@ std::optional<QString> SchoolServer::start() {
     // process creates is its user's alone.
     ::umask(077);
     if (!QDir().mkpath(o.dataDir)) return QStringLiteral("cannot create the data folder ") + o.dataDir;
-    // Held while this process lives: a restore refuses to replace the store under it.
+    // Held until this server is gone: a restore refuses to replace the store under it.
     if (auto err = d->folderLock.take(o.dataDir, FolderLock::Mode::Shared)) return err;
     const QDir dir(o.dataDir);
     Deployment::install(o.settings); // the cipher reads the passphrase and IV from here
