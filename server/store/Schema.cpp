@@ -175,6 +175,10 @@ CREATE OR REPLACE TRIGGER users_changed AFTER INSERT OR UPDATE OR DELETE OR TRUN
 CREATE OR REPLACE TRIGGER classes_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON classes FOR EACH STATEMENT EXECUTE FUNCTION sg_store_changed();
 SELECT pg_notify('sg_store_changed', '');
 )sql"},
+    // A student an administrator keeps off every ranking but their own.
+    {6, R"sql(
+ALTER TABLE users ADD COLUMN off_rankings INTEGER NOT NULL DEFAULT 0;
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

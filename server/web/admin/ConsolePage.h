@@ -256,6 +256,8 @@ void reportsCsv(Ctx& c);
 void auditGet(Ctx& c);
 void settingsGet(Ctx& c);
 void settingsPost(Ctx& c);
+void rankingsPost(Ctx& c);
+void rankingStudentPost(Ctx& c);
 void yearGet(Ctx& c);
 void yearPost(Ctx& c);
 } // namespace console

@@ -58,6 +58,8 @@ const Route kRoutes[] = {
     {"/admin/year", true, Need::Administrator, yearPost},
     {"/admin/settings", false, Need::Administrator, settingsGet},
     {"/admin/settings", true, Need::Administrator, settingsPost},
+    {"/admin/rankings", true, Need::Administrator, rankingsPost},
+    {"/admin/rankings/student", true, Need::Administrator, rankingStudentPost},
 };
 } // namespace
 
