@@ -29,8 +29,8 @@ RankingRules rankingRules(Db& db) {
     // An unreadable stored value falls back to the default, which is what every school had before.
     r.names = rankingNamesFrom(setting(db, QStringLiteral("rankings_names"), QStringLiteral("full")))
                   .value_or(RankingNames::Full);
-    r.rows = int(std::clamp<qint64>(setting(db, QStringLiteral("rankings_rows"), QStringLiteral("0")).toLongLong(), 0,
-                                    1000000));
+    r.rows = int(
+        std::clamp<qint64>(setting(db, QStringLiteral("rankings_rows"), QStringLiteral("0")).toLongLong(), 0, 1000000));
     return r;
 }
 
@@ -50,8 +50,8 @@ QList<User> rankedStudents(Db& db, const QString& school, const QString& grade, 
 std::optional<QString> setOnRankings(Db& db, const QString& school, const QString& login, bool on,
                                      const QString& actor) {
     Db::Transaction tx(db);
-    const Row u = db.one("SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2 AND identity > 2",
-                         {school, login});
+    const Row u =
+        db.one("SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2 AND identity > 2", {school, login});
     if (u.isEmpty()) return QStringLiteral("there is no student %1").arg(login);
     db.run("UPDATE users SET off_rankings = ?2 WHERE id = ?1", {u[0], on ? 0 : 1});
     audit(db, actor, QStringLiteral("rankings"), login + (on ? QStringLiteral(" on") : QStringLiteral(" off")));
