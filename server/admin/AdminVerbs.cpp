@@ -23,7 +23,10 @@ const QList<Verb>& all() {
          adminVerb},
         {"account", "account disable|enable LOGIN | account rankings LOGIN on|off", accountVerb},
         {"import-roster", "import-roster FILE.csv [--dry-run]", importVerb},
-        {"export", "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE]", exportVerb},
+        {"export",
+         "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE] | export student LOGIN --out "
+         "FILE.zip",
+         exportVerb},
         {"order", "order hand-over|cancel ID --by LOGIN", orderVerb},
         {"award", "award reverse ID --by LOGIN --reason TEXT", awardVerb},
         {"card", "card print LOGIN", cardVerb},
@@ -31,6 +34,7 @@ const QList<Verb>& all() {
          "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off | set rankings-names full|initials|own-class | "
          "set rankings-rows N",
          setVerb},
+        {"purge-leavers", "purge-leavers --left-before YYYY-MM-DD [--dry-run]", purgeVerb},
         {"year-end", "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", yearVerb},
         {"backup", "backup FILE  (SQLite; PostgreSQL: pg_dump)", backupVerb},
         {"restore", "restore FILE  (SQLite, with the server stopped; PostgreSQL: pg_restore)", restoreVerb},
