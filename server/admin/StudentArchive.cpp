@@ -40,11 +40,10 @@ QByteArray csvFile(const store::ExportTable& t) {
 }
 
 QByteArray readme(const QString& login, const QList<store::ExportTable>& tables) {
-    QString s = QStringLiteral(
-                    "What the school's reward scheme holds about %1, as of %2.\n"
-                    "以下是學校獎勵計劃於 %2 所持有關於 %1 的全部資料。\n\n"
-                    "Each file is a table, in CSV (UTF-8) that a spreadsheet opens:\n"
-                    "每個檔案是一個表格（CSV，UTF-8 編碼），可用試算表開啟：\n\n")
+    QString s = QStringLiteral("What the school's reward scheme holds about %1, as of %2.\n"
+                               "以下是學校獎勵計劃於 %2 所持有關於 %1 的全部資料。\n\n"
+                               "Each file is a table, in CSV (UTF-8) that a spreadsheet opens:\n"
+                               "每個檔案是一個表格（CSV，UTF-8 編碼），可用試算表開啟：\n\n")
                     .arg(login, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     const QList<QPair<const char*, const char*>> about = {
         {"the account: names, class, gem counts 帳戶：姓名、班別、寶石數目", "account.csv"},
@@ -58,7 +57,10 @@ QByteArray readme(const QString& login, const QList<store::ExportTable>& tables)
     for (const store::ExportTable& t : tables)
         for (const auto& [text, file] : about)
             if (t.file == QLatin1String(file))
-                s += QStringLiteral("- %1 (%2 rows 行): %3\n").arg(t.file).arg(t.rows.size()).arg(QString::fromUtf8(text));
+                s += QStringLiteral("- %1 (%2 rows 行): %3\n")
+                         .arg(t.file)
+                         .arg(t.rows.size())
+                         .arg(QString::fromUtf8(text));
     return s.toUtf8();
 }
 

@@ -22,8 +22,8 @@ ExportTable table(Db& db, const QString& file, const QStringList& header, const 
 } // namespace
 
 QList<ExportTable> studentTables(Db& db, const QString& school, const QString& login) {
-    const Row u = db.one("SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2 AND identity > 2",
-                         {school, login});
+    const Row u =
+        db.one("SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2 AND identity > 2", {school, login});
     if (u.isEmpty()) return {};
     const QString id = u[0].toString();
     QList<ExportTable> out;
@@ -35,8 +35,8 @@ QList<ExportTable> studentTables(Db& db, const QString& school, const QString& l
                  "FROM users u LEFT JOIN classes c ON c.code = u.class_code WHERE u.id = ?1",
                  {id});
     out << table(db, QStringLiteral("records.csv"),
-                 {"id", "at", "title", "message", "responsibility", "etiquette", "academics", "co_curriculars", "health",
-                  "source", "given_by"},
+                 {"id", "at", "title", "message", "responsibility", "etiquette", "academics", "co_curriculars",
+                  "health", "source", "given_by"},
                  "SELECT r.id, r.at, r.title_en, r.message, r.g0, r.g1, r.g2, r.g3, r.g4, r.source, "
                  "COALESCE(s.name_en, '') FROM records r LEFT JOIN users s ON s.id = r.awarded_by "
                  "WHERE r.user_id = ?1 ORDER BY r.id",

@@ -21,7 +21,7 @@ struct ExportTable {
 QList<ExportTable> studentTables(Db& db, const QString& school, const QString& login);
 
 struct PurgeResult {
-    QStringList accounts; // "id (left at)" of each account forgotten, or that would be
+    QStringList accounts;   // "id (left at)" of each account forgotten, or that would be
     bool logCleared = true; // SQLite: whether the log holding the old pages could be emptied
 };
 // Accounts disabled at a year end before `leftBefore` (YYYY-MM-DD): their names, login, class

@@ -64,6 +64,38 @@ class TestServerPrivacy : public QObject, public AdminEnv {
         s.demo = true;
         SG_START_SERVER(s);
         openStore();
+        verb->secrets = QStringList{QStringLiteral("head-password-1")};
+        QCOMPARE((*verb)({"admin", "add", "head"}), 0);
+        passwords.insert(QStringLiteral("head"), QStringLiteral("head-password-1"));
+        passwords.insert(QStringLiteral("teacher01"), QStringLiteral("gems-demo"));
+    }
+
+    // The notice is the school's, for anyone to read, and every page links to it.
+    void privacyNotice() {
+        const Browser nobody{s, {}, {}};
+        HttpAnswer a = nobody.get("/privacy");
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.contains("id=\"privacy-link\"") && a.body.contains("family"));
+        const Browser head = browserOf(QStringLiteral("head"));
+        QCOMPARE(browserOf(QStringLiteral("teacher01")).get("/admin/privacy").status, 403);
+        QVERIFY(head.get("/admin/").body.contains("id=\"privacy-link\""));
+        QCOMPARE(head.post("/admin/privacy",
+                           {{"notice_en", "We keep <little>.\n\nAsk us."}, {"notice_tc", "我們只保存少量資料。"}})
+                     .status,
+                 200);
+        a = nobody.get("/privacy");
+        QVERIFY2(a.body.contains("<p>We keep &lt;little&gt;.</p>") && a.body.contains("<p>Ask us.</p>"),
+                 a.body.constData());
+        QVERIFY(a.body.contains("我們只保存少量資料。"));
+        // The archive from the console, as the verb makes it.
+        const auto r =
+            head.client()->Post("/admin/privacy/student.zip", head.headers(),
+                                httplib::Params{{"login", "student02"}, {"csrf", head.csrf().toStdString()}});
+        QVERIFY(r);
+        QCOMPARE(r->status, 200);
+        QCOMPARE(QString::fromStdString(r->get_header_value("Content-Type")), QStringLiteral("application/zip"));
+        QVERIFY(unzip(QByteArray::fromStdString(r->body)).contains(QStringLiteral("records.csv")));
+        QCOMPARE(head.post("/admin/privacy/student.zip", {{"login", "teacher01"}}).status, 404);
     }
 
     void archiveHoldsWhatTheStoreHolds() {
@@ -139,8 +171,18 @@ class TestServerPrivacy : public QObject, public AdminEnv {
         QVERIFY(everyRowAsText().contains(leavers[0][2].toString()));
         QCOMPARE((*verb)({"purge-leavers", "--left-before", "yesterday"}), 2);
 
-        QCOMPARE((*verb)({"purge-leavers", "--left-before", tomorrow}), 0);
-        QVERIFY2(verb->outText.contains("20 leavers' names forgotten"), qPrintable(verb->outText));
+        // The console lists them first and goes on only with their number typed back.
+        const Browser head = browserOf(QStringLiteral("head"));
+        HttpAnswer a = head.post("/admin/privacy/purge", {{"left_before", tomorrow.toStdString()}});
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.contains("Type 20 to confirm"));
+        QVERIFY(a.body.contains(leavers[0][0].toByteArray() + " (left "));
+        QCOMPARE(head.post("/admin/privacy/purge", {{"left_before", tomorrow.toStdString()}, {"confirm", "19"}}).status,
+                 400);
+        QVERIFY(everyRowAsText().contains(leavers[0][2].toString()));
+        a = head.post("/admin/privacy/purge", {{"left_before", tomorrow.toStdString()}, {"confirm", "20"}});
+        QCOMPARE(a.status, 200);
+        QVERIFY2(a.body.contains("20 leavers&apos; names forgotten"), a.body.constData());
         const QString all = everyRowAsText();
         QByteArray file;
         if (db->kind() == Db::Kind::Sqlite)
