@@ -43,5 +43,7 @@ int yearVerb(Context& c, const QStringList& words);
 QString sqliteFile(const Context& c);
 int backupVerb(Context& c, const QStringList& a);
 int restoreVerb(Context& c, const QStringList& a);
+int studentExportVerb(Context& c, const QStringList& words);
+int purgeVerb(Context& c, const QStringList& words);
 
 } // namespace adminverbs

@@ -21,13 +21,20 @@ const QList<Verb>& all() {
     static const QList<Verb> list = {
         {"admin", "admin add LOGIN [--name-en N] [--name-tc N] | admin reset-password LOGIN  (password on stdin)",
          adminVerb},
-        {"account", "account disable|enable LOGIN", accountVerb},
+        {"account", "account disable|enable LOGIN | account rankings LOGIN on|off", accountVerb},
         {"import-roster", "import-roster FILE.csv [--dry-run]", importVerb},
-        {"export", "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE]", exportVerb},
+        {"export",
+         "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE] | export student LOGIN --out "
+         "FILE.zip",
+         exportVerb},
         {"order", "order hand-over|cancel ID --by LOGIN", orderVerb},
         {"award", "award reverse ID --by LOGIN --reason TEXT", awardVerb},
         {"card", "card print LOGIN", cardVerb},
-        {"set", "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off", setVerb},
+        {"set",
+         "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off | set rankings-names full|initials|own-class | "
+         "set rankings-rows N",
+         setVerb},
+        {"purge-leavers", "purge-leavers --left-before YYYY-MM-DD [--dry-run]", purgeVerb},
         {"year-end", "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", yearVerb},
         {"backup", "backup FILE  (SQLite; PostgreSQL: pg_dump)", backupVerb},
         {"restore", "restore FILE  (SQLite, refused while a server runs on the folder; PostgreSQL: pg_restore)",

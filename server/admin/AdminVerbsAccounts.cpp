@@ -1,5 +1,6 @@
 #include "admin/AdminVerbKit.h"
 
+#include "store/StoreRankings.h"
 #include "store/StoreSchool.h"
 
 namespace adminverbs {
@@ -27,8 +28,16 @@ int adminVerb(Context& c, const QStringList& words) {
 }
 
 int accountVerb(Context& c, const QStringList& a) {
+    if (a.size() == 3 && a[0] == QLatin1String("rankings") &&
+        (a[2] == QLatin1String("on") || a[2] == QLatin1String("off"))) {
+        if (auto e = store::setOnRankings(c.db(), c.school, a[1], a[2] == QLatin1String("on"),
+                                          QStringLiteral("command line")))
+            return fail(c, *e);
+        out(c) << a[1] << (a[2] == QLatin1String("on") ? " is on the rankings\n" : " is kept off the rankings\n");
+        return 0;
+    }
     if (a.size() != 2 || (a[0] != QLatin1String("disable") && a[0] != QLatin1String("enable")))
-        return bad(c, "account disable|enable LOGIN");
+        return bad(c, "account disable|enable LOGIN | account rankings LOGIN on|off");
     if (auto e = store::setDisabled(c.db(), c.school, a[1], a[0] == QLatin1String("disable"),
                                     QStringLiteral("command line"))) {
         return fail(c, *e);
@@ -75,7 +84,8 @@ int cardVerb(Context& c, const QStringList& a) {
 }
 
 int setVerb(Context& c, const QStringList& a) {
-    const char* usage = "set daily-cap-staff|daily-cap-kiosk N (0: none) | set id-codes on|off";
+    const char* usage = "set daily-cap-staff|daily-cap-kiosk N (0: none) | set id-codes on|off | "
+                        "set rankings-names full|initials|own-class | set rankings-rows N (0: all)";
     if (a.size() != 2) return bad(c, usage);
     bool num = false;
     const qint64 n = a[1].toLongLong(&num);
@@ -85,6 +95,11 @@ int setVerb(Context& c, const QStringList& a) {
                           a[0] == QLatin1String("daily-cap-staff") ? QStringLiteral("daily_cap_staff")
                                                                    : QStringLiteral("daily_cap_kiosk"),
                           QString::number(n));
+    } else if (a[0] == QLatin1String("rankings-names") && store::rankingNamesFrom(a[1])) {
+        store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("rankings_names"), a[1]);
+    } else if (a[0] == QLatin1String("rankings-rows")) {
+        if (!num || n < 0 || n > 1000000) return bad(c, usage);
+        store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("rankings_rows"), QString::number(n));
     } else if (a[0] == QLatin1String("id-codes") && (a[1] == QLatin1String("on") || a[1] == QLatin1String("off"))) {
         store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("id_codes"), a[1]);
     } else {

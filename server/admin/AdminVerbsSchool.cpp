@@ -10,6 +10,7 @@
 
 namespace adminverbs {
 int exportVerb(Context& c, const QStringList& words) {
+    if (!words.isEmpty() && words[0] == QLatin1String("student")) return studentExportVerb(c, words.mid(1));
     QStringList a = words;
     const char* usage = "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE]";
     const QString from = takeOption(a, "--from").value_or(QString());

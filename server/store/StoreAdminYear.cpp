@@ -1,5 +1,6 @@
 #include "store/StoreAdmin.h"
 
+#include "api/Protocol.h"
 #include "store/Db.h"
 
 #include <QRegularExpression>
@@ -92,7 +93,7 @@ YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, 
     for (const auto& [ids, m] : plan) {
         if (m->toClass.isEmpty()) {
             for (const QString& id : ids) {
-                db.run("UPDATE users SET disabled = 1 WHERE id = ?1", {id});
+                db.run("UPDATE users SET disabled = 1, left_at = ?2 WHERE id = ?1", {id, nowText()});
                 db.run("DELETE FROM sessions WHERE user_id = ?1", {id});
             }
             continue;

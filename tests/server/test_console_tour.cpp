@@ -106,6 +106,10 @@ class TestConsoleTour : public QObject {
                                << "audit";
         QTest::newRow("year") << "/admin/year"
                               << "year";
+        QTest::newRow("privacy") << "/admin/privacy"
+                                 << "purge";
+        QTest::newRow("privacy notice") << "/privacy"
+                                        << "privacy-en";
     }
     void pages() {
         QFETCH(QString, path);

@@ -4,6 +4,8 @@
 #include "EndpointTable.h"
 #include "test_server_admin_env.h"
 
+#include "store/StoreRankings.h"
+
 class TestServerAdminConsole : public QObject, public AdminEnv {
     Q_OBJECT
 
@@ -262,6 +264,32 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QCOMPARE(gemsOf(QStringLiteral("bob"))[0], before[0] + 5);
         QCOMPARE((*verb)({"set", "daily-cap-staff", "0"}), 0);
         QCOMPARE(award(3).status, 200);
+    }
+
+    // The rankings' choices, from the console and the verbs, land in the store the ranking
+    // answers read; bad values change nothing.
+    void rankingChoices() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        QCOMPARE(
+            browserOf(QStringLiteral("mrwu")).post("/admin/rankings", {{"names", "initials"}, {"rows", "3"}}).status,
+            403);
+        QCOMPARE(head.post("/admin/rankings", {{"names", "everyone"}, {"rows", "3"}}).status, 400);
+        QCOMPARE(head.post("/admin/rankings", {{"names", "initials"}, {"rows", "-1"}}).status, 400);
+        QCOMPARE(store::rankingRules(*db).names, store::RankingNames::Full);
+        QCOMPARE(head.post("/admin/rankings", {{"names", "own-class"}, {"rows", "10"}}).status, 200);
+        QCOMPARE(store::rankingRules(*db).names, store::RankingNames::OwnClass);
+        QCOMPARE(store::rankingRules(*db).rows, 10);
+        QCOMPARE(head.post("/admin/rankings/student", {{"login", "amy"}, {"on_boards", "off"}}).status, 200);
+        QVERIFY(!store::isOnRankings(*db, s.school(), idOf(QStringLiteral("amy"))));
+        QCOMPARE(head.post("/admin/rankings/student", {{"login", "mrwu"}, {"on_boards", "off"}}).status, 400);
+        QCOMPARE((*verb)({"account", "rankings", "amy", "on"}), 0);
+        QVERIFY(store::isOnRankings(*db, s.school(), idOf(QStringLiteral("amy"))));
+        QCOMPARE((*verb)({"set", "rankings-names", "everyone"}), 2);
+        QCOMPARE((*verb)({"set", "rankings-names", "full"}), 0);
+        QCOMPARE((*verb)({"set", "rankings-rows", "0"}), 0);
+        QCOMPARE(store::rankingRules(*db).names, store::RankingNames::Full);
+        QCOMPARE(store::rankingRules(*db).rows, 0);
+        auditHolds({"rankings", "setting"});
     }
 
     void auditTrail() { auditHolds({"reward"}); }

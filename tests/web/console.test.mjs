@@ -37,6 +37,8 @@ const PAGES = [
   ['settings', '/admin/settings', '#settings', false],
   ['audit', '/admin/audit', '#audit', false],
   ['year', '/admin/year', '#year', false],
+  ['privacy', '/admin/privacy', '#purge', false],
+  ['privacy-notice', '/privacy', '#privacy-en', true],
 ];
 
 async function signedIn(vp, account, password) {

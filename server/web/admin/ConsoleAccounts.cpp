@@ -76,6 +76,7 @@ void home(Ctx& c) {
         {"settings", "/admin/settings", "Limits and settings", "上限及設定", true},
         {"year", "/admin/year", "School year", "學年", true},
         {"audit", "/admin/audit", "Audit trail", "審計紀錄", true},
+        {"privacy", "/admin/privacy", "Privacy", "私隱", true},
     };
     Data pages = web::list();
     for (const Link& l : links) {

@@ -256,6 +256,12 @@ void reportsCsv(Ctx& c);
 void auditGet(Ctx& c);
 void settingsGet(Ctx& c);
 void settingsPost(Ctx& c);
+void rankingsPost(Ctx& c);
+void rankingStudentPost(Ctx& c);
+void privacyGet(Ctx& c);
+void privacyPost(Ctx& c);
+void privacyStudentZip(Ctx& c);
+void privacyPurge(Ctx& c);
 void yearGet(Ctx& c);
 void yearPost(Ctx& c);
 } // namespace console

@@ -9,6 +9,7 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "store/StoreRankings.h"
 #include "web/Page.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -40,6 +41,30 @@ void settingsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
                    QStringLiteral("學生編號及登入名稱亦可作學生證掃描"),
                    store::setting(c.db, QStringLiteral("id_codes"), QStringLiteral("on")) != QLatin1String("off"))
             .done());
+    const store::RankingRules rules = store::rankingRules(c.db);
+    p.forms.push_back(
+        saveForm("rankings", "/admin/rankings", QStringLiteral("Rankings"), QStringLiteral("排名"),
+                 QStringLiteral(
+                     "What students' phones receive about other students on a ranking. Each student always "
+                     "sees their own row in full. 學生手機在排名中收到其他學生的資料；學生本人的一行必定完整顯示。"))
+            .select("names", QStringLiteral("Other students' names"), QStringLiteral("其他學生的姓名"),
+                    {{"full", QStringLiteral("Full names, class and number 全名、班別及學號")},
+                     {"initials", QStringLiteral("Initials and surname only 只顯示姓氏及首字母")},
+                     {"own-class", QStringLiteral("Full names of classmates only 只顯示同班同學全名")}},
+                    store::rankingNamesText(rules.names))
+            .text("rows", QStringLiteral("Rows on a ranking (0: all)"), QStringLiteral("排名顯示行數（0 即全部）"),
+                  QString::number(rules.rows), "number", true)
+            .done());
+    p.forms.push_back(Form("off_boards", "/admin/rankings/student", true, QStringLiteral("A student off the rankings"),
+                           QStringLiteral("不在排名中顯示的學生"), QStringLiteral("Save"), QStringLiteral("儲存"))
+                          .note(QStringLiteral("A student kept off appears on no other student's ranking and still "
+                                               "sees their own place. 被隱藏的學生不會出現在其他學生的排名中，"
+                                               "但仍可看到自己的名次。"))
+                          .text("login", QStringLiteral("Login"), QStringLiteral("登入名稱"), {}, "text", true)
+                          .select("on_boards", QStringLiteral("On the rankings"), QStringLiteral("在排名中顯示"),
+                                  {{"off", QStringLiteral("Keep off 隱藏")}, {"on", QStringLiteral("Show 顯示")}},
+                                  QStringLiteral("off"))
+                          .done());
     sendPage(c.req, c.res, c.who, QStringLiteral("Limits and settings"), QStringLiteral("上限及設定"), p, msg, status);
 }
 
@@ -210,6 +235,32 @@ void settingsPost(Ctx& c) {
     store::setSetting(c.db, c.who.user.id, QStringLiteral("daily_cap_kiosk"), QString::number(kiosk));
     store::setSetting(c.db, c.who.user.id, QStringLiteral("id_codes"),
                       field(c.req, "id_codes") == QLatin1String("1") ? QStringLiteral("on") : QStringLiteral("off"));
+    settingsPage(c, doneMsg(QStringLiteral("Settings saved"), QStringLiteral("設定已儲存")));
+}
+
+void rankingStudentPost(Ctx& c) {
+    const QString login = field(c.req, "login").trimmed();
+    const bool on = field(c.req, "on_boards") == QLatin1String("on");
+    if (store::setOnRankings(c.db, c.school, login, on, c.who.user.id))
+        return settingsPage(c, errorMsg(QStringLiteral("There is no student %1. 沒有此學生。").arg(login)), 400);
+    settingsPage(c, doneMsg(on ? QStringLiteral("%1 is on the rankings").arg(login)
+                               : QStringLiteral("%1 is kept off the rankings").arg(login),
+                            on ? QStringLiteral("%1 會在排名中顯示").arg(login)
+                               : QStringLiteral("%1 不會在排名中顯示").arg(login)));
+}
+
+void rankingsPost(Ctx& c) {
+    bool num = false;
+    const qint64 rows = field(c.req, "rows").toLongLong(&num);
+    const auto names = store::rankingNamesFrom(field(c.req, "names"));
+    if (!names || !num || rows < 0 || rows > 1000000)
+        return settingsPage(
+            c,
+            errorMsg(QStringLiteral("Choose how names show, and rows as a whole number from 0. 請選擇姓名顯示方式，"
+                                    "行數須為由0起的整數。")),
+            400);
+    store::setSetting(c.db, c.who.user.id, QStringLiteral("rankings_names"), store::rankingNamesText(*names));
+    store::setSetting(c.db, c.who.user.id, QStringLiteral("rankings_rows"), QString::number(rows));
     settingsPage(c, doneMsg(QStringLiteral("Settings saved"), QStringLiteral("設定已儲存")));
 }
 

@@ -58,6 +58,12 @@ const Route kRoutes[] = {
     {"/admin/year", true, Need::Administrator, yearPost},
     {"/admin/settings", false, Need::Administrator, settingsGet},
     {"/admin/settings", true, Need::Administrator, settingsPost},
+    {"/admin/rankings", true, Need::Administrator, rankingsPost},
+    {"/admin/rankings/student", true, Need::Administrator, rankingStudentPost},
+    {"/admin/privacy", false, Need::Administrator, privacyGet},
+    {"/admin/privacy", true, Need::Administrator, privacyPost},
+    {"/admin/privacy/student.zip", true, Need::Administrator, privacyStudentZip},
+    {"/admin/privacy/purge", true, Need::Administrator, privacyPurge},
 };
 } // namespace
 
