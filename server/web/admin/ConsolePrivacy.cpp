@@ -23,21 +23,22 @@ void privacyPage(Ctx& c, std::optional<Data> msg, Page p = {}, int status = 200,
             .area("notice_en", QStringLiteral("English"), QStringLiteral("英文"), n.en)
             .area("notice_tc", QStringLiteral("Chinese"), QStringLiteral("中文"), n.tc)
             .done());
-    p.forms.push_back(Form("student_data", "/admin/privacy/student.zip", true,
-                           QStringLiteral("What the school holds about one student"),
-                           QStringLiteral("學校持有關於一名學生的資料"), QStringLiteral("Download"),
-                           QStringLiteral("下載"))
-                          .note(QStringLiteral("One archive: the account, records, orders, plans, kiosk scans and audit "
-                                               "rows, as spreadsheets. 一個壓縮檔：帳戶、紀錄、訂單、計劃、自助站掃描及審計紀錄。"))
-                          .text("login", QStringLiteral("Login"), QStringLiteral("登入名稱"), {}, "text", true)
-                          .done());
+    p.forms.push_back(
+        Form("student_data", "/admin/privacy/student.zip", true,
+             QStringLiteral("What the school holds about one student"), QStringLiteral("學校持有關於一名學生的資料"),
+             QStringLiteral("Download"), QStringLiteral("下載"))
+            .note(QStringLiteral("One archive: the account, records, orders, plans, kiosk scans and audit "
+                                 "rows, as spreadsheets. 一個壓縮檔：帳戶、紀錄、訂單、計劃、自助站掃描及審計紀錄。"))
+            .text("login", QStringLiteral("Login"), QStringLiteral("登入名稱"), {}, "text", true)
+            .done());
     p.forms.push_back(
         Form("purge", "/admin/privacy/purge", true, QStringLiteral("Forget leavers' names"),
              QStringLiteral("刪除離校學生姓名"), QStringLiteral("Go on"), QStringLiteral("繼續"))
-            .note(QStringLiteral("Students who left at a year end before the date lose their names, login, class number, "
-                                 "pictures and plans; their gem records stay, so reports still add up. The first step "
-                                 "only lists them. 於該日期前的學年結束時離校的學生，其姓名、登入名稱、學號、圖片及計劃"
-                                 "會被刪除；寶石紀錄保留。第一步只會列出名單。"))
+            .note(
+                QStringLiteral("Students who left at a year end before the date lose their names, login, class number, "
+                               "pictures and plans; their gem records stay, so reports still add up. The first step "
+                               "only lists them. 於該日期前的學年結束時離校的學生，其姓名、登入名稱、學號、圖片及計劃"
+                               "會被刪除；寶石紀錄保留。第一步只會列出名單。"))
             .text("left_before", QStringLiteral("Left before"), QStringLiteral("離校日期早於"), date, "date", true)
             .text("confirm", QStringLiteral("Number of students, typed to confirm"),
                   QStringLiteral("輸入學生人數以確認"), confirm, "number")
@@ -62,11 +63,14 @@ void privacyPost(Ctx& c) {
 void privacyStudentZip(Ctx& c) {
     const QString login = field(c.req, "login").trimmed();
     const auto zip = archive::studentArchive(c.db, c.school, login);
-    if (!zip) return privacyPage(c, errorMsg(QStringLiteral("There is no student %1. 沒有此學生。").arg(login)), {}, 404);
+    if (!zip)
+        return privacyPage(c, errorMsg(QStringLiteral("There is no student %1. 沒有此學生。").arg(login)), {}, 404);
     store::audit(c.db, c.who.user.id, QStringLiteral("export student"), login);
     c.res.status = 200;
     c.res.set_header("Cache-Control", "no-store");
-    const QString name = QStringLiteral("student-%1.zip").arg(login).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    const QString name = QStringLiteral("student-%1.zip")
+                             .arg(login)
+                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     c.res.set_header("Content-Disposition", "attachment; filename=\"" + name.toStdString() + "\"");
     c.res.set_content(zip->constData(), std::size_t(zip->size()), "application/zip");
 }
@@ -85,13 +89,12 @@ void privacyPurge(Ctx& c) {
     if (confirm != QString::number(plan.accounts.size())) {
         for (const QString& a : plan.accounts)
             p.line(true, a);
-        return privacyPage(c,
-                           web::message(web::Msg::Note,
-                                        QStringLiteral("%1 leavers would be forgotten. Type %1 to confirm.")
-                                            .arg(plan.accounts.size()),
-                                        QStringLiteral("將刪除 %1 名離校學生的資料。請輸入 %1 以確認。")
-                                            .arg(plan.accounts.size())),
-                           p, confirm.isEmpty() ? 200 : 400, date);
+        return privacyPage(
+            c,
+            web::message(web::Msg::Note,
+                         QStringLiteral("%1 leavers would be forgotten. Type %1 to confirm.").arg(plan.accounts.size()),
+                         QStringLiteral("將刪除 %1 名離校學生的資料。請輸入 %1 以確認。").arg(plan.accounts.size())),
+            p, confirm.isEmpty() ? 200 : 400, date);
     }
     const store::PurgeResult r = store::purgeLeavers(c.db, c.school, date, false, c.who.user.id);
     for (const QString& a : r.accounts)
