@@ -77,7 +77,7 @@ Reply SchoolServer::Impl::dispatch(const ServedEndpoint& e, const httplib::Reque
           session ? &*session : nullptr,
           {},
           QString::fromStdString(req.get_header_value("Idempotency-Key")),
-          QString::fromStdString(Listener::clientAddress(req))};
+          QString::fromStdString(Listener::clientAddress(req, o.trustedProxies))};
     Reply r = api::run(e, c, f);
     setCookie = c.setCookie;
     return r;
@@ -158,7 +158,7 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
         s.Post(routes::literal(relayPath.toStdString()),
                [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
     if (!secure) return;
-    web::serveSignIn(s, *db, sessions, throttle, o.settings);
+    web::serveSignIn(s, *db, sessions, throttle, o.settings, o.trustedProxies);
     web::Pages pages(s, sessions, o.settings);
     serveWeb(s, pages, *db, o.settings);
     console::serveConsole(pages, *db, sessions, o.settings.school_id);

@@ -79,7 +79,7 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
 }
 
 void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<PageRule>& list, const QString& school,
-            const httplib::Request& req, httplib::Response& res) {
+            const QList<QHostAddress>& trusted, const httplib::Request& req, httplib::Response& res) {
     const QString next = web::param(req, "next");
     const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
     if (cookie.isEmpty() || !sameToken(web::param(req, "csrf"), Sessions::csrfFor(cookie)))
@@ -90,7 +90,7 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
     const QString name = web::param(req, "user_name");
     using Outcome = store::PasswordCheck::Outcome;
     const store::PasswordCheck check = store::signIn(db, &throttle, school, name, web::param(req, "user_password"),
-                                                     QString::fromStdString(Listener::clientAddress(req)));
+                                                     QString::fromStdString(Listener::clientAddress(req, trusted)));
     if (check.outcome == Outcome::Overlong)
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     if (check.outcome == Outcome::Braked) return signInPage(res, 429, next, LoginThrottle::refusal(check.wait));
@@ -180,10 +180,10 @@ void web::Pages::add(bool post, const std::string& path, Handler h) {
 }
 
 void web::serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
-                      const DeploymentSettings& settings) {
+                      const DeploymentSettings& settings, const QList<QHostAddress>& trustedProxies) {
     s.Post(routes::literal(kSignInPath),
-           [&db, &sessions, &throttle, list = pageRules(settings),
-            school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
-               signIn(db, sessions, throttle, list, school, req, res);
+           [&db, &sessions, &throttle, list = pageRules(settings), school = settings.school_id,
+            trusted = trustedProxies](const httplib::Request& req, httplib::Response& res) {
+               signIn(db, sessions, throttle, list, school, trusted, req, res);
            });
 }
