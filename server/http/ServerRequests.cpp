@@ -44,16 +44,6 @@ void answer(httplib::Response& res, const Reply& r, AnswerKind kind) {
         sendText(res, 200, json.toUtf8(), "application/json; charset=utf-8");
 }
 
-// A browser says which page a request comes from; a page of another site must not act with the
-// user's cookie. The app sends neither header, so nothing it sends is refused here.
-bool fromAnotherSite(const httplib::Request& req, bool secure) {
-    if (QByteArray::fromStdString(req.get_header_value("Sec-Fetch-Site")).toLower() == "cross-site") return true;
-    if (!req.has_header("Origin")) return false;
-    const QByteArray origin = QByteArray::fromStdString(req.get_header_value("Origin")).toLower();
-    const QByteArray host = QByteArray::fromStdString(req.get_header_value("Host")).toLower();
-    return host.isEmpty() || origin != (secure ? "https://" : "http://") + host;
-}
-
 void logRequest(const std::string& path, bool secure, const QString& user, const QString& outcome) {
     serverlog::line(QStringLiteral("%1 %2 user=%3 %4")
                         .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), QString::fromStdString(path),

@@ -266,6 +266,67 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
 
     void auditTrail() { auditHolds({"reward"}); }
 
+    // A console form and a staff page's form with a valid token, sent the ways a page of another
+    // site can send them, or with the token where a link can carry it: refused, nothing changed.
+    void formsFromAnotherSiteAreRefused_data() {
+        QTest::addColumn<QByteArray>("page"); // "console" or "reward"
+        QTest::addColumn<QByteArray>("origin");
+        QTest::addColumn<QByteArray>("fetchSite");
+        QTest::addColumn<QByteArray>("token"); // where the form token goes: body, query, both (a wrong one in the body)
+        QTest::addColumn<int>("status");
+        for (const char* page : {"console", "reward"}) {
+            const QByteArray p(page);
+            QTest::addRow("%s, foreign origin", page)
+                << p << QByteArray("https://evil.example") << QByteArray() << QByteArray("body") << 403;
+            QTest::addRow("%s, null origin", page)
+                << p << QByteArray("null") << QByteArray() << QByteArray("body") << 403;
+            QTest::addRow("%s, cross-site fetch", page)
+                << p << QByteArray() << QByteArray("cross-site") << QByteArray("body") << 403;
+            QTest::addRow("%s, token in the query", page)
+                << p << QByteArray() << QByteArray() << QByteArray("query") << 403;
+            QTest::addRow("%s, token in the query, a wrong one in the body", page)
+                << p << QByteArray() << QByteArray() << QByteArray("both") << 403;
+            QTest::addRow("%s, same origin", page)
+                << p << QByteArray("self") << QByteArray("same-origin") << QByteArray("body") << 200;
+        }
+    }
+    void formsFromAnotherSiteAreRefused() {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, origin);
+        QFETCH(QByteArray, fetchSite);
+        QFETCH(QByteArray, token);
+        QFETCH(int, status);
+        const bool console = page == "console";
+        QCOMPARE((*verb)({"set", "daily-cap-staff", "0"}), 0); // whatever a row before left
+        const Browser b = browserOf(console ? QStringLiteral("head") : QStringLiteral("mrwu"));
+        const std::string wu = idOf(QStringLiteral("mrwu")).toStdString();
+        const std::string path = console
+                                     ? "/admin/settings"
+                                     : "/Reward/Admin_Reward_" + Deployment::current().app_code.toStdString() + ".html";
+        httplib::Params fields =
+            console ? httplib::Params{{"cap_staff", "7"}, {"cap_kiosk", "0"}, {"id_codes", "1"}}
+                    : httplib::Params{{"code", wu}, {"student", idOf(QStringLiteral("bob")).toStdString()},
+                                      {"g0", "1"},  {"g1", "0"},
+                                      {"g2", "0"},  {"g3", "0"},
+                                      {"g4", "0"},  {"title", "Reading"}};
+        const std::string csrf = b.csrf().toStdString();
+        if (token == "body") fields.emplace("csrf", csrf);
+        if (token == "both") fields.emplace("csrf", std::string(csrf.rbegin(), csrf.rend()));
+        const std::string query = token == "body" ? "" : "?csrf=" + csrf;
+        httplib::Headers h = b.headers();
+        if (origin == "self") origin = "https://127.0.0.1:" + QByteArray::number(s.server->httpsPort());
+        if (!origin.isEmpty()) h.emplace("Origin", origin.toStdString());
+        if (!fetchSite.isEmpty()) h.emplace("Sec-Fetch-Site", fetchSite.toStdString());
+        const auto before = std::make_pair(store::setting(*db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")),
+                                           gemsOf(QStringLiteral("bob")));
+        const auto r = b.client()->Post(path + query, h, fields);
+        QVERIFY(r);
+        QVERIFY2(r->status == status, r->body.c_str());
+        const auto after = std::make_pair(store::setting(*db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")),
+                                          gemsOf(QStringLiteral("bob")));
+        QCOMPARE(after != before, status == 200);
+    }
+
     // Text a spreadsheet would run as a formula, in each place it reaches a CSV export: there it
     // starts with ', numbers the server counted stay numbers, and every file starts with a BOM.
     void exportsDisarmFormulas() {
