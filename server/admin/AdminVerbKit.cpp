@@ -41,20 +41,6 @@ bool isDate(const QString& d) {
     return d.isEmpty() || re.match(d).hasMatch();
 }
 
-QString csv(const QString& v) {
-    if (!v.contains(QRegularExpression(QStringLiteral("[,\"\\r\\n]")))) return v;
-    QString q = v;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-QString csvLine(const QStringList& fields) {
-    QStringList q;
-    for (const QString& f : fields)
-        q << csv(f);
-    return q.join(QLatin1Char(',')) + QLatin1Char('\n');
-}
-
 std::optional<QString> newPassword(Context& c) {
     const auto pw = c.readSecret(QStringLiteral("New password: "));
     if (!pw) {

@@ -25,8 +25,6 @@ int fail(Context& c, const QString& what, const QStringList& details = {});
 std::optional<QString> takeOption(QStringList& args, const char* name);
 bool takeFlag(QStringList& args, const char* name);
 bool isDate(const QString& d);
-QString csv(const QString& v);
-QString csvLine(const QStringList& fields);
 std::optional<QString> newPassword(Context& c);
 std::optional<QString> staffId(Context& c, const QString& login);
 

@@ -1,10 +1,13 @@
 #include "admin/AdminVerbKit.h"
 
+#include "admin/Csv.h"
+
 #include "http/FolderLock.h"
 #include "http/Tls.h"
 #include "store/Schema.h"
 
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -21,32 +24,34 @@ int exportVerb(Context& c, const QStringList& words) {
     if (a[0] == QLatin1String("roster")) {
         data = roster::exportCsv(c.db(), c.school);
     } else if (a[0] == QLatin1String("awards")) {
-        QString s = csvLine({"id", "at", "student_id", "student", "class", "given_by", "source", "title", "g0", "g1",
-                             "g2", "g3", "g4", "reversed"});
+        csv::Writer w;
+        w.row(QList<csv::Cell>{"id", "at", "student_id", "student", "class", "given_by", "source", "title"}
+              << csv::gemColumns(c.db(), c.school) << csv::Cell("reversed"));
         store::AwardFilter f;
         f.from = from;
         f.to = to;
         f.limit = 100000000;
-        for (const store::Award& w : store::awards(c.db(), c.school, f))
-            s +=
-                csvLine({QString::number(w.id), w.at, w.studentId, w.studentName, w.className,
-                         w.giverName.isEmpty() ? w.giverId : w.giverName, w.source, w.title, QString::number(w.gems[0]),
-                         QString::number(w.gems[1]), QString::number(w.gems[2]), QString::number(w.gems[3]),
-                         QString::number(w.gems[4]), w.reversed ? QStringLiteral("yes") : QStringLiteral("no")});
-        data = s.toUtf8();
+        for (const store::Award& x : store::awards(c.db(), c.school, f))
+            w.row({csv::Cell::number(x.id), x.at, x.studentId, x.studentName, x.className,
+                   x.giverName.isEmpty() ? x.giverId : x.giverName, x.source, x.title, csv::Cell::number(x.gems[0]),
+                   csv::Cell::number(x.gems[1]), csv::Cell::number(x.gems[2]), csv::Cell::number(x.gems[3]),
+                   csv::Cell::number(x.gems[4]), x.reversed ? "yes" : "no"});
+        data = w.bytes();
     } else if (a[0] == QLatin1String("orders")) {
-        QString s =
-            csvLine({"id", "at", "class", "class_no", "login", "student", "product", "gems", "state", "state_at"});
+        csv::Writer w;
+        w.row({"id", "at", "class", "class_no", "login", "student", "product", "gems", "state", "state_at"});
         for (const char* state : {"", "handed", "cancelled"})
             for (const store::Order& o : store::orders(c.db(), c.school, QLatin1String(state), {}, from, to))
-                s += csvLine({QString::number(o.id), o.at, o.className, o.classNo, o.studentLogin, o.studentName,
-                              o.product, o.alloc, o.state.isEmpty() ? QStringLiteral("waiting") : o.state, o.stateAt});
-        data = s.toUtf8();
+                w.row({csv::Cell::number(o.id), o.at, o.className, o.classNo, o.studentLogin, o.studentName, o.product,
+                       o.alloc, o.state.isEmpty() ? QStringLiteral("waiting") : o.state, o.stateAt});
+        data = w.bytes();
     } else {
         return bad(c, usage);
     }
     if (file.isEmpty()) {
-        out(c) << QString::fromUtf8(data);
+        // The byte order mark goes out too, as in a file.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        out(c) << QString(utf8(data));
         return 0;
     }
     QFile f(QDir::current().absoluteFilePath(file));

@@ -1,5 +1,7 @@
 #include "admin/Roster.h"
 
+#include "admin/Csv.h"
+
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
@@ -18,13 +20,9 @@ namespace {
 const QStringList kColumns = {"login", "name_en",  "name_tc", "role",    "grade",
                               "class", "class_no", "gender",  "password"};
 
-QString csvField(const QString& v) {
-    if (!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('"')) && !v.contains(QLatin1Char('\n')) &&
-        !v.contains(QLatin1Char('\r')))
-        return v;
-    QString q = v;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+// A cell without the spaces around it; what an export neutralised reads back as it was.
+QString cellText(const QString& raw) {
+    return csv::readText(raw.trimmed());
 }
 
 // Password derivations are slow by design: a big roster's run on every core.
@@ -165,7 +163,7 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, bool dry
         const CsvRecord& rec = records[r];
         auto get = [&](const char* name) {
             const int i = col.value(QLatin1String(name), -1);
-            return i >= 0 && i < rec.fields.size() ? rec.fields[i].trimmed() : QString();
+            return i >= 0 && i < rec.fields.size() ? cellText(rec.fields[i]) : QString();
         };
         const int before = int(rep.problems.size());
         auto problem = [&](const QString& what) {
@@ -258,15 +256,11 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, bool dry
 }
 
 QByteArray exportCsv(Db& db, const QString& school) {
-    QString out = kColumns.join(QLatin1Char(',')) + QLatin1Char('\n');
-    for (const store::RosterEntry& e : store::rosterInOrder(db, school)) {
-        const QStringList f{e.login, e.nameEn, e.nameTc, e.role, e.grade, e.className, e.classNo, e.gender, QString()};
-        QStringList q;
-        for (const QString& v : f)
-            q << csvField(v);
-        out += q.join(QLatin1Char(',')) + QLatin1Char('\n');
-    }
-    return out.toUtf8();
+    csv::Writer w;
+    w.row(QList<csv::Cell>(kColumns.cbegin(), kColumns.cend()));
+    for (const store::RosterEntry& e : store::rosterInOrder(db, school))
+        w.row({e.login, e.nameEn, e.nameTc, e.role, e.grade, e.className, e.classNo, e.gender, QString()});
+    return w.bytes();
 }
 
 } // namespace roster

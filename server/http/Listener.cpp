@@ -195,16 +195,31 @@ void Listener::stop() {
     d->cv.notify_all();
 }
 
-std::string Listener::clientAddress(const httplib::Request& req) {
-    const std::string& peer = req.remote_addr;
-    const bool loopback = peer.rfind("127.", 0) == 0 || peer == "::1" || peer.rfind("::ffff:127.", 0) == 0;
-    const std::string forwarded = req.get_header_value("X-Forwarded-For");
-    if (!loopback || forwarded.empty()) return peer;
-    std::string last = forwarded.substr(forwarded.rfind(',') == std::string::npos ? 0 : forwarded.rfind(',') + 1);
-    const auto first = last.find_first_not_of(" \t");
-    last = first == std::string::npos ? std::string() : last.substr(first, last.find_last_not_of(" \t") - first + 1);
-    // An address is short; anything else is not one, and counts as the proxy itself.
-    return last.empty() || last.size() > 45 ? peer : last;
+std::string Listener::clientAddress(const httplib::Request& req, const QList<QHostAddress>& trusted) {
+    const auto isTrusted = [&trusted](const QHostAddress& a) {
+        return std::any_of(trusted.cbegin(), trusted.cend(),
+                           [&a](const QHostAddress& t) { return t.isEqual(a, QHostAddress::TolerantConversion); });
+    };
+    // One spelling per address, so an IPv4 client behind an IPv6 socket counts as itself.
+    const auto spelled = [](const QHostAddress& a) {
+        bool v4 = false;
+        const quint32 ip4 = a.toIPv4Address(&v4);
+        return (v4 ? QHostAddress(ip4) : a).toString().toStdString();
+    };
+    const QHostAddress peer(QString::fromStdString(req.remote_addr));
+    if (peer.isNull() || !isTrusted(peer)) return req.remote_addr;
+    // Every X-Forwarded-For header, in order, is one list.
+    QStringList entries;
+    for (std::size_t i = 0; i < req.get_header_value_count("X-Forwarded-For"); ++i)
+        entries << QString::fromStdString(req.get_header_value("X-Forwarded-For", i)).split(QLatin1Char(','));
+    QHostAddress client = peer;
+    for (qsizetype i = entries.size() - 1; i >= 0 && isTrusted(client); --i) {
+        const QString e = entries[i].trimmed();
+        const QHostAddress a(e.size() <= 45 ? e : QString());
+        if (a.isNull()) break;
+        client = a;
+    }
+    return spelled(client);
 }
 
 void Listener::useTls(SSL_CTX* ctx) {

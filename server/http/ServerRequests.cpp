@@ -44,16 +44,6 @@ void answer(httplib::Response& res, const Reply& r, AnswerKind kind) {
         sendText(res, 200, json.toUtf8(), "application/json; charset=utf-8");
 }
 
-// A browser says which page a request comes from; a page of another site must not act with the
-// user's cookie. The app sends neither header, so nothing it sends is refused here.
-bool fromAnotherSite(const httplib::Request& req, bool secure) {
-    if (QByteArray::fromStdString(req.get_header_value("Sec-Fetch-Site")).toLower() == "cross-site") return true;
-    if (!req.has_header("Origin")) return false;
-    const QByteArray origin = QByteArray::fromStdString(req.get_header_value("Origin")).toLower();
-    const QByteArray host = QByteArray::fromStdString(req.get_header_value("Host")).toLower();
-    return host.isEmpty() || origin != (secure ? "https://" : "http://") + host;
-}
-
 void logRequest(const std::string& path, bool secure, const QString& user, const QString& outcome) {
     serverlog::line(QStringLiteral("%1 %2 user=%3 %4")
                         .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), QString::fromStdString(path),
@@ -77,7 +67,7 @@ Reply SchoolServer::Impl::dispatch(const ServedEndpoint& e, const httplib::Reque
           session ? &*session : nullptr,
           {},
           QString::fromStdString(req.get_header_value("Idempotency-Key")),
-          QString::fromStdString(Listener::clientAddress(req))};
+          QString::fromStdString(Listener::clientAddress(req, o.trustedProxies))};
     Reply r = api::run(e, c, f);
     setCookie = c.setCookie;
     return r;
@@ -158,7 +148,7 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
         s.Post(routes::literal(relayPath.toStdString()),
                [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
     if (!secure) return;
-    web::serveSignIn(s, *db, sessions, throttle, o.settings);
+    web::serveSignIn(s, *db, sessions, throttle, o.settings, o.trustedProxies);
     web::Pages pages(s, sessions, o.settings);
     serveWeb(s, pages, *db, o.settings);
     console::serveConsole(pages, *db, sessions, o.settings.school_id);

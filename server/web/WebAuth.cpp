@@ -3,6 +3,7 @@
 #include "web/Web.h"
 
 #include "DeploymentSettings.h"
+#include "http/Access.h"
 #include "http/Listener.h"
 #include "http/Log.h"
 #include "http/Routes.h"
@@ -32,13 +33,6 @@ struct GuardedScope {
     GuardedScope(const GuardedScope&) = delete;
     GuardedScope& operator=(const GuardedScope&) = delete;
 };
-
-// A token compared in time that does not depend on where it first differs.
-bool sameToken(const QString& given, const QString& expected) {
-    const QByteArray a = given.toLatin1(), b = expected.toLatin1();
-    return !b.isEmpty() && a.size() == b.size() &&
-           CRYPTO_memcmp(a.constData(), b.constData(), std::size_t(a.size())) == 0;
-}
 
 const PageRule* ruleFor(const QList<PageRule>& list, const std::string& path) {
     for (const PageRule& r : list)
@@ -78,11 +72,23 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
               web::renderPage(QStringLiteral("Sign in"), QStringLiteral("登入"), QStringLiteral("signin"), d));
 }
 
+// A form posted from a page of another site, with the user's cookie: refused before it is read.
+bool refuseOtherSite(const httplib::Request& req, httplib::Response& res) {
+    if (!fromAnotherSite(req, true)) return false;
+    serverlog::line(QStringLiteral("https %1 refused: another site").arg(QString::fromStdString(req.path)));
+    web::send(res, 403,
+              web::messagePage(QStringLiteral("Gems"), QStringLiteral("寶石"), web::Msg::Error,
+                               QStringLiteral("Requests from another site are refused."),
+                               QStringLiteral("不接受來自其他網站的要求。")));
+    return true;
+}
+
 void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<PageRule>& list, const QString& school,
-            const httplib::Request& req, httplib::Response& res) {
+            const QList<QHostAddress>& trusted, const httplib::Request& req, httplib::Response& res) {
+    if (refuseOtherSite(req, res)) return;
     const QString next = web::param(req, "next");
     const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
-    if (cookie.isEmpty() || !sameToken(web::param(req, "csrf"), Sessions::csrfFor(cookie)))
+    if (cookie.isEmpty() || !web::sameToken(web::bodyParam(req, "csrf"), Sessions::csrfFor(cookie)))
         return web::send(res, 403,
                          web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error,
                                           QStringLiteral("This form has expired. Please reload the page."),
@@ -90,7 +96,7 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
     const QString name = web::param(req, "user_name");
     using Outcome = store::PasswordCheck::Outcome;
     const store::PasswordCheck check = store::signIn(db, &throttle, school, name, web::param(req, "user_password"),
-                                                     QString::fromStdString(Listener::clientAddress(req)));
+                                                     QString::fromStdString(Listener::clientAddress(req, trusted)));
     if (check.outcome == Outcome::Overlong)
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     if (check.outcome == Outcome::Braked) return signInPage(res, 429, next, LoginThrottle::refusal(check.wait));
@@ -110,6 +116,23 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
 }
 
 } // namespace
+
+bool web::sameToken(const QString& given, const QString& expected) {
+    const QByteArray a = given.toUtf8(), b = expected.toUtf8();
+    return !b.isEmpty() && a.size() == b.size() &&
+           CRYPTO_memcmp(a.constData(), b.constData(), std::size_t(a.size())) == 0;
+}
+
+QString web::bodyParam(const httplib::Request& req, const char* name) {
+    if (req.is_multipart_form_data())
+        return req.has_file(name) ? QString::fromStdString(req.get_file_value(name).content) : QString();
+    // The library mixes a form's fields with the query's; the body alone is read here.
+    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0) return {};
+    httplib::Params fields;
+    httplib::detail::parse_query_text(req.body, fields);
+    const auto it = fields.find(name);
+    return it == fields.end() ? QString() : QString::fromStdString(it->second);
+}
 
 QList<PageRule> web::pageRules(const DeploymentSettings& settings) {
     QList<PageRule> list{{"/Plan/index.php", nullptr},
@@ -138,7 +161,7 @@ QString web::formToken(const httplib::Request& req, const QString& userId) {
 bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId) {
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
     if (guarded && guarded->userId == userId && !token.isEmpty() &&
-        sameToken(param(req, "csrf"), Sessions::csrfFor(token, userId)))
+        sameToken(bodyParam(req, "csrf"), Sessions::csrfFor(token, userId)))
         return false;
     send(res, 403,
          messagePage(QStringLiteral("Gems"), QStringLiteral("寶石"), Msg::Error,
@@ -155,6 +178,7 @@ void web::Pages::add(bool post, const std::string& path, Handler h) {
     if (!found) throw std::logic_error("a staff page without a session rule: " + path);
     auto guard = [&sessions = sessions_, rule = *found, school = school_, h = std::move(h)](const httplib::Request& req,
                                                                                             httplib::Response& res) {
+        if (req.method == "POST" && refuseOtherSite(req, res)) return;
         const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
         if (allowed(rule, session, req, school)) {
             const GuardedScope scope(*session);
@@ -180,10 +204,10 @@ void web::Pages::add(bool post, const std::string& path, Handler h) {
 }
 
 void web::serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
-                      const DeploymentSettings& settings) {
+                      const DeploymentSettings& settings, const QList<QHostAddress>& trustedProxies) {
     s.Post(routes::literal(kSignInPath),
-           [&db, &sessions, &throttle, list = pageRules(settings),
-            school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
-               signIn(db, sessions, throttle, list, school, req, res);
+           [&db, &sessions, &throttle, list = pageRules(settings), school = settings.school_id,
+            trusted = trustedProxies](const httplib::Request& req, httplib::Response& res) {
+               signIn(db, sessions, throttle, list, school, trusted, req, res);
            });
 }

@@ -15,6 +15,11 @@ class Db;
 namespace web {
 QString param(const httplib::Request& req, const char* name);
 QStringList params(const httplib::Request& req, const char* name);
+// A field of a POST's own body (a form or a multipart upload), never of its query string: a
+// form token is taken only from there.
+QString bodyParam(const httplib::Request& req, const char* name);
+// A form token compared in time that does not depend on where it first differs.
+bool sameToken(const QString& given, const QString& expected);
 void send(httplib::Response& res, int status, const QString& html);
 // The hidden form-token field every form of a page made for `userId` carries, and its value.
 QString formToken(const httplib::Request& req, const QString& userId);

@@ -116,6 +116,7 @@ class ServerFixture {
         o.settings = Deployment::compiledIn();
         o.seedDemo = demo;
         o.limits = limits;
+        o.trustedProxies = trustedProxies;
         server = std::make_unique<SchoolServer>(o);
         const auto err = server->start();
         if (err) qWarning("%s", qPrintable(*err));
@@ -238,7 +239,8 @@ class ServerFixture {
 
     QTemporaryDir dir;
     std::unique_ptr<SchoolServer> server;
-    QString store;    // the PostgreSQL address, "" on SQLite
-    QString pgName;   // the database made for this fixture
-    bool demo = true; // false: a school's first start, with no accounts at all
+    QString store;                      // the PostgreSQL address, "" on SQLite
+    QString pgName;                     // the database made for this fixture
+    bool demo = true;                   // false: a school's first start, with no accounts at all
+    QList<QHostAddress> trustedProxies; // --trusted-proxy
 };

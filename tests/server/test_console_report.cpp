@@ -97,12 +97,15 @@ class TestConsoleReport : public QObject {
 
         const HttpAnswer csv = get(QStringLiteral("/admin/reports.csv?") + range);
         QCOMPARE(csv.status, 200);
-        QStringList lines = QString::fromUtf8(csv.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.takeFirst(), by + QStringLiteral(",g0,g1,g2,g3,g4,total"));
-        QStringList fromCsv;
-        for (const QString& l : lines)
-            fromCsv << l.section(QLatin1Char('"'), 1, 1) + l.section(QLatin1Char('"'), 2);
-        QCOMPARE(fromCsv, expected);
+        QVERIFY(csv.body.startsWith("\xEF\xBB\xBF"));
+        QStringList lines = QString::fromUtf8(csv.body.mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // The gem columns are named as the school names its kinds.
+        Db db(s.database());
+        QStringList kinds;
+        for (const GemKind& k : gemKinds(db, s.school()))
+            kinds << k.nameEn;
+        QCOMPARE(lines.takeFirst(), by + QLatin1Char(',') + kinds.join(QLatin1Char(',')) + QStringLiteral(",total"));
+        QCOMPARE(lines, expected);
     }
 
     // Per gem kind: one row per kind, named as the school names it, with the range's sum.
@@ -121,11 +124,11 @@ class TestConsoleReport : public QObject {
         // Its CSV holds the same sums, a line per kind.
         const HttpAnswer csv = get(QStringLiteral("/admin/reports.csv?by=kind&from=2026-03-01&to=2026-03-05"));
         QCOMPARE(csv.status, 200);
-        QStringList lines = QString::fromUtf8(csv.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList lines = QString::fromUtf8(csv.body.mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.takeFirst(), QStringLiteral("kind,total"));
         QStringList wanted;
         for (int i = 0; i < 5; ++i)
-            wanted << QLatin1Char('"') + kinds[i].nameEn + QStringLiteral("\",") + QString::number(sums[i]);
+            wanted << kinds[i].nameEn + QLatin1Char(',') + QString::number(sums[i]);
         QCOMPARE(lines, wanted);
     }
 

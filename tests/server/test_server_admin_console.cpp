@@ -293,6 +293,132 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
     }
 
     void auditTrail() { auditHolds({"reward"}); }
+
+    // A console form and a staff page's form with a valid token, sent the ways a page of another
+    // site can send them, or with the token where a link can carry it: refused, nothing changed.
+    void formsFromAnotherSiteAreRefused_data() {
+        QTest::addColumn<QByteArray>("page"); // "console" or "reward"
+        QTest::addColumn<QByteArray>("origin");
+        QTest::addColumn<QByteArray>("fetchSite");
+        QTest::addColumn<QByteArray>("token"); // where the form token goes: body, query, both (a wrong one in the body)
+        QTest::addColumn<int>("status");
+        for (const char* page : {"console", "reward"}) {
+            const QByteArray p(page);
+            QTest::addRow("%s, foreign origin", page)
+                << p << QByteArray("https://evil.example") << QByteArray() << QByteArray("body") << 403;
+            QTest::addRow("%s, null origin", page)
+                << p << QByteArray("null") << QByteArray() << QByteArray("body") << 403;
+            QTest::addRow("%s, cross-site fetch", page)
+                << p << QByteArray() << QByteArray("cross-site") << QByteArray("body") << 403;
+            QTest::addRow("%s, token in the query", page)
+                << p << QByteArray() << QByteArray() << QByteArray("query") << 403;
+            QTest::addRow("%s, token in the query, a wrong one in the body", page)
+                << p << QByteArray() << QByteArray() << QByteArray("both") << 403;
+            QTest::addRow("%s, same origin", page)
+                << p << QByteArray("self") << QByteArray("same-origin") << QByteArray("body") << 200;
+        }
+    }
+    void formsFromAnotherSiteAreRefused() {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, origin);
+        QFETCH(QByteArray, fetchSite);
+        QFETCH(QByteArray, token);
+        QFETCH(int, status);
+        const bool console = page == "console";
+        QCOMPARE((*verb)({"set", "daily-cap-staff", "0"}), 0); // whatever a row before left
+        const Browser b = browserOf(console ? QStringLiteral("head") : QStringLiteral("mrwu"));
+        const std::string wu = idOf(QStringLiteral("mrwu")).toStdString();
+        const std::string path = console
+                                     ? "/admin/settings"
+                                     : "/Reward/Admin_Reward_" + Deployment::current().app_code.toStdString() + ".html";
+        httplib::Params fields =
+            console ? httplib::Params{{"cap_staff", "7"}, {"cap_kiosk", "0"}, {"id_codes", "1"}}
+                    : httplib::Params{{"code", wu}, {"student", idOf(QStringLiteral("bob")).toStdString()},
+                                      {"g0", "1"},  {"g1", "0"},
+                                      {"g2", "0"},  {"g3", "0"},
+                                      {"g4", "0"},  {"title", "Reading"}};
+        const std::string csrf = b.csrf().toStdString();
+        if (token == "body") fields.emplace("csrf", csrf);
+        if (token == "both") fields.emplace("csrf", std::string(csrf.rbegin(), csrf.rend()));
+        const std::string query = token == "body" ? "" : "?csrf=" + csrf;
+        httplib::Headers h = b.headers();
+        if (origin == "self") origin = "https://127.0.0.1:" + QByteArray::number(s.server->httpsPort());
+        if (!origin.isEmpty()) h.emplace("Origin", origin.toStdString());
+        if (!fetchSite.isEmpty()) h.emplace("Sec-Fetch-Site", fetchSite.toStdString());
+        const auto before = std::make_pair(store::setting(*db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")),
+                                           gemsOf(QStringLiteral("bob")));
+        const auto r = b.client()->Post(path + query, h, fields);
+        QVERIFY(r);
+        QVERIFY2(r->status == status, r->body.c_str());
+        const auto after = std::make_pair(store::setting(*db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")),
+                                          gemsOf(QStringLiteral("bob")));
+        QCOMPARE(after != before, status == 200);
+    }
+
+    // Text a spreadsheet would run as a formula, in each place it reaches a CSV export: there it
+    // starts with ', numbers the server counted stay numbers, and every file starts with a BOM.
+    void exportsDisarmFormulas() {
+        const QString link = QStringLiteral("=HYPERLINK(\"http://127.0.0.1/\",\"open\")");
+        const QString command = QStringLiteral("+cmd|' /C calc'!A0");
+        const QByteArray file = "login,name_en,name_tc,role,grade,class,class_no\nmallory,"
+                                "\"=HYPERLINK(\"\"http://127.0.0.1/\"\",\"\"open\"\")\",+cmd|' /C calc'!A0,student,"
+                                "@P9,-9Z,3\n";
+        QVERIFY(roster::importCsv(*db, s.school(), file, false, QStringLiteral("test")).written);
+        const QString mallory = idOf(QStringLiteral("mallory"));
+        db->run("UPDATE products SET name = '@SUM(1+1)' WHERE name = 'Bookmark'");
+        {
+            Db::Transaction tx(*db);
+            const qint64 id = awardGems(*db, mallory, Gems{0, 0, 3, 0, 0}, QStringLiteral("\t=1+1"), {},
+                                        QStringLiteral("reward"), {}, {}, idOf(QStringLiteral("mrwu")));
+            awardGems(*db, mallory, Gems{0, 5, 0, 0, 0}, QStringLiteral("Choir"), {}, QStringLiteral("reward"), {}, {},
+                      idOf(QStringLiteral("mrwu")));
+            // A deduction: its amounts are numbers, never text.
+            awardGems(*db, mallory, Gems{0, -3, 0, 0, 0}, QStringLiteral("\r=2"), {}, QStringLiteral("reward"), {}, {},
+                      idOf(QStringLiteral("mrwu")));
+            tx.commit();
+            QCOMPARE(store::reverseAward(*db, s.school(), id, idOf(QStringLiteral("mrwu")), QStringLiteral("x")),
+                     std::nullopt);
+        }
+        const Browser head = browserOf(QStringLiteral("head"));
+        const auto verbOut = [&](const QString& what) {
+            return (*verb)({"export", what}) == 0 ? verb->outText.toUtf8() : QByteArray();
+        };
+        const QString kind = gemKinds(*db, s.school()).value(2).nameEn;
+        const struct {
+            const char* what;
+            QByteArray csv;
+            QStringList cells; // each as the file must hold it, once read as CSV
+        } cases[] = {
+            {"console roster", head.get("/admin/roster.csv").body, {"'" + link, "'" + command, "'@P9", "'-9Z"}},
+            {"roster verb", verbOut(QStringLiteral("roster")), {"'" + link, "'" + command, "'@P9", "'-9Z"}},
+            {"console orders", head.get("/admin/orders.csv").body, {"'@SUM(1+1)"}},
+            {"orders verb", verbOut(QStringLiteral("orders")), {"'@SUM(1+1)"}},
+            {"awards verb", verbOut(QStringLiteral("awards")), {"'\t=1+1", "'\r=2", "'-9Z", kind, "3", "-3"}},
+            {"report by class", head.get("/admin/reports.csv?by=class").body, {"'-9Z", kind}},
+            {"report by grade", head.get("/admin/reports.csv?by=grade").body, {"'@P9", kind}},
+            {"report by kind", head.get("/admin/reports.csv?by=kind").body, {kind}},
+        };
+        static const QRegularExpression formula(QStringLiteral("^[-=+@\t\r]"));
+        static const QRegularExpression number(QStringLiteral("^-\\d+$"));
+        for (const auto& c : cases) {
+            QVERIFY2(c.csv.startsWith("\xEF\xBB\xBF"), c.what);
+            QStringList problems, cells;
+            for (const roster::CsvRecord& r : roster::parseCsv(c.csv, problems))
+                cells << r.fields;
+            QVERIFY2(problems.isEmpty(), c.what);
+            for (const QString& cell : cells)
+                QVERIFY2(!formula.match(cell).hasMatch() || number.match(cell).hasMatch(),
+                         qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), cell)));
+            for (const QString& want : c.cells)
+                QVERIFY2(cells.contains(want), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), want)));
+            QVERIFY2(!cells.contains(QStringLiteral("g2")), c.what); // the gem kinds by name
+        }
+        // The roster reads back as the school has it, nothing changed.
+        const roster::Report back = roster::importCsv(*db, s.school(), cases[0].csv, false, QStringLiteral("test"));
+        QVERIFY2(back.problems.isEmpty(), qPrintable(back.problems.join(QLatin1Char('\n'))));
+        QCOMPARE(int(back.unchanged.size()), users());
+        QCOMPARE(db->one("SELECT name_en, name_tc FROM users WHERE id = ?1", {mallory}), (Row{link, command}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerAdminConsole)

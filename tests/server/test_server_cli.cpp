@@ -243,6 +243,7 @@ class TestServerCli : public QObject {
         QTest::newRow("seed") << QStringList{"--seed", "everything"};
         QTest::newRow("port") << QStringList{"--http-port", "70000"};
         QTest::newRow("unknown") << QStringList{"--frobnicate", "1"};
+        QTest::newRow("trusted proxy") << QStringList{"--trusted-proxy", "proxy.example"};
         QTest::newRow("missing config") << QStringList{"--config", "/nonexistent/settings.json"};
     }
     void refusesBadOptions() {

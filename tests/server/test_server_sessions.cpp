@@ -208,6 +208,10 @@ class TestServerSessions : public SessionsFixture {
 
     // A login as a proxy on this host forwards it, for the client `forwardedFor` ("" for none).
     JsonNode loginFrom(const QString& account, const QString& password, const QString& forwardedFor) {
+        return loginVia(client(), account, password, forwardedFor);
+    }
+    JsonNode loginVia(httplib::SSLClient& via, const QString& account, const QString& password,
+                      const QString& forwardedFor) {
         CatForm f(QStringLiteral("msg"));
         f.AddField(QStringLiteral("user_name"), account);
         f.AddField(QStringLiteral("user_password"), password);
@@ -215,8 +219,8 @@ class TestServerSessions : public SessionsFixture {
         const FormBody body = f.form(true);
         httplib::Headers h;
         if (!forwardedFor.isEmpty()) h.emplace("X-Forwarded-For", forwardedFor.toStdString());
-        auto r = client().Post(endpointPath(Endpoint::Login), h, body.body.constData(), std::size_t(body.body.size()),
-                               body.contentType.constData());
+        auto r = via.Post(endpointPath(Endpoint::Login), h, body.body.constData(), std::size_t(body.body.size()),
+                          body.contentType.constData());
         return r ? ServerFixture::envelope({r->status, QByteArray::fromStdString(r->body), {}}, true) : JsonNode();
     }
 
@@ -257,11 +261,14 @@ class TestServerSessions : public SessionsFixture {
             brake.failed(s.school() + QStringLiteral("\nnobody-%1").arg(i), QStringLiteral("203.0.113.7"));
         // A success adds no failure and a shut try costs none, so the cases leave the brake as it is.
         const std::pair<const char*, bool> cases[] = {
-            {"203.0.113.7", true},               // the guesser
-            {"198.51.100.9, 203.0.113.7", true}, // the guesser, behind a made-up entry
-            {"203.0.113.8", false},              // another client
-            {"203.0.113.7, 203.0.113.9", false}, // the guesser's entry first, another client last
-            {"", false},                         // the proxy itself
+            {"203.0.113.7", true},                  // the guesser
+            {"198.51.100.9, 203.0.113.7", true},    // the guesser, behind a made-up entry
+            {"203.0.113.8", false},                 // another client
+            {"203.0.113.7, 203.0.113.9", false},    // the guesser's entry first, another client last
+            {"", false},                            // the proxy itself
+            {"203.0.113.7, 127.0.0.1", true},       // the guesser, behind a second proxy that is trusted
+            {"203.0.113.7, not-an-address", false}, // a broken entry: the proxy itself
+            {"::ffff:203.0.113.7", true},           // the guesser, spelled as IPv6
         };
         for (const auto& [forwardedFor, shut] : cases) {
             const JsonNode a = loginFrom(QStringLiteral("student17"), QString::fromLatin1(kDemoPassword),
@@ -269,6 +276,28 @@ class TestServerSessions : public SessionsFixture {
             QVERIFY2(a["success"].asBool() == !shut, forwardedFor);
         }
         Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // Without --trusted-proxy, a client on this host that names a new address in every try is
+    // still one client: braked after its free tries, the header or not.
+    void forwardedForNeedsATrustedProxy() {
+        ServerFixture direct;
+        direct.demo = false;
+        SG_START_SERVER(direct);
+        httplib::SSLClient via("127.0.0.1", direct.server->httpsPort());
+        via.set_ca_cert_path(direct.server->caFile().toLocal8Bit().constData());
+        via.set_keep_alive(true);
+        for (int i = 0; i < LoginThrottle::kFreePerAddress; ++i)
+            QCOMPARE(loginVia(via, QStringLiteral("nobody-%1").arg(i), QStringLiteral("guess"),
+                              QStringLiteral("198.51.100.%1").arg(i % 250 + 1))["reason"]
+                         .asText(),
+                     QStringLiteral("Incorrect account or password"));
+        for (const char* forwardedFor : {"203.0.113.50", "203.0.113.51, 203.0.113.52", ""})
+            QVERIFY2(loginVia(via, QStringLiteral("nobody"), QStringLiteral("guess"),
+                              QString::fromLatin1(forwardedFor))["reason"]
+                         .asText()
+                         .startsWith(QLatin1String("Too many failed logins")),
+                     forwardedFor);
     }
 
     // A name no account can have is refused before the brake keeps it.

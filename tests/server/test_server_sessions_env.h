@@ -153,6 +153,7 @@ class SessionsFixture : public QObject {
     }
 
     void setUpOnce() {
+        s.trustedProxies = {QHostAddress(QHostAddress::LocalHost)}; // as behind a proxy on this host
         SG_START_SERVER(s);
         s.server->sessions().setClock([this] { return QDateTime::currentSecsSinceEpoch() + offset.load(); });
         kiosk = s.call(endpointPath(Endpoint::AddKiosk), s.form({{"user_id", "20002"},

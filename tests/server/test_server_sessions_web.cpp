@@ -163,6 +163,21 @@ class TestServerSessionsWeb : public SessionsFixture {
         QVERIFY(forged);
         QCOMPARE(forged->status, 403);
         QVERIFY(forged->get_header_value("Set-Cookie").empty());
+        // Nor from a page of another site, nor with the token in the address instead of the form.
+        const std::string cookie = set.substr(0, set.find(';'));
+        const std::string noToken = body.substr(0, body.find("&csrf=")) + body.substr(body.find("&next="));
+        const std::pair<std::string, httplib::Headers> refused[] = {
+            {"/web/signin", {{"Cookie", cookie}, {"Sec-Fetch-Site", "cross-site"}}},
+            {"/web/signin", {{"Cookie", cookie}, {"Origin", "https://evil.example"}}},
+            {"/web/signin?csrf=" + Sessions::csrfFor(token).toStdString(), {{"Cookie", cookie}}},
+        };
+        for (const auto& [path, headers] : refused) {
+            auto a = c.Post(path, headers, path.find('?') == std::string::npos ? body : noToken,
+                            "application/x-www-form-urlencoded");
+            QVERIFY(a);
+            QCOMPARE(a->status, 403);
+            QVERIFY(a->get_header_value("Set-Cookie").empty());
+        }
     }
 
     // Every route of the tables, spelt as a look-alike (a dot as another character, another case,

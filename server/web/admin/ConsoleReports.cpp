@@ -2,6 +2,7 @@
 #include "web/admin/ConsolePage.h"
 
 #include "admin/AdminVerbs.h"
+#include "admin/Csv.h"
 #include "admin/Picture.h"
 #include "admin/Roster.h"
 #include "http/Log.h"
@@ -170,6 +171,7 @@ void reportsCsv(Ctx& c) {
     if (!isDate(from) || !isDate(to)) from = to = QString();
     if (by != QLatin1String("grade") && by != QLatin1String("staff") && by != QLatin1String("kind"))
         by = QStringLiteral("class");
+    csv::Writer w;
     if (by == QLatin1String("kind")) {
         // The page's per-kind table: one line per gem kind with its total.
         Gems sum{};
@@ -177,25 +179,19 @@ void reportsCsv(Ctx& c) {
             for (std::size_t i = 0; i < 5; ++i)
                 sum[i] += r.gems[i];
         const QList<GemKind> kinds = gemKinds(c.db, c.school);
-        QString s = QStringLiteral("kind,total\n");
-        for (int i = 0; i < kinds.size() && i < 5; ++i) {
-            QString k = kinds[i].nameEn;
-            k.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            s +=
-                QLatin1Char('"') + k + QStringLiteral("\",") + QString::number(sum[std::size_t(i)]) + QLatin1Char('\n');
-        }
-        return sendCsv(c.res, s.toUtf8(), "awards-report.csv");
+        w.row({"kind", "total"});
+        for (int i = 0; i < kinds.size() && i < 5; ++i)
+            w.row({kinds[i].nameEn, csv::Cell::number(sum[std::size_t(i)])});
+        return sendCsv(c.res, w.bytes(), "awards-report.csv");
     }
-    QString s = by + QStringLiteral(",g0,g1,g2,g3,g4,total\n");
+    w.row(QList<csv::Cell>{by} << csv::gemColumns(c.db, c.school) << csv::Cell("total"));
     for (const auto& r : store::awardReport(c.db, c.school, by, from, to)) {
-        QString g = r.group;
-        g.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        s += QLatin1Char('"') + g + QLatin1Char('"');
+        QList<csv::Cell> line{r.group};
         for (qint64 n : r.gems)
-            s += QLatin1Char(',') + QString::number(n);
-        s += QLatin1Char(',') + QString::number(r.total()) + QLatin1Char('\n');
+            line << csv::Cell::number(n);
+        w.row(line << csv::Cell::number(r.total()));
     }
-    sendCsv(c.res, s.toUtf8(), "awards-report.csv");
+    sendCsv(c.res, w.bytes(), "awards-report.csv");
 }
 
 void auditGet(Ctx& c) {

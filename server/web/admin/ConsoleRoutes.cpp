@@ -103,7 +103,8 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
     if (need == Need::Administrator && !w.administrator)
         return refuse(403, QStringLiteral("This page needs the administrator right"),
                       QStringLiteral("此頁需要管理員權限"));
-    if (req.method == "POST" && (token.isEmpty() || field(req, "csrf") != Sessions::csrfFor(token, u->id)))
+    if (req.method == "POST" &&
+        (token.isEmpty() || !web::sameToken(web::bodyParam(req, "csrf"), Sessions::csrfFor(token, u->id))))
         return refuse(403, QStringLiteral("This form has expired. Please reload the page."),
                       QStringLiteral("表格已過期，請重新載入頁面。"));
     return w;
