@@ -1,5 +1,6 @@
 #include "admin/StudentArchive.h"
 
+#include "admin/Csv.h"
 #include "store/StorePrivacy.h"
 
 #include <QDateTime>
@@ -10,33 +11,22 @@
 
 namespace archive {
 namespace {
-QString cell(const QString& v) {
-    // Quoted when it must be; a leading formula character is defused so that a spreadsheet
-    // shows the text instead of running it.
-    QString t = v;
-    if (!t.isEmpty() && QStringLiteral("=+-@\t\r").contains(t[0])) {
-        bool number = false;
-        t.toDouble(&number);
-        if (!number) t.prepend(QLatin1Char('\''));
-    }
-    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')) ||
-        t.contains(QLatin1Char('\r')))
-        t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return t;
-}
-
 QByteArray csvFile(const store::ExportTable& t) {
-    QString s = QChar(0xFEFF);
+    csv::Writer w;
     auto line = [&](const QStringList& fields) {
-        QStringList q;
-        for (const QString& f : fields)
-            q << cell(f);
-        s += q.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        QList<csv::Cell> cells;
+        for (const QString& f : fields) {
+            // A count the store keeps as a number stays one, so a spent -3 is no formula to defuse.
+            bool number = false;
+            const qint64 n = f.toLongLong(&number);
+            cells << (number && QString::number(n) == f ? csv::Cell::number(n) : csv::Cell(f));
+        }
+        w.row(cells);
     };
     line(t.header);
     for (const QStringList& r : t.rows)
         line(r);
-    return s.toUtf8();
+    return w.bytes();
 }
 
 QByteArray readme(const QString& login, const QList<store::ExportTable>& tables) {

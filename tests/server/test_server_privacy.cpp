@@ -36,7 +36,7 @@ QList<QStringList> rowsOf(const QByteArray& csv) {
     QList<QStringList> out;
     QString text = QString::fromUtf8(csv);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         out.append(line.split(QLatin1Char(','))); // the fields checked below hold no commas
     return out;
 }
