@@ -47,11 +47,7 @@ std::optional<QString> newPassword(Context& c) {
         fail(c, QStringLiteral("no password on standard input"));
         return std::nullopt;
     }
-    if (pw->size() < kMinPasswordLength) {
-        fail(c, QStringLiteral("the password must have at least %1 characters").arg(kMinPasswordLength));
-        return std::nullopt;
-    }
-    return pw;
+    return pw; // the store applies the rule for passwords, which depends on the account
 }
 
 std::optional<QString> staffId(Context& c, const QString& login) {

@@ -22,7 +22,7 @@ const QList<Verb>& all() {
         {"admin", "admin add LOGIN [--name-en N] [--name-tc N] | admin reset-password LOGIN  (password on stdin)",
          adminVerb},
         {"account", "account disable|enable LOGIN | account rankings LOGIN on|off", accountVerb},
-        {"import-roster", "import-roster FILE.csv [--dry-run]", importVerb},
+        {"import-roster", "import-roster FILE.csv [--dry-run] [--allow-role-and-password-changes]", importVerb},
         {"export",
          "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE] | export student LOGIN --out "
          "FILE.zip",

@@ -56,8 +56,6 @@ std::optional<QString> readPasswordFromStdin(const QString& prompt);
 // A context over the given store for the process's own streams.
 Context processContext(const QString& school, const QString& dataDir, const QString& database);
 
-constexpr int kMinPasswordLength = 10;
-
 // "4A=5A, 4B=5B, 6A=" (or one a line): each class to the class it becomes, "" for leavers.
 std::optional<QList<store::YearMove>> parseMoves(const QString& text);
 QString movesText(const QList<store::YearMove>& moves);

@@ -48,19 +48,30 @@ int accountVerb(Context& c, const QStringList& a) {
 
 int importVerb(Context& c, const QStringList& words) {
     QStringList a = words;
-    const bool dry = takeFlag(a, "--dry-run");
-    if (a.size() != 1) return bad(c, "import-roster FILE.csv [--dry-run]");
+    roster::Options o;
+    o.dryRun = takeFlag(a, "--dry-run");
+    o.allowRoleAndPasswordChanges = takeFlag(a, "--allow-role-and-password-changes");
+    if (a.size() != 1) return bad(c, "import-roster FILE.csv [--dry-run] [--allow-role-and-password-changes]");
     QFile f(QDir::current().absoluteFilePath(a[0]));
     if (!f.open(QIODevice::ReadOnly)) return fail(c, QStringLiteral("cannot read %1").arg(a[0]));
-    const roster::Report r = roster::importCsv(c.db(), c.school, f.readAll(), dry, QStringLiteral("command line"),
-                                               QFileInfo(a[0]).fileName());
+    o.actor = QStringLiteral("command line");
+    o.fileName = QFileInfo(a[0]).fileName();
+    const roster::Report r = roster::importCsv(c.db(), c.school, f.readAll(), o);
     if (!r.problems.isEmpty())
         return fail(c, QStringLiteral("the roster was not imported; nothing was written:"), r.problems);
+    const bool dry = o.dryRun;
+    for (const QString& l : r.added)
+        out(c) << (dry ? "would add " : "added ") << l << "\n";
+    for (const QString& l : r.updated)
+        out(c) << (dry ? "would update " : "updated ") << l << "\n";
+    // Role and password changes one by one: they decide who may do what.
+    for (const QString& l : r.roleAndPasswordChanges)
+        out(c) << (dry ? "would change " : "changed ") << l << "\n";
+    for (const QString& l : r.notAllowed)
+        out(c) << l << "\n";
+    if (!r.notAllowed.isEmpty())
+        out(c) << "(--allow-role-and-password-changes makes the role and password changes the file asks for)\n";
     if (dry) {
-        for (const QString& l : r.added)
-            out(c) << "would add " << l << "\n";
-        for (const QString& l : r.updated)
-            out(c) << "would update " << l << "\n";
         out(c) << "dry run: " << r.added.size() << " to add, " << r.updated.size() << " to update, "
                << r.unchanged.size() << " unchanged, 0 refused; nothing was written\n";
         return 0;

@@ -182,6 +182,9 @@ int restoreVerb(Context& c, const QStringList& a) {
     }
     if (auto e = restoreFiles(c.dataDir, files)) return fail(c, *e);
     createSchema(c.db()); // a backup of an older build comes up to this one's schema
+    // Into the restored store, now it is in place: a row written before would be overwritten.
+    store::auditNow(c.db(), QStringLiteral("command line"), QStringLiteral("restore"),
+                    QStringLiteral("from ") + QFileInfo(a[0]).fileName());
     out(c) << "restored from " << a[0] << " (the store and " << files.size()
            << " certificate and key files); start the server on " << c.dataDir << "\n";
     return 0;

@@ -43,7 +43,9 @@ const Verb kVerbs[] = {
     {"account disable", "LOGIN", "disable an account and end its sessions; its history stays", administration},
     {"account enable", "LOGIN", "enable a disabled account again", administration},
     {"account rankings", "LOGIN on|off", "show a student on others' rankings, or keep them off", administration},
-    {"import-roster", "FILE.csv [--dry-run]", "add and update accounts from a roster file, all or nothing",
+    {"import-roster", "FILE.csv [--dry-run] [--allow-role-and-password-changes]",
+     "add and update accounts from a roster file, all or nothing; existing accounts keep their role and "
+     "password unless allowed",
      administration},
     {"export", "roster|awards|orders [--from D --to D] [--out FILE]", "write CSV to standard output or FILE",
      administration},

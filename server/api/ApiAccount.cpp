@@ -68,7 +68,7 @@ Reply api::changePassword(Ctx& c, const Fields& f, const User& u) {
     if (check.outcome != Outcome::Good) return fail(QStringLiteral("The current password is incorrect")).as(u.id);
     if (next.isEmpty()) return fail(QStringLiteral("The new password cannot be empty")).as(u.id);
     if (next == now) return fail(QStringLiteral("The new password cannot be the same as the old password")).as(u.id);
-    store::setPassword(c.db, u.id, next);
+    if (auto why = store::setPassword(c.db, u, next)) return fail(*why).as(u.id);
     // Whoever held the old password is signed out everywhere, this device included.
     if (c.sessions) c.sessions->revokeUser(u.id);
     return ok(QJsonObject{{"message", QStringLiteral("Password changed")}}).as(u.id);

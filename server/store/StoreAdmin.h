@@ -24,6 +24,8 @@ namespace store {
 void ensureSchool(Db& db, const QString& school);
 // Inside the caller's transaction.
 void audit(Db& db, const QString& actor, const QString& action, const QString& detail);
+// The same in a transaction of its own, for a change made outside the store's functions.
+void auditNow(Db& db, const QString& actor, const QString& action, const QString& detail);
 struct AuditRow {
     qint64 id = 0;
     QString at, actor, action, detail;
@@ -66,8 +68,10 @@ QList<RosterEntry> rosterInOrder(Db& db, const QString& school);
 struct RosterWrite {
     RosterEntry entry;
     QString passwordHash; // empty: keep the stored one (an update)
+    QString change;       // what the audit trail keeps of it: "added as student 4A", "role staff -> admin"
 };
-// Adds and updates in one transaction; grades and classes named for the first time are made.
+// Adds and updates in one transaction, with an audit row for each account; grades and classes
+// named for the first time are made. An account that left is disabled and its sessions end.
 void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, const QList<RosterWrite>& updates,
                  const QString& actor, const QString& fileName);
 

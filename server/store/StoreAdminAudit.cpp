@@ -22,6 +22,12 @@ void audit(Db& db, const QString& actor, const QString& action, const QString& d
            {nowText(), actor.isEmpty() ? QStringLiteral("-") : actor, action, detail});
 }
 
+void auditNow(Db& db, const QString& actor, const QString& action, const QString& detail) {
+    Db::Transaction tx(db);
+    audit(db, actor, action, detail);
+    tx.commit();
+}
+
 QList<AuditRow> auditTrail(Db& db, int limit, qint64 beforeId) {
     QList<AuditRow> out;
     for (const Row& r : db.select("SELECT id, at, actor, action, detail FROM audit WHERE (?1 = 0 OR id < ?1) "

@@ -98,6 +98,7 @@ class ServerFixture {
         if (!dir.isValid()) return false;
         serverlog::setEnabled(false);
         // Hashing is not what these tests check; at full cost it was most of their time.
+        Password::setCostForTests(1, 8 * 1024);
         Password::setIterationsForTests(1000);
         if (onPostgres() && store.isEmpty()) {
             if (!unavailable().isEmpty()) return false;

@@ -85,6 +85,20 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QVERIFY(a.body.contains("added eve"));
         QVERIFY(a.body.contains("id=\"passwords\"")); // eve's password, shown once
         QCOMPARE(users(), before + 1);
+        // Roles change only with the tick box; the signed-in administrator's own, not even then.
+        const std::string promote = "login,role\nmrwu,admin\n";
+        a = head.upload("/admin/roster", {{"file", promote, "r.csv", "text/csv"}});
+        QVERIFY2(a.body.contains("line 2: mrwu: role staff -&gt; admin not made"), a.body.constData());
+        a = head.upload(
+            "/admin/roster",
+            {{"file", promote, "r.csv", "text/csv"}, {"dry_run", "1", "", ""}, {"allow_changes", "1", "", ""}});
+        QVERIFY2(a.body.contains("would change line 2: mrwu: role staff -&gt; admin"), a.body.constData());
+        QVERIFY(!store::isAdministrator(*db, s.school(), idOf(QStringLiteral("mrwu"))));
+        a = head.upload("/admin/roster",
+                        {{"file", "login,role\nhead,staff\n", "r.csv", "text/csv"}, {"allow_changes", "1", "", ""}});
+        QVERIFY2(a.body.contains("line 2: the file changes the role or status of head, the account importing it"),
+                 a.body.constData());
+        QVERIFY(store::isAdministrator(*db, s.school(), idOf(QStringLiteral("head"))));
         // Without the form token nothing is imported.
         a = head.upload("/admin/roster", {{"file", "login,role\nfay,student\n", "r.csv", "text/csv"}}, false);
         QCOMPARE(a.status, 403);

@@ -183,9 +183,9 @@ class TestServerSessions : public SessionsFixture {
         const QString id = login["result"]["user_id"].asText();
         QVERIFY(!id.isEmpty() && !cookie.isEmpty());
         auto change = [&](const QString& current) {
-            return s.callAs(endpointPath(Endpoint::ChangePassword),
-                            s.form({{"user_id", id}, {"user_password", current}, {"new_user_password", "fresh-2"}}),
-                            cookie);
+            return s.callAs(
+                endpointPath(Endpoint::ChangePassword),
+                s.form({{"user_id", id}, {"user_password", current}, {"new_user_password", "fresh-pass-2"}}), cookie);
         };
         for (int i = 0; i < LoginThrottle::kFree; ++i)
             QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(),
