@@ -3,6 +3,7 @@
 // and staff member over 1,000,000 award rows.
 #include "admin/Roster.h"
 #include "store/Db.h"
+#include "store/Password.h"
 #include "store/Schema.h"
 #include "store/StoreAdmin.h"
 
@@ -25,6 +26,14 @@ QByteArray roster(int students) {
     }
     return csv;
 }
+
+// One password derivation at the stored cost: a sign-in's own price, and the anchor of the
+// import's figure (5,000 of these shared over the cores the process may use).
+void hashOne(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Password::hash(QStringLiteral("a-password-1")));
+}
+BENCHMARK(hashOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void importRoster(benchmark::State& state) {
     const QByteArray csv = roster(int(state.range(0)));

@@ -12,7 +12,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
+#include <sched.h>
 #include <thread>
 
 namespace roster {
@@ -25,15 +27,25 @@ QString cellText(const QString& raw) {
     return csv::readText(raw.trimmed());
 }
 
-// Password derivations are slow by design: a big roster's run on several cores at once. Password
-// itself caps how many run together, so memory stays bounded whatever the roster's size.
+// The cores this process may run on: its affinity, which a service unit or taskset narrows, not
+// the machine's count.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// Password derivations are slow by design: a big roster's run on every core the process may use,
+// each worker taking the next line as it finishes the last, so one slow core holds up nobody.
+// Password itself caps how many run together, so memory stays bounded whatever the roster's size.
 template <class Fn> void inParallel(qsizetype n, Fn fn) {
-    const int workers =
-        std::max(1, std::min({int(n), int(std::thread::hardware_concurrency()), Password::kMaxParallel}));
+    const int workers = std::max(1, std::min({int(n), usableCores(), Password::kMaxParallel}));
+    std::atomic<qsizetype> next{0};
     std::vector<std::future<void>> jobs;
     for (int w = 0; w < workers && n > 0; ++w)
-        jobs.push_back(std::async(std::launch::async, [&, w] {
-            for (qsizetype i = w; i < n; i += workers)
+        jobs.push_back(std::async(std::launch::async, [&] {
+            for (qsizetype i = next++; i < n; i = next++)
                 fn(i);
         }));
     for (auto& j : jobs)

@@ -8,12 +8,14 @@
 #include <optional>
 
 namespace Password {
-// Argon2id's cost: two passes over 64 MiB (libsodium's "interactive" level).
+// Argon2id's cost: two passes over 19 MiB, one lane, the cheapest setting the common
+// password-storage guidance accepts; dearer settings bought little more against a guesser who has
+// the store, and cost every sign-in and roster line four times as much.
 constexpr unsigned long long kOpsLimit = 2;
-constexpr std::size_t kMemLimit = std::size_t(64) << 20;
+constexpr std::size_t kMemLimit = std::size_t(19) << 20;
 // At most this many derivations run at once, whatever asks for them: memory stays bounded
-// (4 x 64 MiB) however many sign-ins or roster lines arrive together.
-constexpr int kMaxParallel = 4;
+// (8 x 19 MiB) however many sign-ins or roster lines arrive together.
+constexpr int kMaxParallel = 8;
 // The work factor older stores' PBKDF2 hashes carry, for dummy checks of that kind.
 constexpr int kIterations = 100000;
 
