@@ -76,12 +76,15 @@ void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, 
     Db::Transaction tx(db);
     db.lockStore();
     ensureSchool(db, school);
+    // Found once: the store is held, so the ids after it are free, and asking again per line
+    // read every account each time.
+    qint64 nextId = nextUserId(db).toLongLong();
     for (const RosterWrite& w : adds) {
         const RosterEntry& e = w.entry;
         db.run(
             "INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, class_num, "
             "gender, is_admin, disabled) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-            {nextUserId(db), school, e.login, w.passwordHash, identityOf(e), e.nameEn, e.nameTc,
+            {QString::number(nextId++), school, e.login, w.passwordHash, identityOf(e), e.nameEn, e.nameTc,
              classCode(db, school, e), e.classNo, e.gender, e.role == QLatin1String("admin") ? 1 : 0,
              e.disabled ? 1 : 0});
         audit(db, actor, QStringLiteral("roster account"), e.login + QStringLiteral(": ") + w.change);
