@@ -75,7 +75,8 @@ int cardVerb(Context& c, const QStringList& a) {
 }
 
 int setVerb(Context& c, const QStringList& a) {
-    const char* usage = "set daily-cap-staff|daily-cap-kiosk N (0: none) | set id-codes on|off";
+    const char* usage =
+        "set daily-cap-staff|daily-cap-kiosk N (0: none) | set id-codes on|off | set staff-reprint on|off";
     if (a.size() != 2) return bad(c, usage);
     bool num = false;
     const qint64 n = a[1].toLongLong(&num);
@@ -87,6 +88,9 @@ int setVerb(Context& c, const QStringList& a) {
                           QString::number(n));
     } else if (a[0] == QLatin1String("id-codes") && (a[1] == QLatin1String("on") || a[1] == QLatin1String("off"))) {
         store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("id_codes"), a[1]);
+    } else if (a[0] == QLatin1String("staff-reprint") &&
+               (a[1] == QLatin1String("on") || a[1] == QLatin1String("off"))) {
+        store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("staff_reprint"), a[1]);
     } else {
         return bad(c, usage);
     }

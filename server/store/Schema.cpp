@@ -175,6 +175,26 @@ CREATE OR REPLACE TRIGGER users_changed AFTER INSERT OR UPDATE OR DELETE OR TRUN
 CREATE OR REPLACE TRIGGER classes_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON classes FOR EACH STATEMENT EXECUTE FUNCTION sg_store_changed();
 SELECT pg_notify('sg_store_changed', '');
 )sql"},
+    // A year that files right and edits that keep: each award keeps the class its student was in
+    // when it was given (rows from before are given the student's class as it is now, the best
+    // the store knows), a product can be retired from the shop with its history kept, and a card's
+    // live code is kept so its sheet shows the same card again.
+    {6, R"sql(
+ALTER TABLE records ADD COLUMN class_at_award TEXT;
+DROP TRIGGER IF EXISTS records_kept_update;
+UPDATE records SET class_at_award = (SELECT u.class_code FROM users u WHERE u.id = records.user_id);
+CREATE TRIGGER IF NOT EXISTS records_kept_update BEFORE UPDATE ON records BEGIN SELECT RAISE(ABORT, 'records rows are kept as written'); END;
+ALTER TABLE products ADD COLUMN retired INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE card_codes ADD COLUMN code TEXT;
+)sql",
+     R"sql(
+ALTER TABLE records ADD COLUMN class_at_award TEXT;
+ALTER TABLE records DISABLE TRIGGER records_kept;
+UPDATE records SET class_at_award = (SELECT u.class_code FROM users u WHERE u.id = records.user_id);
+ALTER TABLE records ENABLE TRIGGER records_kept;
+ALTER TABLE products ADD COLUMN retired BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE card_codes ADD COLUMN code TEXT;
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

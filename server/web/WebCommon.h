@@ -26,8 +26,13 @@ bool refuseForgedForm(const httplib::Request& req, httplib::Response& res, const
 std::optional<User> staffOf(Db& db, const QString& school, const QString& uid);
 // The students a form's `student` fields name (each by id or account name, blanks around it
 // ignored), each once however many spellings of them the form holds, in the order of their ids;
-// or the first field that names no student of the school.
-std::variant<QList<User>, QString> studentsNamed(Db& db, const QString& school, const QStringList& codes);
+// beside them a line for each field refused, with why (no student of the school, or a disabled
+// account), so one bad line never holds up the others' awards.
+struct Named {
+    QList<User> chosen;
+    QStringList refused;
+};
+Named studentsNamed(Db& db, const QString& school, const QStringList& codes);
 // Inside the award's transaction: holds the rows of all the students it awards.
 void lockStudents(Db& db, const QList<User>& chosen);
 // The page for an award the store could not carry out now: nothing was awarded.
