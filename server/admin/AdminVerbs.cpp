@@ -31,11 +31,11 @@ const QList<Verb>& all() {
         {"award", "award reverse ID --by LOGIN --reason TEXT", awardVerb},
         {"card", "card print LOGIN", cardVerb},
         {"set",
-         "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off | set rankings-names full|initials|own-class | "
-         "set rankings-rows N",
+         "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off | set staff-reprint on|off | set rankings-names "
+         "full|initials|own-class | set rankings-rows N",
          setVerb},
         {"purge-leavers", "purge-leavers --left-before YYYY-MM-DD [--dry-run]", purgeVerb},
-        {"year-end", "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", yearVerb},
+        {"year-end", "year-end [--map 4A=5A,...,6A=] [--new-classes] [--reset-balances] [--dry-run]", yearVerb},
         {"backup", "backup FILE  (SQLite; PostgreSQL: pg_dump)", backupVerb},
         {"restore", "restore FILE  (SQLite, refused while a server runs on the folder; PostgreSQL: pg_restore)",
          restoreVerb},

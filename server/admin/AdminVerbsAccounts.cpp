@@ -96,7 +96,8 @@ int cardVerb(Context& c, const QStringList& a) {
 
 int setVerb(Context& c, const QStringList& a) {
     const char* usage = "set daily-cap-staff|daily-cap-kiosk N (0: none) | set id-codes on|off | "
-                        "set rankings-names full|initials|own-class | set rankings-rows N (0: all)";
+                        "set staff-reprint on|off | set rankings-names full|initials|own-class | "
+                        "set rankings-rows N (0: all)";
     if (a.size() != 2) return bad(c, usage);
     bool num = false;
     const qint64 n = a[1].toLongLong(&num);
@@ -113,6 +114,9 @@ int setVerb(Context& c, const QStringList& a) {
         store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("rankings_rows"), QString::number(n));
     } else if (a[0] == QLatin1String("id-codes") && (a[1] == QLatin1String("on") || a[1] == QLatin1String("off"))) {
         store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("id_codes"), a[1]);
+    } else if (a[0] == QLatin1String("staff-reprint") &&
+               (a[1] == QLatin1String("on") || a[1] == QLatin1String("off"))) {
+        store::setSetting(c.db(), QStringLiteral("command line"), QStringLiteral("staff_reprint"), a[1]);
     } else {
         return bad(c, usage);
     }

@@ -101,14 +101,26 @@ int yearVerb(Context& c, const QStringList& words) {
     const auto map = takeOption(a, "--map");
     const bool reset = takeFlag(a, "--reset-balances");
     const bool dry = takeFlag(a, "--dry-run");
-    if (!a.isEmpty()) return bad(c, "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]");
+    const bool makeClasses = takeFlag(a, "--new-classes");
+    const char* usage = "year-end [--map 4A=5A,...,6A=] [--new-classes] [--reset-balances] [--dry-run]";
+    if (!a.isEmpty()) return bad(c, usage);
+    // The proposed map, once the year has ended, would move the students it moved once more.
+    if (!map && store::yearEndedRecently(c.db()))
+        return fail(c, QStringLiteral("the school year was ended on %1; give --map to move classes again")
+                           .arg(store::lastYearEnd(c.db())));
     const auto moves = map ? parseMoves(*map) : std::optional(store::proposedYearEnd(c.db(), c.school));
-    if (!moves) return bad(c, "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]");
-    const store::YearResult r = store::yearEnd(c.db(), c.school, *moves, reset, dry, QStringLiteral("command line"));
+    if (!moves) return bad(c, usage);
+    const store::YearResult r =
+        store::yearEnd(c.db(), c.school, *moves, reset, dry, QStringLiteral("command line"), makeClasses);
     if (!r.problems.isEmpty())
         return fail(c, QStringLiteral("the school year was not ended; nothing changed:"), r.problems);
     for (const QString& l : r.lines)
         out(c) << (dry ? "would move " : "") << l << "\n";
+    for (const QString& u : r.unmoved)
+        out(c) << u << " is not in the map: its students stay\n";
+    if (dry)
+        for (const QString& n : r.newClasses)
+            out(c) << n << " is not a class of the school: made only with --new-classes\n";
     if (dry)
         out(c) << "dry run: --map " << movesText(*moves) << "; nothing changed\n";
     else

@@ -91,6 +91,7 @@ std::optional<QString> cancelOrder(Db& db, const QString& school, qint64 purchas
 // --- awards (StoreAdminAwards.cpp)
 
 struct Award {
+    // className and gradeId: the student's class when the award was given.
     qint64 id = 0;
     QString at, studentId, studentName, className, gradeId, giverId, giverName, source, title, message;
     Gems gems{};
@@ -127,8 +128,12 @@ QList<ReportRow> awardReport(Db& db, const QString& school, const QString& group
 
 // --- cards (StoreAdminCards.cpp)
 
-// A fresh random code for the student (100 bits in base32); the old one stops resolving.
+// A fresh random code for the student (100 bits in base32); the old one stops resolving. The live
+// code is kept beside its hash: it is printed on the card, and a sheet shows it again.
 QString issueCard(Db& db, const QString& school, const QString& studentId, const QString& actor);
+// The student's live card code for a sheet: the kept one, or a first one made now for a student
+// who has none; "" for a card made before codes were kept, which only a reprint replaces.
+QString liveCard(Db& db, const QString& school, const QString& studentId, const QString& actor);
 // The student a scanned card code belongs to, if it is a live one.
 std::optional<QString> cardHolder(Db& db, const QString& code);
 
@@ -160,12 +165,15 @@ struct Product {
     QString type, typeTc, name, picture; // picture: the path the app loads, "" for none
     qint64 price = 0, stock = 0;
     bool once = false;
+    bool retired = false; // off the shop and the gift list; its orders and records stay
 };
 QList<Product> products(Db& db, const QString& school);
 // A new product (id 0) or changes to one; its type is made when the school names it first.
-// With `png`, the picture is kept under p.picture in the same transaction.
-qint64 saveProduct(Db& db, const QString& school, const Product& p, const QString& actor, const QByteArray& png = {});
-// Stock 0 keeps it in the list as sold out; its orders and history stay.
+// With `png`, the picture is kept under p.picture in the same transaction. Without `setStock`
+// a change leaves the stock as purchases and cancellations have left it.
+qint64 saveProduct(Db& db, const QString& school, const Product& p, const QString& actor, const QByteArray& png = {},
+                   bool setStock = true);
+// Off the students' shop and gift list for good; its orders, records and picture stay.
 std::optional<QString> retireProduct(Db& db, const QString& school, qint64 id, const QString& actor);
 } // namespace store
 
@@ -204,13 +212,21 @@ struct YearMove {
 // classes leave.
 QList<YearMove> proposedYearEnd(Db& db, const QString& school);
 struct YearResult {
-    QStringList problems; // any: nothing changed
-    QStringList lines;    // what moved, or would
+    QStringList problems;   // any: nothing changed
+    QStringList lines;      // what moved, or would
+    QStringList unmoved;    // classes with students the map does not name: they stay as they are
+    QStringList newClasses; // classes the map moves into that the school does not have
     int moved = 0, left = 0;
 };
 // Moves every student of each class, archives the leavers (disabled, history kept) and, when
 // asked, empties every balance with a record of its own; in one transaction, or only counted on
-// a dry run. A class to move into that does not exist yet is made in the next grade.
+// a dry run. A class to move into that does not exist yet is made in the next grade only with
+// `makeNewClasses`; without it such a map is refused. The day it ran is kept (lastYearEnd).
 YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, bool resetBalances, bool dryRun,
-                   const QString& actor);
+                   const QString& actor, bool makeNewClasses = false);
+// The day ("yyyy-MM-dd") the school year was last ended, or "".
+QString lastYearEnd(Db& db);
+// Whether the last year end ran so recently that it must have been this school year's: a map
+// proposed now would move the students it just moved once more.
+bool yearEndedRecently(Db& db);
 } // namespace store

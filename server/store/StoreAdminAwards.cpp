@@ -19,7 +19,7 @@ QList<Award> awards(Db& db, const QString& school, const AwardFilter& f) {
                    "COALESCE(r.awarded_by, ''), COALESCE(s.name_en, ''), r.source, r.title_en, r.message, "
                    "r.g0, r.g1, r.g2, r.g3, r.g4, "
                    "EXISTS (SELECT 1 FROM award_reversals v WHERE v.record_id = r.id) "
-                   "FROM records r JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = u.class_code "
+                   "FROM records r JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = r.class_at_award "
                    "LEFT JOIN users s ON s.id = r.awarded_by "
                    "WHERE u.school_id = ?1 AND ") +
         kAwardSources +
@@ -122,14 +122,15 @@ std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 ki
 
 QList<ReportRow> awardReport(Db& db, const QString& school, const QString& groupBy, const QString& from,
                              const QString& to) {
-    // The grouping is one of four fixed expressions, never request text.
+    // The grouping is one of four fixed expressions, never request text. Class and grade are the
+    // student's when the award was given.
     const char* key = groupBy == QLatin1String("grade")   ? "COALESCE(g.name_en, '')"
                       : groupBy == QLatin1String("staff") ? "COALESCE(s.name_en, r.awarded_by, '')"
                       : groupBy == QLatin1String("kind")  ? "''"
                                                           : "COALESCE(c.name, '')";
     const QByteArray sql = QByteArray("SELECT ") + key +
                            ", SUM(r.g0), SUM(r.g1), SUM(r.g2), SUM(r.g3), SUM(r.g4) FROM records r "
-                           "JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = u.class_code "
+                           "JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = r.class_at_award "
                            "LEFT JOIN grades g ON g.id = c.grade_id LEFT JOIN users s ON s.id = r.awarded_by "
                            "WHERE u.school_id = ?1 AND r.source NOT IN ('shop', 'refund', 'yearend') "
                            "AND (?2 = '' OR r.at >= ?2) AND (?3 = '' OR r.at < ?3 || 'z') GROUP BY 1 ORDER BY 1";

@@ -29,10 +29,16 @@ QString formTokenValue(const httplib::Request& req, const QString& userId);
 bool refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId);
 
 std::optional<User> staffOf(Db& db, const QString& school, const QString& uid);
-// The students a form's `student` fields name (each by user id, or as a scanned code: a card,
-// or the account name while the school lets ids scan; blanks around it ignored), each once however many spellings of
-// them the form holds, in the order of their ids; or the first field that names no student of the school.
-std::variant<QList<User>, QString> studentsNamed(Db& db, const QString& school, const QStringList& codes);
+// The students a form's `student` fields name (each by user id, or as a scanned code: a card, or
+// the account name while the school lets ids scan; blanks around it ignored), each once however
+// many spellings of them the form holds, in the order of their ids; beside them a line for each
+// field refused, with why (no student of the school, or a disabled account), so one bad line never
+// holds up the others' awards.
+struct Named {
+    QList<User> chosen;
+    QStringList refused;
+};
+Named studentsNamed(Db& db, const QString& school, const QStringList& codes);
 // Inside the award's transaction: holds the rows of all the students it awards.
 void lockStudents(Db& db, const QList<User>& chosen);
 // The page for an award the store could not carry out now: nothing was awarded.

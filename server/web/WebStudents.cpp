@@ -25,14 +25,23 @@ std::optional<User> formStudent(Db& db, const QString& school, const QString& fi
 }
 } // namespace
 
-std::variant<QList<User>, QString> web::studentsNamed(Db& db, const QString& school, const QStringList& codes) {
+web::Named web::studentsNamed(Db& db, const QString& school, const QStringList& codes) {
     QMap<QString, User> byId; // ordered by id
+    Named out;
     for (const QString& code : codes) {
-        const auto s = formStudent(db, school, code);
-        if (!s) return code;
-        byId.insert(s->id, *s);
+        if (const auto s = formStudent(db, school, code)) {
+            byId.insert(s->id, *s);
+            continue;
+        }
+        const auto u = findUser(db, school, code.trimmed());
+        const bool left = u && u->isStudent() && store::isDisabled(db, school, u->id);
+        out.refused << (left ? QStringLiteral("%1 (%2): the account is disabled, no gems given 帳戶已停用，未有獎勵")
+                                   .arg(u->nameEn, u->className)
+                             : QStringLiteral("%1: not a student of this school, no gems given 不是本校學生，未有獎勵")
+                                   .arg(code.trimmed()));
     }
-    return byId.values();
+    out.chosen = byId.values();
+    return out;
 }
 
 void web::sendBusy(httplib::Response& res) {

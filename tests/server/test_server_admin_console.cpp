@@ -9,6 +9,74 @@
 class TestServerAdminConsole : public QObject, public AdminEnv {
     Q_OBJECT
 
+    // What a browser sends for the form `id` of a page as it shows it: its inputs (ticked boxes
+    // only, no files), text areas and chosen options.
+    static httplib::Params formOf(const QByteArray& html, const QString& id) {
+        const QString s = QString::fromUtf8(html);
+        const qsizetype start = s.indexOf(QStringLiteral("id=\"%1\">").arg(id));
+        const QString form = start < 0 ? QString() : s.mid(start, s.indexOf(QLatin1String("</form>"), start) - start);
+        auto text = [](QString v) {
+            return v.replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&#39;"), QLatin1String("'"))
+                .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"))
+                .toStdString();
+        };
+        auto attr = [](const QString& tag, const char* name) {
+            return QRegularExpression(QStringLiteral("\\b%1=\"([^\"]*)\"").arg(QLatin1String(name)))
+                .match(tag)
+                .captured(1);
+        };
+        httplib::Params out;
+        for (auto it = QRegularExpression(QStringLiteral("<input([^>]*)>")).globalMatch(form); it.hasNext();) {
+            const QString tag = it.next().captured(1);
+            const QString type = attr(tag, "type");
+            if (type == QLatin1String("file") || (type == QLatin1String("checkbox") && !tag.contains(" checked")))
+                continue;
+            if (!attr(tag, "name").isEmpty()) out.emplace(attr(tag, "name").toStdString(), text(attr(tag, "value")));
+        }
+        for (auto it = QRegularExpression(QStringLiteral("<textarea name=\"([^\"]*)\"[^>]*>(.*?)</textarea>"),
+                                          QRegularExpression::DotMatchesEverythingOption)
+                           .globalMatch(form);
+             it.hasNext();) {
+            const auto m = it.next();
+            out.emplace(m.captured(1).toStdString(), text(m.captured(2)));
+        }
+        for (auto it =
+                 QRegularExpression(QStringLiteral("<select name=\"([^\"]*)\"[^>]*>(.*?)</select>")).globalMatch(form);
+             it.hasNext();) {
+            const auto m = it.next();
+            out.emplace(m.captured(1).toStdString(),
+                        text(QRegularExpression(QStringLiteral("<option value=\"([^\"]*)\" selected>"))
+                                 .match(m.captured(2))
+                                 .captured(1)));
+        }
+        return out;
+    }
+    static void setField(httplib::Params& p, const std::string& name, const std::string& value) {
+        p.erase(name);
+        p.emplace(name, value);
+    }
+    qint64 stockOf(qint64 product) {
+        return db->one("SELECT stock FROM products WHERE id = ?1", {product}).value(0).toLongLong();
+    }
+    bool inShop(const QString& login, const QString& product) {
+        const JsonNode shop = s.callAs(endpointPath(Endpoint::Shop),
+                                       s.form({{"user_id", idOf(login)}, {"type", "coupon"}}), cookieOf(login));
+        for (int i = 0; i < shop["result"]["product"].count(); ++i)
+            if (shop["result"]["product"][i]["name"].asText() == product) return true;
+        return false;
+    }
+    QStringList cardCodes(const QByteArray& sheet) {
+        QStringList out;
+        for (auto it = QRegularExpression(QStringLiteral("<p class=\"card-code\">([A-Z2-7]{20})</p>"))
+                           .globalMatch(QString::fromUtf8(sheet));
+             it.hasNext();)
+            out << it.next().captured(1);
+        return out;
+    }
+
   private slots:
     void initTestCase() {
         SG_START_SERVER(s);
@@ -215,7 +283,7 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
     // A printed card read back by the app's own decoder names its student.
     void cardRoundTrip() {
         const Browser wu = browserOf(QStringLiteral("mrwu"));
-        const HttpAnswer a = wu.post("/admin/cards", {{"class", "4A"}});
+        const HttpAnswer a = wu.get("/admin/cards?class=4A");
         QCOMPARE(a.status, 200);
         const QString html = QString::fromUtf8(a.body);
         const qsizetype start = html.indexOf(QLatin1String("id=\"card-amy\""));
@@ -304,6 +372,195 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QCOMPARE(store::rankingRules(*db).names, store::RankingNames::Full);
         QCOMPARE(store::rankingRules(*db).rows, 0);
         auditHolds({"rankings", "setting"});
+    }
+
+    // An edit opens the item's form with its values; a save changes only what the form changed,
+    // whether sent by the form or by a request that names only the change.
+    void editsKeepTheRest() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        QCOMPARE(head.upload("/admin/products", {{"name", "Sticker", "", ""},
+                                                 {"type", "Stationery", "", ""},
+                                                 {"price", "3", "", ""},
+                                                 {"stock", "18", "", ""},
+                                                 {"once", "1", "", ""}})
+                     .status,
+                 200);
+        const qint64 product = db->one("SELECT id FROM products WHERE name = 'Sticker'").value(0).toLongLong();
+        const std::string pid = std::to_string(product);
+        // The form as a browser shows it, a purchase while it is open, then a new price saved.
+        httplib::Params form = formOf(head.get("/admin/products?edit=" + pid).body, QStringLiteral("product"));
+        QCOMPARE(form.find("stock")->second, std::string("18"));
+        db->run("UPDATE products SET stock = 17 WHERE id = ?1", {product});
+        setField(form, "price", "5");
+        QCOMPARE(head.post("/admin/products", form).status, 200);
+        QCOMPARE(stockOf(product), 17);
+        QCOMPARE(db->one("SELECT price, once, path FROM products WHERE id = ?1", {product}), (Row{5, 1, QString()}));
+        // Only the price, by the product's number.
+        QCOMPARE(head.post("/admin/products", {{"id", pid}, {"price", "6"}}).status, 200);
+        QCOMPARE(db->one("SELECT name, price, stock, once FROM products WHERE id = ?1", {product}),
+                 (Row{QStringLiteral("Sticker"), 6, 17, 1}));
+
+        const qint64 mission = db->one("SELECT MIN(id) FROM tasks").value(0).toLongLong();
+        const auto before = store::missions(*db, s.school()).first();
+        QCOMPARE(head.post("/admin/missions", {{"id", std::to_string(mission)}, {"name", "Tidy the hall"}}).status,
+                 200);
+        form = formOf(head.get("/admin/missions?edit=" + std::to_string(mission)).body, QStringLiteral("mission"));
+        QCOMPARE(form.find("name")->second, std::string("Tidy the hall"));
+        setField(form, "close", "2098-06-30");
+        QCOMPARE(head.post("/admin/missions", form).status, 200);
+        const auto after = store::missions(*db, s.school()).first();
+        QCOMPARE(after.name, QStringLiteral("Tidy the hall"));
+        QCOMPARE(after.closeDate, QStringLiteral("2098-06-30"));
+        QCOMPARE(after.tag, before.tag);
+        QCOMPARE(after.info, before.info);
+        QCOMPARE(after.openDate, before.openDate);
+        QCOMPARE(after.repeatNote, before.repeatNote);
+        QCOMPARE(after.grades, before.grades);
+        QCOMPARE(after.levels.size(), before.levels.size());
+        QCOMPARE(after.levels[0].title, before.levels[0].title);
+        QCOMPARE(after.levels[0].reward, before.levels[0].reward);
+    }
+
+    // Retiring asks first; then the item leaves the students' lists and its history stays.
+    void retireAsksFirst() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        const qint64 product = db->one("SELECT id FROM products WHERE name = 'Bookmark'").value(0).toLongLong();
+        const qint64 orders =
+            db->one("SELECT COUNT(*) FROM purchases WHERE product_id = ?1", {product}).value(0).toLongLong();
+        QVERIFY(orders > 0);
+        HttpAnswer a = head.post("/admin/products", {{"id", std::to_string(product)}, {"do", "retire"}});
+        QCOMPARE(a.status, 200);
+        const httplib::Params confirm = formOf(a.body, QStringLiteral("confirm"));
+        QCOMPARE(confirm.find("confirm")->second, std::string("1"));
+        QVERIFY(inShop(QStringLiteral("amy"), QStringLiteral("Bookmark")));
+        QVERIFY(head.post("/admin/products", confirm).body.contains("retired"));
+        QVERIFY(!inShop(QStringLiteral("amy"), QStringLiteral("Bookmark")));
+        QCOMPARE(db->one("SELECT COUNT(*) FROM purchases WHERE product_id = ?1", {product}).value(0).toLongLong(),
+                 orders);
+        QVERIFY(head.get("/admin/orders.csv").body.contains("Bookmark"));
+
+        const qint64 mission = db->one("SELECT MIN(id) FROM tasks").value(0).toLongLong();
+        auto missionsOfAmy = [&] {
+            return s
+                .callAs(endpointPath(Endpoint::Tasks),
+                        s.form({{"user_id", idOf(QStringLiteral("amy"))}, {"mission_tag", "All"}}),
+                        cookieOf(QStringLiteral("amy")))["result"]["task"]
+                .count();
+        };
+        QCOMPARE(missionsOfAmy(), 1);
+        a = head.post("/admin/missions", {{"id", std::to_string(mission)}, {"do", "retire"}});
+        QCOMPARE(missionsOfAmy(), 1);
+        QVERIFY(head.post("/admin/missions", formOf(a.body, QStringLiteral("confirm"))).body.contains("retired"));
+        QCOMPARE(missionsOfAmy(), 0);
+        auditHolds({"product retired", "mission retired"});
+    }
+
+    // A leaver is on no staff page, and one refused line leaves the others' awards standing.
+    void leaversAreRefusedByTheLine() {
+        QCOMPARE((*verb)({"account", "disable", "bob"}), 0);
+        const Browser wu = browserOf(QStringLiteral("mrwu"));
+        const std::string page = "/Reward/Admin_Reward_" + Deployment::current().app_code.toStdString() + ".html";
+        const std::string code = "?code=" + idOf(QStringLiteral("mrwu")).toStdString();
+        const HttpAnswer shown = wu.get(page + code);
+        QCOMPARE(shown.status, 200);
+        QVERIFY(shown.body.contains("Amy Lam"));
+        QVERIFY(!shown.body.contains("Bob Ho"));
+        const QList<int> amy = gemsOf(QStringLiteral("amy")), bob = gemsOf(QStringLiteral("bob"));
+        const HttpAnswer a = wu.post(page, {{"code", idOf(QStringLiteral("mrwu")).toStdString()},
+                                            {"student", idOf(QStringLiteral("amy")).toStdString()},
+                                            {"student", idOf(QStringLiteral("bob")).toStdString()},
+                                            {"g0", "1"},
+                                            {"g1", "0"},
+                                            {"g2", "0"},
+                                            {"g3", "0"},
+                                            {"g4", "0"},
+                                            {"title", "Choir"}});
+        QCOMPARE(a.status, 200);
+        QVERIFY2(a.body.contains("Bob Ho (4A): the account is disabled"), a.body.constData());
+        QCOMPARE(gemsOf(QStringLiteral("amy"))[0], amy[0] + 1);
+        QCOMPARE(gemsOf(QStringLiteral("bob")), bob);
+        QCOMPARE((*verb)({"account", "enable", "bob"}), 0);
+    }
+
+    // The year page: a dry run first, the classes the map leaves and invents named, the number
+    // of students typed back; afterwards the year's awards stay with the classes they were given
+    // in, and the page proposes no second move.
+    void yearEndFilesTheYear() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        const char* amyClass =
+            "SELECT c.name FROM users u JOIN classes c ON c.code = u.class_code WHERE u.user_name = 'amy'";
+        httplib::Params form = formOf(head.get("/admin/year").body, QStringLiteral("year"));
+        QCOMPARE(QString::fromStdString(form.find("map")->second).split(QLatin1Char('\n')),
+                 (QStringList{"4A=5A", "5A="}));
+        // A map that invents 6E and leaves 5A out: both named, and not run without the tick.
+        setField(form, "map", "4A=6E");
+        HttpAnswer a = head.post("/admin/year", form);
+        QVERIFY2(a.body.contains("6E is not a class of the school") && a.body.contains("5A is not in the map"),
+                 a.body.constData());
+        httplib::Params confirm = formOf(a.body, QStringLiteral("year-confirm"));
+        const int inFourA = db->one("SELECT COUNT(*) FROM users u JOIN classes c ON c.code = u.class_code "
+                                    "WHERE c.name = '4A' AND u.disabled = 0")
+                                .value(0)
+                                .toInt();
+        QVERIFY(a.body.contains(QStringLiteral("This moves or archives %1 students").arg(inFourA).toUtf8()));
+        setField(confirm, "confirm", std::to_string(inFourA));
+        QCOMPARE(head.post("/admin/year", confirm).status, 400);
+        QCOMPARE(db->one(amyClass).value(0).toString(), QStringLiteral("4A"));
+        // The school's own map: a wrong number is refused, the right one runs.
+        setField(form, "map", "4A=5A\n5A=");
+        confirm = formOf(head.post("/admin/year", form).body, QStringLiteral("year-confirm"));
+        setField(confirm, "confirm", "999");
+        QCOMPARE(head.post("/admin/year", confirm).status, 400);
+        QCOMPARE(db->one(amyClass).value(0).toString(), QStringLiteral("4A"));
+        setField(confirm, "confirm", std::to_string(inFourA + 1)); // and cat, who leaves
+        a = head.post("/admin/year", confirm);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(db->one(amyClass).value(0).toString(), QStringLiteral("5A"));
+        // Last year's awards under last year's classes, on the report and in the export.
+        const QByteArray report = head.get("/admin/reports.csv?by=class").body;
+        QVERIFY2(report.contains("\n4A,") && !report.contains("\n5A,"), report.constData());
+        QCOMPARE((*verb)({"export", "awards"}), 0);
+        QVERIFY(verb->outText.contains(QStringLiteral(",Amy Lam,4A,")));
+        QVERIFY(!verb->outText.contains(QStringLiteral(",Amy Lam,5A,")));
+        // No second move proposed, here or by the verb.
+        a = head.get("/admin/year");
+        QVERIFY(a.body.contains("id=\"year-done\""));
+        QCOMPARE(formOf(a.body, QStringLiteral("year")).find("map")->second, std::string());
+        QCOMPARE((*verb)({"year-end", "--dry-run"}), 1);
+    }
+
+    // A sheet lists by class number and changes no card; a reprint asks, and only where allowed.
+    void cardsStayValid() {
+        db->run("UPDATE users SET class_num = '10' WHERE user_name = 'eve'");
+        const Browser head = browserOf(QStringLiteral("head")), wu = browserOf(QStringLiteral("mrwu"));
+        const QByteArray first = wu.get("/admin/cards?class=5A").body;
+        const QStringList codes = cardCodes(first);
+        QCOMPARE(cardCodes(wu.get("/admin/cards?class=5A").body), codes);
+        const qsizetype amy = first.indexOf("id=\"card-amy\""), bob = first.indexOf("id=\"card-bob\""),
+                        eve = first.indexOf("id=\"card-eve\"");
+        QVERIFY(amy > 0 && amy < bob && bob < eve); // 1, 2, 10
+        // Staff without the right reprint only where the school allows it.
+        const httplib::Params one{{"do", "reprint"}, {"class", "5A"}, {"login", "amy"}};
+        QCOMPARE(wu.post("/admin/cards", one).status, 403);
+        const HttpAnswer asked = head.post("/admin/cards", one);
+        QCOMPARE(asked.status, 200);
+        QCOMPARE(cardCodes(head.get("/admin/cards?class=5A").body), codes);
+        const QStringList fresh =
+            cardCodes(head.post("/admin/cards", formOf(asked.body, QStringLiteral("reprint-confirm"))).body);
+        QCOMPARE(fresh.size(), 1);
+        QVERIFY(!codes.contains(fresh[0]));
+        QVERIFY(!findStudentByCode(*db, s.school(), codes[0]));
+        QCOMPARE(findStudentByCode(*db, s.school(), codes[1])->id, idOf(QStringLiteral("bob")));
+        // A card made before codes were kept is shown as such, not replaced behind the school's back.
+        db->run("INSERT INTO card_codes (code_hash, user_id, made_at) VALUES ('earlier', ?1, '2020-01-01 00:00:00')",
+                {idOf(QStringLiteral("eve"))});
+        const int cardRows = db->one("SELECT COUNT(*) FROM card_codes").value(0).toInt();
+        QVERIFY(wu.get("/admin/cards?class=5A").body.contains("id=\"card-old-eve\""));
+        QCOMPARE(db->one("SELECT COUNT(*) FROM card_codes").value(0).toInt(), cardRows);
+        QCOMPARE((*verb)({"set", "staff-reprint", "on"}), 0);
+        httplib::Params all{{"do", "reprint"}, {"class", "5A"}, {"confirm", "1"}};
+        QCOMPARE(cardCodes(wu.post("/admin/cards", all).body).size(), codes.size()); // eve's among them again
+        QCOMPARE((*verb)({"set", "staff-reprint", "off"}), 0);
     }
 
     void auditTrail() { auditHolds({"reward"}); }

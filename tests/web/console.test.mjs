@@ -93,6 +93,25 @@ for (const vp of VIEWPORTS) {
     assert.doesNotMatch(await roster.text(), new RegExp(`new${vp.name}`), 'a dry run adds nobody');
 
     await printCards(page, `cardsheet-head-${vp.name}`);
+
+    // An edit form filled with the item's values, and the pages that ask before a product is
+    // retired, the school year ends or cards are reprinted; none is confirmed here.
+    await page.goto(server.base + '/admin/products');
+    await Promise.all([page.waitForNavigation(), page.locator('#products tbody a[href*="edit="]').first().click()]);
+    assert.notEqual(await page.locator('#product-name').inputValue(), '', 'the form holds the product');
+    await check(page, `product-edit-${vp.name}`);
+    await page.goto(server.base + '/admin/products');
+    await Promise.all([page.waitForNavigation(), page.locator('button[id^="retire-"]').first().click()]);
+    assert.equal(await page.locator('#confirm').count(), 1, 'retiring asks first');
+    await check(page, `product-retire-${vp.name}`);
+    await page.goto(server.base + '/admin/year');
+    await Promise.all([page.waitForNavigation(), page.locator('#year-go').click()]);
+    assert.equal(await page.locator('#year-confirm').count(), 1, 'the year end asks for the number');
+    await check(page, `year-dry-run-${vp.name}`);
+    await page.goto(server.base + '/admin/cards');
+    await Promise.all([page.waitForNavigation(), page.locator('#reprint-go').click()]);
+    assert.equal(await page.locator('#reprint-confirm').count(), 1, 'a reprint asks first');
+    await check(page, `cards-reprint-${vp.name}`);
     await page.context().close();
   });
 

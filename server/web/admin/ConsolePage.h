@@ -83,6 +83,23 @@ struct Form {
         d.set("multipart", true);
         return *this;
     }
+    Form& hidden(const char* name, const QString& value) {
+        Data f;
+        f.set("is_hidden", true);
+        f.set("name", name);
+        f.set("value", str(value));
+        fields.push_back(f);
+        return *this;
+    }
+    // What an edit form showed of a field, sent back beside it: a save changes only what differs.
+    Form& shown(const char* name, const QString& value) {
+        Data f;
+        f.set("is_hidden", true);
+        f.set("name", std::string("was_") + name);
+        f.set("value", str(value));
+        fields.push_back(f);
+        return *this;
+    }
     Form& note(const QString& text) {
         d.set("note", str(text));
         return *this;
@@ -222,6 +239,14 @@ struct Ctx {
 };
 
 QString field(const httplib::Request& req, const char* name);
+// On an edit: the field's new value when the form carries it and it differs from what the form
+// showed (was_<name>); nothing when the stored value stays.
+std::optional<QString> changedField(const httplib::Request& req, const char* name);
+// A page that asks before `verb` is done to item `id`: the same action posted again with
+// confirm=1 by its one button.
+void sendConfirm(Ctx& c, const char* action, const char* verb, qint64 id, const QString& headingEn,
+                 const QString& headingTc, const QString& questionEn, const QString& questionTc,
+                 const QString& buttonEn, const QString& buttonTc);
 QByteArray upload(const httplib::Request& req, const char* name);
 bool isDate(const QString& d);
 QString whoText(const Who& w);

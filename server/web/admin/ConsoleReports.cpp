@@ -41,6 +41,9 @@ void settingsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
             .check("id_codes", QStringLiteral("A student's user id and login also scan as a card"),
                    QStringLiteral("學生編號及登入名稱亦可作學生證掃描"),
                    store::setting(c.db, QStringLiteral("id_codes"), QStringLiteral("on")) != QLatin1String("off"))
+            .check("staff_reprint", QStringLiteral("Staff without the administrator right may reprint cards"),
+                   QStringLiteral("非管理員教職員亦可補發學生證"),
+                   store::setting(c.db, QStringLiteral("staff_reprint"), QStringLiteral("off")) == QLatin1String("on"))
             .done());
     const store::RankingRules rules = store::rankingRules(c.db);
     p.forms.push_back(
@@ -69,18 +72,20 @@ void settingsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
     sendPage(c.req, c.res, c.who, QStringLiteral("Limits and settings"), QStringLiteral("上限及設定"), p, msg, status);
 }
 
-void yearPage(Ctx& c, const QString& mapping, std::optional<Data> msg, Page p = {}, int status = 200) {
-    p.forms.push_back(Form("year", "/admin/year", true, QStringLiteral("End the school year"),
-                           QStringLiteral("結束學年"), QStringLiteral("Go on"), QStringLiteral("繼續"))
-                          .note(QStringLiteral(
-                              "One class a line: the class, \"=\", the class its students move to; nothing after \"=\" "
-                              "for leavers, whose accounts are disabled and history kept. Try a dry run first. "
-                              "每行一班：班別=新班別；離校學生留空，帳戶會停用，紀錄保留。請先試行。"))
-                          .area("map", QStringLiteral("Classes"), QStringLiteral("班別"), mapping)
-                          .check("reset", QStringLiteral("Set every balance back to 0"), QStringLiteral("所有寶石歸零"))
-                          .check("dry_run", QStringLiteral("Dry run: only show what would change"),
-                                 QStringLiteral("試行：只顯示將會更改的內容"), true)
-                          .done());
+// The map's form. Sending it only shows what it would do; the page that shows it asks for the
+// number of students typed back before anything moves.
+void yearPage(Ctx& c, const QString& mapping, bool reset, std::optional<Data> msg, Page p = {}, int status = 200) {
+    p.forms.push_back(
+        Form("year", "/admin/year", true, QStringLiteral("End the school year"), QStringLiteral("結束學年"),
+             QStringLiteral("Show what would change"), QStringLiteral("顯示將會更改的內容"))
+            .note(QStringLiteral(
+                "One class a line: the class, \"=\", the class its students move to; nothing after \"=\" "
+                "for leavers, whose accounts are disabled and history kept. Nothing changes until you "
+                "confirm on the next page. "
+                "每行一班：班別=新班別；離校學生留空，帳戶會停用，紀錄保留。確認前不會更改任何內容。"))
+            .area("map", QStringLiteral("Classes"), QStringLiteral("班別"), mapping)
+            .check("reset", QStringLiteral("Set every balance back to 0"), QStringLiteral("所有寶石歸零"), reset)
+            .done());
     sendPage(c.req, c.res, c.who, QStringLiteral("School year"), QStringLiteral("學年"), p, msg, status);
 }
 } // namespace
@@ -231,6 +236,9 @@ void settingsPost(Ctx& c) {
     store::setSetting(c.db, c.who.user.id, QStringLiteral("daily_cap_kiosk"), QString::number(kiosk));
     store::setSetting(c.db, c.who.user.id, QStringLiteral("id_codes"),
                       field(c.req, "id_codes") == QLatin1String("1") ? QStringLiteral("on") : QStringLiteral("off"));
+    store::setSetting(c.db, c.who.user.id, QStringLiteral("staff_reprint"),
+                      field(c.req, "staff_reprint") == QLatin1String("1") ? QStringLiteral("on")
+                                                                          : QStringLiteral("off"));
     settingsPage(c, doneMsg(QStringLiteral("Settings saved"), QStringLiteral("設定已儲存")));
 }
 
@@ -261,32 +269,80 @@ void rankingsPost(Ctx& c) {
 }
 
 void yearGet(Ctx& c) {
+    // Once the year has ended, a proposed map would move the students it moved once more: the
+    // page then proposes nothing and says when the year ended.
+    if (store::yearEndedRecently(c.db))
+        return yearPage(c, {}, false,
+                        web::message(web::Msg::Note,
+                                     QStringLiteral("The school year was ended on %1, so no map is proposed: one "
+                                                    "written here moves those students again.")
+                                         .arg(store::lastYearEnd(c.db)),
+                                     QStringLiteral("學年已於 %1 結束，因此不會建議班別；在此填寫將再次移動學生。")
+                                         .arg(store::lastYearEnd(c.db)),
+                                     QStringLiteral("year-done")));
     yearPage(c,
              adminverbs::movesText(store::proposedYearEnd(c.db, c.school)).replace(QLatin1Char(','), QLatin1Char('\n')),
-             std::nullopt);
+             false, std::nullopt);
 }
 
 void yearPost(Ctx& c) {
     const QString map = field(c.req, "map");
-    const bool dry = field(c.req, "dry_run") == QLatin1String("1");
+    const bool reset = field(c.req, "reset") == QLatin1String("1");
+    const bool makeClasses = field(c.req, "new_classes") == QLatin1String("1");
     const auto moves = adminverbs::parseMoves(map);
     if (!moves)
-        return yearPage(c, map,
+        return yearPage(c, map, reset,
                         errorMsg(QStringLiteral("Write one class a line, such as 4A=5A. 請每行寫一班，例如 4A=5A。")),
                         {}, 400);
-    const store::YearResult r =
-        store::yearEnd(c.db, c.school, *moves, field(c.req, "reset") == QLatin1String("1"), dry, c.who.user.id);
+    const store::YearResult dry = store::yearEnd(c.db, c.school, *moves, reset, true, c.who.user.id);
     Page p;
-    for (const QString& pr : r.problems)
+    for (const QString& pr : dry.problems)
         p.line(false, pr);
-    for (const QString& l : r.lines)
+    if (!dry.problems.isEmpty())
+        return yearPage(c, map, reset, errorMsg(QStringLiteral("Nothing changed. 未有更改。")), p, 400);
+    const QString count = QString::number(dry.moved + dry.left);
+    const QString typed = field(c.req, "confirm").trimmed();
+    const bool confirmed = typed == count && (dry.newClasses.isEmpty() || makeClasses);
+    if (confirmed) {
+        const store::YearResult r = store::yearEnd(c.db, c.school, *moves, reset, false, c.who.user.id, makeClasses);
+        for (const QString& pr : r.problems)
+            p.line(false, pr);
+        for (const QString& l : r.lines)
+            p.line(true, l);
+        if (!r.problems.isEmpty())
+            return yearPage(c, map, reset, errorMsg(QStringLiteral("Nothing changed. 未有更改。")), p, 400);
+        return sendPage(
+            c.req, c.res, c.who, QStringLiteral("School year"), QStringLiteral("學年"), p,
+            doneMsg(QStringLiteral("The school year has ended: %1 moved up, %2 left").arg(r.moved).arg(r.left),
+                    QStringLiteral("學年已結束")));
+    }
+    // The dry run, and the step that asks before anything moves.
+    for (const QString& l : dry.lines)
         p.line(true, l);
-    if (!r.problems.isEmpty()) return yearPage(c, map, errorMsg(QStringLiteral("Nothing changed. 未有更改。")), p, 400);
-    yearPage(c, map,
-             dry ? web::message(web::Msg::Note, QStringLiteral("Dry run: nothing changed"),
-                                QStringLiteral("試行：未有更改"), QStringLiteral("done"))
-                 : doneMsg(QStringLiteral("The school year has ended: %1 moved up, %2 left").arg(r.moved).arg(r.left),
-                           QStringLiteral("學年已結束")),
-             p);
+    for (const QString& u : dry.unmoved)
+        p.line(false,
+               QStringLiteral("%1 is not in the map: its students stay in %1 %1 不在列表中，學生留在原班").arg(u));
+    for (const QString& n : dry.newClasses)
+        p.line(false, QStringLiteral("%1 is not a class of the school 本校沒有 %1 班").arg(n));
+    Form f("year-confirm", "/admin/year", true, QStringLiteral("Confirm the year end"), QStringLiteral("確認結束學年"),
+           QStringLiteral("End the school year"), QStringLiteral("結束學年"));
+    f.note(QStringLiteral("This moves or archives %1 students at once. Type the number to go on. "
+                          "此操作會一次移動或封存 %1 位學生。請輸入此數字以繼續。")
+               .arg(count))
+        .hidden("map", adminverbs::movesText(*moves))
+        .hidden("reset", reset ? QStringLiteral("1") : QString())
+        .text("confirm", QStringLiteral("Number of students"), QStringLiteral("學生人數"), {}, "number", true);
+    if (!dry.newClasses.isEmpty())
+        f.check("new_classes", QStringLiteral("Make the new classes %1").arg(dry.newClasses.join(QStringLiteral(", "))),
+                QStringLiteral("新增班別 %1").arg(dry.newClasses.join(QStringLiteral(", "))));
+    p.forms.push_back(f.done());
+    yearPage(c, map, reset,
+             typed.isEmpty()
+                 ? web::message(web::Msg::Note, QStringLiteral("Dry run: nothing changed yet"),
+                                QStringLiteral("試行：尚未更改"), QStringLiteral("done"))
+                 : errorMsg(QStringLiteral("Not confirmed: type %1 (and tick the new classes, if any). "
+                                           "Nothing changed. 未確認：請輸入 %1（如有新班別請剔選）。未有更改。")
+                                .arg(count)),
+             p, typed.isEmpty() ? 200 : 400);
 }
 } // namespace console
