@@ -161,5 +161,5 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     web::serveSignIn(s, *db, sessions, throttle, o.settings);
     web::Pages pages(s, sessions, o.settings);
     serveWeb(s, pages, *db, o.settings);
-    console::serveConsole(pages, *db, sessions, o.settings.school_id);
+    console::serveConsole(pages, *db, sessions, o.settings.school_id, [this] { writeClientConfig(); });
 }

@@ -34,6 +34,11 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QTest::newRow("staff, products") << "mrwu" << QByteArray("/admin/products") << 403;
         QTest::newRow("staff, roster") << "mrwu" << QByteArray("/admin/roster") << 403;
         QTest::newRow("staff, roster export") << "mrwu" << QByteArray("/admin/roster.csv") << 403;
+        QTest::newRow("staff, accounts") << "mrwu" << QByteArray("/admin/people") << 403;
+        QTest::newRow("staff, confirm step") << "mrwu" << QByteArray("/admin/account?login=amy&do=reset") << 403;
+        QTest::newRow("staff, school name") << "mrwu" << QByteArray("/admin/school") << 403;
+        QTest::newRow("administrator, confirm of nobody")
+            << "head" << QByteArray("/admin/account?login=nobody&do=disable") << 404;
         QTest::newRow("student, home") << "amy" << QByteArray("/admin/") << 403;
         QTest::newRow("student, orders") << "amy" << QByteArray("/admin/orders") << 403;
         QTest::newRow("nobody, home") << "" << QByteArray("/admin/") << 401;
@@ -264,7 +269,110 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QCOMPARE(award(3).status, 200);
     }
 
-    void auditTrail() { auditHolds({"reward"}); }
+    // The school named in the console reaches client.json, whose every address is the port served
+    // (the fixture's port 0 picked a free one).
+    void schoolNameInClientJson() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        QVERIFY(head.get("/admin/school").body.contains("id=\"school-name_en\""));
+        QCOMPARE(head.post("/admin/school", {{"name_en", "Hill School"}, {"name_tc", ""}}).status, 400);
+        QCOMPARE(head.post("/admin/school", {{"name_en", "Hill School"}, {"name_tc", "山邊學校"}}).status, 200);
+        QFile f(s.server->clientConfigFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        QCOMPARE(o.value("school_name_en").toString(), QStringLiteral("Hill School"));
+        QCOMPARE(o.value("school_name_tc").toString(), QStringLiteral("山邊學校"));
+        for (const char* key :
+             {"server_base_plain", "server_base_secured", "web_base", "relay_endpoint", "elearning_portal"}) {
+            const QUrl u(o.value(QLatin1String(key)).toString());
+            QCOMPARE(u.scheme(), QStringLiteral("https"));
+            QVERIFY2(u.port() == s.server->httpsPort(), key);
+        }
+        QVERIFY(s.server->httpsPort() != 8443);
+    }
+
+    // The accounts list: found by name, login or class, 50 a page; disabling and a new password go
+    // through a step that asks first, then the roster page's own rules.
+    void accountsList() {
+        const QString code = db->one("SELECT code FROM classes WHERE name = '5A'").value(0).toString();
+        {
+            Db::Transaction tx(*db);
+            for (int i = 0; i < 55; ++i)
+                db->run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, "
+                        "class_num) VALUES (?1, ?2, ?3, 'x', 3, ?4, '學生', ?5, ?6)",
+                        {QString::number(900000 + i), s.school(), QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("Pupil %1").arg(i), code, QString::number(i + 2)});
+            tx.commit();
+        }
+        const Browser head = browserOf(QStringLiteral("head"));
+        struct Case {
+            const char* query;
+            QStringList shown, hidden;
+        };
+        const Case cases[] = {
+            {"q=lam", {"amy"}, {"bob", "cat"}},          // by English name, any case
+            {"q=%E9%99%B3%E8%B2%93", {"cat"}, {"amy"}},  // by Chinese name
+            {"q=MRW", {"mrwu"}, {"amy"}},                // by login
+            {"class=4A", {"amy", "bob"}, {"cat", "p00"}}, // by class
+            {"q=%25", {}, {"amy"}},                      // a wildcard is only a character
+        };
+        for (const Case& c : cases) {
+            const HttpAnswer a = head.get(std::string("/admin/people?") + c.query);
+            QCOMPARE(a.status, 200);
+            for (const QString& l : c.shown)
+                QVERIFY2(a.body.contains(("<td>" + l + "</td>").toUtf8()) ||
+                             a.body.contains(("</span>" + l + "</td>").toUtf8()),
+                         c.query);
+            for (const QString& l : c.hidden)
+                QVERIFY2(!a.body.contains(("</span>" + l + "</td>").toUtf8()), c.query);
+        }
+        // 56 in 5A: a first page of 50, then the rest.
+        HttpAnswer a = head.get("/admin/people?class=5A");
+        QCOMPARE(a.body.count("<tr>") - 1, 50);
+        const QRegularExpression next(QStringLiteral("href=\"([^\"]+)\" id=\"next-page\""));
+        const QString href = next.match(QString::fromUtf8(a.body)).captured(1).replace(QStringLiteral("&amp;"), "&");
+        QVERIFY2(href.contains(QLatin1String("after=p48")), qPrintable(href));
+        a = head.get(href.toStdString());
+        QCOMPARE(a.body.count("<tr>") - 1, 6);
+        QVERIFY(!a.body.contains("id=\"next-page\""));
+
+        // Disabling asks first; the confirm step posts to the roster page's handler.
+        a = head.get("/admin/account?login=bob&do=disable");
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.contains("name=\"do\" value=\"disable\"") && a.body.contains("action=\"/admin/accounts\""));
+        QVERIFY(!store::isDisabled(*db, s.school(), idOf(QStringLiteral("bob"))));
+        QCOMPARE(head.post("/admin/accounts", {{"login", "bob"}, {"do", "disable"}}).status, 200);
+        QVERIFY(store::isDisabled(*db, s.school(), idOf(QStringLiteral("bob"))));
+        QVERIFY(head.get("/admin/people?q=bob").body.contains("do=enable"));
+        QCOMPARE(head.post("/admin/accounts", {{"login", "bob"}, {"do", "enable"}}).status, 200);
+        QVERIFY(head.get("/admin/account?login=bob&do=reset").body.contains("id=\"confirm-password\""));
+        QCOMPARE(head.post("/admin/accounts", {{"login", "bob"}, {"do", "reset"}, {"password", "short"}}).status, 400);
+        QCOMPARE(
+            head.post("/admin/accounts", {{"login", "bob"}, {"do", "reset"}, {"password", "bobs-new-password"}}).status,
+            200);
+        QVERIFY(s.login(QStringLiteral("bob"), QStringLiteral("bobs-new-password")).first["success"].asBool());
+        passwords.insert(QStringLiteral("bob"), QStringLiteral("bobs-new-password"));
+    }
+
+    // The home's day at a glance: waiting orders, today's awards, low stock and failed sign-ins.
+    void homeAtAGlance() {
+        const QString wrong = QStringLiteral("not-the-password");
+        QVERIFY(!s.login(QStringLiteral("cat"), wrong).first["success"].asBool());
+        const HttpAnswer a = browserOf(QStringLiteral("head")).get("/admin/");
+        QCOMPARE(a.status, 200);
+        const qint64 waiting = store::orders(*db, s.school(), {}).size();
+        QVERIFY2(a.body.contains(QStringLiteral("id=\"glance-waiting\"><span class=\"glance-number\">%1</span>")
+                                     .arg(waiting)
+                                     .toUtf8()),
+                 a.body.constData());
+        QVERIFY(!a.body.contains("glance-awarded\"><span class=\"glance-number\">0<"));
+        QVERIFY(a.body.contains("Bookmark: 2")); // three in stock, one bought
+        QVERIFY(a.body.contains("<li class=\"err\">cat: 1"));
+        // Staff see the counts, not the school's stock or its sign-ins.
+        const HttpAnswer staff = browserOf(QStringLiteral("mrwu")).get("/admin/");
+        QVERIFY(staff.body.contains("id=\"glance-waiting\"") && !staff.body.contains("id=\"refused"));
+    }
+
+    void auditTrail() { auditHolds({"reward", "name school"}); }
 };
 
 QTEST_GUILESS_MAIN(TestServerAdminConsole)

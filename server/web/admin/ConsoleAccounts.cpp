@@ -66,6 +66,7 @@ void home(Ctx& c) {
         bool adminOnly;
     };
     static const Link links[] = {
+        {"people", "/admin/people", "Accounts", "帳戶", true},
         {"roster", "/admin/roster", "Accounts and roster", "帳戶及名冊", true},
         {"missions", "/admin/missions", "Missions", "任務", true},
         {"products", "/admin/products", "Shop products", "商店貨品", true},
@@ -76,6 +77,7 @@ void home(Ctx& c) {
         {"settings", "/admin/settings", "Limits and settings", "上限及設定", true},
         {"year", "/admin/year", "School year", "學年", true},
         {"audit", "/admin/audit", "Audit trail", "審計紀錄", true},
+        {"school", "/admin/school", "The school's name", "學校名稱", true},
     };
     Data pages = web::list();
     for (const Link& l : links) {
@@ -90,6 +92,7 @@ void home(Ctx& c) {
     Data d;
     d.set("who", str(whoText(c.who)));
     d.set("pages", pages);
+    d.set("today", today(c));
     web::send(c.res, 200,
               web::renderPage(QStringLiteral("Console"), QStringLiteral("管理"), QStringLiteral("console_home"), d));
 }

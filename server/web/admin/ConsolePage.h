@@ -219,6 +219,7 @@ struct Ctx {
     const httplib::Request& req;
     httplib::Response& res;
     const Who& who;
+    std::function<void()> schoolNamed; // may be empty
 };
 
 QString field(const httplib::Request& req, const char* name);
@@ -258,4 +259,11 @@ void settingsGet(Ctx& c);
 void settingsPost(Ctx& c);
 void yearGet(Ctx& c);
 void yearPost(Ctx& c);
+// The office's pages (ConsoleOffice.cpp): the school's names, the day at a glance on the home,
+// the accounts list and the confirm step before an account is disabled or given a password.
+void schoolGet(Ctx& c);
+void schoolPost(Ctx& c);
+void peopleGet(Ctx& c);
+void accountConfirm(Ctx& c);
+Data today(Ctx& c);
 } // namespace console

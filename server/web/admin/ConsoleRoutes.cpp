@@ -54,6 +54,10 @@ const Route kRoutes[] = {
     {"/admin/reports", false, Need::Administrator, reportsGet},
     {"/admin/reports.csv", false, Need::Administrator, reportsCsv},
     {"/admin/audit", false, Need::Administrator, auditGet},
+    {"/admin/school", false, Need::Administrator, schoolGet},
+    {"/admin/school", true, Need::Administrator, schoolPost},
+    {"/admin/people", false, Need::Administrator, peopleGet},
+    {"/admin/account", false, Need::Administrator, accountConfirm},
     {"/admin/year", false, Need::Administrator, yearGet},
     {"/admin/year", true, Need::Administrator, yearPost},
     {"/admin/settings", false, Need::Administrator, settingsGet},
@@ -103,12 +107,13 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
     return w;
 }
 
-void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school) {
+void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school,
+                  std::function<void()> schoolNamed) {
     for (const Route& r : kRoutes) {
-        auto h = [&db, &sessions, school, r](const httplib::Request& req, httplib::Response& res) {
+        auto h = [&db, &sessions, school, r, schoolNamed](const httplib::Request& req, httplib::Response& res) {
             const auto who = guardConsole(db, sessions, school, req, res, r.need);
             if (!who) return;
-            Ctx c{db, school, req, res, *who};
+            Ctx c{db, school, req, res, *who, schoolNamed};
             try {
                 r.handler(c);
             } catch (const std::exception& e) {

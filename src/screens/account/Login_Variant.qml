@@ -57,6 +57,7 @@ Item {
                 font.weight: Font.Bold
             }
             SgText {
+                objectName: "School_Text_Tc"
                 width: parent.width
                 horizontalAlignment: variant.tall ? Text.AlignHCenter : Text.AlignLeft
                 text: "寶石示範學校  ·  School Gems"
@@ -90,7 +91,7 @@ Item {
                 objectName: "Username_InputField"
                 width: parent.width
                 label: "Account  帳號"
-                placeholder: "e.g. student01"
+                placeholder: "Your login"
             }
             Login_Field {
                 objectName: "Password_InputField"
