@@ -175,6 +175,12 @@ CREATE OR REPLACE TRIGGER users_changed AFTER INSERT OR UPDATE OR DELETE OR TRUN
 CREATE OR REPLACE TRIGGER classes_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON classes FOR EACH STATEMENT EXECUTE FUNCTION sg_store_changed();
 SELECT pg_notify('sg_store_changed', '');
 )sql"},
+    // The console pages awards and the audit trail newest first, a page at a time from the last
+    // id shown, for one staff member as quickly as for the school.
+    {6, R"sql(
+CREATE INDEX IF NOT EXISTS records_giver ON records(awarded_by, id);
+CREATE INDEX IF NOT EXISTS audit_actor ON audit(actor, id);
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

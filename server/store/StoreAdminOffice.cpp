@@ -4,12 +4,18 @@
 
 namespace store {
 
-QString likePattern(const QString& text) {
-    QString t = text.trimmed().toLower();
+namespace {
+// The text taken literally by LIKE ... ESCAPE '\'.
+QString likeLiteral(QString t) {
     t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     t.replace(QLatin1Char('%'), QLatin1String("\\%"));
     t.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
+    return t;
+}
+} // namespace
+
+QString likePattern(const QString& text) {
+    return QLatin1Char('%') + likeLiteral(text.trimmed().toLower()) + QLatin1Char('%');
 }
 
 DayGlance dayAtAGlance(Db& db, const QString& school, const QString& today, qint64 lowStockAt, qint64 since) {
@@ -63,6 +69,86 @@ QList<AccountRow> accountsList(Db& db, const QString& school, const AccountQuery
         a.classNo = r[6].toString();
         a.disabled = r[7].toInt() != 0;
         out.append(a);
+    }
+    return out;
+}
+
+QList<AwardLine> awardLines(Db& db, const QString& school, const AwardQuery& q) {
+    QList<AwardLine> out;
+    const QList<Row> rows = db.select(
+        "SELECT r.id, r.at, u.user_name, u.name_en, COALESCE(c.name, ''), u.class_num, COALESCE(s.name_en, ''), "
+        "r.source, r.title_en, r.g0, r.g1, r.g2, r.g3, r.g4, v.reason, v.id IS NOT NULL "
+        "FROM records r JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = u.class_code "
+        "LEFT JOIN users s ON s.id = r.awarded_by LEFT JOIN award_reversals v ON v.record_id = r.id "
+        "WHERE u.school_id = ?1 AND r.source NOT IN ('shop', 'refund', 'reversal', 'yearend') "
+        "AND (?2 = 0 OR r.id < ?2) AND (?3 = '' OR u.user_name = ?3) AND (?4 = '' OR c.name = ?4) "
+        "AND (?5 = '' OR r.awarded_by = ?5) AND (?6 = '' OR r.source = ?6) AND (?7 = '' OR r.at >= ?7) "
+        "AND (?8 = '' OR r.at < ?8 || 'z') ORDER BY r.id DESC LIMIT ?9",
+        {school, q.before, q.studentLogin, q.className, q.giverId, q.source, q.from, q.to, q.limit + 1});
+    for (const Row& r : rows) {
+        AwardLine a;
+        a.id = r[0].toLongLong();
+        a.at = r[1].toString();
+        a.studentLogin = r[2].toString();
+        a.studentName = r[3].toString();
+        a.className = r[4].toString();
+        a.classNo = r[5].toString();
+        a.giverName = r[6].toString();
+        a.source = r[7].toString();
+        a.title = r[8].toString();
+        for (int i = 0; i < 5; ++i)
+            a.gems[std::size_t(i)] = r[9 + i].toLongLong();
+        a.reversalReason = r[14].toString();
+        a.reversed = r[15].toBool();
+        out.append(a);
+    }
+    return out;
+}
+
+QList<OrderLine> orderHistory(Db& db, const QString& school, const OrderQuery& q) {
+    QList<OrderLine> out;
+    for (const Row& r : db.select(
+             "SELECT b.id, b.at, u.user_name, u.name_en, COALESCE(c.name, ''), u.class_num, p.name, e.state, e.at, "
+             "COALESCE(s.name_en, e.by_user) FROM purchases b JOIN order_events e ON e.purchase_id = b.id "
+             "JOIN users u ON u.id = b.user_id JOIN products p ON p.id = b.product_id "
+             "LEFT JOIN classes c ON c.code = u.class_code LEFT JOIN users s ON s.id = e.by_user "
+             "WHERE u.school_id = ?1 AND (?2 = 0 OR b.id < ?2) AND (?3 = '' OR c.name = ?3) "
+             "AND (?4 = 0 OR b.product_id = ?4) ORDER BY b.id DESC LIMIT ?5",
+             {school, q.before, q.className, q.productId, q.limit + 1}))
+        out.append(OrderLine{r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+                             r[5].toString(), r[6].toString(), r[7].toString(), r[8].toString(), r[9].toString()});
+    return out;
+}
+
+QList<AuditLine> auditLines(Db& db, const AuditQuery& q) {
+    QList<AuditLine> out;
+    // A user id stands alone, ends the detail, or comes before ":" or ",".
+    const QString id = q.aboutId;
+    for (const Row& r : db.select(
+             "SELECT id, at, actor, action, detail FROM audit WHERE (?1 = 0 OR id < ?1) AND (?2 = '' OR action = ?2) "
+             "AND (?3 = '' OR actor = ?3) AND (?4 = '%%' OR LOWER(detail) LIKE ?4 ESCAPE '\\') "
+             "AND (?5 = '' OR detail = ?5 OR detail LIKE ?6 OR detail LIKE ?7 OR detail LIKE ?8 OR detail LIKE ?9 "
+             "OR (?11 <> '' AND (detail = ?11 OR detail LIKE ?12 ESCAPE '\\'))) ORDER BY id DESC LIMIT ?10",
+             {q.before, q.action, q.actorId, likePattern(q.text), id, QStringLiteral("% %1").arg(id),
+              QStringLiteral("% %1:%").arg(id), QStringLiteral("% %1,%").arg(id), QStringLiteral("% %1 %").arg(id),
+              q.limit + 1, q.aboutLogin, likeLiteral(q.aboutLogin) + QStringLiteral(" %")}))
+        out.append(AuditLine{r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()});
+    return out;
+}
+
+QStringList auditActions(Db& db) {
+    QStringList out;
+    for (const Row& r : db.select("SELECT DISTINCT action FROM audit ORDER BY action"))
+        out.append(r[0].toString());
+    return out;
+}
+
+QHash<QString, Named> usersByIds(Db& db, const QString& school, const QStringList& ids) {
+    QHash<QString, Named> out;
+    for (const QString& id : ids) {
+        if (out.contains(id)) continue;
+        const Row r = db.one("SELECT user_name, name_en, name_tc FROM users WHERE id = ?1 AND school_id = ?2", {id, school});
+        if (!r.isEmpty()) out.insert(id, Named{r[0].toString(), r[1].toString(), r[2].toString()});
     }
     return out;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // What the console's office pages read: the day at a glance and the accounts list, a page at a
 // time.
+#include "store/Users.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Db;
 
@@ -37,6 +41,57 @@ struct AccountQuery {
 };
 // In login order, one more than `limit` when there is a next page.
 QList<AccountRow> accountsList(Db& db, const QString& school, const AccountQuery& q);
+
+// Awards newest first by id, a page at a time: what the awards page shows, with the reversal's
+// reason on a reversed one.
+struct AwardQuery {
+    QString studentLogin, className, giverId, source; // "" for any
+    QString from, to;                                  // "yyyy-MM-dd", inclusive; "" open
+    qint64 before = 0;                                 // the last id of the page before; 0 from the newest
+    int limit = 50;
+};
+struct AwardLine {
+    qint64 id = 0;
+    QString at, studentLogin, studentName, className, classNo, giverName, source, title, reversalReason;
+    Gems gems{};
+    bool reversed = false;
+};
+// One more than `limit` when there is a next page.
+QList<AwardLine> awardLines(Db& db, const QString& school, const AwardQuery& q);
+
+// Orders handed over or cancelled, newest first by id.
+struct OrderQuery {
+    QString className;
+    qint64 productId = 0; // 0 for any
+    qint64 before = 0;
+    int limit = 100;
+};
+struct OrderLine {
+    qint64 id = 0;
+    QString at, studentLogin, studentName, className, classNo, product, state, stateAt, byName;
+};
+QList<OrderLine> orderHistory(Db& db, const QString& school, const OrderQuery& q);
+
+// The audit trail newest first by id, filtered.
+struct AuditQuery {
+    QString action;  // "" for any
+    QString actorId; // "" for anyone
+    QString text;    // part of the detail, any case
+    QString aboutId, aboutLogin; // a user the detail names by id or by login; "" for any
+    qint64 before = 0;
+    int limit = 100;
+};
+struct AuditLine {
+    qint64 id = 0;
+    QString at, actor, action, detail;
+};
+QList<AuditLine> auditLines(Db& db, const AuditQuery& q);
+QStringList auditActions(Db& db);
+// Login and names of the users among `ids` the school has.
+struct Named {
+    QString login, nameEn, nameTc;
+};
+QHash<QString, Named> usersByIds(Db& db, const QString& school, const QStringList& ids);
 
 // "%text%" for LIKE ... ESCAPE '\', lower-cased, with the text's own wildcards taken literally.
 QString likePattern(const QString& text);

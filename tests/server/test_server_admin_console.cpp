@@ -372,7 +372,103 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QVERIFY(staff.body.contains("id=\"glance-waiting\"") && !staff.body.contains("id=\"refused"));
     }
 
+    // Awards found by student, class, staff member and dates, 50 a page from the last id shown;
+    // a reversed one says why.
+    void awardsFilteredAndPaged() {
+        const QString amy = idOf(QStringLiteral("amy")), cat = idOf(QStringLiteral("cat"));
+        {
+            Db::Transaction tx(*db);
+            for (int i = 0; i < 60; ++i)
+                awardGems(*db, amy, Gems{1, 0, 0, 0, 0}, QStringLiteral("Line %1").arg(i), {},
+                          QStringLiteral("reward"), {}, {}, idOf(QStringLiteral("mrwu")));
+            awardGems(*db, cat, Gems{0, 1, 0, 0, 0}, QStringLiteral("Tidy desk"), {}, QStringLiteral("reward"), {}, {},
+                      idOf(QStringLiteral("head")));
+            tx.commit();
+        }
+        const Browser head = browserOf(QStringLiteral("head"));
+        struct Case {
+            const char* query;
+            const char* shown;
+            const char* hidden;
+        };
+        const Case cases[] = {
+            {"student=cat", "Tidy desk", "Line 59"},
+            {"class=5A", "Tidy desk", "Line 59"},
+            {"staff=head", "Tidy desk", "Line 59"},
+            {"staff=mrwu", "Line 59", "Tidy desk"},
+            {"student=amy&from=2000-01-01&to=2000-12-31", "awards-empty", "Line 59"},
+            {"student=amy&source=reversal", "awards-empty", "Line 59"},
+        };
+        for (const Case& c : cases) {
+            const HttpAnswer a = head.get(std::string("/admin/awards?") + c.query);
+            QCOMPARE(a.status, 200);
+            QVERIFY2(a.body.contains(c.shown) && !a.body.contains(c.hidden), c.query);
+        }
+        HttpAnswer a = head.get("/admin/awards?student=amy");
+        QCOMPARE(a.body.count("<tr>") - 1, 50);
+        QVERIFY(a.body.contains("Line 59") && !a.body.contains("Line 9<"));
+        const QRegularExpression next(QStringLiteral("href=\"([^\"]+)\" id=\"next-page\""));
+        QString href = next.match(QString::fromUtf8(a.body)).captured(1).replace(QStringLiteral("&amp;"), "&");
+        QVERIFY2(href.contains(QLatin1String("student=amy")) && href.contains(QLatin1String("before=")),
+                 qPrintable(href));
+        a = head.get(href.toStdString());
+        QVERIFY(a.body.contains("Line 9<") && !a.body.contains("Line 59"));
+        QVERIFY(a.body.contains("Reversed 已撤回: Given twice")); // the scan award reversed earlier
+        // Staff see only their own, whatever they ask for.
+        a = browserOf(QStringLiteral("mrwu")).get("/admin/awards?staff=head");
+        QVERIFY(a.body.contains("Line 59") && !a.body.contains("Tidy desk"));
+    }
+
+    // Orders once handed over stay findable beside the queue, by class and by product.
+    void orderHistory() {
+        const Browser wu = browserOf(QStringLiteral("mrwu"));
+        QVERIFY(wu.get("/admin/orders").body.contains("href=\"/admin/order-history\""));
+        const qint64 product = db->one("SELECT id FROM products WHERE name = 'Bookmark'").value(0).toLongLong();
+        const std::pair<std::string, bool> cases[] = {
+            {"", true},
+            {"?class=4A", true},
+            {"?class=5A", false},
+            {"?product=" + std::to_string(product), true},
+            {"?product=" + std::to_string(product + 1000), false},
+        };
+        for (const auto& [query, found] : cases) {
+            const HttpAnswer a = wu.get("/admin/order-history" + query);
+            QCOMPARE(a.status, 200);
+            QVERIFY2(a.body.contains("Handed over 已交收") == found, query.c_str());
+            QVERIFY(!found || a.body.contains("Amy Lam (amy)"));
+        }
+    }
+
     void auditTrail() { auditHolds({"reward", "name school"}); }
+
+    // The audit trail names people by login and name, filters, and pages 100 at a time.
+    void auditPagedAndNamed() {
+        const QString amy = idOf(QStringLiteral("amy"));
+        {
+            Db::Transaction tx(*db);
+            for (int i = 0; i < 120; ++i)
+                store::audit(*db, idOf(QStringLiteral("head")), QStringLiteral("setting"),
+                             QStringLiteral("filler=%1").arg(i));
+            tx.commit();
+        }
+        const Browser head = browserOf(QStringLiteral("head"));
+        HttpAnswer a = head.get("/admin/audit?about=amy");
+        QCOMPARE(a.status, 200);
+        QVERIFY2(a.body.contains("to Amy Lam (amy): Given twice"), a.body.constData());
+        QVERIFY(a.body.contains("Wu Man (mrwu)"));
+        QVERIFY(!a.body.contains(amy.toUtf8()) && !a.body.contains("filler="));
+        a = head.get("/admin/audit?action=setting&who=head");
+        QCOMPARE(a.body.count("<tr>") - 1, 100);
+        QVERIFY(a.body.contains("filler=119") && !a.body.contains("</span>award reversed</td>"));
+        const QRegularExpression next(QStringLiteral("href=\"([^\"]+)\" id=\"next-page\""));
+        const QString href = next.match(QString::fromUtf8(a.body)).captured(1).replace(QStringLiteral("&amp;"), "&");
+        a = head.get(href.toStdString());
+        QVERIFY(a.body.contains("filler=0<") && !a.body.contains("filler=119"));
+        QVERIFY(!head.get("/admin/audit?q=FILLER%3D11").body.contains("filler=2<"));
+        QVERIFY(head.get("/admin/audit?q=FILLER%3D11").body.contains("filler=110"));
+        QVERIFY(head.get("/admin/audit?who=nobody").body.contains("id=\"audit-empty\""));
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestServerAdminConsole)

@@ -18,7 +18,8 @@ class TestServerMigrations : public QObject {
     }
 
     // Whether the step's work is in the store: its first table, for step 4 an audit row kept,
-    // for step 5 the triggers that tell other processes of a change (PostgreSQL's only).
+    // for step 5 the triggers that tell other processes of a change (PostgreSQL's only), for step 6
+    // the index the console pages a staff member's awards by.
     static bool madeBy(Db& db, int step) {
         if (step == 2) return hasTable(db, "sessions");
         if (step == 3) return hasTable(db, "audit");
@@ -27,6 +28,11 @@ class TestServerMigrations : public QObject {
                    db.one("SELECT COUNT(*) FROM pg_trigger WHERE tgname IN "
                           "('sessions_changed', 'users_changed', 'classes_changed')")[0]
                            .toInt() == 3;
+        if (step == 6)
+            return db.one(db.kind() == Db::Kind::Postgres
+                              ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'records_giver'"
+                              : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'records_giver'")[0]
+                       .toInt() == 1;
         db.run("INSERT INTO audit (at, actor, action, detail) VALUES ('2020-01-01 00:00:00', 't', 'probe', '')");
         try {
             db.run("DELETE FROM audit WHERE action = 'probe'");
@@ -80,6 +86,7 @@ class TestServerMigrations : public QObject {
         QVERIFY(hasTable(db, "audit"));
         QVERIFY(madeBy(db, 4));
         QCOMPARE(madeBy(db, 5), db.kind() == Db::Kind::Postgres);
+        QVERIFY(madeBy(db, 6));
         if (from > 0) QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
         // Keys are made by the store on both: two inserts, two ids.
         const qint64 a = db.insert("INSERT INTO login_failures (key, at) VALUES ('k', 1)");

@@ -254,7 +254,6 @@ void missionsGet(Ctx& c);
 void missionsPost(Ctx& c);
 void reportsGet(Ctx& c);
 void reportsCsv(Ctx& c);
-void auditGet(Ctx& c);
 void settingsGet(Ctx& c);
 void settingsPost(Ctx& c);
 void yearGet(Ctx& c);
@@ -266,4 +265,9 @@ void schoolPost(Ctx& c);
 void peopleGet(Ctx& c);
 void accountConfirm(Ctx& c);
 Data today(Ctx& c);
+// The history pages (ConsoleHistory.cpp): awards filtered and paged, orders once handed over or
+// cancelled, the audit trail.
+void awardsView(Ctx& c, std::optional<Data> msg, int status = 200);
+void orderHistoryGet(Ctx& c);
+void auditView(Ctx& c);
 } // namespace console

@@ -1,4 +1,4 @@
-// Reports of gems awarded, the audit trail, the daily limits and the end of the school year.
+// Reports of gems awarded, the daily limits and the end of the school year.
 #include "web/admin/ConsolePage.h"
 
 #include "admin/AdminVerbs.h"
@@ -171,29 +171,6 @@ void reportsCsv(Ctx& c) {
         s += QLatin1Char(',') + QString::number(r.total()) + QLatin1Char('\n');
     }
     sendCsv(c.res, s.toUtf8(), "awards-report.csv");
-}
-
-void auditGet(Ctx& c) {
-    Page p;
-    const qint64 before = field(c.req, "before").toLongLong();
-    Table t("audit", QStringLiteral("Audit trail"), QStringLiteral("審計紀錄"),
-            {{"When", "時間"}, {"Who", "操作者"}, {"What", "操作"}, {"Detail", "詳情"}});
-    const QList<store::AuditRow> rows = store::auditTrail(c.db, 200, before);
-    QHash<QString, QString> names; // user id -> "Name (login)", looked up once each
-    auto actor = [&](const QString& id) {
-        if (!names.contains(id)) {
-            const auto u = findUser(c.db, c.school, id);
-            names.insert(id, u ? u->nameEn + QStringLiteral(" (") + u->userName + QLatin1Char(')') : id);
-        }
-        return names.value(id);
-    };
-    for (const auto& r : rows)
-        t.rows.push_back(Row_().cell(r.at).cell(actor(r.actor)).cell(r.action).cell(r.detail).done());
-    if (rows.size() == 200)
-        t.link(QStringLiteral("/admin/audit?before=%1").arg(rows.last().id), "older", QStringLiteral("Older"),
-               QStringLiteral("較早"));
-    p.tables.push_back(t.done());
-    sendPage(c.req, c.res, c.who, QStringLiteral("Audit trail"), QStringLiteral("審計紀錄"), p);
 }
 
 void settingsGet(Ctx& c) {
