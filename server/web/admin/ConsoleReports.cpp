@@ -115,19 +115,22 @@ void reportsGet(Ctx& c) {
     qint64 top = 1;
     for (const auto& b : bars)
         top = std::max(top, b.second);
+    // Each group's name on a line of its own above its bar, on a canvas about a phone's width,
+    // so the text stays near its own size at 360 px.
     Data bd = web::list();
-    int y = 4;
+    int y = 0;
     for (const auto& [label, value] : bars) {
         Data b;
-        const qint64 w = std::max<qint64>(0, value) * 220 / top;
-        b.set("label", str(label.left(16)));
-        b.set("y", std::to_string(y));
-        b.set("ty", std::to_string(y + 13));
+        const qint64 w = std::max<qint64>(0, value) * 240 / top;
+        b.set("label", str(label.left(36)));
+        b.set("ly", std::to_string(y + 13));
+        b.set("y", std::to_string(y + 18));
+        b.set("ty", std::to_string(y + 30));
         b.set("w", std::to_string(w));
-        b.set("tx", std::to_string(124 + w));
+        b.set("tx", std::to_string(6 + w));
         b.set("value", std::to_string(value));
         bd.push_back(b);
-        y += 22;
+        y += 38;
     }
     if (!bars.isEmpty()) {
         p.chart.set("chart_en", "Bar chart");

@@ -6,6 +6,9 @@ import Schoolgems.Screens.common
 Item {
     id: variant
     property bool tall: true
+    // The deployment's school; these are the demo school's, shown when the settings name none.
+    property string schoolEn: "Gems Demo School"
+    property string schoolTc: "寶石示範學校"
     signal login()
     signal elearn()
     signal keepToggled()
@@ -51,16 +54,15 @@ Item {
                 objectName: "School_Text"
                 width: parent.width
                 horizontalAlignment: variant.tall ? Text.AlignHCenter : Text.AlignLeft
-                text: "Gems Demo School"
+                text: variant.schoolEn
                 color: Style.inkOnPrimary
                 font.pixelSize: Style.textTitle
                 font.weight: Font.Bold
             }
             SgText {
-                objectName: "School_Text_Tc"
                 width: parent.width
                 horizontalAlignment: variant.tall ? Text.AlignHCenter : Text.AlignLeft
-                text: "寶石示範學校  ·  School Gems"
+                text: variant.schoolTc + "  ·  School Gems"
                 color: Style.accentOnPrimary
                 font.pixelSize: Style.textLabel
                 font.weight: Font.DemiBold
