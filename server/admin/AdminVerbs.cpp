@@ -19,7 +19,8 @@ namespace adminverbs {
 
 const QList<Verb>& all() {
     static const QList<Verb> list = {
-        {"admin", "admin add LOGIN [--name-en N] [--name-tc N] [--school-en N] [--school-tc N] | admin reset-password LOGIN  "
+        {"admin",
+         "admin add LOGIN [--name-en N] [--name-tc N] [--school-en N] [--school-tc N] | admin reset-password LOGIN  "
          "(password on stdin)",
          adminVerb},
         {"account", "account disable|enable LOGIN", accountVerb},

@@ -18,7 +18,8 @@ QString likePattern(const QString& text) {
     return QLatin1Char('%') + likeLiteral(text.trimmed().toLower()) + QLatin1Char('%');
 }
 
-DayGlance dayAtAGlance(Db& db, const QString& school, const QString& today, qint64 lowStockAt, qint64 since) {
+DayGlance dayAtAGlance(Db& db, const QString& school, const QString& today, const QString& giverId, qint64 lowStockAt,
+                       qint64 since) {
     DayGlance g;
     g.waitingOrders = db.one("SELECT COUNT(*) FROM purchases b JOIN users u ON u.id = b.user_id "
                              "WHERE u.school_id = ?1 AND NOT EXISTS "
@@ -27,13 +28,14 @@ DayGlance dayAtAGlance(Db& db, const QString& school, const QString& today, qint
                           .value(0)
                           .toLongLong();
     // The awards page's own rule of what an award is.
-    g.awardsToday = db.one("SELECT COUNT(*) FROM records r JOIN users u ON u.id = r.user_id "
-                           "WHERE u.school_id = ?1 AND r.at >= ?2 AND r.at < ?2 || 'z' "
-                           "AND r.source NOT IN ('shop', 'refund', 'reversal', 'yearend') "
-                           "AND NOT EXISTS (SELECT 1 FROM award_reversals v WHERE v.record_id = r.id)",
-                           {school, today})
-                        .value(0)
-                        .toLongLong();
+    g.awardsToday =
+        db.one("SELECT COUNT(*) FROM records r JOIN users u ON u.id = r.user_id "
+               "WHERE u.school_id = ?1 AND r.at >= ?2 AND r.at < ?2 || 'z' AND (?3 = '' OR r.awarded_by = ?3) "
+               "AND r.source NOT IN ('shop', 'refund', 'reversal', 'yearend') "
+               "AND NOT EXISTS (SELECT 1 FROM award_reversals v WHERE v.record_id = r.id)",
+               {school, today, giverId})
+            .value(0)
+            .toLongLong();
     for (const Row& r : db.select("SELECT name, stock FROM products WHERE school_id = ?1 AND stock <= ?2 "
                                   "ORDER BY stock, name LIMIT 20",
                                   {school, lowStockAt}))
@@ -147,7 +149,8 @@ QHash<QString, Named> usersByIds(Db& db, const QString& school, const QStringLis
     QHash<QString, Named> out;
     for (const QString& id : ids) {
         if (out.contains(id)) continue;
-        const Row r = db.one("SELECT user_name, name_en, name_tc FROM users WHERE id = ?1 AND school_id = ?2", {id, school});
+        const Row r =
+            db.one("SELECT user_name, name_en, name_tc FROM users WHERE id = ?1 AND school_id = ?2", {id, school});
         if (!r.isEmpty()) out.insert(id, Named{r[0].toString(), r[1].toString(), r[2].toString()});
     }
     return out;

@@ -25,9 +25,10 @@ struct DayGlance {
     QList<Low> lowStock;          // products at or below the mark, fewest first
     QList<FailedSignIn> refusals; // accounts whose sign-ins failed since then, most tries first
 };
-// `today` "yyyy-MM-dd"; `since` seconds since the epoch. The store forgets failed sign-ins once
-// the account signs in again, or after the throttle's window: what is left is still being tried.
-DayGlance dayAtAGlance(Db& db, const QString& school, const QString& today, qint64 lowStockAt, qint64 since);
+// `today` "yyyy-MM-dd"; awards by `giverId` only unless ""; `since` seconds since the epoch. The store forgets failed
+// sign-ins once the account signs in again, or after the throttle's window: what is left is still being tried.
+DayGlance dayAtAGlance(Db& db, const QString& school, const QString& today, const QString& giverId, qint64 lowStockAt,
+                       qint64 since);
 
 struct AccountRow {
     QString login, nameEn, nameTc, role, className, classNo; // role "student", "staff" or "admin"
@@ -46,8 +47,8 @@ QList<AccountRow> accountsList(Db& db, const QString& school, const AccountQuery
 // reason on a reversed one.
 struct AwardQuery {
     QString studentLogin, className, giverId, source; // "" for any
-    QString from, to;                                  // "yyyy-MM-dd", inclusive; "" open
-    qint64 before = 0;                                 // the last id of the page before; 0 from the newest
+    QString from, to;                                 // "yyyy-MM-dd", inclusive; "" open
+    qint64 before = 0;                                // the last id of the page before; 0 from the newest
     int limit = 50;
 };
 struct AwardLine {
@@ -74,9 +75,9 @@ QList<OrderLine> orderHistory(Db& db, const QString& school, const OrderQuery& q
 
 // The audit trail newest first by id, filtered.
 struct AuditQuery {
-    QString action;  // "" for any
-    QString actorId; // "" for anyone
-    QString text;    // part of the detail, any case
+    QString action;              // "" for any
+    QString actorId;             // "" for anyone
+    QString text;                // part of the detail, any case
     QString aboutId, aboutLogin; // a user the detail names by id or by login; "" for any
     qint64 before = 0;
     int limit = 100;

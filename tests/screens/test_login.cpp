@@ -70,8 +70,12 @@ class TestLogin : public QObject {
         QTest::addColumn<QString>("en");
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("shownEn");
-        QTest::newRow("named") << "Hill School" << "山邊學校" << "Hill School";
-        QTest::newRow("not named") << "" << "" << "Gems Demo School";
+        QTest::newRow("named") << "Hill School"
+                               << "山邊學校"
+                               << "Hill School";
+        QTest::newRow("not named") << ""
+                                   << ""
+                                   << "Gems Demo School";
     }
     void schoolFromTheSettings() {
         QFETCH(QString, en);

@@ -21,8 +21,8 @@ class TestServerAdmin : public QObject, public AdminEnv {
         QTest::newRow("too short") << QStringList{"admin", "add", "head"} << "short1234" << 1 << "at least 10";
         QTest::newRow("no password") << QStringList{"admin", "add", "head"} << QString() << 1 << "no password";
         QTest::newRow("first administrator")
-            << QStringList{"admin",       "add",         "head",        "--name-en", "Grace Fung", "--name-tc",
-                           "馮校長",      "--school-en", "Hill School", "--school-tc", "山邊學校"}
+            << QStringList{"admin",  "add",         "head",        "--name-en",   "Grace Fung", "--name-tc",
+                           "馮校長", "--school-en", "Hill School", "--school-tc", "山邊學校"}
             << "headpassword" << 0 << "administrator head";
         QTest::newRow("existing login") << QStringList{"admin", "add", "head"} << "anotherpassword" << 1
                                         << "exists already";

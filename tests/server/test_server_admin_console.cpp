@@ -309,11 +309,11 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
             QStringList shown, hidden;
         };
         const Case cases[] = {
-            {"q=lam", {"amy"}, {"bob", "cat"}},          // by English name, any case
-            {"q=%E9%99%B3%E8%B2%93", {"cat"}, {"amy"}},  // by Chinese name
-            {"q=MRW", {"mrwu"}, {"amy"}},                // by login
+            {"q=lam", {"amy"}, {"bob", "cat"}},           // by English name, any case
+            {"q=%E9%99%B3%E8%B2%93", {"cat"}, {"amy"}},   // by Chinese name
+            {"q=MRW", {"mrwu"}, {"amy"}},                 // by login
             {"class=4A", {"amy", "bob"}, {"cat", "p00"}}, // by class
-            {"q=%25", {}, {"amy"}},                      // a wildcard is only a character
+            {"q=%25", {}, {"amy"}},                       // a wildcard is only a character
         };
         for (const Case& c : cases) {
             const HttpAnswer a = head.get(std::string("/admin/people?") + c.query);
@@ -360,15 +360,29 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         const HttpAnswer a = browserOf(QStringLiteral("head")).get("/admin/");
         QCOMPARE(a.status, 200);
         const qint64 waiting = store::orders(*db, s.school(), {}).size();
-        QVERIFY2(a.body.contains(QStringLiteral("id=\"glance-waiting\"><span class=\"glance-number\">%1</span>")
-                                     .arg(waiting)
-                                     .toUtf8()),
-                 a.body.constData());
+        QVERIFY2(
+            a.body.contains(
+                QStringLiteral("id=\"glance-waiting\"><span class=\"glance-number\">%1</span>").arg(waiting).toUtf8()),
+            a.body.constData());
         QVERIFY(!a.body.contains("glance-awarded\"><span class=\"glance-number\">0<"));
         QVERIFY(a.body.contains("Bookmark: 2")); // three in stock, one bought
         QVERIFY(a.body.contains("<li class=\"err\">cat: 1"));
-        // Staff see the counts, not the school's stock or its sign-ins.
+        // Staff see the counts, their own awards only, not the school's stock or its sign-ins.
+        {
+            Db::Transaction tx(*db);
+            awardGems(*db, idOf(QStringLiteral("bob")), Gems{1, 0, 0, 0, 0}, QStringLiteral("By the head"), {},
+                      QStringLiteral("reward"), {}, {}, idOf(QStringLiteral("head")));
+            tx.commit();
+        }
+        const qint64 byWu = db->one("SELECT COUNT(*) FROM records WHERE awarded_by = ?1 AND at >= ?2 AND source "
+                                    "NOT IN ('shop', 'refund', 'reversal', 'yearend') AND id NOT IN "
+                                    "(SELECT record_id FROM award_reversals)",
+                                    {idOf(QStringLiteral("mrwu")), QDate::currentDate().toString(Qt::ISODate)})
+                                .value(0)
+                                .toLongLong();
         const HttpAnswer staff = browserOf(QStringLiteral("mrwu")).get("/admin/");
+        QVERIFY(staff.body.contains(
+            QStringLiteral("glance-awarded\"><span class=\"glance-number\">%1<").arg(byWu).toUtf8()));
         QVERIFY(staff.body.contains("id=\"glance-waiting\"") && !staff.body.contains("id=\"refused"));
     }
 
@@ -379,8 +393,8 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         {
             Db::Transaction tx(*db);
             for (int i = 0; i < 60; ++i)
-                awardGems(*db, amy, Gems{1, 0, 0, 0, 0}, QStringLiteral("Line %1").arg(i), {},
-                          QStringLiteral("reward"), {}, {}, idOf(QStringLiteral("mrwu")));
+                awardGems(*db, amy, Gems{1, 0, 0, 0, 0}, QStringLiteral("Line %1").arg(i), {}, QStringLiteral("reward"),
+                          {}, {}, idOf(QStringLiteral("mrwu")));
             awardGems(*db, cat, Gems{0, 1, 0, 0, 0}, QStringLiteral("Tidy desk"), {}, QStringLiteral("reward"), {}, {},
                       idOf(QStringLiteral("head")));
             tx.commit();
@@ -468,7 +482,6 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QVERIFY(head.get("/admin/audit?q=FILLER%3D11").body.contains("filler=110"));
         QVERIFY(head.get("/admin/audit?who=nobody").body.contains("id=\"audit-empty\""));
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestServerAdminConsole)

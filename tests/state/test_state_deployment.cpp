@@ -39,7 +39,8 @@ void StateTest::deploymentErrors_data() {
                                      << "";
     QTest::newRow("timeout as text") << settingsWith("transfer_timeout_seconds", "30") << "transfer_timeout_seconds"
                                      << "";
-    QTest::newRow("school name a number") << settingsWith("school_name_en", 7) << "school_name_en" << "";
+    QTest::newRow("school name a number") << settingsWith("school_name_en", 7) << "school_name_en"
+                                          << "";
 }
 
 void StateTest::transferTimeout_data() {

@@ -24,8 +24,7 @@ constexpr int kAuditPage = 100;
 QString href(const char* path, const QList<QPair<QString, QString>>& items) {
     QUrlQuery q;
     for (const auto& [k, v] : items)
-        if (!v.isEmpty() && v != QLatin1String("0"))
-            q.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
+        if (!v.isEmpty() && v != QLatin1String("0")) q.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
     const QString s = q.toString(QUrl::FullyEncoded);
     return QLatin1String(path) + (s.isEmpty() ? QString() : QLatin1Char('?') + s);
 }
@@ -138,14 +137,13 @@ void orderHistoryGet(Ctx& c) {
     QList<QPair<QString, QString>> products{{QString(), QStringLiteral("Every product 所有貨品")}};
     for (const store::Product& x : store::products(c.db, c.school))
         products.append({QString::number(x.id), x.name});
-    p.forms.push_back(
-        Form("filter", "/admin/order-history", false, QStringLiteral("Filter"), QStringLiteral("篩選"),
-             QStringLiteral("Show"), QStringLiteral("顯示"))
-            .select("class", QStringLiteral("Class"), QStringLiteral("班別"), classOptions(c.db, c.school, true),
-                    q.className)
-            .select("product", QStringLiteral("Product"), QStringLiteral("貨品"), products,
-                    q.productId ? QString::number(q.productId) : QString())
-            .done());
+    p.forms.push_back(Form("filter", "/admin/order-history", false, QStringLiteral("Filter"), QStringLiteral("篩選"),
+                           QStringLiteral("Show"), QStringLiteral("顯示"))
+                          .select("class", QStringLiteral("Class"), QStringLiteral("班別"),
+                                  classOptions(c.db, c.school, true), q.className)
+                          .select("product", QStringLiteral("Product"), QStringLiteral("貨品"), products,
+                                  q.productId ? QString::number(q.productId) : QString())
+                          .done());
     Table t("order-history", QStringLiteral("Orders handed over or cancelled"), QStringLiteral("已交收或取消的訂單"),
             {{"Ordered", "訂購時間"},
              {"Student", "學生"},
@@ -207,8 +205,7 @@ void auditView(Ctx& c) {
             .select("action", QStringLiteral("What"), QStringLiteral("操作"), actions, q.action)
             .text("who", QStringLiteral("Done by (login)"), QStringLiteral("操作者（登入名稱）"), who)
             .text("about", QStringLiteral("About a student (login)"), QStringLiteral("涉及學生（登入名稱）"), about)
-            .text("q", QStringLiteral("Detail contains"), QStringLiteral("詳情包含"),
-                  field(c.req, "q"), "search")
+            .text("q", QStringLiteral("Detail contains"), QStringLiteral("詳情包含"), field(c.req, "q"), "search")
             .done());
     Table t("audit", QStringLiteral("Audit trail"), QStringLiteral("審計紀錄"),
             {{"When", "時間"}, {"Who", "操作者"}, {"What", "操作"}, {"Detail", "詳情"}});

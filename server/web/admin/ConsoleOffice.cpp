@@ -24,14 +24,14 @@ constexpr int kAccountsPage = 50;
 void schoolPage(Ctx& c, std::optional<Data> msg, int status = 200) {
     Page p;
     const auto names = store::schoolNames(c.db, c.school, c.school);
-    p.forms.push_back(saveForm("school", "/admin/school", QStringLiteral("The school's name"),
-                               QStringLiteral("學校名稱"),
-                               QStringLiteral("The app's sign-in screen shows these names. 應用程式的登入畫面會顯示這些名稱。"))
-                          .text("name_en", QStringLiteral("In English"), QStringLiteral("英文"),
-                                names ? names->nameEn : QString(), "text", true)
-                          .text("name_tc", QStringLiteral("In Chinese"), QStringLiteral("中文"),
-                                names ? names->nameTc : QString(), "text", true)
-                          .done());
+    p.forms.push_back(
+        saveForm("school", "/admin/school", QStringLiteral("The school's name"), QStringLiteral("學校名稱"),
+                 QStringLiteral("The app's sign-in screen shows these names. 應用程式的登入畫面會顯示這些名稱。"))
+            .text("name_en", QStringLiteral("In English"), QStringLiteral("英文"), names ? names->nameEn : QString(),
+                  "text", true)
+            .text("name_tc", QStringLiteral("In Chinese"), QStringLiteral("中文"), names ? names->nameTc : QString(),
+                  "text", true)
+            .done());
     sendPage(c.req, c.res, c.who, QStringLiteral("The school's name"), QStringLiteral("學校名稱"), p, msg, status);
 }
 
@@ -42,13 +42,13 @@ QString query(std::initializer_list<QPair<QString, QString>> items) {
     return q.toString(QUrl::FullyEncoded);
 }
 
-Data fact(const char* key, const QString& value, const char* en, const char* tc, const char* href) {
+Data fact(const char* key, const QString& value, const char* en, const char* tc, const QString& href) {
     Data d;
     d.set("key", key);
     d.set("value", str(value));
     d.set("en", en);
     d.set("tc", str(QString::fromUtf8(tc)));
-    d.set("href", href);
+    d.set("href", str(href));
     return d;
 }
 } // namespace
@@ -60,21 +60,23 @@ void schoolGet(Ctx& c) {
 void schoolPost(Ctx& c) {
     const QString en = field(c.req, "name_en").trimmed(), tc = field(c.req, "name_tc").trimmed();
     if (en.isEmpty() || tc.isEmpty() || en.size() > 120 || tc.size() > 120)
-        return schoolPage(c, errorMsg(QStringLiteral("Give both names, up to 120 characters. 請填寫兩個名稱，最多120字。")),
-                          400);
+        return schoolPage(
+            c, errorMsg(QStringLiteral("Give both names, up to 120 characters. 請填寫兩個名稱，最多120字。")), 400);
     store::nameSchool(c.db, c.school, en, tc, c.who.user.id);
     if (c.schoolNamed) c.schoolNamed();
     schoolPage(c, doneMsg(QStringLiteral("The school's name is saved"), QStringLiteral("學校名稱已儲存")));
 }
 
 Data today(Ctx& c) {
-    const store::DayGlance g =
-        store::dayAtAGlance(c.db, c.school, QDate::currentDate().toString(Qt::ISODate), kLowStock,
-                            QDateTime::currentSecsSinceEpoch() - 24 * 3600);
+    // Staff without the right count the awards they gave, as their awards page lists them.
+    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    const store::DayGlance g = store::dayAtAGlance(c.db, c.school, day, c.who.administrator ? QString() : c.who.user.id,
+                                                   kLowStock, QDateTime::currentSecsSinceEpoch() - 24 * 3600);
     Data d;
     Data facts = web::list();
     facts.push_back(fact("waiting", QString::number(g.waitingOrders), "Orders waiting", "待處理訂單", "/admin/orders"));
-    facts.push_back(fact("awarded", QString::number(g.awardsToday), "Awards today", "今日獎勵", "/admin/awards"));
+    facts.push_back(fact("awarded", QString::number(g.awardsToday), "Awards today", "今日獎勵",
+                         QStringLiteral("/admin/awards?from=%1&to=%1").arg(day)));
     d.set("facts", facts);
     Data low = web::list();
     for (const auto& l : g.lowStock) {
@@ -107,19 +109,21 @@ void peopleGet(Ctx& c) {
     q.className = field(c.req, "class");
     q.after = field(c.req, "after");
     q.limit = kAccountsPage;
-    p.forms.push_back(Form("search", "/admin/people", false, QStringLiteral("Find accounts"),
-                           QStringLiteral("搜尋帳戶"), QStringLiteral("Search"), QStringLiteral("搜尋"))
-                          .text("q", QStringLiteral("Name or login"), QStringLiteral("姓名或登入名稱"), q.text, "search")
-                          .select("class", QStringLiteral("Class"), QStringLiteral("班別"),
-                                  classOptions(c.db, c.school, true), q.className)
-                          .done());
+    p.forms.push_back(
+        Form("search", "/admin/people", false, QStringLiteral("Find accounts"), QStringLiteral("搜尋帳戶"),
+             QStringLiteral("Search"), QStringLiteral("搜尋"))
+            .text("q", QStringLiteral("Name or login"), QStringLiteral("姓名或登入名稱"), q.text, "search")
+            .select("class", QStringLiteral("Class"), QStringLiteral("班別"), classOptions(c.db, c.school, true),
+                    q.className)
+            .done());
     QList<store::AccountRow> rows = store::accountsList(c.db, c.school, q);
     const bool more = rows.size() > kAccountsPage;
     if (more) rows.removeLast();
     Table t("accounts", QStringLiteral("Accounts"), QStringLiteral("帳戶"),
             {{"Login", "登入名稱"}, {"Name", "姓名"}, {"Class", "班別"}, {"Role", "角色"}, {"", ""}, {"", ""}});
     auto confirmHref = [](const QString& login, const char* verb) {
-        return QStringLiteral("/admin/account?") + query({{QStringLiteral("login"), login}, {QStringLiteral("do"), QLatin1String(verb)}});
+        return QStringLiteral("/admin/account?") +
+               query({{QStringLiteral("login"), login}, {QStringLiteral("do"), QLatin1String(verb)}});
     };
     for (const store::AccountRow& a : rows) {
         const QString role = a.role == QLatin1String("student") ? QStringLiteral("Student 學生")
@@ -167,8 +171,8 @@ void accountConfirm(Ctx& c) {
         {"enable", "Enable this account?", "啟用此帳戶？", "It can sign in again with its password.",
          "帳戶可再用其密碼登入。", "Enable", "啟用"},
         {"reset", "Give this account a new password?", "為此帳戶設定新密碼？",
-         "The old password stops working and every session of the account ends.", "舊密碼即時失效，帳戶所有登入亦會結束。",
-         "Set the new password", "設定新密碼"},
+         "The old password stops working and every session of the account ends.",
+         "舊密碼即時失效，帳戶所有登入亦會結束。", "Set the new password", "設定新密碼"},
     };
     const Kind* k = nullptr;
     for (const Kind& x : kinds)
@@ -184,7 +188,8 @@ void accountConfirm(Ctx& c) {
     d.set("login", str(u->userName));
     d.set("name_en", str(u->nameEn));
     d.set("name_tc", str(u->nameTc));
-    d.set("class_name", str(u->className.isEmpty() ? QStringLiteral("-") : u->className + QLatin1Char(' ') + u->classNum));
+    d.set("class_name",
+          str(u->className.isEmpty() ? QStringLiteral("-") : u->className + QLatin1Char(' ') + u->classNum));
     d.set("verb", k->verb);
     d.set("heading_en", k->headEn);
     d.set("heading_tc", str(QString::fromUtf8(k->headTc)));

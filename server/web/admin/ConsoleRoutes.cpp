@@ -108,8 +108,7 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
     return w;
 }
 
-void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school,
-                  std::function<void()> schoolNamed) {
+void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school, std::function<void()> schoolNamed) {
     for (const Route& r : kRoutes) {
         auto h = [&db, &sessions, school, r, schoolNamed](const httplib::Request& req, httplib::Response& res) {
             const auto who = guardConsole(db, sessions, school, req, res, r.need);
