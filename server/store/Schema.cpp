@@ -176,9 +176,10 @@ CREATE OR REPLACE TRIGGER classes_changed AFTER INSERT OR UPDATE OR DELETE OR TR
 SELECT pg_notify('sg_store_changed', '');
 )sql"},
     // The console pages awards and the audit trail newest first, a page at a time from the last
-    // id shown, for one staff member as quickly as for the school.
+    // id shown, for one staff member or one student as quickly as for the school.
     {6, R"sql(
 CREATE INDEX IF NOT EXISTS records_giver ON records(awarded_by, id);
+CREATE INDEX IF NOT EXISTS records_user_id ON records(user_id, id);
 CREATE INDEX IF NOT EXISTS audit_actor ON audit(actor, id);
 )sql"},
 };

@@ -2,6 +2,8 @@
 
 #include "store/Db.h"
 
+#include <limits>
+
 namespace store {
 
 namespace {
@@ -11,6 +13,12 @@ QString likeLiteral(QString t) {
     t.replace(QLatin1Char('%'), QLatin1String("\\%"));
     t.replace(QLatin1Char('_'), QLatin1String("\\_"));
     return t;
+}
+
+// The bound of a page's ids: below the last one shown, or every id. Always a bound, so the
+// store seeks to it through the key instead of reading down from the newest.
+qint64 below(qint64 before) {
+    return before > 0 ? before : std::numeric_limits<qint64>::max();
 }
 } // namespace
 
@@ -77,16 +85,23 @@ QList<AccountRow> accountsList(Db& db, const QString& school, const AccountQuery
 
 QList<AwardLine> awardLines(Db& db, const QString& school, const AwardQuery& q) {
     QList<AwardLine> out;
-    const QList<Row> rows = db.select(
-        "SELECT r.id, r.at, u.user_name, u.name_en, COALESCE(c.name, ''), u.class_num, COALESCE(s.name_en, ''), "
-        "r.source, r.title_en, r.g0, r.g1, r.g2, r.g3, r.g4, v.reason, v.id IS NOT NULL "
-        "FROM records r JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = u.class_code "
-        "LEFT JOIN users s ON s.id = r.awarded_by LEFT JOIN award_reversals v ON v.record_id = r.id "
-        "WHERE u.school_id = ?1 AND r.source NOT IN ('shop', 'refund', 'reversal', 'yearend') "
-        "AND (?2 = 0 OR r.id < ?2) AND (?3 = '' OR u.user_name = ?3) AND (?4 = '' OR c.name = ?4) "
-        "AND (?5 = '' OR r.awarded_by = ?5) AND (?6 = '' OR r.source = ?6) AND (?7 = '' OR r.at >= ?7) "
-        "AND (?8 = '' OR r.at < ?8 || 'z') ORDER BY r.id DESC LIMIT ?9",
-        {school, q.before, q.studentLogin, q.className, q.giverId, q.source, q.from, q.to, q.limit + 1});
+    // Records first, newest id down (CROSS JOIN keeps SQLite from sorting the school's every award
+    // for each page), a page ending once it has its rows. A student or a giver asked for is a plain
+    // condition, not an "or empty" one, so the index on (user_id, id) or (awarded_by, id) leads.
+    const QByteArray sql =
+        QByteArray("SELECT r.id, r.at, u.user_name, u.name_en, COALESCE(c.name, ''), u.class_num, "
+                   "COALESCE(s.name_en, ''), r.source, r.title_en, r.g0, r.g1, r.g2, r.g3, r.g4, v.reason, "
+                   "v.id IS NOT NULL FROM records r CROSS JOIN users u LEFT JOIN classes c ON c.code = u.class_code "
+                   "LEFT JOIN users s ON s.id = r.awarded_by LEFT JOIN award_reversals v ON v.record_id = r.id "
+                   "WHERE u.id = r.user_id AND u.school_id = ?1 "
+                   "AND r.source NOT IN ('shop', 'refund', 'reversal', 'yearend') AND r.id < ?2 AND ") +
+        (q.studentLogin.isEmpty() ? "?3 = ''"
+                                  : "r.user_id = (SELECT id FROM users WHERE school_id = ?1 AND user_name = ?3)") +
+        " AND (?4 = '' OR c.name = ?4) AND " + (q.giverId.isEmpty() ? "?5 = ''" : "r.awarded_by = ?5") +
+        " AND (?6 = '' OR r.source = ?6) AND (?7 = '' OR r.at >= ?7) AND (?8 = '' OR r.at < ?8 || 'z') "
+        "ORDER BY r.id DESC LIMIT ?9";
+    const QList<Row> rows = db.select(sql.constData(), {school, below(q.before), q.studentLogin, q.className, q.giverId,
+                                                        q.source, q.from, q.to, q.limit + 1});
     for (const Row& r : rows) {
         AwardLine a;
         a.id = r[0].toLongLong();
@@ -114,9 +129,9 @@ QList<OrderLine> orderHistory(Db& db, const QString& school, const OrderQuery& q
              "COALESCE(s.name_en, e.by_user) FROM purchases b JOIN order_events e ON e.purchase_id = b.id "
              "JOIN users u ON u.id = b.user_id JOIN products p ON p.id = b.product_id "
              "LEFT JOIN classes c ON c.code = u.class_code LEFT JOIN users s ON s.id = e.by_user "
-             "WHERE u.school_id = ?1 AND (?2 = 0 OR b.id < ?2) AND (?3 = '' OR c.name = ?3) "
+             "WHERE u.school_id = ?1 AND b.id < ?2 AND (?3 = '' OR c.name = ?3) "
              "AND (?4 = 0 OR b.product_id = ?4) ORDER BY b.id DESC LIMIT ?5",
-             {school, q.before, q.className, q.productId, q.limit + 1}))
+             {school, below(q.before), q.className, q.productId, q.limit + 1}))
         out.append(OrderLine{r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
                              r[5].toString(), r[6].toString(), r[7].toString(), r[8].toString(), r[9].toString()});
     return out;
@@ -126,14 +141,18 @@ QList<AuditLine> auditLines(Db& db, const AuditQuery& q) {
     QList<AuditLine> out;
     // A user id stands alone, ends the detail, or comes before ":" or ",".
     const QString id = q.aboutId;
-    for (const Row& r : db.select(
-             "SELECT id, at, actor, action, detail FROM audit WHERE (?1 = 0 OR id < ?1) AND (?2 = '' OR action = ?2) "
-             "AND (?3 = '' OR actor = ?3) AND (?4 = '%%' OR LOWER(detail) LIKE ?4 ESCAPE '\\') "
-             "AND (?5 = '' OR detail = ?5 OR detail LIKE ?6 OR detail LIKE ?7 OR detail LIKE ?8 OR detail LIKE ?9 "
-             "OR (?11 <> '' AND (detail = ?11 OR detail LIKE ?12 ESCAPE '\\'))) ORDER BY id DESC LIMIT ?10",
-             {q.before, q.action, q.actorId, likePattern(q.text), id, QStringLiteral("% %1").arg(id),
-              QStringLiteral("% %1:%").arg(id), QStringLiteral("% %1,%").arg(id), QStringLiteral("% %1 %").arg(id),
-              q.limit + 1, q.aboutLogin, likeLiteral(q.aboutLogin) + QStringLiteral(" %")}))
+    // One actor asked for is a plain condition, so the index on (actor, id) leads.
+    const QByteArray sql =
+        QByteArray("SELECT id, at, actor, action, detail FROM audit WHERE id < ?1 AND (?2 = '' OR action = ?2) AND ") +
+        (q.actorId.isEmpty() ? "?3 = ''" : "actor = ?3") +
+        " AND (?4 = '%%' OR LOWER(detail) LIKE ?4 ESCAPE '\\') "
+        "AND (?5 = '' OR detail = ?5 OR detail LIKE ?6 OR detail LIKE ?7 OR detail LIKE ?8 OR detail LIKE ?9 "
+        "OR (?11 <> '' AND (detail = ?11 OR detail LIKE ?12 ESCAPE '\\'))) ORDER BY id DESC LIMIT ?10";
+    for (const Row& r :
+         db.select(sql.constData(), {below(q.before), q.action, q.actorId, likePattern(q.text), id,
+                                     QStringLiteral("% %1").arg(id), QStringLiteral("% %1:%").arg(id),
+                                     QStringLiteral("% %1,%").arg(id), QStringLiteral("% %1 %").arg(id), q.limit + 1,
+                                     q.aboutLogin, likeLiteral(q.aboutLogin) + QStringLiteral(" %")}))
         out.append(AuditLine{r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()});
     return out;
 }
