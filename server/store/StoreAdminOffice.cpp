@@ -89,12 +89,13 @@ QList<AwardLine> awardLines(Db& db, const QString& school, const AwardQuery& q) 
     // for each page), a page ending once it has its rows. A student or a giver asked for is a plain
     // condition, not an "or empty" one, so the index on (user_id, id) or (awarded_by, id) leads.
     const QByteArray sql =
-        QByteArray("SELECT r.id, r.at, u.user_name, u.name_en, COALESCE(c.name, ''), u.class_num, "
-                   "COALESCE(s.name_en, ''), r.source, r.title_en, r.g0, r.g1, r.g2, r.g3, r.g4, v.reason, "
-                   "v.id IS NOT NULL FROM records r CROSS JOIN users u LEFT JOIN classes c ON c.code = u.class_code "
-                   "LEFT JOIN users s ON s.id = r.awarded_by LEFT JOIN award_reversals v ON v.record_id = r.id "
-                   "WHERE u.id = r.user_id AND u.school_id = ?1 "
-                   "AND r.source NOT IN ('shop', 'refund', 'reversal', 'yearend') AND r.id < ?2 AND ") +
+        QByteArray(
+            "SELECT r.id, r.at, u.user_name, u.name_en, COALESCE(c.name, ''), u.class_num, "
+            "COALESCE(s.name_en, r.awarded_by, ''), r.source, r.title_en, r.g0, r.g1, r.g2, r.g3, r.g4, v.reason, "
+            "v.id IS NOT NULL FROM records r CROSS JOIN users u LEFT JOIN classes c ON c.code = u.class_code "
+            "LEFT JOIN users s ON s.id = r.awarded_by LEFT JOIN award_reversals v ON v.record_id = r.id "
+            "WHERE u.id = r.user_id AND u.school_id = ?1 "
+            "AND r.source NOT IN ('shop', 'refund', 'reversal', 'yearend') AND r.id < ?2 AND ") +
         (q.studentLogin.isEmpty() ? "?3 = ''"
                                   : "r.user_id = (SELECT id FROM users WHERE school_id = ?1 AND user_name = ?3)") +
         " AND (?4 = '' OR c.name = ?4) AND " + (q.giverId.isEmpty() ? "?5 = ''" : "r.awarded_by = ?5") +
