@@ -19,7 +19,9 @@ namespace adminverbs {
 
 const QList<Verb>& all() {
     static const QList<Verb> list = {
-        {"admin", "admin add LOGIN [--name-en N] [--name-tc N] | admin reset-password LOGIN  (password on stdin)",
+        {"admin",
+         "admin add LOGIN [--name-en N] [--name-tc N] [--school-en N] [--school-tc N] | admin reset-password LOGIN  "
+         "(password on stdin)",
          adminVerb},
         {"account", "account disable|enable LOGIN | account rankings LOGIN on|off", accountVerb},
         {"import-roster", "import-roster FILE.csv [--dry-run] [--allow-role-and-password-changes]", importVerb},

@@ -6,9 +6,13 @@
 namespace adminverbs {
 int adminVerb(Context& c, const QStringList& words) {
     QStringList a = words;
-    const char* usage = "admin add LOGIN [--name-en N] [--name-tc N] | admin reset-password LOGIN";
+    const char* usage =
+        "admin add LOGIN [--name-en N] [--name-tc N] [--school-en N] [--school-tc N] | admin reset-password LOGIN";
     const QString nameEn = takeOption(a, "--name-en").value_or(QString());
     const QString nameTc = takeOption(a, "--name-tc").value_or(QString());
+    const QString schoolEn = takeOption(a, "--school-en").value_or(QString());
+    const QString schoolTc = takeOption(a, "--school-tc").value_or(QString());
+    if (a.value(0) != QLatin1String("add") && !(schoolEn + schoolTc).isEmpty()) return bad(c, usage);
     if (a.size() != 2 || a[1].trimmed().isEmpty() || a[1].startsWith(QLatin1Char('-'))) return bad(c, usage);
     const QString login = a[1].trimmed();
     if (a[0] != QLatin1String("add") && a[0] != QLatin1String("reset-password")) return bad(c, usage);
@@ -23,6 +27,9 @@ int adminVerb(Context& c, const QStringList& words) {
     if (e) {
         return fail(c, *e);
     }
+    // The names the app's login screen shows, written into client.json at the server's next start.
+    if (!(schoolEn + schoolTc).trimmed().isEmpty())
+        store::nameSchool(c.db(), c.school, schoolEn, schoolTc, QStringLiteral("command line"));
     out(c) << (a[0] == QLatin1String("add") ? "administrator " : "password changed for ") << login << "\n";
     return 0;
 }

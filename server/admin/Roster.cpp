@@ -243,6 +243,20 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
         const QString password = get("password");
         const auto old = have.constFind(e.login);
         const bool exists = old != have.cend();
+        // A column the file leaves out keeps what an existing account has: a file of logins and
+        // roles only changes no one's name or class.
+        if (exists) {
+            const auto keep = [&](const char* column, QString& field, const QString& was) {
+                if (!col.contains(QLatin1String(column))) field = was;
+            };
+            keep("name_en", e.nameEn, old->nameEn);
+            keep("name_tc", e.nameTc, old->nameTc);
+            keep("role", e.role, old->role);
+            keep("grade", e.grade, old->grade);
+            keep("class", e.className, old->className);
+            keep("class_no", e.classNo, old->classNo);
+            keep("gender", e.gender, old->gender);
+        }
         if (e.login.isEmpty())
             problem(QStringLiteral("the login is missing"));
         else if (seen.contains(e.login))

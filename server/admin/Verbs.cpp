@@ -36,8 +36,8 @@ int administration(const VerbCall& call) {
 // Longer names first would not matter: findVerb picks the longest match itself.
 const Verb kVerbs[] = {
     {"migrate", "", "bring the store's schema up to date and exit", migrate},
-    {"admin add", "LOGIN [--name-en N] [--name-tc N]",
-     "make an administrator; the password is read from standard input", administration},
+    {"admin add", "LOGIN [--name-en N] [--name-tc N] [--school-en N] [--school-tc N]",
+     "make an administrator (and name the school); the password is read from standard input", administration},
     {"admin reset-password", "LOGIN", "set an account's password (from standard input) and end its sessions",
      administration},
     {"account disable", "LOGIN", "disable an account and end its sessions; its history stays", administration},

@@ -13,6 +13,7 @@
 #include "seed/Seed.h"
 #include "store/Db.h"
 #include "store/Schema.h"
+#include "store/StoreSchool.h"
 #include "store/StoreSessions.h"
 #include "store/Users.h"
 #include "web/Web.h"
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -44,21 +46,32 @@ void addSafetyHeaders(httplib::Response& res, bool secure) {
 } // namespace
 
 std::optional<QString> SchoolServer::Impl::writeClientConfig() {
+    // The console renames the school from any of the listener's threads.
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> hold(writing);
     // The app's own settings, pointed at the ports actually bound and at our CA.
     const QString host = o.bind == QLatin1String("0.0.0.0") ? QStringLiteral("127.0.0.1") : o.bind;
     // Every call goes over TLS: both bases and the relay name the HTTPS listener.
     const QString secured = QStringLiteral("https://%1:%2").arg(host).arg(httpsPort);
     const QString plain = secured;
-    const QJsonObject cfg{{"server_base_plain", plain},
-                          {"server_base_secured", secured},
-                          {"web_base", secured},
-                          {"relay_endpoint", plain + QUrl(o.settings.relay_endpoint).path()},
-                          {"elearning_portal", o.settings.elearning_portal},
-                          {"payload_passphrase", QString::fromLatin1(o.settings.payload_passphrase)},
-                          {"payload_iv", QString::fromLatin1(o.settings.payload_iv.toHex())},
-                          {"app_code", o.settings.app_code},
-                          {"school_id", o.settings.school_id},
-                          {"ca_certificates", ca}};
+    // The portal is the same listener's path too: an address on the compiled-in port would lead
+    // nowhere on a server bound elsewhere.
+    QJsonObject cfg{{"server_base_plain", plain},
+                    {"server_base_secured", secured},
+                    {"web_base", secured},
+                    {"relay_endpoint", plain + QUrl(o.settings.relay_endpoint).path()},
+                    {"elearning_portal", secured + QUrl(o.settings.elearning_portal).path()},
+                    {"payload_passphrase", QString::fromLatin1(o.settings.payload_passphrase)},
+                    {"payload_iv", QString::fromLatin1(o.settings.payload_iv.toHex())},
+                    {"app_code", o.settings.app_code},
+                    {"school_id", o.settings.school_id},
+                    {"ca_certificates", ca}};
+    // The school's own names for the login screen; a store with no school yet leaves them out and
+    // the app shows its own.
+    if (const auto names = store::schoolNames(*db, o.settings.school_id, o.settings.school_id)) {
+        cfg.insert(QStringLiteral("school_name_en"), names->nameEn);
+        cfg.insert(QStringLiteral("school_name_tc"), names->nameTc);
+    }
     QFile f(clientConfig);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("cannot write ") + clientConfig;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // it holds the passphrase

@@ -151,5 +151,7 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     web::serveSignIn(s, *db, sessions, throttle, o.settings, o.trustedProxies);
     web::Pages pages(s, sessions, o.settings);
     serveWeb(s, pages, *db, o.settings);
-    console::serveConsole(pages, *db, sessions, o.settings.school_id);
+    console::serveConsole(pages, *db, sessions, o.settings.school_id, [this] {
+        if (const auto err = writeClientConfig()) serverlog::line(QStringLiteral("client.json: ") + *err);
+    });
 }

@@ -202,6 +202,13 @@ ALTER TABLE records ENABLE TRIGGER records_kept;
 ALTER TABLE products ADD COLUMN retired BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE card_codes ADD COLUMN code TEXT;
 )sql"},
+    // The console pages awards and the audit trail newest first, a page at a time from the last
+    // id shown, for one staff member or one student as quickly as for the school.
+    {8, R"sql(
+CREATE INDEX IF NOT EXISTS records_giver ON records(awarded_by, id);
+CREATE INDEX IF NOT EXISTS records_user_id ON records(user_id, id);
+CREATE INDEX IF NOT EXISTS audit_actor ON audit(actor, id);
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

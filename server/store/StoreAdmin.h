@@ -22,6 +22,9 @@ namespace store {
 // A fresh store has no school: the first administrator brings the deployment's school with its
 // five gem kinds, under names the console can change later.
 void ensureSchool(Db& db, const QString& school);
+// The school's English and Chinese names, as the app's login screen shows them; the school is
+// made first when the store has none. An empty name keeps the one stored.
+void nameSchool(Db& db, const QString& school, const QString& nameEn, const QString& nameTc, const QString& actor);
 // Inside the caller's transaction.
 void audit(Db& db, const QString& actor, const QString& action, const QString& detail);
 // The same in a transaction of its own, for a change made outside the store's functions.

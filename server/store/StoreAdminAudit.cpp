@@ -17,6 +17,16 @@ void ensureSchool(Db& db, const QString& school) {
                 QLatin1String(kFirstGemKinds[i].info)});
 }
 
+void nameSchool(Db& db, const QString& school, const QString& nameEn, const QString& nameTc, const QString& actor) {
+    Db::Transaction tx(db);
+    ensureSchool(db, school);
+    db.run("UPDATE schools SET name_en = CASE WHEN ?2 = '' THEN name_en ELSE ?2 END, "
+           "name_tc = CASE WHEN ?3 = '' THEN name_tc ELSE ?3 END WHERE id = ?1",
+           {school, nameEn.trimmed(), nameTc.trimmed()});
+    audit(db, actor, QStringLiteral("name school"), nameEn.trimmed() + QStringLiteral(" / ") + nameTc.trimmed());
+    tx.commit();
+}
+
 void audit(Db& db, const QString& actor, const QString& action, const QString& detail) {
     db.run("INSERT INTO audit (at, actor, action, detail) VALUES (?1, ?2, ?3, ?4)",
            {nowText(), actor.isEmpty() ? QStringLiteral("-") : actor, action, detail});

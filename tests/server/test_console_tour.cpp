@@ -110,6 +110,16 @@ class TestConsoleTour : public QObject {
                                  << "purge";
         QTest::newRow("privacy notice") << "/privacy"
                                         << "privacy-en";
+        QTest::newRow("accounts") << "/admin/people"
+                                  << "accounts";
+        QTest::newRow("confirm") << "/admin/account?login=bob&do=disable"
+                                 << "confirm";
+        QTest::newRow("school") << "/admin/school"
+                                << "school";
+        QTest::newRow("order-history") << "/admin/order-history"
+                                       << "order-history-empty";
+        QTest::newRow("audit-filtered") << "/admin/audit?about=amy"
+                                        << "audit";
     }
     void pages() {
         QFETCH(QString, path);

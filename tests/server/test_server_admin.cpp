@@ -27,8 +27,9 @@ class TestServerAdmin : public QObject, public AdminEnv {
         QTest::newRow("too short") << QStringList{"admin", "add", "head"} << "short1234" << 1 << "at least 10";
         QTest::newRow("no password") << QStringList{"admin", "add", "head"} << QString() << 1 << "no password";
         QTest::newRow("first administrator")
-            << QStringList{"admin", "add", "head", "--name-en", "Grace Fung", "--name-tc", "馮校長"} << "headpassword"
-            << 0 << "administrator head";
+            << QStringList{"admin",  "add",         "head",        "--name-en",   "Grace Fung", "--name-tc",
+                           "馮校長", "--school-en", "Hill School", "--school-tc", "山邊學校"}
+            << "headpassword" << 0 << "administrator head";
         QTest::newRow("existing login") << QStringList{"admin", "add", "head"} << "anotherpassword" << 1
                                         << "exists already";
         QTest::newRow("reset unknown") << QStringList{"admin", "reset-password", "nobody"} << "longenough1" << 1
@@ -55,6 +56,10 @@ class TestServerAdmin : public QObject, public AdminEnv {
         // The reset ended the sessions of the old password; the old one no longer signs in.
         QVERIFY(!s.login(QStringLiteral("head"), QStringLiteral("headpassword")).first["success"].asBool());
         QCOMPARE(db->one("SELECT COUNT(*) FROM gem_kinds").value(0).toInt(), 5);
+        // The school named by the first administrator's verb, for the app's login screen.
+        const Row names = db->one("SELECT name_en, name_tc FROM schools");
+        QCOMPARE(names.value(0).toString(), QStringLiteral("Hill School"));
+        QCOMPARE(names.value(1).toString(), QStringLiteral("山邊學校"));
     }
 
     // Each file in turn against the store as the rows before left it.

@@ -104,6 +104,11 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QTest::newRow("staff, products") << "mrwu" << QByteArray("/admin/products") << 403;
         QTest::newRow("staff, roster") << "mrwu" << QByteArray("/admin/roster") << 403;
         QTest::newRow("staff, roster export") << "mrwu" << QByteArray("/admin/roster.csv") << 403;
+        QTest::newRow("staff, accounts") << "mrwu" << QByteArray("/admin/people") << 403;
+        QTest::newRow("staff, confirm step") << "mrwu" << QByteArray("/admin/account?login=amy&do=reset") << 403;
+        QTest::newRow("staff, school name") << "mrwu" << QByteArray("/admin/school") << 403;
+        QTest::newRow("administrator, confirm of nobody")
+            << "head" << QByteArray("/admin/account?login=nobody&do=disable") << 404;
         QTest::newRow("student, home") << "amy" << QByteArray("/admin/") << 403;
         QTest::newRow("student, orders") << "amy" << QByteArray("/admin/orders") << 403;
         QTest::newRow("nobody, home") << "" << QByteArray("/admin/") << 401;
@@ -162,6 +167,9 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
             {{"file", promote, "r.csv", "text/csv"}, {"dry_run", "1", "", ""}, {"allow_changes", "1", "", ""}});
         QVERIFY2(a.body.contains("would change line 2: mrwu: role staff -&gt; admin"), a.body.constData());
         QVERIFY(!store::isAdministrator(*db, s.school(), idOf(QStringLiteral("mrwu"))));
+        // The columns the file leaves out keep what the account has.
+        QCOMPARE(db->one("SELECT name_en, name_tc, gender FROM users WHERE user_name = 'mrwu'"),
+                 (Row{QStringLiteral("Wu Man"), QStringLiteral("胡老師"), QStringLiteral("1")}));
         a = head.upload("/admin/roster",
                         {{"file", "login,role\nhead,staff\n", "r.csv", "text/csv"}, {"allow_changes", "1", "", ""}});
         QVERIFY2(a.body.contains("line 2: the file changes the role or status of head, the account importing it"),
@@ -374,6 +382,222 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         auditHolds({"rankings", "setting"});
     }
 
+    // The school named in the console reaches client.json, whose every address is the port served
+    // (the fixture's port 0 picked a free one).
+    void schoolNameInClientJson() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        QVERIFY(head.get("/admin/school").body.contains("id=\"school-name_en\""));
+        QCOMPARE(head.post("/admin/school", {{"name_en", "Hill School"}, {"name_tc", ""}}).status, 400);
+        QCOMPARE(head.post("/admin/school", {{"name_en", "Hill School"}, {"name_tc", "山邊學校"}}).status, 200);
+        QFile f(s.server->clientConfigFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        QCOMPARE(o.value("school_name_en").toString(), QStringLiteral("Hill School"));
+        QCOMPARE(o.value("school_name_tc").toString(), QStringLiteral("山邊學校"));
+        for (const char* key :
+             {"server_base_plain", "server_base_secured", "web_base", "relay_endpoint", "elearning_portal"}) {
+            const QUrl u(o.value(QLatin1String(key)).toString());
+            QCOMPARE(u.scheme(), QStringLiteral("https"));
+            QVERIFY2(u.port() == s.server->httpsPort(), key);
+        }
+        QVERIFY(s.server->httpsPort() != 8443);
+        auditHolds({"name school"});
+    }
+
+    // The accounts list: found by name, login or class, 50 a page; disabling and a new password go
+    // through a step that asks first, then the roster page's own rules.
+    void accountsList() {
+        const QString code = db->one("SELECT code FROM classes WHERE name = '5A'").value(0).toString();
+        {
+            Db::Transaction tx(*db);
+            for (int i = 0; i < 55; ++i)
+                db->run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, "
+                        "class_num) VALUES (?1, ?2, ?3, 'x', 3, ?4, '學生', ?5, ?6)",
+                        {QString::number(900000 + i), s.school(), QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("Pupil %1").arg(i), code, QString::number(i + 2)});
+            tx.commit();
+        }
+        const Browser head = browserOf(QStringLiteral("head"));
+        struct Case {
+            const char* query;
+            QStringList shown, hidden;
+        };
+        const Case cases[] = {
+            {"q=lam", {"amy"}, {"bob", "cat"}},           // by English name, any case
+            {"q=%E9%99%B3%E8%B2%93", {"cat"}, {"amy"}},   // by Chinese name
+            {"q=MRW", {"mrwu"}, {"amy"}},                 // by login
+            {"class=4A", {"amy", "bob"}, {"cat", "p00"}}, // by class
+            {"q=%25", {}, {"amy"}},                       // a wildcard is only a character
+        };
+        for (const Case& c : cases) {
+            const HttpAnswer a = head.get(std::string("/admin/people?") + c.query);
+            QCOMPARE(a.status, 200);
+            for (const QString& l : c.shown)
+                QVERIFY2(a.body.contains(("<td>" + l + "</td>").toUtf8()) ||
+                             a.body.contains(("</span>" + l + "</td>").toUtf8()),
+                         c.query);
+            for (const QString& l : c.hidden)
+                QVERIFY2(!a.body.contains(("</span>" + l + "</td>").toUtf8()), c.query);
+        }
+        // 56 in 5A: a first page of 50, then the rest.
+        HttpAnswer a = head.get("/admin/people?class=5A");
+        QCOMPARE(a.body.count("<tr>") - 1, 50);
+        const QRegularExpression next(QStringLiteral("href=\"([^\"]+)\" id=\"next-page\""));
+        const QString href = next.match(QString::fromUtf8(a.body)).captured(1).replace(QStringLiteral("&amp;"), "&");
+        QVERIFY2(href.contains(QLatin1String("after=p48")), qPrintable(href));
+        a = head.get(href.toStdString());
+        QCOMPARE(a.body.count("<tr>") - 1, 6);
+        QVERIFY(!a.body.contains("id=\"next-page\""));
+
+        // Disabling asks first; the confirm step posts to the roster page's handler.
+        a = head.get("/admin/account?login=bob&do=disable");
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.contains("name=\"do\" value=\"disable\"") && a.body.contains("action=\"/admin/accounts\""));
+        QVERIFY(!store::isDisabled(*db, s.school(), idOf(QStringLiteral("bob"))));
+        QCOMPARE(head.post("/admin/accounts", {{"login", "bob"}, {"do", "disable"}}).status, 200);
+        QVERIFY(store::isDisabled(*db, s.school(), idOf(QStringLiteral("bob"))));
+        QVERIFY(head.get("/admin/people?q=bob").body.contains("do=enable"));
+        QCOMPARE(head.post("/admin/accounts", {{"login", "bob"}, {"do", "enable"}}).status, 200);
+        QVERIFY(head.get("/admin/account?login=bob&do=reset").body.contains("id=\"confirm-password\""));
+        QCOMPARE(head.post("/admin/accounts", {{"login", "bob"}, {"do", "reset"}, {"password", "short"}}).status, 400);
+        QCOMPARE(
+            head.post("/admin/accounts", {{"login", "bob"}, {"do", "reset"}, {"password", "bobs-new-password"}}).status,
+            200);
+        QVERIFY(s.login(QStringLiteral("bob"), QStringLiteral("bobs-new-password")).first["success"].asBool());
+        passwords.insert(QStringLiteral("bob"), QStringLiteral("bobs-new-password"));
+        // The pupils made here are no one the later tests count on.
+        db->run("DELETE FROM users WHERE user_name LIKE 'p__' AND CAST(id AS BIGINT) >= 900000");
+    }
+
+    // The home's day at a glance: waiting orders, today's awards, low stock and failed sign-ins.
+    void homeAtAGlance() {
+        const QString wrong = QStringLiteral("not-the-password");
+        QVERIFY(!s.login(QStringLiteral("cat"), wrong).first["success"].asBool());
+        const HttpAnswer a = browserOf(QStringLiteral("head")).get("/admin/");
+        QCOMPARE(a.status, 200);
+        const qint64 waiting = store::orders(*db, s.school(), {}).size();
+        QVERIFY2(
+            a.body.contains(
+                QStringLiteral("id=\"glance-waiting\"><span class=\"glance-number\">%1</span>").arg(waiting).toUtf8()),
+            a.body.constData());
+        QVERIFY(!a.body.contains("glance-awarded\"><span class=\"glance-number\">0<"));
+        QVERIFY(a.body.contains("Bookmark: 2")); // three in stock, one bought
+        QVERIFY(a.body.contains("<li class=\"err\">cat: 1"));
+        // Staff see the counts, their own awards only, not the school's stock or its sign-ins.
+        {
+            Db::Transaction tx(*db);
+            awardGems(*db, idOf(QStringLiteral("bob")), Gems{1, 0, 0, 0, 0}, QStringLiteral("By the head"), {},
+                      QStringLiteral("reward"), {}, {}, idOf(QStringLiteral("head")));
+            tx.commit();
+        }
+        const qint64 byWu = db->one("SELECT COUNT(*) FROM records WHERE awarded_by = ?1 AND at >= ?2 AND source "
+                                    "NOT IN ('shop', 'refund', 'reversal', 'yearend') AND id NOT IN "
+                                    "(SELECT record_id FROM award_reversals)",
+                                    {idOf(QStringLiteral("mrwu")), QDate::currentDate().toString(Qt::ISODate)})
+                                .value(0)
+                                .toLongLong();
+        const HttpAnswer staff = browserOf(QStringLiteral("mrwu")).get("/admin/");
+        QVERIFY(staff.body.contains(
+            QStringLiteral("glance-awarded\"><span class=\"glance-number\">%1<").arg(byWu).toUtf8()));
+        QVERIFY(staff.body.contains("id=\"glance-waiting\"") && !staff.body.contains("id=\"refused"));
+    }
+
+    // Awards found by student, class, staff member and dates, 50 a page from the last id shown;
+    // a reversed one says why.
+    void awardsFilteredAndPaged() {
+        const QString amy = idOf(QStringLiteral("amy")), cat = idOf(QStringLiteral("cat"));
+        {
+            Db::Transaction tx(*db);
+            for (int i = 0; i < 60; ++i)
+                awardGems(*db, amy, Gems{1, 0, 0, 0, 0}, QStringLiteral("Line %1").arg(i), {}, QStringLiteral("reward"),
+                          {}, {}, idOf(QStringLiteral("mrwu")));
+            awardGems(*db, cat, Gems{0, 1, 0, 0, 0}, QStringLiteral("Tidy desk"), {}, QStringLiteral("reward"), {}, {},
+                      idOf(QStringLiteral("head")));
+            tx.commit();
+        }
+        const Browser head = browserOf(QStringLiteral("head"));
+        struct Case {
+            const char* query;
+            const char* shown;
+            const char* hidden;
+        };
+        const Case cases[] = {
+            {"student=cat", "Tidy desk", "Line 59"},
+            {"class=5A", "Tidy desk", "Line 59"},
+            {"staff=head", "Tidy desk", "Line 59"},
+            {"staff=mrwu", "Line 59", "Tidy desk"},
+            {"student=amy&from=2000-01-01&to=2000-12-31", "awards-empty", "Line 59"},
+            {"student=amy&source=reversal", "awards-empty", "Line 59"},
+        };
+        for (const Case& c : cases) {
+            const HttpAnswer a = head.get(std::string("/admin/awards?") + c.query);
+            QCOMPARE(a.status, 200);
+            QVERIFY2(a.body.contains(c.shown) && !a.body.contains(c.hidden), c.query);
+        }
+        HttpAnswer a = head.get("/admin/awards?student=amy");
+        QCOMPARE(a.body.count("<tr>") - 1, 50);
+        QVERIFY(a.body.contains("Line 59") && !a.body.contains("Line 9<"));
+        const QRegularExpression next(QStringLiteral("href=\"([^\"]+)\" id=\"next-page\""));
+        QString href = next.match(QString::fromUtf8(a.body)).captured(1).replace(QStringLiteral("&amp;"), "&");
+        QVERIFY2(href.contains(QLatin1String("student=amy")) && href.contains(QLatin1String("before=")),
+                 qPrintable(href));
+        a = head.get(href.toStdString());
+        QVERIFY(a.body.contains("Line 9<") && !a.body.contains("Line 59"));
+        QVERIFY(a.body.contains("Reversed 已撤回: Given twice")); // the scan award reversed earlier
+        // Staff see only their own, whatever they ask for.
+        a = browserOf(QStringLiteral("mrwu")).get("/admin/awards?staff=head");
+        QVERIFY(a.body.contains("Line 59") && !a.body.contains("Tidy desk"));
+    }
+
+    // Orders once handed over stay findable beside the queue, by class and by product.
+    void orderHistory() {
+        const Browser wu = browserOf(QStringLiteral("mrwu"));
+        QVERIFY(wu.get("/admin/orders").body.contains("href=\"/admin/order-history\""));
+        const qint64 product = db->one("SELECT id FROM products WHERE name = 'Bookmark'").value(0).toLongLong();
+        const std::pair<std::string, bool> cases[] = {
+            {"", true},
+            {"?class=4A", true},
+            {"?class=5A", false},
+            {"?product=" + std::to_string(product), true},
+            {"?product=" + std::to_string(product + 1000), false},
+        };
+        for (const auto& [query, found] : cases) {
+            const HttpAnswer a = wu.get("/admin/order-history" + query);
+            QCOMPARE(a.status, 200);
+            QVERIFY2(a.body.contains("Handed over 已交收") == found, query.c_str());
+            QVERIFY(!found || a.body.contains("Amy Lam (amy)"));
+        }
+    }
+
+    // The audit trail names people by login and name, filters, and pages 100 at a time.
+    void auditPagedAndNamed() {
+        const QString amy = idOf(QStringLiteral("amy"));
+        {
+            Db::Transaction tx(*db);
+            for (int i = 0; i < 120; ++i)
+                store::audit(*db, idOf(QStringLiteral("head")), QStringLiteral("setting"),
+                             QStringLiteral("filler=%1").arg(i));
+            tx.commit();
+        }
+        const Browser head = browserOf(QStringLiteral("head"));
+        // The cards made for amy's class by then fill a page of their own: the reversal is asked for.
+        HttpAnswer a = head.get("/admin/audit?about=amy&action=award%20reversed");
+        QCOMPARE(a.status, 200);
+        QVERIFY2(a.body.contains("to Amy Lam (amy): Given twice"), a.body.constData());
+        QVERIFY(a.body.contains("Wu Man (mrwu)"));
+        QVERIFY(!a.body.contains(amy.toUtf8()) && !a.body.contains("filler="));
+        a = head.get("/admin/audit?action=setting&who=head");
+        QCOMPARE(a.body.count("<tr>") - 1, 100);
+        QVERIFY(a.body.contains("filler=119") && !a.body.contains("</span>award reversed</td>"));
+        const QRegularExpression next(QStringLiteral("href=\"([^\"]+)\" id=\"next-page\""));
+        const QString href = next.match(QString::fromUtf8(a.body)).captured(1).replace(QStringLiteral("&amp;"), "&");
+        a = head.get(href.toStdString());
+        QVERIFY(a.body.contains("filler=0<") && !a.body.contains("filler=119"));
+        QVERIFY(!head.get("/admin/audit?q=FILLER%3D11").body.contains("filler=2<"));
+        QVERIFY(head.get("/admin/audit?q=FILLER%3D11").body.contains("filler=110"));
+        QVERIFY(head.get("/admin/audit?who=nobody").body.contains("id=\"audit-empty\""));
+    }
+
     // An edit opens the item's form with its values; a save changes only what the form changed,
     // whether sent by the form or by a request that names only the change.
     void editsKeepTheRest() {
@@ -489,6 +713,8 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         const Browser head = browserOf(QStringLiteral("head"));
         const char* amyClass =
             "SELECT c.name FROM users u JOIN classes c ON c.code = u.class_code WHERE u.user_name = 'amy'";
+        const QByteArray reportBefore = head.get("/admin/reports.csv?by=class").body;
+        QVERIFY(reportBefore.contains("\n4A,"));
         httplib::Params form = formOf(head.get("/admin/year").body, QStringLiteral("year"));
         QCOMPARE(QString::fromStdString(form.find("map")->second).split(QLatin1Char('\n')),
                  (QStringList{"4A=5A", "5A="}));
@@ -518,7 +744,7 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QCOMPARE(db->one(amyClass).value(0).toString(), QStringLiteral("5A"));
         // Last year's awards under last year's classes, on the report and in the export.
         const QByteArray report = head.get("/admin/reports.csv?by=class").body;
-        QVERIFY2(report.contains("\n4A,") && !report.contains("\n5A,"), report.constData());
+        QCOMPARE(report, reportBefore);
         QCOMPARE((*verb)({"export", "awards"}), 0);
         QVERIFY(verb->outText.contains(QStringLiteral(",Amy Lam,4A,")));
         QVERIFY(!verb->outText.contains(QStringLiteral(",Amy Lam,5A,")));
@@ -562,8 +788,6 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QCOMPARE(cardCodes(wu.post("/admin/cards", all).body).size(), codes.size()); // eve's among them again
         QCOMPARE((*verb)({"set", "staff-reprint", "off"}), 0);
     }
-
-    void auditTrail() { auditHolds({"reward"}); }
 
     // A console form and a staff page's form with a valid token, sent the ways a page of another
     // site can send them, or with the token where a link can carry it: refused, nothing changed.
@@ -690,6 +914,8 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QCOMPARE(int(back.unchanged.size()), users());
         QCOMPARE(db->one("SELECT name_en, name_tc FROM users WHERE id = ?1", {mallory}), (Row{link, command}));
     }
+
+    void auditTrail() { auditHolds({"reward"}); }
 };
 
 QTEST_GUILESS_MAIN(TestServerAdminConsole)

@@ -39,7 +39,32 @@ const PAGES = [
   ['year', '/admin/year', '#year', false],
   ['privacy', '/admin/privacy', '#purge', false],
   ['privacy-notice', '/privacy', '#privacy-en', true],
+  ['accounts', '/admin/people', '#accounts', false],
+  ['accounts-found', '/admin/people?q=student0&class=4A', '#accounts', false],
+  ['confirm', '/admin/account?login=student02&do=reset', '#confirm', false],
+  ['school', '/admin/school', '#school', false],
+  ['order-history', '/admin/order-history', '#order-history, #order-history-empty', true],
+  ['awards-filtered', `/admin/awards?class=4A&from=${DAY}&to=${DAY}`, '#awards, #awards-empty', true],
+  ['audit-filtered', '/admin/audit?about=student01', '#audit, #audit-empty', false],
 ];
+
+// The report's bar chart keeps its text near its own size on a phone.
+async function chartReadable(page) {
+  const height = await page.locator('.chart-label').first().evaluate((e) => e.getBoundingClientRect().height);
+  assert.ok(height >= 12, `chart labels ${height}px high`);
+}
+
+// An account disabled through the step that asks first, then enabled the same way.
+async function disableAndEnable(page, login) {
+  for (const [verb, en] of [['disable', 'Disable'], ['enable', 'Enable']]) {
+    await page.goto(server.base + `/admin/people?q=${login}`);
+    await Promise.all([page.waitForNavigation(), page.locator(`a[href*="do=${verb}"]`).first().click()]);
+    assert.equal(await page.locator('#confirm-login').innerText(), login);
+    assert.match(await page.locator('#confirm-go').innerText(), new RegExp(en));
+    await Promise.all([page.waitForNavigation(), page.locator('#confirm-go').click()]);
+    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Done for ${login}`, '已完成']);
+  }
+}
 
 async function signedIn(vp, account, password) {
   const page = await newPage(browser, vp);
@@ -76,7 +101,9 @@ for (const vp of VIEWPORTS) {
       assert.equal(await page.locator(shown).count(), 1, `${name} shows ${shown}`);
       await check(page, `${name}-head-${vp.name}`);
       if (name === 'awards') await reverseOne(page);
+      if (name === 'reports') await chartReadable(page);
     }
+    await disableAndEnable(page, 'student05');
 
     // A roster tried out: the dry run says what would change and changes nothing.
     await page.goto(server.base + '/admin/roster');

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,5 +42,7 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
                                 httplib::Response& res, Need need);
 
 // Each console path on its literal route, behind the pages' session rule and then guardConsole().
-void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school);
+// `schoolNamed` runs after the console renames the school (the server writes client.json again).
+void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school,
+                  std::function<void()> schoolNamed = {});
 } // namespace console

@@ -76,6 +76,7 @@ void home(Ctx& c) {
         bool adminOnly;
     };
     static const Link links[] = {
+        {"people", "/admin/people", "Accounts", "帳戶", true},
         {"roster", "/admin/roster", "Accounts and roster", "帳戶及名冊", true},
         {"missions", "/admin/missions", "Missions", "任務", true},
         {"products", "/admin/products", "Shop products", "商店貨品", true},
@@ -87,6 +88,7 @@ void home(Ctx& c) {
         {"year", "/admin/year", "School year", "學年", true},
         {"audit", "/admin/audit", "Audit trail", "審計紀錄", true},
         {"privacy", "/admin/privacy", "Privacy", "私隱", true},
+        {"school", "/admin/school", "The school's name", "學校名稱", true},
     };
     Data pages = web::list();
     for (const Link& l : links) {
@@ -101,6 +103,7 @@ void home(Ctx& c) {
     Data d;
     d.set("who", str(whoText(c.who)));
     d.set("pages", pages);
+    d.set("today", today(c));
     web::send(c.res, 200,
               web::renderPage(QStringLiteral("Console"), QStringLiteral("管理"), QStringLiteral("console_home"), d));
 }

@@ -24,62 +24,9 @@
 #include <httplib.h>
 
 namespace console {
-namespace {
-void awardsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
-    Page p;
-    store::AwardFilter f;
-    f.from = field(c.req, "from");
-    f.to = field(c.req, "to");
-    f.source = field(c.req, "source");
-    if (!isDate(f.from) || !isDate(f.to)) {
-        f.from.clear();
-        f.to.clear();
-    }
-    // Staff without the right see the awards they gave.
-    if (!c.who.administrator) f.giverId = c.who.user.id;
-    p.forms.push_back(Form("filter", "/admin/awards", false, QStringLiteral("Filter"), QStringLiteral("篩選"),
-                           QStringLiteral("Show"), QStringLiteral("顯示"))
-                          .text("from", QStringLiteral("From"), QStringLiteral("由"), f.from, "date")
-                          .text("to", QStringLiteral("To"), QStringLiteral("至"), f.to, "date")
-                          .select("source", QStringLiteral("Given by"), QStringLiteral("來源"),
-                                  {{"", QStringLiteral("Any 全部")},
-                                   {"reward", QStringLiteral("Reward page or scan 獎勵頁或掃描")},
-                                   {"kiosk", QStringLiteral("Kiosk 自助站")},
-                                   {"batch", QStringLiteral("Batch page 批量頁")},
-                                   {"mission", QStringLiteral("Mission 任務")}},
-                                  f.source)
-                          .done());
-    const QList<GemKind> kinds = gemKinds(c.db, c.school);
-    Table t("awards", c.who.administrator ? QStringLiteral("Awards") : QStringLiteral("Awards you gave"),
-            c.who.administrator ? QStringLiteral("獎勵紀錄") : QStringLiteral("你給予的獎勵"),
-            {{"When", "時間"},
-             {"Student", "學生"},
-             {"Gems", "寶石"},
-             {"Title", "標題"},
-             {"By", "給予者"},
-             {"How", "來源"},
-             {"", ""}});
-    for (const store::Award& a : store::awards(c.db, c.school, f)) {
-        Row_ r;
-        r.cell(a.at)
-            .cell(a.studentName + QStringLiteral(" (") + a.className + QLatin1Char(')'))
-            .cell(gemsLine(kinds, a.gems))
-            .cell(a.title)
-            .cell(a.giverName.isEmpty() ? a.giverId : a.giverName)
-            .cell(a.source);
-        if (a.reversed)
-            r.cell(QStringLiteral("Reversed 已撤回"));
-        else
-            r.acts("/admin/awards", a.id, {{"reverse", QStringLiteral("Reverse"), QStringLiteral("撤回"), true, true}});
-        t.rows.push_back(r.done());
-    }
-    p.tables.push_back(t.done());
-    sendPage(c.req, c.res, c.who, QStringLiteral("Awards"), QStringLiteral("獎勵紀錄"), p, msg, status);
-}
-} // namespace
 
 void awardsGet(Ctx& c) {
-    awardsPage(c, std::nullopt);
+    awardsView(c, std::nullopt);
 }
 
 void awardsPost(Ctx& c) {
@@ -92,7 +39,7 @@ void awardsPost(Ctx& c) {
         err = QStringLiteral("You can reverse only the awards you gave. 你只可撤回自己給予的獎勵。");
     else
         err = store::reverseAward(c.db, c.school, id, c.who.user.id, field(c.req, "reason"));
-    awardsPage(
+    awardsView(
         c, err ? errorMsg(*err) : doneMsg(QStringLiteral("Award %1 reversed").arg(id), QStringLiteral("獎勵已撤回")),
         err ? 400 : 200);
 }

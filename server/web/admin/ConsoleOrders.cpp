@@ -40,6 +40,8 @@ void ordersPage(Ctx& c, std::optional<Data> msg, int status = 200) {
     if (!cls.isEmpty())
         t.link(QStringLiteral("/admin/picklist?class=") + QString::fromLatin1(QUrl::toPercentEncoding(cls)), "picklist",
                QStringLiteral("Pick list of ") + cls, QStringLiteral("執貨清單"));
+    t.link(QStringLiteral("/admin/order-history"), "history", QStringLiteral("Handed over or cancelled"),
+           QStringLiteral("已交收或取消"));
     t.link(QStringLiteral("/admin/orders.csv"), "orders-csv", QStringLiteral("All orders as CSV"),
            QStringLiteral("所有訂單 CSV"));
     const QList<GemKind> kinds = gemKinds(c.db, c.school);

@@ -236,6 +236,7 @@ struct Ctx {
     const httplib::Request& req;
     httplib::Response& res;
     const Who& who;
+    std::function<void()> schoolNamed; // may be empty
 };
 
 QString field(const httplib::Request& req, const char* name);
@@ -278,7 +279,6 @@ void missionsGet(Ctx& c);
 void missionsPost(Ctx& c);
 void reportsGet(Ctx& c);
 void reportsCsv(Ctx& c);
-void auditGet(Ctx& c);
 void settingsGet(Ctx& c);
 void settingsPost(Ctx& c);
 void rankingsPost(Ctx& c);
@@ -289,4 +289,16 @@ void privacyStudentZip(Ctx& c);
 void privacyPurge(Ctx& c);
 void yearGet(Ctx& c);
 void yearPost(Ctx& c);
+// The office's pages (ConsoleOffice.cpp): the school's names, the day at a glance on the home,
+// the accounts list and the confirm step before an account is disabled or given a password.
+void schoolGet(Ctx& c);
+void schoolPost(Ctx& c);
+void peopleGet(Ctx& c);
+void accountConfirm(Ctx& c);
+Data today(Ctx& c);
+// The history pages (ConsoleHistory.cpp): awards filtered and paged, orders once handed over or
+// cancelled, the audit trail.
+void awardsView(Ctx& c, std::optional<Data> msg, int status = 200);
+void orderHistoryGet(Ctx& c);
+void auditView(Ctx& c);
 } // namespace console

@@ -1,4 +1,4 @@
-// Reports of gems awarded, the audit trail, the daily limits and the end of the school year.
+// Reports of gems awarded, the daily limits and the end of the school year.
 #include "web/admin/ConsolePage.h"
 
 #include "admin/AdminVerbs.h"
@@ -146,19 +146,22 @@ void reportsGet(Ctx& c) {
     qint64 top = 1;
     for (const auto& b : bars)
         top = std::max(top, b.second);
+    // Each group's name on a line of its own above its bar, on a canvas about a phone's width,
+    // so the text stays near its own size at 360 px.
     Data bd = web::list();
-    int y = 4;
+    int y = 0;
     for (const auto& [label, value] : bars) {
         Data b;
-        const qint64 w = std::max<qint64>(0, value) * 220 / top;
-        b.set("label", str(label.left(16)));
-        b.set("y", std::to_string(y));
-        b.set("ty", std::to_string(y + 13));
+        const qint64 w = std::max<qint64>(0, value) * 240 / top;
+        b.set("label", str(label.left(36)));
+        b.set("ly", std::to_string(y + 13));
+        b.set("y", std::to_string(y + 18));
+        b.set("ty", std::to_string(y + 30));
         b.set("w", std::to_string(w));
-        b.set("tx", std::to_string(124 + w));
+        b.set("tx", std::to_string(6 + w));
         b.set("value", std::to_string(value));
         bd.push_back(b);
-        y += 22;
+        y += 38;
     }
     if (!bars.isEmpty()) {
         p.chart.set("chart_en", "Bar chart");
@@ -197,29 +200,6 @@ void reportsCsv(Ctx& c) {
         w.row(line << csv::Cell::number(r.total()));
     }
     sendCsv(c.res, w.bytes(), "awards-report.csv");
-}
-
-void auditGet(Ctx& c) {
-    Page p;
-    const qint64 before = field(c.req, "before").toLongLong();
-    Table t("audit", QStringLiteral("Audit trail"), QStringLiteral("審計紀錄"),
-            {{"When", "時間"}, {"Who", "操作者"}, {"What", "操作"}, {"Detail", "詳情"}});
-    const QList<store::AuditRow> rows = store::auditTrail(c.db, 200, before);
-    QHash<QString, QString> names; // user id -> "Name (login)", looked up once each
-    auto actor = [&](const QString& id) {
-        if (!names.contains(id)) {
-            const auto u = findUser(c.db, c.school, id);
-            names.insert(id, u ? u->nameEn + QStringLiteral(" (") + u->userName + QLatin1Char(')') : id);
-        }
-        return names.value(id);
-    };
-    for (const auto& r : rows)
-        t.rows.push_back(Row_().cell(r.at).cell(actor(r.actor)).cell(r.action).cell(r.detail).done());
-    if (rows.size() == 200)
-        t.link(QStringLiteral("/admin/audit?before=%1").arg(rows.last().id), "older", QStringLiteral("Older"),
-               QStringLiteral("較早"));
-    p.tables.push_back(t.done());
-    sendPage(c.req, c.res, c.who, QStringLiteral("Audit trail"), QStringLiteral("審計紀錄"), p);
 }
 
 void settingsGet(Ctx& c) {

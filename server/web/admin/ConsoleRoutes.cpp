@@ -42,6 +42,7 @@ const Route kRoutes[] = {
     {"/admin/orders", false, Need::Staff, ordersGet},
     {"/admin/orders", true, Need::Staff, ordersPost},
     {"/admin/orders.csv", false, Need::Staff, ordersCsv},
+    {"/admin/order-history", false, Need::Staff, orderHistoryGet},
     {"/admin/picklist", false, Need::Staff, picklist},
     {"/admin/awards", false, Need::Staff, awardsGet},
     {"/admin/awards", true, Need::Staff, awardsPost},
@@ -53,7 +54,11 @@ const Route kRoutes[] = {
     {"/admin/cards", true, Need::Staff, cardsPost},
     {"/admin/reports", false, Need::Administrator, reportsGet},
     {"/admin/reports.csv", false, Need::Administrator, reportsCsv},
-    {"/admin/audit", false, Need::Administrator, auditGet},
+    {"/admin/audit", false, Need::Administrator, auditView},
+    {"/admin/school", false, Need::Administrator, schoolGet},
+    {"/admin/school", true, Need::Administrator, schoolPost},
+    {"/admin/people", false, Need::Administrator, peopleGet},
+    {"/admin/account", false, Need::Administrator, accountConfirm},
     {"/admin/year", false, Need::Administrator, yearGet},
     {"/admin/year", true, Need::Administrator, yearPost},
     {"/admin/settings", false, Need::Administrator, settingsGet},
@@ -110,12 +115,12 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
     return w;
 }
 
-void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school) {
+void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school, std::function<void()> schoolNamed) {
     for (const Route& r : kRoutes) {
-        auto h = [&db, &sessions, school, r](const httplib::Request& req, httplib::Response& res) {
+        auto h = [&db, &sessions, school, r, schoolNamed](const httplib::Request& req, httplib::Response& res) {
             const auto who = guardConsole(db, sessions, school, req, res, r.need);
             if (!who) return;
-            Ctx c{db, school, req, res, *who};
+            Ctx c{db, school, req, res, *who, schoolNamed};
             try {
                 r.handler(c);
             } catch (const std::exception& e) {
