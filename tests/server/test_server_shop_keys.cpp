@@ -96,6 +96,42 @@ class TestServerShopKeys : public ShopTestBase {
         QCOMPARE(rows, qint64(kept));
         if (kept) QVERIFY(db.one("SELECT 1 FROM purchase_keys WHERE key = 'old'").isEmpty());
     }
+
+    // The old keys are forgotten after the purchase's commit. When that fails (the disc refuses
+    // the write, the connection drops), the purchase is stored all the same, and answered so.
+    void aFailureAfterTheCommitIsNotTheBuyers() {
+        const QString user = QStringLiteral("30029");
+        Db db(s.database());
+        const QString old = QDateTime::currentDateTime().addDays(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        db.run("INSERT INTO purchase_keys (user_id, key, request, answer, outcome, at) VALUES (?1, 'old', '', '{}', "
+               "'', ?2)",
+               {user, old});
+        if (db.kind() == Db::Kind::Postgres)
+            db.exec("CREATE FUNCTION sg_test_fault() RETURNS trigger LANGUAGE plpgsql AS "
+                    "$$ BEGIN RAISE EXCEPTION 'the disc refuses the write'; END $$; "
+                    "CREATE TRIGGER sg_test_fault BEFORE DELETE ON purchase_keys "
+                    "FOR EACH STATEMENT EXECUTE FUNCTION sg_test_fault();");
+        else
+            db.exec("CREATE TRIGGER sg_test_fault BEFORE DELETE ON purchase_keys "
+                    "BEGIN SELECT RAISE(ABORT, 'the disc refuses the write'); END;");
+        const Product p = byName(user, QStringLiteral("Gem pencil"));
+        const QList<int> before = s.gems(user);
+        const qint64 bought = db.one("SELECT COUNT(*) FROM purchases WHERE user_id = ?1", {user})[0].toLongLong();
+        const JsonNode a = buyWithKey(user, p.id, spread(before, p.price), "after-commit");
+        if (db.kind() == Db::Kind::Postgres)
+            db.exec("DROP TRIGGER sg_test_fault ON purchase_keys; DROP FUNCTION sg_test_fault();");
+        else
+            db.exec("DROP TRIGGER sg_test_fault;");
+        QVERIFY2(a["success"].asBool(), qPrintable(a.toJson()));
+        int spent = 0;
+        const QList<int> after = s.gems(user);
+        for (int i = 0; i < 5; ++i)
+            spent += before[i] - after[i];
+        QCOMPARE(spent, p.price);
+        QCOMPARE(byName(user, p.name).stock, p.stock - 1);
+        QCOMPARE(db.one("SELECT COUNT(*) FROM purchases WHERE user_id = ?1", {user})[0].toLongLong(), bought + 1);
+        QVERIFY(!db.one("SELECT 1 FROM purchase_keys WHERE key = 'after-commit'").isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerShopKeys)
