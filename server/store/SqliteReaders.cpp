@@ -100,9 +100,8 @@ void Checkpointer::run() {
         // which steady load never leaves time for: past a size, the rest is copied with the
         // writer held, and the readers get a moment to move off the log.
         if (logged >= kRestartPages)
-            withWriter_([&] {
-                sqlite3_wal_checkpoint_v2(conn_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-            });
+            withWriter_(
+                [&] { sqlite3_wal_checkpoint_v2(conn_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr); });
         lock.lock();
     }
 }
