@@ -103,33 +103,6 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
     return w;
 }
 
-namespace {
-// A console action that failed says what it left stored: a change saved before the page after it
-// could not be made is reported saved, not as "nothing was changed".
-void failed(const httplib::Request& req, httplib::Response& res, const QString& user, const std::exception& e,
-            bool stored) {
-    serverlog::line(QStringLiteral("https %1 user=%2 error: %3%4")
-                        .arg(QString::fromStdString(req.path), user, QString::fromUtf8(e.what()),
-                             stored ? QStringLiteral(" stored=yes") : QString()));
-    const auto* db = dynamic_cast<const DbError*>(&e);
-    const bool down = db && db->unavailable();
-    if (down) res.set_header("Retry-After", "5");
-    if (stored)
-        return web::send(res, 200,
-                         web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Note,
-                                          QStringLiteral("The change was saved, but this page could not be shown. "
-                                                         "Open it again to see the change."),
-                                          QStringLiteral("更改已儲存，但未能顯示此頁。請重新開啟此頁查看。")));
-    web::send(res, down ? 503 : 500,
-              web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error,
-                               down ? QStringLiteral("The store is not available; nothing was changed. "
-                                                     "Please try again shortly.")
-                                    : QStringLiteral("Something went wrong; nothing was changed."),
-                               down ? QStringLiteral("資料庫暫時無法使用，未有更改。請稍後再試。")
-                                    : QStringLiteral("發生錯誤，未有更改。")));
-}
-} // namespace
-
 void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school) {
     for (const Route& r : kRoutes) {
         auto h = [&db, &sessions, school, r](const httplib::Request& req, httplib::Response& res) {
@@ -142,8 +115,8 @@ void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& scho
                 Ctx c{db, school, req, res, *who};
                 r.handler(c);
             } catch (const std::exception& e) {
-                failed(req, res, who ? who->user.id : QStringLiteral("-"), e,
-                       who && Db::storedByThisThread() != storedBefore);
+                web::answerFailure(req, res, who ? who->user.id : QStringLiteral("-"), e,
+                                   who && Db::storedByThisThread() != storedBefore);
                 if (!who) return;
             }
             serverlog::line(QStringLiteral("https %1 user=%2 %3")
