@@ -2,9 +2,11 @@
 
 namespace sqlitestore {
 namespace {
-void run(SqliteConn& writer, Step& st) {
-    if (st.kind == Step::Kind::Script) return writer.exec(st.sql.c_str());
-    sqlite3_stmt* s = writer.prepared(st.sql.c_str());
+// `sql` is the statement's text where the caller keeps it: the writer's prepared statements are
+// found by its address, and a copy's address is new every time.
+void run(SqliteConn& writer, Step& st, const char* sql) {
+    if (st.kind == Step::Kind::Script) return writer.exec(sql);
+    sqlite3_stmt* s = writer.prepared(sql);
     st.rows = writer.run(s, st.args, &st.changed);
     // What a read leaves as the count of changes, and an insert that inserted nothing as the
     // last row's id, are an earlier statement's: no result of this one.
@@ -15,7 +17,7 @@ void run(SqliteConn& writer, Step& st) {
 bool sameAgain(SqliteConn& writer, const Step& before) {
     Step again{before.kind, before.sql, before.args, {}, 0, 0, false};
     try {
-        run(writer, again);
+        run(writer, again, again.sql.c_str());
     } catch (const DbError&) {
         if (sqlite3_get_autocommit(writer.db)) throw; // the transaction itself is gone again
         return before.failed;
@@ -28,7 +30,7 @@ bool sameAgain(SqliteConn& writer, const Step& before) {
 Step& runLogged(SqliteConn& writer, Steps& log, Step::Kind kind, const char* sql, const QVariantList& args) {
     Step& st = log.emplace_back(Step{kind, sql, args, {}, 0, 0, false});
     try {
-        run(writer, st);
+        run(writer, st, sql);
     } catch (const DbError&) {
         st.failed = true;
         throw;
