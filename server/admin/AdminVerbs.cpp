@@ -57,13 +57,17 @@ int run(Context& c, const QStringList& words) {
         err(c) << "schoolgems-server: unknown verb\n";
         return 2;
     }
+    const quint64 storedBefore = Db::storedByThisThread();
     try {
         const int rc = v->run(c, words.mid(1));
         out(c).flush();
         err(c).flush();
         return rc;
     } catch (const std::exception& e) {
-        err(c) << "schoolgems-server: " << e.what() << "\n";
+        // An error after a change was stored must not read as "nothing happened".
+        err(c) << "schoolgems-server: " << e.what()
+               << (Db::storedByThisThread() != storedBefore ? " (the change was stored before this error)" : "")
+               << "\n";
         err(c).flush();
         return 1;
     }

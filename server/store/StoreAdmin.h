@@ -38,6 +38,8 @@ QList<AuditRow> auditTrail(Db& db, int limit, qint64 beforeId = 0);
 // Settings kept in the store's meta table (the daily award caps, the user id as a card code).
 QString setting(Db& db, const QString& key, const QString& fallback = {});
 void setSetting(Db& db, const QString& actor, const QString& key, const QString& value);
+// Several at once, all or none: (key, value) pairs.
+void setSettings(Db& db, const QString& actor, const QList<std::pair<QString, QString>>& values);
 
 // --- accounts (StoreAdminAccounts.cpp)
 

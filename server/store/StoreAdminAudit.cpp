@@ -53,10 +53,16 @@ QString setting(Db& db, const QString& key, const QString& fallback) {
 }
 
 void setSetting(Db& db, const QString& actor, const QString& key, const QString& value) {
+    setSettings(db, actor, {{key, value}});
+}
+
+void setSettings(Db& db, const QString& actor, const QList<std::pair<QString, QString>>& values) {
     Db::Transaction tx(db);
-    db.run("INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-           {QStringLiteral("setting.") + key, value});
-    audit(db, actor, QStringLiteral("setting"), key + QLatin1Char('=') + value);
+    for (const auto& [key, value] : values) {
+        db.run("INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+               {QStringLiteral("setting.") + key, value});
+        audit(db, actor, QStringLiteral("setting"), key + QLatin1Char('=') + value);
+    }
     tx.commit();
 }
 

@@ -125,13 +125,18 @@ QList<ReportRow> awardReport(Db& db, const QString& school, const QString& group
     // The grouping is one of four fixed expressions, never request text. Class and grade are the
     // student's when the award was given.
     const char* key = groupBy == QLatin1String("grade")   ? "COALESCE(g.name_en, '')"
-                      : groupBy == QLatin1String("staff") ? "COALESCE(s.name_en, r.awarded_by, '')"
+                      : groupBy == QLatin1String("staff") ? "COALESCE(s.name_en, a.awarded_by, '')"
                       : groupBy == QLatin1String("kind")  ? "''"
                                                           : "COALESCE(c.name, '')";
+    // Each row counts for the award it belongs to (a): a reversal (r) lowers the award it
+    // reverses (its giver, student and class), counted on the day of the reversal; any other row
+    // is its own award.
     const QByteArray sql = QByteArray("SELECT ") + key +
                            ", SUM(r.g0), SUM(r.g1), SUM(r.g2), SUM(r.g3), SUM(r.g4) FROM records r "
-                           "JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = r.class_at_award "
-                           "LEFT JOIN grades g ON g.id = c.grade_id LEFT JOIN users s ON s.id = r.awarded_by "
+                           "LEFT JOIN award_reversals v ON r.source = 'reversal' AND v.reversal_record = r.id "
+                           "JOIN records a ON a.id = COALESCE(v.record_id, r.id) "
+                           "JOIN users u ON u.id = a.user_id LEFT JOIN classes c ON c.code = a.class_at_award "
+                           "LEFT JOIN grades g ON g.id = c.grade_id LEFT JOIN users s ON s.id = a.awarded_by "
                            "WHERE u.school_id = ?1 AND r.source NOT IN ('shop', 'refund', 'yearend') "
                            "AND (?2 = '' OR r.at >= ?2) AND (?3 = '' OR r.at < ?3 || 'z') GROUP BY 1 ORDER BY 1";
     QList<ReportRow> out;

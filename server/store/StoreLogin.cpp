@@ -57,12 +57,7 @@ store::PasswordCheck store::currentPassword(Db& db, LoginThrottle* throttle, con
     });
 }
 
-std::optional<QString> store::setPassword(Db& db, const User& u, const QString& password) {
-    if (auto why = Password::refusal(password, u.isStudent())) return why;
-    const QString hash = Password::hash(password); // before the transaction: it takes a while
-    Db::Transaction tx(db);
+void store::setPasswordHash(Db& db, const User& u, const QString& hash) {
     db.run("UPDATE users SET pw_hash = ?2 WHERE id = ?1", {u.id, hash});
     audit(db, u.id, QStringLiteral("change password"), u.userName);
-    tx.commit();
-    return std::nullopt;
 }

@@ -179,10 +179,20 @@ void web::Pages::add(bool post, const std::string& path, Handler h) {
     auto guard = [&sessions = sessions_, rule = *found, school = school_, h = std::move(h)](const httplib::Request& req,
                                                                                             httplib::Response& res) {
         if (req.method == "POST" && refuseOtherSite(req, res)) return;
-        const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
+        std::optional<Session> session;
+        try {
+            session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
+        } catch (const std::exception& e) {
+            return web::answerFailure(req, res, QStringLiteral("-"), e, false);
+        }
         if (allowed(rule, session, req, school)) {
             const GuardedScope scope(*session);
-            return h(req, res);
+            const quint64 storedBefore = Db::storedByThisThread();
+            try {
+                return h(req, res);
+            } catch (const std::exception& e) {
+                return web::answerFailure(req, res, session->userId, e, Db::storedByThisThread() != storedBefore);
+            }
         }
         serverlog::line(
             QStringLiteral("https %1 refused: no session for this page").arg(QString::fromStdString(req.path)));

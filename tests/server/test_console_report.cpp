@@ -141,6 +141,27 @@ class TestConsoleReport : public QObject {
             shown << row.join(QLatin1Char(','));
         QCOMPARE(shown, (QStringList{"4A,8,6,5,5,5,29", "4B,0,2,0,0,1,3", "5A,6,5,9,5,5,30"}));
     }
+
+    // A reversal, made by the head, lowers the award it reverses: its giver's and its class's
+    // totals, and names nobody else as a giver. (Last: it changes the figures above.)
+    void aReversalLowersTheAwardItReverses() {
+        Db db(s.database());
+        const qint64 award = db.one("SELECT id FROM records WHERE source = 'batch'").value(0).toLongLong();
+        QVERIFY(!store::reverseAward(db, s.school(), award, userIdOf(db, QStringLiteral("head")),
+                                     QStringLiteral("given twice")));
+        const QList<std::pair<const char*, QStringList>> cases = {
+            {"staff", {"Li Mei,5,5,5,5,5,25", "Wu Man,9,6,9,5,5,34"}},
+            {"class", {"4A,8,6,5,5,5,29", "4B,0,0,0,0,0,0", "5A,6,5,9,5,5,30"}},
+        };
+        for (const auto& [by, expected] : cases) {
+            const HttpAnswer page = get(QStringLiteral("/admin/reports?by=") + QLatin1String(by));
+            QCOMPARE(page.status, 200);
+            QStringList shown;
+            for (const QStringList& row : tableRows(page.body))
+                shown << row.join(QLatin1Char(','));
+            QCOMPARE(shown, expected);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConsoleReport)

@@ -175,6 +175,44 @@ class TestServerSessions : public SessionsFixture {
         offset = 0;
     }
 
+    // A clock set back an hour neither lengthens a lockout past the brake's step nor a session
+    // past its lifetime; set forward, both end.
+    void aClockSetBackLengthensNothing() {
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+        const QString right = QString::fromLatin1(kDemoPassword);
+        LoginThrottle brake(s.server->sessions());
+        for (int i = 0; i < 12; ++i) // twelve failures: past the step that doubles no further
+            brake.failed(s.school() + QStringLiteral("\nstudent16"), {});
+        offset = -3600;
+        QCOMPARE(s.login(QStringLiteral("student16"), right).first["reason"].asText(),
+                 LoginThrottle::refusal(LoginThrottle::kMaxDelay));
+        offset = -3600 + 600;
+        QCOMPARE(s.login(QStringLiteral("student16"), right).first["reason"].asText(),
+                 LoginThrottle::refusal(LoginThrottle::kMaxDelay - 600));
+        offset = 1; // an hour after the jump: the clock's own hour back is not served again
+        QCOMPARE(s.login(QStringLiteral("student16"), right).first["success"].asBool(), true);
+
+        offset = 0;
+        const QString cookie = s.login(QStringLiteral("student16"), right).second;
+        auto live = [&] {
+            return s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30016"}}), cookie)["success"]
+                .asBool();
+        };
+        offset = -3600;
+        QVERIFY(live());
+        offset = -3600 + Sessions::kLifetime - 5;
+        QVERIFY(live());
+        offset = -3600 + Sessions::kLifetime + 1; // 12 hours after the jump, 11 after the login
+        QVERIFY(!live());
+
+        const QString later = s.login(QStringLiteral("student16"), right).second;
+        offset += Sessions::kLifetime + 1; // set forward past its end
+        QVERIFY(!s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30016"}}), later)["success"].asBool());
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
     // The current password of a password change is guessed as at a login: the same brake, and a
     // shut account is shut for both.
     void passwordChangeIsBraked() {

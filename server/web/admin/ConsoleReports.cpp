@@ -212,13 +212,15 @@ void settingsPost(Ctx& c) {
     const qint64 kiosk = field(c.req, "cap_kiosk").toLongLong(&b);
     if (!a || !b || staff < 0 || kiosk < 0 || staff > 1000000 || kiosk > 1000000)
         return settingsPage(c, errorMsg(QStringLiteral("Limits are whole numbers from 0. 上限須為由0起的整數。")), 400);
-    store::setSetting(c.db, c.who.user.id, QStringLiteral("daily_cap_staff"), QString::number(staff));
-    store::setSetting(c.db, c.who.user.id, QStringLiteral("daily_cap_kiosk"), QString::number(kiosk));
-    store::setSetting(c.db, c.who.user.id, QStringLiteral("id_codes"),
-                      field(c.req, "id_codes") == QLatin1String("1") ? QStringLiteral("on") : QStringLiteral("off"));
-    store::setSetting(c.db, c.who.user.id, QStringLiteral("staff_reprint"),
-                      field(c.req, "staff_reprint") == QLatin1String("1") ? QStringLiteral("on")
-                                                                          : QStringLiteral("off"));
+    // One transaction: the answer is then true of all of them.
+    store::setSettings(
+        c.db, c.who.user.id,
+        {{QStringLiteral("daily_cap_staff"), QString::number(staff)},
+         {QStringLiteral("daily_cap_kiosk"), QString::number(kiosk)},
+         {QStringLiteral("id_codes"),
+          field(c.req, "id_codes") == QLatin1String("1") ? QStringLiteral("on") : QStringLiteral("off")},
+         {QStringLiteral("staff_reprint"),
+          field(c.req, "staff_reprint") == QLatin1String("1") ? QStringLiteral("on") : QStringLiteral("off")}});
     settingsPage(c, doneMsg(QStringLiteral("Settings saved"), QStringLiteral("設定已儲存")));
 }
 
@@ -243,8 +245,9 @@ void rankingsPost(Ctx& c) {
             errorMsg(QStringLiteral("Choose how names show, and rows as a whole number from 0. 請選擇姓名顯示方式，"
                                     "行數須為由0起的整數。")),
             400);
-    store::setSetting(c.db, c.who.user.id, QStringLiteral("rankings_names"), store::rankingNamesText(*names));
-    store::setSetting(c.db, c.who.user.id, QStringLiteral("rankings_rows"), QString::number(rows));
+    store::setSettings(c.db, c.who.user.id,
+                       {{QStringLiteral("rankings_names"), store::rankingNamesText(*names)},
+                        {QStringLiteral("rankings_rows"), QString::number(rows)}});
     settingsPage(c, doneMsg(QStringLiteral("Settings saved"), QStringLiteral("設定已儲存")));
 }
 

@@ -118,18 +118,18 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
 void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school, std::function<void()> schoolNamed) {
     for (const Route& r : kRoutes) {
         auto h = [&db, &sessions, school, r, schoolNamed](const httplib::Request& req, httplib::Response& res) {
-            const auto who = guardConsole(db, sessions, school, req, res, r.need);
-            if (!who) return;
-            Ctx c{db, school, req, res, *who, schoolNamed};
+            std::optional<Who> who;
+            quint64 storedBefore = 0;
             try {
+                who = guardConsole(db, sessions, school, req, res, r.need);
+                if (!who) return;
+                storedBefore = Db::storedByThisThread();
+                Ctx c{db, school, req, res, *who, schoolNamed};
                 r.handler(c);
             } catch (const std::exception& e) {
-                serverlog::line(QStringLiteral("https %1 error: %2")
-                                    .arg(QString::fromStdString(req.path), QString::fromUtf8(e.what())));
-                web::send(res, 500,
-                          web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error,
-                                           QStringLiteral("Something went wrong; nothing was changed."),
-                                           QStringLiteral("發生錯誤，未有更改。")));
+                web::answerFailure(req, res, who ? who->user.id : QStringLiteral("-"), e,
+                                   who && Db::storedByThisThread() != storedBefore);
+                if (!who) return;
             }
             serverlog::line(QStringLiteral("https %1 user=%2 %3")
                                 .arg(QString::fromStdString(req.path), who->user.id)
