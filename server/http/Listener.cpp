@@ -240,9 +240,16 @@ void Listener::skipBrotli(const httplib::Request& req) {
 }
 
 httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, httplib::Response& res,
-                                                  std::size_t maxBytes) {
+                                                  std::size_t maxBytes, bool lengthRequired) {
     skipBrotli(req);
     const std::string declared = req.get_header_value("Content-Length");
+    if (declared.empty() && lengthRequired && req.has_header("Transfer-Encoding")) {
+        closeAfterAnswer = true;
+        res.status = 411;
+        res.set_header("Connection", "close");
+        res.set_content("Length required\n", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (declared.empty()) return httplib::Server::HandlerResponse::Unhandled;
     char* end = nullptr;
     errno = 0;

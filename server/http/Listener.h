@@ -64,8 +64,10 @@ class Listener {
     // the connection closed. Installs a pre-routing handler; a server that installs its own
     // afterwards must call screen() first in it (there is only one such handler).
     static void limitBodies(httplib::Server& server, std::size_t maxBytes);
+    // `lengthRequired`: a body that declares no length (chunked) is refused with 411, for a path
+    // held to less than the server's payload cap, which is all a chunked body is counted against.
     static httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res,
-                                                   std::size_t maxBytes);
+                                                   std::size_t maxBytes, bool lengthRequired = false);
     // The client a request comes from, for the brakes: the peer, or, when the peer is a proxy on
     // this host (loopback) that says whom it forwards for, the last X-Forwarded-For entry (the
     // one the proxy added; earlier ones are the client's own word).

@@ -123,13 +123,17 @@ std::optional<QString> SchoolServer::start() {
             [secure](const httplib::Request&, httplib::Response& res) { addSafetyHeaders(res, secure); });
     }
     if (d->http) d->serveApi(*d->http, false);
-    // The console's uploads are the only bodies past the usual cap. Every other path is held to
-    // that cap by the length a body declares; a chunked body, which declares none, is held only
-    // to this larger one.
-    d->https->set_payload_max_length(console::bodyLimit("/admin/products"));
-    d->https->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // The console's uploads are the only bodies past the usual cap. Every path is held to its
+    // cap by the length a body declares; a chunked body, which declares none, is counted only
+    // against the largest cap, so only the path of that cap takes one.
+    const std::size_t largest = console::bodyLimit(console::kLargestUpload);
+    d->https->set_payload_max_length(largest);
+    d->https->set_pre_routing_handler([largest](const httplib::Request& req, httplib::Response& res) {
         const std::size_t upload = console::bodyLimit(req.path);
-        return Listener::screen(req, res, upload ? upload : limits::kMaxBodyBytes);
+        const std::size_t cap = upload ? upload : limits::kMaxBodyBytes;
+        const auto r = Listener::screen(req, res, cap, cap < largest);
+        if (r == httplib::Server::HandlerResponse::Handled) console::bodyRefused(req, res);
+        return r;
     });
     d->serveApi(*d->https, true);
 

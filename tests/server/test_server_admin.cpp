@@ -3,6 +3,14 @@
 // command-line verbs and the store functions the console calls.
 #include "test_server_admin_env.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
 class TestServerAdmin : public QObject, public AdminEnv {
     Q_OBJECT
 
@@ -221,19 +229,25 @@ class TestServerAdmin : public QObject, public AdminEnv {
         auditHolds({"admin add", "reset password", "import roster", "disable", "card printed", "setting"});
     }
 
-    // What an upload may be: PNG or JPEG of at most 2 MB and bounded sides, kept as the shop's square.
+    // What an upload may be: PNG or JPEG of at most 12 MB, judged by the sides its header declares
+    // before decoding, kept as the shop's square.
     void pictures_data() {
         QTest::addColumn<QByteArray>("upload");
         QTest::addColumn<QString>("refusal"); // "" when kept
         QTest::newRow("png") << pictureOf("PNG", 120, 80) << "";
         QTest::newRow("jpeg, wide") << pictureOf("JPEG", 900, 300) << "";
+        QTest::newRow("png, one pixel high") << pictureOf("PNG", 8001, 1) << "";
         QTest::newRow("gif") << pictureOf("GIF", 50, 50).append("GIF89a") << "Only PNG and JPEG";
         QTest::newRow("bmp") << pictureOf("BMP", 50, 50) << "Only PNG and JPEG";
         QTest::newRow("empty") << QByteArray() << "Choose a picture";
-        QTest::newRow("png too long a side") << pictureOf("PNG", 8001, 1) << "too large";
+        // 100 MB of bitmap from a file of a few KB, refused before decoding.
+        QTest::newRow("png declaring 5000 x 5000")
+            << declaring(pictureOf("PNG", 50, 50), 5000, 5000) << "too many pixels (5000 × 5000)";
+        QTest::newRow("jpeg declaring 9000 x 6000")
+            << declaring(pictureOf("JPEG", 64, 48), 9000, 6000) << "too many pixels (9000 × 6000)";
         QByteArray big = pictureOf("PNG", 10, 10);
-        big.append(QByteArray(2 * 1024 * 1024, '\0'));
-        QTest::newRow("over 2 MB") << big << "larger than 2 MB";
+        big.append(QByteArray(12 * 1024 * 1024, '\0'));
+        QTest::newRow("over 12 MB") << big << "larger than 12 MB";
         QTest::newRow("png header, broken body")
             << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(100, 'x')) << "cannot be read";
     }
@@ -249,6 +263,44 @@ class TestServerAdmin : public QObject, public AdminEnv {
             QVERIFY(std::holds_alternative<QString>(r));
             QVERIFY2(std::get<QString>(r).contains(refusal), qPrintable(std::get<QString>(r)));
         }
+    }
+
+    // Eight phone photos at once cost one small bitmap: each is decoded at reduced size, one at a
+    // time. Measured in a child process, whose peak is its own.
+    void picturesAtOnce() {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+        QSKIP("sanitizers keep freed memory and add their own");
+#endif
+        const QByteArray photo = photoOf(4032, 3024);
+        int pipeFds[2];
+        QVERIFY(pipe(pipeFds) == 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            auto peakKb = [] {
+                rusage u{};
+                getrusage(RUSAGE_SELF, &u);
+                return qint64(u.ru_maxrss);
+            };
+            const qint64 before = peakKb();
+            std::atomic<int> kept{0};
+            std::vector<std::thread> uploads;
+            for (int i = 0; i < 8; ++i)
+                uploads.emplace_back([&] { kept += std::holds_alternative<QByteArray>(picture::normalise(photo)); });
+            for (auto& t : uploads)
+                t.join();
+            const qint64 grew[2] = {kept.load(), peakKb() - before};
+            _exit(write(pipeFds[1], grew, sizeof grew) == sizeof grew ? 0 : 1);
+        }
+        close(pipeFds[1]);
+        qint64 grew[2] = {0, 0};
+        const bool read_ = read(pipeFds[0], grew, sizeof grew) == sizeof grew;
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(read_);
+        QCOMPARE(grew[0], 8);
+        QVERIFY2(grew[1] < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grew[1])));
     }
 };
 

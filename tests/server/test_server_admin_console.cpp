@@ -2,7 +2,10 @@
 // forms and their tokens, the roster upload, missions, products, orders and awards made there
 // and seen in the app, printed cards and the daily cap.
 #include "EndpointTable.h"
+#include "RawClient.h"
 #include "test_server_admin_env.h"
+
+#include <openssl/ssl.h>
 
 class TestServerAdminConsole : public QObject, public AdminEnv {
     Q_OBJECT
@@ -194,6 +197,83 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         a = wu.post("/admin/awards", {{"id", std::to_string(headsAward)}, {"do", "reverse"}, {"reason", "No"}});
         QCOMPARE(a.status, 400);
         QVERIFY(a.body.contains("only the awards you gave"));
+    }
+
+    // A phone's photo on the product form is kept as the shop's square, cropped to its middle as
+    // the app draws it. Each refusal is the console's page in both languages, the form as typed.
+    void consolePhoto() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        const QByteArray photo = photoOf(4032, 3024);
+        QVERIFY(photo.size() > 3 * 1024 * 1024);
+        auto send = [&](const char* name, const QByteArray& picture) {
+            return head.upload("/admin/products", {{"name", name, "", ""},
+                                                   {"type", "Gifts", "", ""},
+                                                   {"price", "7", "", ""},
+                                                   {"stock", "2", "", ""},
+                                                   {"once", "1", "", ""},
+                                                   {"picture", picture.toStdString(), "IMG_0001.jpg", "image/jpeg"}});
+        };
+        HttpAnswer a = send("Phone photo", photo);
+        QCOMPARE(a.status, 200);
+        const QString path = db->one("SELECT path FROM products WHERE name = 'Phone photo'").value(0).toString();
+        const QImage shown = QImage::fromData(head.get("/" + path.toStdString()).body);
+        QCOMPARE(shown.size(), QSize(300, 300));
+        // Red rises across the photo: the square's edges are its columns 504 and 3528, plus noise.
+        auto redAt = [](int column) { return column * 255 / 4032 + 15; };
+        QVERIFY2(qAbs(qRed(shown.pixel(1, 150)) - redAt(514)) < 12,
+                 qPrintable(QString::number(qRed(shown.pixel(1, 150)))));
+        QVERIFY(qAbs(qRed(shown.pixel(298, 150)) - redAt(3518)) < 12);
+
+        const struct {
+            const char* row;
+            QByteArray picture;
+            const char *en, *tc;
+        } refusals[] = {
+            {"no picture", "GIF89a", "Only PNG and JPEG pictures can be used.", "只可使用 PNG 或 JPEG 圖片。"},
+            {"too many pixels", declaring(pictureOf("JPEG", 64, 48), 9000, 6000), "too many pixels (9000 × 6000)",
+             "圖片像素過多（9000 × 6000）"},
+        };
+        for (const auto& r : refusals) {
+            a = send("Typed name", r.picture);
+            QCOMPARE(a.status, 400);
+            QVERIFY2(a.body.contains(r.en) && a.body.contains(r.tc), r.row);
+            for (const char* kept :
+                 {"value=\"Typed name\"", "value=\"7\"", "value=\"2\"", "id=\"product-once\" checked"})
+                QVERIFY2(a.body.contains(kept), kept);
+        }
+        QCOMPARE(db->one("SELECT COUNT(*) FROM products WHERE name = 'Typed name'").value(0).toInt(), 0);
+
+        // Past 12 MB the body is refused before it is read, on the console's page all the same.
+        const QByteArray answer = httpsUnread("/admin/products", 13 * 1024 * 1024, head.cookie.toLatin1());
+        QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.left(80).constData());
+        QVERIFY(answer.contains("Content-Type: text/html"));
+        QVERIFY(answer.contains("The picture is larger than 12 MB."));
+        QVERIFY(answer.contains("圖片大於 12 MB"));
+        // The roster keeps its own cap.
+        QVERIFY(httpsUnread("/admin/roster", 3 * 1024 * 1024, head.cookie.toLatin1()).startsWith("HTTP/1.1 413"));
+    }
+
+    // The answer to a form whose declared body is sent only in part: what a refusal unread looks like.
+    QByteArray httpsUnread(const QByteArray& path, qint64 length, const QByteArray& cookie) {
+        RawClient tcp(s.server->httpsPort());
+        std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+        SSL_CTX_load_verify_locations(ctx.get(), s.server->caFile().toLocal8Bit().constData(), nullptr);
+        SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+        std::unique_ptr<SSL, void (*)(SSL*)> ssl(SSL_new(ctx.get()), SSL_free);
+        SSL_set_fd(ssl.get(), tcp.fd());
+        if (!tcp.connected() || SSL_connect(ssl.get()) != 1) return {};
+        const QByteArray head =
+            "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
+            "\r\nContent-Type: multipart/form-data; boundary=x\r\nContent-Length: " + QByteArray::number(length) +
+            "\r\n\r\n" + QByteArray(4096, 'a');
+        SSL_write(ssl.get(), head.constData(), int(head.size()));
+        timeval tv{2, 0};
+        ::setsockopt(tcp.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        QByteArray out;
+        char buf[4096];
+        for (int n; (n = SSL_read(ssl.get(), buf, sizeof buf)) > 0;)
+            out.append(buf, n);
+        return out;
     }
 
     // A printed card read back by the app's own decoder names its student.

@@ -33,6 +33,11 @@ struct Who {
 const QList<std::string>& paths();
 // The largest body a console path takes (uploads), or 0 for the listener's own limit.
 std::size_t bodyLimit(const std::string& path);
+// The path of the largest of those: a phone's photo on the product form.
+inline constexpr const char* kLargestUpload = "/admin/products";
+// After the listener refused a console path's body unread: its answer becomes the console's
+// own page, in both languages. Other paths keep the listener's plain answer.
+void bodyRefused(const httplib::Request& req, httplib::Response& res);
 
 // The one check of every console request: a live session of a staff member of the school, the
 // administrator right where `need` says so, and on a POST the form token made for that session

@@ -72,9 +72,27 @@ const QList<std::string>& paths() {
 }
 
 std::size_t bodyLimit(const std::string& path) {
-    // A picture of 2 MB or a roster of thousands of lines, with the form around it.
-    if (path == "/admin/products" || path == "/admin/roster") return std::size_t(picture::kMaxUploadBytes) + 64 * 1024;
+    // A phone's photo, or a roster of thousands of lines, with the form around it.
+    constexpr std::size_t kForm = 64 * 1024;
+    if (path == kLargestUpload) return std::size_t(picture::kMaxUploadBytes) + kForm;
+    if (path == "/admin/roster") return 2 * 1024 * 1024 + kForm;
     return 0;
+}
+
+void bodyRefused(const httplib::Request& req, httplib::Response& res) {
+    if (!paths().contains(req.path)) return;
+    const bool picture = req.path == kLargestUpload;
+    const QString en = res.status == 411
+                           ? QStringLiteral("This form was sent without its length. Please send it again.")
+                       : picture ? QStringLiteral("The picture is larger than 12 MB. Please choose a smaller "
+                                                  "picture and fill in the form again.")
+                                 : QStringLiteral("This form is too large to be sent.");
+    const QString tc = res.status == 411 ? QStringLiteral("表格未附長度，請再次傳送。")
+                       : picture ? QStringLiteral("圖片大於 12 MB，請選擇較小的圖片並再次填寫表格。")
+                                 : QStringLiteral("表格過大，無法傳送。");
+    serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
+    web::send(res, res.status,
+              web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
 }
 
 std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& school, const httplib::Request& req,

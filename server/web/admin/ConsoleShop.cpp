@@ -25,23 +25,31 @@
 
 namespace console {
 namespace {
-void productsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
+// `typed`: a refused form's fields are shown again as they were sent.
+void productsPage(Ctx& c, std::optional<Data> msg, int status = 200, bool typed = false) {
     Page p;
+    const auto kept = [&](const char* name, const QString& otherwise = {}) {
+        return typed ? field(c.req, name) : otherwise;
+    };
     p.forms.push_back(
         saveForm("product", "/admin/products", QStringLiteral("Add or change a product"),
                  QStringLiteral("新增或更改貨品"),
-                 QStringLiteral("Leave the number empty for a new product. Pictures: PNG or JPEG, at most 2 MB. "
-                                "新貨品請留空編號。圖片：PNG 或 JPEG，最多 2 MB。"))
-            .text("id", QStringLiteral("Number of a product to change"), QStringLiteral("要更改的貨品編號"), {},
+                 QStringLiteral("Leave the number empty for a new product. Picture: a PNG or JPEG photo of at most "
+                                "12 MB, shown cropped to a square. "
+                                "新貨品請留空編號。圖片：PNG 或 JPEG 相片，最多 12 MB，以正方形裁切顯示。"))
+            .text("id", QStringLiteral("Number of a product to change"), QStringLiteral("要更改的貨品編號"), kept("id"),
                   "number")
-            .text("name", QStringLiteral("Name"), QStringLiteral("名稱"), {}, "text", true)
-            .text("type", QStringLiteral("Type (English)"), QStringLiteral("類別（英文）"), QStringLiteral("Gifts"),
-                  "text", true)
-            .text("type_tc", QStringLiteral("Type (Chinese)"), QStringLiteral("類別（中文）"), QStringLiteral("禮物"))
-            .text("price", QStringLiteral("Price in gems"), QStringLiteral("價錢（寶石）"), QStringLiteral("10"),
+            .text("name", QStringLiteral("Name"), QStringLiteral("名稱"), kept("name"), "text", true)
+            .text("type", QStringLiteral("Type (English)"), QStringLiteral("類別（英文）"),
+                  kept("type", QStringLiteral("Gifts")), "text", true)
+            .text("type_tc", QStringLiteral("Type (Chinese)"), QStringLiteral("類別（中文）"),
+                  kept("type_tc", QStringLiteral("禮物")))
+            .text("price", QStringLiteral("Price in gems"), QStringLiteral("價錢（寶石）"),
+                  kept("price", QStringLiteral("10")), "number", true)
+            .text("stock", QStringLiteral("Stock"), QStringLiteral("存貨"), kept("stock", QStringLiteral("10")),
                   "number", true)
-            .text("stock", QStringLiteral("Stock"), QStringLiteral("存貨"), QStringLiteral("10"), "number", true)
-            .check("once", QStringLiteral("One per student"), QStringLiteral("每位學生限換一次"))
+            .check("once", QStringLiteral("One per student"), QStringLiteral("每位學生限換一次"),
+                   typed && field(c.req, "once") == QLatin1String("1"))
             .file("picture", QStringLiteral("Picture"), QStringLiteral("圖片"), "image/png,image/jpeg")
             .done());
     Table t("products", QStringLiteral("Products"), QStringLiteral("貨品"),
@@ -167,20 +175,26 @@ void productsPost(Ctx& c) {
         return productsPage(c,
                             errorMsg(QStringLiteral("Give a name, a type, a price from 1 and a stock from 0. "
                                                     "請填寫名稱、類別、由1起的價錢及由0起的存貨。")),
-                            400);
+                            400, true);
     if (x.id != 0) {
         const auto all = store::products(c.db, c.school);
         const auto it = std::find_if(all.begin(), all.end(), [&](const store::Product& q) { return q.id == x.id; });
-        if (it == all.end()) return productsPage(c, errorMsg(QStringLiteral("There is no product %1").arg(x.id)), 404);
+        if (it == all.end())
+            return productsPage(c, errorMsg(QStringLiteral("There is no product %1. 沒有編號 %1 的貨品。").arg(x.id)),
+                                404, true);
         x.picture = it->picture;
     }
-    const QByteArray up = upload(c.req, "picture");
+    // The photo's bytes where the request holds them: a 12 MB upload is not copied.
+    const auto sent = c.req.files.find("picture");
+    const QByteArray up = sent == c.req.files.end() ? QByteArray()
+                                                    : QByteArray::fromRawData(sent->second.content.data(),
+                                                                              qsizetype(sent->second.content.size()));
     QByteArray png;
     if (!up.isEmpty()) {
         auto r = picture::normalise(up);
         if (auto* why = std::get_if<QString>(&r)) {
             const QStringList parts = why->split(QLatin1Char('\n'));
-            return productsPage(c, web::message(web::Msg::Error, parts.value(0), parts.value(1)), 400);
+            return productsPage(c, web::message(web::Msg::Error, parts.value(0), parts.value(1)), 400, true);
         }
         png = std::get<QByteArray>(r);
         // A new name for every upload, so the app never shows a cached old picture.
