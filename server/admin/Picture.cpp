@@ -18,7 +18,7 @@ qint64 bytesPerPixel(QImage::Format f) {
 QString tooManyPixels(QSize s) {
     return QStringLiteral(
                "The picture has too many pixels (%1 × %2). Use a photo of at most 50 megapixels or a PNG "
-               "of at most 12 megapixels.\n圖片像素過多（%1 × %2）。請使用不多於五千萬像素的相片或不多於一千二百萬"
+               "of at most 8 megapixels.\n圖片像素過多（%1 × %2）。請使用不多於五千萬像素的相片或不多於八百萬"
                "像素的 PNG 圖片。")
         .arg(s.width())
         .arg(s.height());

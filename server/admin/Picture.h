@@ -13,7 +13,7 @@ constexpr qsizetype kMaxUploadBytes = 12 * 1024 * 1024; // a phone's photo
 constexpr qint64 kMaxPixels = 50'000'000;               // as the header declares them
 // A PNG is decoded whole (its decoder cannot scale while it reads); a JPEG is decoded at 1/2, 1/4
 // or 1/8 of its size, so it stays far below this.
-constexpr qint64 kMaxBitmapBytes = 48 * 1024 * 1024;
+constexpr qint64 kMaxBitmapBytes = 32 * 1024 * 1024;
 constexpr int kShownSide = 300; // the shop's picture element
 // The PNG to keep, or the refusal in English and Chinese ("en\ntc").
 std::variant<QByteArray, QString> normalise(const QByteArray& upload);

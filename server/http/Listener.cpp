@@ -262,6 +262,10 @@ httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, h
     return httplib::Server::HandlerResponse::Handled;
 }
 
+void Listener::closeAfterThisAnswer() {
+    closeAfterAnswer = true;
+}
+
 void Listener::limitBodies(httplib::Server& server, std::size_t maxBytes) {
     server.set_payload_max_length(maxBytes); // chunked bodies are counted as they arrive
     server.set_pre_routing_handler(

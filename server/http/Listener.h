@@ -68,6 +68,9 @@ class Listener {
     // held to less than the server's payload cap, which is all a chunked body is counted against.
     static httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res,
                                                    std::size_t maxBytes, bool lengthRequired = false);
+    // For a pre-routing handler that answers before the body is read: the connection closes
+    // after this answer, as it cannot carry another request.
+    static void closeAfterThisAnswer();
     // The client a request comes from, for the brakes: the peer, or, when the peer is a proxy on
     // this host (loopback) that says whom it forwards for, the last X-Forwarded-For entry (the
     // one the proxy added; earlier ones are the client's own word).

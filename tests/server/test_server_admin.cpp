@@ -3,14 +3,6 @@
 // command-line verbs and the store functions the console calls.
 #include "test_server_admin_env.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <thread>
-#include <vector>
-
 class TestServerAdmin : public QObject, public AdminEnv {
     Q_OBJECT
 
@@ -263,44 +255,6 @@ class TestServerAdmin : public QObject, public AdminEnv {
             QVERIFY(std::holds_alternative<QString>(r));
             QVERIFY2(std::get<QString>(r).contains(refusal), qPrintable(std::get<QString>(r)));
         }
-    }
-
-    // Eight phone photos at once cost one small bitmap: each is decoded at reduced size, one at a
-    // time. Measured in a child process, whose peak is its own.
-    void picturesAtOnce() {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-        QSKIP("sanitizers keep freed memory and add their own");
-#endif
-        const QByteArray photo = photoOf(4032, 3024);
-        int pipeFds[2];
-        QVERIFY(pipe(pipeFds) == 0);
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            auto peakKb = [] {
-                rusage u{};
-                getrusage(RUSAGE_SELF, &u);
-                return qint64(u.ru_maxrss);
-            };
-            const qint64 before = peakKb();
-            std::atomic<int> kept{0};
-            std::vector<std::thread> uploads;
-            for (int i = 0; i < 8; ++i)
-                uploads.emplace_back([&] { kept += std::holds_alternative<QByteArray>(picture::normalise(photo)); });
-            for (auto& t : uploads)
-                t.join();
-            const qint64 grew[2] = {kept.load(), peakKb() - before};
-            _exit(write(pipeFds[1], grew, sizeof grew) == sizeof grew ? 0 : 1);
-        }
-        close(pipeFds[1]);
-        qint64 grew[2] = {0, 0};
-        const bool read_ = read(pipeFds[0], grew, sizeof grew) == sizeof grew;
-        close(pipeFds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        QVERIFY(read_);
-        QCOMPARE(grew[0], 8);
-        QVERIFY2(grew[1] < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grew[1])));
     }
 };
 

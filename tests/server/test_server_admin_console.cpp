@@ -7,6 +7,34 @@
 
 #include <openssl/ssl.h>
 
+namespace {
+// A form whose declared body is sent only in part; the answer, when `answered`, else the client
+// goes away mid-body.
+QByteArray partlySent(const ServerFixture& s, const QByteArray& path, qint64 length, const QByteArray& cookie,
+                      bool answered = true) {
+    RawClient tcp(s.server->httpsPort());
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    SSL_CTX_load_verify_locations(ctx.get(), s.server->caFile().toLocal8Bit().constData(), nullptr);
+    SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+    std::unique_ptr<SSL, void (*)(SSL*)> ssl(SSL_new(ctx.get()), SSL_free);
+    SSL_set_fd(ssl.get(), tcp.fd());
+    if (!tcp.connected() || SSL_connect(ssl.get()) != 1) return {};
+    const QByteArray head =
+        "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
+        "\r\nContent-Type: multipart/form-data; boundary=x\r\nContent-Length: " + QByteArray::number(length) +
+        "\r\n\r\n" + QByteArray(4096, 'a');
+    SSL_write(ssl.get(), head.constData(), int(head.size()));
+    QByteArray out;
+    if (!answered) return out;
+    timeval tv{2, 0};
+    ::setsockopt(tcp.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char buf[4096];
+    for (int n; (n = SSL_read(ssl.get(), buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    return out;
+}
+} // namespace
+
 class TestServerAdminConsole : public QObject, public AdminEnv {
     Q_OBJECT
 
@@ -205,8 +233,9 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         const Browser head = browserOf(QStringLiteral("head"));
         const QByteArray photo = photoOf(4032, 3024);
         QVERIFY(photo.size() > 3 * 1024 * 1024);
-        auto send = [&](const char* name, const QByteArray& picture) {
-            return head.upload("/admin/products", {{"name", name, "", ""},
+        auto send = [&](const char* name, const QByteArray& picture, qsizetype padding = 0) {
+            return head.upload("/admin/products", {{"pad", std::string(std::size_t(padding), 'x'), "", ""},
+                                                   {"name", name, "", ""},
                                                    {"type", "Gifts", "", ""},
                                                    {"price", "7", "", ""},
                                                    {"stock", "2", "", ""},
@@ -244,36 +273,19 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QCOMPARE(db->one("SELECT COUNT(*) FROM products WHERE name = 'Typed name'").value(0).toInt(), 0);
 
         // Past 12 MB the body is refused before it is read, on the console's page all the same.
-        const QByteArray answer = httpsUnread("/admin/products", 13 * 1024 * 1024, head.cookie.toLatin1());
+        const QByteArray answer = partlySent(s, "/admin/products", 13 * 1024 * 1024, head.cookie.toLatin1());
         QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.left(80).constData());
         QVERIFY(answer.contains("Content-Type: text/html"));
         QVERIFY(answer.contains("The picture is larger than 12 MB."));
         QVERIFY(answer.contains("圖片大於 12 MB"));
         // The roster keeps its own cap.
-        QVERIFY(httpsUnread("/admin/roster", 3 * 1024 * 1024, head.cookie.toLatin1()).startsWith("HTTP/1.1 413"));
-    }
+        QVERIFY(partlySent(s, "/admin/roster", 3 * 1024 * 1024, head.cookie.toLatin1()).startsWith("HTTP/1.1 413"));
 
-    // The answer to a form whose declared body is sent only in part: what a refusal unread looks like.
-    QByteArray httpsUnread(const QByteArray& path, qint64 length, const QByteArray& cookie) {
-        RawClient tcp(s.server->httpsPort());
-        std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
-        SSL_CTX_load_verify_locations(ctx.get(), s.server->caFile().toLocal8Bit().constData(), nullptr);
-        SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
-        std::unique_ptr<SSL, void (*)(SSL*)> ssl(SSL_new(ctx.get()), SSL_free);
-        SSL_set_fd(ssl.get(), tcp.fd());
-        if (!tcp.connected() || SSL_connect(ssl.get()) != 1) return {};
-        const QByteArray head =
-            "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
-            "\r\nContent-Type: multipart/form-data; boundary=x\r\nContent-Length: " + QByteArray::number(length) +
-            "\r\n\r\n" + QByteArray(4096, 'a');
-        SSL_write(ssl.get(), head.constData(), int(head.size()));
-        timeval tv{2, 0};
-        ::setsockopt(tcp.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        QByteArray out;
-        char buf[4096];
-        for (int n; (n = SSL_read(ssl.get(), buf, sizeof buf)) > 0;)
-            out.append(buf, n);
-        return out;
+        // Large uploads are received one photo's worth at a time; the room a client took is given
+        // back when it goes away mid-body, so a photo that needs all the room is received after it.
+        for (int i = 0; i < 3; ++i)
+            partlySent(s, "/admin/products", 12 * 1024 * 1024, head.cookie.toLatin1(), false);
+        QCOMPARE(send("Phone photo", photo, 12 * 1024 * 1024 - photo.size()).status, 200);
     }
 
     // A printed card read back by the app's own decoder names its student.

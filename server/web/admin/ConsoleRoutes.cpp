@@ -5,6 +5,8 @@
 #include "admin/AdminVerbs.h"
 #include "admin/Picture.h"
 #include "admin/Roster.h"
+#include "http/Limits.h"
+#include "http/Listener.h"
 #include "http/Log.h"
 #include "http/Sessions.h"
 #include "store/Db.h"
@@ -21,6 +23,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 #include <httplib.h>
 
@@ -77,6 +83,59 @@ std::size_t bodyLimit(const std::string& path) {
     if (path == kLargestUpload) return std::size_t(picture::kMaxUploadBytes) + kForm;
     if (path == "/admin/roster") return 2 * 1024 * 1024 + kForm;
     return 0;
+}
+
+namespace {
+class UploadRoom {
+  public:
+    static constexpr std::chrono::seconds kWait{5};
+    bool enter(std::size_t bytes) {
+        std::unique_lock<std::mutex> lock(m_);
+        if (!free_.wait_for(lock, kWait, [&] { return used_ + bytes <= room(); })) return false;
+        used_ += bytes;
+        return true;
+    }
+    void leave(std::size_t bytes) {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            used_ -= bytes;
+        }
+        free_.notify_all();
+    }
+
+  private:
+    static std::size_t room() { return bodyLimit(kLargestUpload); }
+    std::mutex m_;
+    std::condition_variable free_;
+    std::size_t used_ = 0;
+};
+UploadRoom uploads;
+thread_local std::size_t heldRoom = 0; // what the request this thread answers took
+} // namespace
+
+void uploadDone() {
+    if (heldRoom) uploads.leave(std::exchange(heldRoom, 0));
+}
+
+bool waitForUploadRoom(const httplib::Request& req, httplib::Response& res) {
+    uploadDone(); // nothing is carried over from an earlier request on this thread
+    if (!bodyLimit(req.path)) return false;
+    // The listener's screen has checked the declared length against the path's cap already.
+    const std::size_t declared = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+    if (declared <= limits::kMaxBodyBytes) return false;
+    if (uploads.enter(declared)) {
+        heldRoom = declared;
+        return false;
+    }
+    Listener::closeAfterThisAnswer();
+    res.set_header("Connection", "close");
+    res.set_header("Retry-After", "5");
+    serverlog::line(QStringLiteral("https %1 refused: busy with other uploads").arg(QString::fromStdString(req.path)));
+    web::send(res, 503,
+              web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error,
+                               QStringLiteral("The server is receiving other pictures. Please try again in a moment."),
+                               QStringLiteral("伺服器正在接收其他圖片，請稍後再試。")));
+    return true;
 }
 
 void bodyRefused(const httplib::Request& req, httplib::Response& res) {
