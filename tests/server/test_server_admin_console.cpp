@@ -272,14 +272,22 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         }
         QCOMPARE(db->one("SELECT COUNT(*) FROM products WHERE name = 'Typed name'").value(0).toInt(), 0);
 
-        // Past 12 MB the body is refused before it is read, on the console's page all the same.
-        const QByteArray answer = partlySent(s, "/admin/products", 13 * 1024 * 1024, head.cookie.toLatin1());
-        QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.left(80).constData());
-        QVERIFY(answer.contains("Content-Type: text/html"));
-        QVERIFY(answer.contains("The picture is larger than 12 MB."));
-        QVERIFY(answer.contains("圖片大於 12 MB"));
-        // The roster keeps its own cap.
-        QVERIFY(partlySent(s, "/admin/roster", 3 * 1024 * 1024, head.cookie.toLatin1()).startsWith("HTTP/1.1 413"));
+        // Past 12 MB the body is refused before it is read, on the console's page all the same,
+        // and the answer reaches the client still sending it. The roster keeps its own cap.
+        const struct {
+            const char* path;
+            qsizetype size;
+            const char *en, *tc;
+        } tooLarge[] = {
+            {"/admin/products", 13 * 1024 * 1024, "The picture is larger than 12 MB.", "圖片大於 12 MB"},
+            {"/admin/roster", 3 * 1024 * 1024, "This form is too large to be sent.", "表格過大，無法傳送。"}};
+        for (const auto& t : tooLarge) {
+            a = head.upload(t.path, {{"name", "Typed name", "", ""},
+                                     {"picture", std::string(std::size_t(t.size), 'x'), "big.jpg", "image/jpeg"}});
+            QCOMPARE(a.status, 413);
+            QVERIFY2(a.body.startsWith("<!doctype html>") && a.body.contains(t.en) && a.body.contains(t.tc),
+                     a.body.left(200).constData());
+        }
 
         // Large uploads are received one photo's worth at a time; the room a client took is given
         // back when it goes away mid-body, so a photo that needs all the room is received after it.
