@@ -134,7 +134,7 @@ std::optional<QString> SchoolServer::start() {
     // system when freed; else each worker thread's heap would keep the largest body it has read.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     d->https->set_payload_max_length(largest);
-    d->https->set_pre_routing_handler([largest](const httplib::Request& req, httplib::Response& res) {
+    d->https->set_pre_routing_handler([this, largest](const httplib::Request& req, httplib::Response& res) {
         const std::size_t upload = console::bodyLimit(req.path);
         const std::size_t cap = upload ? upload : limits::kMaxBodyBytes;
         const auto r = Listener::screen(req, res, cap, cap < largest);
@@ -142,7 +142,9 @@ std::optional<QString> SchoolServer::start() {
             console::bodyRefused(req, res);
             return r;
         }
-        return console::waitForUploadRoom(req, res) ? httplib::Server::HandlerResponse::Handled : r;
+        return console::waitForUploadRoom(d->sessions, d->o.settings.school_id, req, res)
+                   ? httplib::Server::HandlerResponse::Handled
+                   : r;
     });
     d->serveApi(*d->https, true);
 

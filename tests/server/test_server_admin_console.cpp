@@ -289,6 +289,11 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
                      a.body.left(200).constData());
         }
 
+        // Nor is a large body read for someone not signed in.
+        const QByteArray stranger = partlySent(s, "/admin/products", 5 * 1024 * 1024, "sg_session=0");
+        QVERIFY2(stranger.startsWith("HTTP/1.1 401") && stranger.contains("Please sign in."),
+                 stranger.left(80).constData());
+
         // Large uploads are received one photo's worth at a time; the room a client took is given
         // back when it goes away mid-body, so a photo that needs all the room is received after it.
         for (int i = 0; i < 3; ++i)

@@ -117,24 +117,28 @@ void uploadDone() {
     if (heldRoom) uploads.leave(std::exchange(heldRoom, 0));
 }
 
-bool waitForUploadRoom(const httplib::Request& req, httplib::Response& res) {
+bool waitForUploadRoom(Sessions& sessions, const QString& school, const httplib::Request& req, httplib::Response& res) {
     uploadDone(); // nothing is carried over from an earlier request on this thread
     if (!bodyLimit(req.path)) return false;
     // The listener's screen has checked the declared length against the path's cap already.
     const std::size_t declared = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
     if (declared <= limits::kMaxBodyBytes) return false;
-    if (uploads.enter(declared)) {
+    const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
+    const bool staff = session && session->school == school && !session->isStudent();
+    if (staff && uploads.enter(declared)) {
         heldRoom = declared;
         return false;
     }
+    // Answered unread: the connection cannot carry another request.
     Listener::closeAfterThisAnswer();
     res.set_header("Connection", "close");
-    res.set_header("Retry-After", "5");
-    serverlog::line(QStringLiteral("https %1 refused: busy with other uploads").arg(QString::fromStdString(req.path)));
-    web::send(res, 503,
-              web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error,
-                               QStringLiteral("The server is receiving other pictures. Please try again in a moment."),
-                               QStringLiteral("伺服器正在接收其他圖片，請稍後再試。")));
+    const QString en = staff ? QStringLiteral("The server is receiving other pictures. Please try again in a moment.")
+                             : QStringLiteral("Please sign in.");
+    const QString tc = staff ? QStringLiteral("伺服器正在接收其他圖片，請稍後再試。") : QStringLiteral("請登入。");
+    if (staff) res.set_header("Retry-After", "5");
+    serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
+    web::send(res, staff ? 503 : 401,
+              web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
     return true;
 }
 
