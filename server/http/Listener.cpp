@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -27,6 +28,22 @@ thread_local bool closeAfterAnswer = false;
 void setTimeout(int fd, int option, int ms) {
     timeval tv{ms / 1000, (ms % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
+}
+
+// After an answer given before its body was read: the client may still be sending that body.
+// Closing with it unread would reset the connection, and a client's system drops an answer that
+// a reset overtakes, so the rest is read away for a moment after the answer has gone.
+void drainUnread(int fd, const std::atomic<bool>& stopping) {
+    constexpr auto kLinger = std::chrono::seconds(2);
+    constexpr std::size_t kMost = 32 * 1024 * 1024;
+    ::shutdown(fd, SHUT_WR);
+    const auto until = Clock::now() + kLinger;
+    char buf[64 * 1024];
+    for (std::size_t read = 0; read < kMost && waitFor(fd, POLLIN, until, stopping);) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EINTR))) break;
+        if (n > 0) read += std::size_t(n);
+    }
 }
 
 void turnAway(int fd, bool plain) {
@@ -112,6 +129,7 @@ void Listener::Impl::serve(int fd) {
         SSL_shutdown(ssl);
         SSL_free(ssl);
     }
+    if (closeAfterAnswer) drainUnread(fd, stopping);
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
 }
@@ -255,9 +273,16 @@ void Listener::skipBrotli(const httplib::Request& req) {
 }
 
 httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, httplib::Response& res,
-                                                  std::size_t maxBytes) {
+                                                  std::size_t maxBytes, bool lengthRequired) {
     skipBrotli(req);
     const std::string declared = req.get_header_value("Content-Length");
+    if (declared.empty() && lengthRequired && req.has_header("Transfer-Encoding")) {
+        closeAfterAnswer = true;
+        res.status = 411;
+        res.set_header("Connection", "close");
+        res.set_content("Length required\n", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (declared.empty()) return httplib::Server::HandlerResponse::Unhandled;
     char* end = nullptr;
     errno = 0;
@@ -268,6 +293,10 @@ httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, h
     res.set_header("Connection", "close");
     res.set_content("Request body too large\n", "text/plain");
     return httplib::Server::HandlerResponse::Handled;
+}
+
+void Listener::closeAfterThisAnswer() {
+    closeAfterAnswer = true;
 }
 
 void Listener::limitBodies(httplib::Server& server, std::size_t maxBytes) {

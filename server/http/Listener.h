@@ -67,8 +67,13 @@ class Listener {
     // the connection closed. Installs a pre-routing handler; a server that installs its own
     // afterwards must call screen() first in it (there is only one such handler).
     static void limitBodies(httplib::Server& server, std::size_t maxBytes);
+    // `lengthRequired`: a body that declares no length (chunked) is refused with 411, for a path
+    // held to less than the server's payload cap, which is all a chunked body is counted against.
     static httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res,
-                                                   std::size_t maxBytes);
+                                                   std::size_t maxBytes, bool lengthRequired = false);
+    // For a pre-routing handler that answers before the body is read: the connection closes
+    // after this answer, as it cannot carry another request.
+    static void closeAfterThisAnswer();
     // The client a request comes from, for the brakes: the peer, unless the peer is one of the
     // `trusted` proxies; then X-Forwarded-For is read from its end, past entries that are trusted
     // proxies themselves, to the first address that is not (entries before that one are the

@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <httplib.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,17 +135,31 @@ std::optional<QString> SchoolServer::start() {
         s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));
         s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
         const bool secure = s == d->https.get();
-        s->set_post_routing_handler(
-            [secure](const httplib::Request&, httplib::Response& res) { addSafetyHeaders(res, secure); });
+        s->set_post_routing_handler([secure](const httplib::Request&, httplib::Response& res) {
+            addSafetyHeaders(res, secure);
+            if (secure) console::uploadDone();
+        });
     }
     if (d->http) d->serveApi(*d->http, false);
-    // The console's uploads are the only bodies past the usual cap. Every other path is held to
-    // that cap by the length a body declares; a chunked body, which declares none, is held only
-    // to this larger one.
-    d->https->set_payload_max_length(console::bodyLimit("/admin/products"));
-    d->https->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // The console's uploads are the only bodies past the usual cap. Every path is held to its
+    // cap by the length a body declares; a chunked body, which declares none, is counted only
+    // against the largest cap, so only the path of that cap takes one.
+    const std::size_t largest = console::bodyLimit(console::kLargestUpload);
+    // Blocks of a megabyte and more (an upload's body) are mapped apart and go back to the
+    // system when freed; else each worker thread's heap would keep the largest body it has read.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    d->https->set_payload_max_length(largest);
+    d->https->set_pre_routing_handler([this, largest](const httplib::Request& req, httplib::Response& res) {
         const std::size_t upload = console::bodyLimit(req.path);
-        return Listener::screen(req, res, upload ? upload : limits::kMaxBodyBytes);
+        const std::size_t cap = upload ? upload : limits::kMaxBodyBytes;
+        const auto r = Listener::screen(req, res, cap, cap < largest);
+        if (r == httplib::Server::HandlerResponse::Handled) {
+            console::bodyRefused(req, res);
+            return r;
+        }
+        return console::waitForUploadRoom(d->sessions, d->o.settings.school_id, req, res)
+                   ? httplib::Server::HandlerResponse::Handled
+                   : r;
     });
     d->serveApi(*d->https, true);
 

@@ -87,6 +87,11 @@ QString web::renderPage(const QString& titleEn, const QString& titleTc, const QS
     data.set("title_en", str(titleEn));
     data.set("title_tc", str(titleTc));
     data.set("css", str(stylesheet().path));
+    if (const QString token = signOutFormToken(); !token.isEmpty()) {
+        Data signOut;
+        signOut.set("csrf", str(token));
+        data.set("signout", signOut);
+    }
     const std::string body = *page;
     data.set("content", kainjow::mustache::partial([body] { return body; }));
     for (auto it = t.partials.cbegin(); it != t.partials.cend(); ++it) {

@@ -20,6 +20,7 @@
 
 namespace {
 constexpr const char* kSignInPath = "/web/signin";
+constexpr const char* kSignOutPath = "/web/signout";
 constexpr const char* kSignInCookie = "sg_signin";
 
 using web::PageRule;
@@ -33,6 +34,18 @@ struct GuardedScope {
     GuardedScope(const GuardedScope&) = delete;
     GuardedScope& operator=(const GuardedScope&) = delete;
 };
+
+// The sign-out form's token for the page this thread is rendering, while someone is signed in.
+thread_local QString signOutToken;
+struct SignOutScope {
+    explicit SignOutScope(const QString& token) { signOutToken = token; }
+    ~SignOutScope() { signOutToken.clear(); }
+    SignOutScope(const SignOutScope&) = delete;
+    SignOutScope& operator=(const SignOutScope&) = delete;
+};
+QString signOutTokenFor(const httplib::Request& req, const Session& s) {
+    return Sessions::csrfFor(Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie), s.userId);
+}
 
 const PageRule* ruleFor(const QList<PageRule>& list, const std::string& path) {
     for (const PageRule& r : list)
@@ -105,14 +118,37 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     }
     const auto& u = check.user;
-    res.set_header("Set-Cookie", Sessions::setCookie(sessions.open(*u)).toStdString());
+    const QString token = sessions.open(*u);
+    res.set_header("Set-Cookie", Sessions::setCookie(token).toStdString());
     serverlog::line(QStringLiteral("https %1 user=%2 ok").arg(QLatin1String(kSignInPath), u->id));
     const std::string to = safeNext(list, next);
-    if (to.empty())
+    if (to.empty()) {
+        const SignOutScope signOut(Sessions::csrfFor(token, u->id));
         return web::send(
             res, 200,
             web::renderPage(QStringLiteral("Signed in"), QStringLiteral("已登入"), QStringLiteral("signed_in"), {}));
+    }
     res.set_redirect(to, 303);
+}
+
+// Ends this browser's session (its row in the store too) and shows the sign-in form: a shared
+// staff-room computer is left signed in to no one. A form of any page that was shown signed in.
+void signOut(Sessions& sessions, const QString& school, const httplib::Request& req, httplib::Response& res) {
+    const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
+    if (session && session->school == school) {
+        if (!web::sameToken(web::bodyParam(req, "csrf"), signOutTokenFor(req, *session)))
+            return web::send(res, 403,
+                             web::messagePage(QStringLiteral("Sign in"), QStringLiteral("登入"), web::Msg::Error,
+                                              QStringLiteral("This form has expired. Please reload the page."),
+                                              QStringLiteral("表格已逾時，請重新載入此頁。")));
+        sessions.close(*session);
+        serverlog::line(
+            QStringLiteral("https %1 user=%2 signed out").arg(QLatin1String(kSignOutPath), session->userId));
+    }
+    res.set_header(
+        "Set-Cookie",
+        (QByteArray(Sessions::kCookie) + "=; Max-Age=0; Path=/; Secure; HttpOnly; SameSite=Strict").toStdString());
+    signInPage(res, 200, {}, QStringLiteral("You have signed out. 你已登出。"), false);
 }
 
 } // namespace
@@ -185,6 +221,8 @@ void web::Pages::add(bool post, const std::string& path, Handler h) {
         } catch (const std::exception& e) {
             return web::answerFailure(req, res, QStringLiteral("-"), e, false);
         }
+        // Every page shown to a signed-in browser can sign it out, a refusal included.
+        const SignOutScope signOut(session ? signOutTokenFor(req, *session) : QString());
         if (allowed(rule, session, req, school)) {
             const GuardedScope scope(*session);
             const quint64 storedBefore = Db::storedByThisThread();
@@ -213,8 +251,16 @@ void web::Pages::add(bool post, const std::string& path, Handler h) {
         s_.Get(routes::literal(path), std::move(guard));
 }
 
+QString web::signOutFormToken() {
+    return signOutToken;
+}
+
 void web::serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
                       const DeploymentSettings& settings, const QList<QHostAddress>& trustedProxies) {
+    s.Post(routes::literal(kSignOutPath),
+           [&sessions, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
+               signOut(sessions, school, req, res);
+           });
     s.Post(routes::literal(kSignInPath),
            [&db, &sessions, &throttle, list = pageRules(settings), school = settings.school_id,
             trusted = trustedProxies](const httplib::Request& req, httplib::Response& res) {

@@ -24,6 +24,8 @@ void send(httplib::Response& res, int status, const QString& html);
 // The hidden form-token field every form of a page made for `userId` carries, and its value.
 QString formToken(const httplib::Request& req, const QString& userId);
 QString formTokenValue(const httplib::Request& req, const QString& userId);
+// The token of the sign-out form every page carries while a browser is signed in; "" otherwise.
+QString signOutFormToken();
 // Every POST of a page starts with this: true when the form's token was not made for this
 // session cookie and this user, and the refusal has been sent.
 bool refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId);

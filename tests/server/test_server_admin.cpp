@@ -363,19 +363,25 @@ class TestServerAdmin : public QObject, public AdminEnv {
             {"admin add", "reset password", "import roster", "roster account", "disable", "card printed", "setting"});
     }
 
-    // What an upload may be: PNG or JPEG of at most 2 MB and bounded sides, kept as the shop's square.
+    // What an upload may be: PNG or JPEG of at most 12 MB, judged by the sides its header declares
+    // before decoding, kept as the shop's square.
     void pictures_data() {
         QTest::addColumn<QByteArray>("upload");
         QTest::addColumn<QString>("refusal"); // "" when kept
         QTest::newRow("png") << pictureOf("PNG", 120, 80) << "";
         QTest::newRow("jpeg, wide") << pictureOf("JPEG", 900, 300) << "";
+        QTest::newRow("png, one pixel high") << pictureOf("PNG", 8001, 1) << "";
         QTest::newRow("gif") << pictureOf("GIF", 50, 50).append("GIF89a") << "Only PNG and JPEG";
         QTest::newRow("bmp") << pictureOf("BMP", 50, 50) << "Only PNG and JPEG";
         QTest::newRow("empty") << QByteArray() << "Choose a picture";
-        QTest::newRow("png too long a side") << pictureOf("PNG", 8001, 1) << "too large";
+        // 100 MB of bitmap from a file of a few KB, refused before decoding.
+        QTest::newRow("png declaring 5000 x 5000")
+            << declaring(pictureOf("PNG", 50, 50), 5000, 5000) << "too many pixels (5000 × 5000)";
+        QTest::newRow("jpeg declaring 9000 x 6000")
+            << declaring(pictureOf("JPEG", 64, 48), 9000, 6000) << "too many pixels (9000 × 6000)";
         QByteArray big = pictureOf("PNG", 10, 10);
-        big.append(QByteArray(2 * 1024 * 1024, '\0'));
-        QTest::newRow("over 2 MB") << big << "larger than 2 MB";
+        big.append(QByteArray(12 * 1024 * 1024, '\0'));
+        QTest::newRow("over 12 MB") << big << "larger than 12 MB";
         QTest::newRow("png header, broken body")
             << QByteArray("\x89PNG\r\n\x1a\n").append(QByteArray(100, 'x')) << "cannot be read";
     }

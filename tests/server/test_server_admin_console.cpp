@@ -2,9 +2,40 @@
 // forms and their tokens, the roster upload, missions, products, orders and awards made there
 // and seen in the app, printed cards and the daily cap.
 #include "EndpointTable.h"
+#include "RawClient.h"
 #include "test_server_admin_env.h"
 
 #include "store/StoreRankings.h"
+
+#include <openssl/ssl.h>
+
+namespace {
+// A form whose declared body is sent only in part; the answer, when `answered`, else the client
+// goes away mid-body.
+QByteArray partlySent(const ServerFixture& s, const QByteArray& path, qint64 length, const QByteArray& cookie,
+                      bool answered = true) {
+    RawClient tcp(s.server->httpsPort());
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    SSL_CTX_load_verify_locations(ctx.get(), s.server->caFile().toLocal8Bit().constData(), nullptr);
+    SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+    std::unique_ptr<SSL, void (*)(SSL*)> ssl(SSL_new(ctx.get()), SSL_free);
+    SSL_set_fd(ssl.get(), tcp.fd());
+    if (!tcp.connected() || SSL_connect(ssl.get()) != 1) return {};
+    const QByteArray head =
+        "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
+        "\r\nContent-Type: multipart/form-data; boundary=x\r\nContent-Length: " + QByteArray::number(length) +
+        "\r\n\r\n" + QByteArray(4096, 'a');
+    SSL_write(ssl.get(), head.constData(), int(head.size()));
+    QByteArray out;
+    if (!answered) return out;
+    timeval tv{2, 0};
+    ::setsockopt(tcp.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char buf[4096];
+    for (int n; (n = SSL_read(ssl.get(), buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    return out;
+}
+} // namespace
 
 class TestServerAdminConsole : public QObject, public AdminEnv {
     Q_OBJECT
@@ -286,6 +317,80 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         a = wu.post("/admin/awards", {{"id", std::to_string(headsAward)}, {"do", "reverse"}, {"reason", "No"}});
         QCOMPARE(a.status, 400);
         QVERIFY(a.body.contains("only the awards you gave"));
+    }
+
+    // A phone's photo on the product form is kept as the shop's square, cropped to its middle as
+    // the app draws it. Each refusal is the console's page in both languages, the form as typed.
+    void consolePhoto() {
+        const Browser head = browserOf(QStringLiteral("head"));
+        const QByteArray photo = photoOf(4032, 3024);
+        QVERIFY(photo.size() > 3 * 1024 * 1024);
+        auto send = [&](const char* name, const QByteArray& picture, qsizetype padding = 0) {
+            return head.upload("/admin/products", {{"pad", std::string(std::size_t(padding), 'x'), "", ""},
+                                                   {"name", name, "", ""},
+                                                   {"type", "Gifts", "", ""},
+                                                   {"price", "7", "", ""},
+                                                   {"stock", "2", "", ""},
+                                                   {"once", "1", "", ""},
+                                                   {"picture", picture.toStdString(), "IMG_0001.jpg", "image/jpeg"}});
+        };
+        HttpAnswer a = send("Phone photo", photo);
+        QCOMPARE(a.status, 200);
+        const QString path = db->one("SELECT path FROM products WHERE name = 'Phone photo'").value(0).toString();
+        const QImage shown = QImage::fromData(head.get("/" + path.toStdString()).body);
+        QCOMPARE(shown.size(), QSize(300, 300));
+        // Red rises across the photo: the square's edges are its columns 504 and 3528, plus noise.
+        auto redAt = [](int column) { return column * 255 / 4032 + 15; };
+        QVERIFY2(qAbs(qRed(shown.pixel(1, 150)) - redAt(514)) < 12,
+                 qPrintable(QString::number(qRed(shown.pixel(1, 150)))));
+        QVERIFY(qAbs(qRed(shown.pixel(298, 150)) - redAt(3518)) < 12);
+
+        const struct {
+            const char* row;
+            QByteArray picture;
+            const char *en, *tc;
+        } refusals[] = {
+            {"no picture", "GIF89a", "Only PNG and JPEG pictures can be used.", "只可使用 PNG 或 JPEG 圖片。"},
+            {"too many pixels", declaring(pictureOf("JPEG", 64, 48), 9000, 6000), "too many pixels (9000 × 6000)",
+             "圖片像素過多（9000 × 6000）"},
+        };
+        for (const auto& r : refusals) {
+            a = send("Typed name", r.picture);
+            QCOMPARE(a.status, 400);
+            QVERIFY2(a.body.contains(r.en) && a.body.contains(r.tc), r.row);
+            for (const char* kept :
+                 {"value=\"Typed name\"", "value=\"7\"", "value=\"2\"", "<option value=\"1\" selected>"})
+                QVERIFY2(a.body.contains(kept), kept);
+        }
+        QCOMPARE(db->one("SELECT COUNT(*) FROM products WHERE name = 'Typed name'").value(0).toInt(), 0);
+
+        // Past 12 MB the body is refused before it is read, on the console's page all the same,
+        // and the answer reaches the client still sending it. The roster keeps its own cap.
+        const struct {
+            const char* path;
+            qsizetype size;
+            const char *en, *tc;
+        } tooLarge[] = {
+            {"/admin/products", 13 * 1024 * 1024, "The picture is larger than 12 MB.", "圖片大於 12 MB"},
+            {"/admin/roster", 3 * 1024 * 1024, "This form is too large to be sent.", "表格過大，無法傳送。"}};
+        for (const auto& t : tooLarge) {
+            a = head.upload(t.path, {{"name", "Typed name", "", ""},
+                                     {"picture", std::string(std::size_t(t.size), 'x'), "big.jpg", "image/jpeg"}});
+            QCOMPARE(a.status, 413);
+            QVERIFY2(a.body.startsWith("<!doctype html>") && a.body.contains(t.en) && a.body.contains(t.tc),
+                     a.body.left(200).constData());
+        }
+
+        // Nor is a large body read for someone not signed in.
+        const QByteArray stranger = partlySent(s, "/admin/products", 5 * 1024 * 1024, "sg_session=0");
+        QVERIFY2(stranger.startsWith("HTTP/1.1 401") && stranger.contains("Please sign in."),
+                 stranger.left(80).constData());
+
+        // Large uploads are received one photo's worth at a time; the room a client took is given
+        // back when it goes away mid-body, so a photo that needs all the room is received after it.
+        for (int i = 0; i < 3; ++i)
+            partlySent(s, "/admin/products", 12 * 1024 * 1024, head.cookie.toLatin1(), false);
+        QCOMPARE(send("Phone photo", photo, 12 * 1024 * 1024 - photo.size()).status, 200);
     }
 
     // A printed card read back by the app's own decoder names its student.

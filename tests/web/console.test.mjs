@@ -167,6 +167,17 @@ for (const vp of VIEWPORTS) {
     await check(page, `orders-handed-${vp.name}`);
 
     await printCards(page, `cardsheet-staff-${vp.name}`);
+
+    // Signed out on a shared computer: the sign-in form, no cookie left, and the console asks again.
+    await page.goto(server.base + '/admin/');
+    await Promise.all([page.waitForNavigation(), page.locator('#signout').click()]);
+    assert.equal(await page.locator('#signin-form').count(), 1);
+    assert.equal(await page.locator('#signout').count(), 0);
+    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), ['You have signed out.', '你已登出。']);
+    await check(page, `signed-out-${vp.name}`);
+    assert.ok(!(await page.context().cookies()).some((c) => c.name === 'sg_session'), 'the cookie is cleared');
+    await page.goto(server.base + '/admin/');
+    assert.equal(await page.locator('#signin-form').count(), 1, 'the session has ended');
     await page.context().close();
   });
 }

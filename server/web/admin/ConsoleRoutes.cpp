@@ -5,6 +5,8 @@
 #include "admin/AdminVerbs.h"
 #include "admin/Picture.h"
 #include "admin/Roster.h"
+#include "http/Limits.h"
+#include "http/Listener.h"
 #include "http/Log.h"
 #include "http/Sessions.h"
 #include "store/Db.h"
@@ -21,6 +23,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 #include <httplib.h>
 
@@ -83,9 +89,84 @@ const QList<std::string>& paths() {
 }
 
 std::size_t bodyLimit(const std::string& path) {
-    // A picture of 2 MB or a roster of thousands of lines, with the form around it.
-    if (path == "/admin/products" || path == "/admin/roster") return std::size_t(picture::kMaxUploadBytes) + 64 * 1024;
+    // A phone's photo, or a roster of thousands of lines, with the form around it.
+    constexpr std::size_t kForm = 64 * 1024;
+    if (path == kLargestUpload) return std::size_t(picture::kMaxUploadBytes) + kForm;
+    if (path == "/admin/roster") return 2 * 1024 * 1024 + kForm;
     return 0;
+}
+
+namespace {
+class UploadRoom {
+  public:
+    static constexpr std::chrono::seconds kWait{5};
+    bool enter(std::size_t bytes) {
+        std::unique_lock<std::mutex> lock(m_);
+        if (!free_.wait_for(lock, kWait, [&] { return used_ + bytes <= room(); })) return false;
+        used_ += bytes;
+        return true;
+    }
+    void leave(std::size_t bytes) {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            used_ -= bytes;
+        }
+        free_.notify_all();
+    }
+
+  private:
+    static std::size_t room() { return bodyLimit(kLargestUpload); }
+    std::mutex m_;
+    std::condition_variable free_;
+    std::size_t used_ = 0;
+};
+UploadRoom uploads;
+thread_local std::size_t heldRoom = 0; // what the request this thread answers took
+} // namespace
+
+void uploadDone() {
+    if (heldRoom) uploads.leave(std::exchange(heldRoom, 0));
+}
+
+bool waitForUploadRoom(Sessions& sessions, const QString& school, const httplib::Request& req, httplib::Response& res) {
+    uploadDone(); // nothing is carried over from an earlier request on this thread
+    if (!bodyLimit(req.path)) return false;
+    // The listener's screen has checked the declared length against the path's cap already.
+    const std::size_t declared = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+    if (declared <= limits::kMaxBodyBytes) return false;
+    const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
+    const bool staff = session && session->school == school && !session->isStudent();
+    if (staff && uploads.enter(declared)) {
+        heldRoom = declared;
+        return false;
+    }
+    // Answered unread: the connection cannot carry another request.
+    Listener::closeAfterThisAnswer();
+    res.set_header("Connection", "close");
+    const QString en = staff ? QStringLiteral("The server is receiving other pictures. Please try again in a moment.")
+                             : QStringLiteral("Please sign in.");
+    const QString tc = staff ? QStringLiteral("伺服器正在接收其他圖片，請稍後再試。") : QStringLiteral("請登入。");
+    if (staff) res.set_header("Retry-After", "5");
+    serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
+    web::send(res, staff ? 503 : 401,
+              web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
+    return true;
+}
+
+void bodyRefused(const httplib::Request& req, httplib::Response& res) {
+    if (!paths().contains(req.path)) return;
+    const bool picture = req.path == kLargestUpload;
+    const QString en = res.status == 411
+                           ? QStringLiteral("This form was sent without its length. Please send it again.")
+                       : picture ? QStringLiteral("The picture is larger than 12 MB. Please choose a smaller "
+                                                  "picture and fill in the form again.")
+                                 : QStringLiteral("This form is too large to be sent.");
+    const QString tc = res.status == 411 ? QStringLiteral("表格未附長度，請再次傳送。")
+                       : picture ? QStringLiteral("圖片大於 12 MB，請選擇較小的圖片並再次填寫表格。")
+                                 : QStringLiteral("表格過大，無法傳送。");
+    serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
+    web::send(res, res.status,
+              web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
 }
 
 std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& school, const httplib::Request& req,

@@ -39,29 +39,41 @@ std::optional<store::Product> productOf(Ctx& c, qint64 id) {
 
 // The form, filled with a product's values when it edits one (edit=ID), each beside what it
 // showed, so a save changes only the fields changed in it.
-void productsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
+// `typed`: a refused form shows its fields again as they were sent.
+void productsPage(Ctx& c, std::optional<Data> msg, int status = 200, bool typed = false) {
     Page p;
     const auto edit = productOf(c, editId(c, status));
     const store::Product x =
         edit.value_or(store::Product{0, QStringLiteral("Gifts"), QStringLiteral("禮物"), {}, {}, 10, 10, false, false});
-    Form f = edit ? saveForm("product", "/admin/products", QStringLiteral("Change product %1").arg(x.id),
-                             QStringLiteral("更改貨品 %1").arg(x.id),
-                             QStringLiteral("Only what you change here is saved. Pictures: PNG or JPEG, at most 2 MB. "
-                                            "只會儲存你在此更改的內容。圖片：PNG 或 JPEG，最多 2 MB。"))
-                  : saveForm("product", "/admin/products", QStringLiteral("Add a product"), QStringLiteral("新增貨品"),
-                             QStringLiteral("To change a product, choose its number in the list. Pictures: PNG or "
-                                            "JPEG, at most 2 MB. 要更改貨品，請在列表中選擇其編號。圖片：PNG 或 "
-                                            "JPEG，最多 2 MB。"));
+    Form f =
+        edit
+            ? saveForm(
+                  "product", "/admin/products", QStringLiteral("Change product %1").arg(x.id),
+                  QStringLiteral("更改貨品 %1").arg(x.id),
+                  QStringLiteral("Only what you change here is saved. Picture: a PNG or JPEG photo of at most 12 MB, "
+                                 "shown cropped to a square. 只會儲存你在此更改的內容。圖片：PNG 或 JPEG "
+                                 "相片，最多 12 MB，以正方形裁切顯示。"))
+            : saveForm("product", "/admin/products", QStringLiteral("Add a product"), QStringLiteral("新增貨品"),
+                       QStringLiteral(
+                           "To change a product, choose its number in the list. Picture: a PNG "
+                           "or JPEG photo of at most 12 MB, shown cropped to a square. "
+                           "要更改貨品，請在列表中選擇其編號。圖片：PNG 或 JPEG 相片，最多 12 MB，以正方形裁切顯示。"));
     if (edit) f.hidden("id", QString::number(x.id));
     const QString price = QString::number(x.price), stock = QString::number(x.stock),
                   once = x.once ? QStringLiteral("1") : QStringLiteral("0");
-    f.text("name", QStringLiteral("Name"), QStringLiteral("名稱"), x.name, "text", true)
-        .text("type", QStringLiteral("Type (English)"), QStringLiteral("類別（英文）"), x.type, "text", true)
-        .text("type_tc", QStringLiteral("Type (Chinese)"), QStringLiteral("類別（中文）"), x.typeTc)
-        .text("price", QStringLiteral("Price in gems"), QStringLiteral("價錢（寶石）"), price, "number", true)
-        .text("stock", QStringLiteral("Stock"), QStringLiteral("存貨"), stock, "number", true)
+    // What the fields hold: the product's values, or what a refused save typed over them.
+    const auto kept = [&](const char* name, const QString& otherwise) {
+        return typed ? field(c.req, name) : otherwise;
+    };
+    f.text("name", QStringLiteral("Name"), QStringLiteral("名稱"), kept("name", x.name), "text", true)
+        .text("type", QStringLiteral("Type (English)"), QStringLiteral("類別（英文）"), kept("type", x.type), "text",
+              true)
+        .text("type_tc", QStringLiteral("Type (Chinese)"), QStringLiteral("類別（中文）"), kept("type_tc", x.typeTc))
+        .text("price", QStringLiteral("Price in gems"), QStringLiteral("價錢（寶石）"), kept("price", price), "number",
+              true)
+        .text("stock", QStringLiteral("Stock"), QStringLiteral("存貨"), kept("stock", stock), "number", true)
         .select("once", QStringLiteral("One per student"), QStringLiteral("每位學生限換一次"),
-                {{"0", QStringLiteral("No 否")}, {"1", QStringLiteral("Yes 是")}}, once)
+                {{"0", QStringLiteral("No 否")}, {"1", QStringLiteral("Yes 是")}}, kept("once", once))
         .file("picture", QStringLiteral("Picture"), QStringLiteral("圖片"), "image/png,image/jpeg");
     if (edit)
         f.shown("name", x.name)
@@ -260,14 +272,18 @@ void productsPost(Ctx& c) {
         return productsPage(c,
                             errorMsg(QStringLiteral("Give a name, a type, a price from 1 and a stock from 0. "
                                                     "請填寫名稱、類別、由1起的價錢及由0起的存貨。")),
-                            400);
-    const QByteArray up = upload(c.req, "picture");
+                            400, true);
+    // The photo's bytes where the request holds them: a 12 MB upload is not copied.
+    const auto sent = c.req.files.find("picture");
+    const QByteArray up = sent == c.req.files.end() ? QByteArray()
+                                                    : QByteArray::fromRawData(sent->second.content.data(),
+                                                                              qsizetype(sent->second.content.size()));
     QByteArray png;
     if (!up.isEmpty()) {
         auto r = picture::normalise(up);
         if (auto* why = std::get_if<QString>(&r)) {
             const QStringList parts = why->split(QLatin1Char('\n'));
-            return productsPage(c, web::message(web::Msg::Error, parts.value(0), parts.value(1)), 400);
+            return productsPage(c, web::message(web::Msg::Error, parts.value(0), parts.value(1)), 400, true);
         }
         png = std::get<QByteArray>(r);
         // A new name for every upload, so the app never shows a cached old picture.
