@@ -85,3 +85,19 @@ const EndpointInfo& endpointInfo(Endpoint e) {
         if (info.endpoint == e) return info;
     std::abort(); // every enumerator has a row; the protocol test checks it
 }
+
+const char* webPagePath(WebPage page) {
+    switch (page) {
+    case WebPage::Plan:
+        return "/Plan/index.php";
+    case WebPage::Mission:
+        return "/Mission/index_en.php";
+    case WebPage::MissionBatch:
+        return "/Mission/index_multi_en.php";
+    }
+    std::abort();
+}
+
+std::string rewardPagePath(const std::string& appCode) {
+    return "/Reward/Admin_Reward_" + appCode + ".html";
+}

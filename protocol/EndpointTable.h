@@ -4,6 +4,7 @@
 // that order, so a row's field list is part of the wire. The server adds its handler and access
 // rule per endpoint in its own table; the app adds its loading overlay.
 
+#include <string>
 #include <vector>
 
 enum class Endpoint {
@@ -58,3 +59,9 @@ const std::vector<EndpointInfo>& allEndpoints();
 inline const char* endpointPath(Endpoint e) {
     return endpointInfo(e).path;
 }
+
+// The staff and student web pages the app opens in its web view, under the web base; the server
+// registers each on the same path. The reward page's address carries the deployment's app code.
+enum class WebPage { Plan, Mission, MissionBatch };
+const char* webPagePath(WebPage page);
+std::string rewardPagePath(const std::string& appCode);

@@ -1,5 +1,6 @@
 // The staff pages' guard: a live session of the right user before any page runs, a sign-in form
 // in its place otherwise, and a form token bound to the session cookie for every form.
+#include "EndpointTable.h"
 #include "web/Web.h"
 
 #include "DeploymentSettings.h"
@@ -171,10 +172,10 @@ QString web::bodyParam(const httplib::Request& req, const char* name) {
 }
 
 QList<PageRule> web::pageRules(const DeploymentSettings& settings) {
-    QList<PageRule> list{{"/Plan/index.php", nullptr},
-                         {"/Mission/index_en.php", "uid"},
-                         {"/Mission/index_multi_en.php", "uid"},
-                         {"/Reward/Admin_Reward_" + settings.app_code.toStdString() + ".html", "code"}};
+    QList<PageRule> list{{webPagePath(WebPage::Plan), nullptr},
+                         {webPagePath(WebPage::Mission), "uid"},
+                         {webPagePath(WebPage::MissionBatch), "uid"},
+                         {rewardPagePath(settings.app_code.toStdString()), "code"}};
     // The console checks the staff member and the right itself; without a session its pages
     // show the sign-in form.
     for (const std::string& p : console::paths())

@@ -1,4 +1,5 @@
 // Mission reward pages: one level to one student, or a chosen level to several students.
+#include "EndpointTable.h"
 #include "http/Log.h"
 #include "store/Db.h"
 #include "store/Retry.h"
@@ -140,7 +141,7 @@ void page(Db& db, const QString& school, const httplib::Request& req, httplib::R
 void award(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res) {
     if (refuseForgedForm(req, res, param(req, "uid"))) return;
     const auto checked = check(db, school, req);
-    const bool multi = req.path == "/Mission/index_multi_en.php";
+    const bool multi = req.path == webPagePath(WebPage::MissionBatch);
     if (auto* err = std::get_if<QString>(&checked)) return refuse(res, 403, multi, *err, refusalTc(*err));
     const Checked& c = std::get<Checked>(checked);
     bool okLevel = false;
@@ -209,8 +210,8 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
 } // namespace
 
 void web::serveMissionPages(Pages& s, Db& db, const QString& school) {
-    s.Get("/Mission/index_en.php", [&db, school](const auto& q, auto& r) { page(db, school, q, r, false); });
-    s.Get("/Mission/index_multi_en.php", [&db, school](const auto& q, auto& r) { page(db, school, q, r, true); });
-    s.Post("/Mission/index_en.php", [&db, school](const auto& q, auto& r) { award(db, school, q, r); });
-    s.Post("/Mission/index_multi_en.php", [&db, school](const auto& q, auto& r) { award(db, school, q, r); });
+    s.Get(webPagePath(WebPage::Mission), [&db, school](const auto& q, auto& r) { page(db, school, q, r, false); });
+    s.Get(webPagePath(WebPage::MissionBatch), [&db, school](const auto& q, auto& r) { page(db, school, q, r, true); });
+    s.Post(webPagePath(WebPage::Mission), [&db, school](const auto& q, auto& r) { award(db, school, q, r); });
+    s.Post(webPagePath(WebPage::MissionBatch), [&db, school](const auto& q, auto& r) { award(db, school, q, r); });
 }

@@ -1,3 +1,4 @@
+#include "EndpointTable.h"
 #include "web/Web.h"
 
 #include "DeploymentSettings.h"
@@ -221,11 +222,11 @@ void serveWeb(httplib::Server& s, web::Pages& pages, Db& db, const DeploymentSet
           });
     web::serveStatic(s);
     web::servePrivacyNotice(s, db);
-    pages.Get("/Plan/index.php",
-              [&db, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
-                  planPage(db, school, req, res);
-                  serverlog::line(QStringLiteral("https /Plan/index.php %1").arg(res.status));
-              });
+    pages.Get(webPagePath(WebPage::Plan), [&db, school = settings.school_id](const httplib::Request& req,
+                                                                             httplib::Response& res) {
+        planPage(db, school, req, res);
+        serverlog::line(QStringLiteral("https %1 %2").arg(QLatin1String(webPagePath(WebPage::Plan))).arg(res.status));
+    });
     web::serveMissionPages(pages, db, settings.school_id);
     web::serveRewardPage(pages, db, settings.school_id, settings.app_code);
 }

@@ -1,4 +1,5 @@
 // The staff reward page: gems to a scanned student, or to students ticked in a list.
+#include "EndpointTable.h"
 #include "http/Limits.h"
 #include "http/Log.h"
 #include "store/Db.h"
@@ -126,7 +127,7 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
 } // namespace
 
 void web::serveRewardPage(Pages& s, Db& db, const QString& school, const QString& appCode) {
-    const std::string path = "/Reward/Admin_Reward_" + appCode.toStdString() + ".html";
+    const std::string path = rewardPagePath(appCode.toStdString());
     s.Get(path, [&db, school](const auto& q, auto& r) { page(db, school, q, r); });
     s.Post(path, [&db, school](const auto& q, auto& r) { award(db, school, q, r); });
 }

@@ -1,4 +1,5 @@
 #include "RAA4_Reward_Batch.h"
+#include "EndpointTable.h"
 
 #include "AppLog.h"
 #include "Endpoints.h"
@@ -13,7 +14,7 @@
 QUrl RAA4_Reward_Batch::pageUrl(const QString& rewardId) {
     QueryItems query{{QStringLiteral("code"), user_info::user_id}};
     if (!rewardId.isEmpty()) query.append({QStringLiteral("id"), rewardId});
-    return webPageUrl(QStringLiteral("/Reward/Admin_Reward_") + App_Info::app_code + QStringLiteral(".html"), query);
+    return webPageUrl(QString::fromStdString(rewardPagePath(App_Info::app_code.toStdString())), query);
 }
 
 void RAA4_Reward_Batch::opening() {
