@@ -98,7 +98,7 @@ void RA2_Login::setSending(bool on) {
 
 void RA2_Login::Upload() {
     if (sending_) {
-        qInfo().noquote() << "a login is already on its way";
+        qCInfo(lcScreens).noquote() << "a login is already on its way";
         return;
     }
     // What is remembered is what the server accepted, even if the fields change meanwhile.
