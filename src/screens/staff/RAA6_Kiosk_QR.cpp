@@ -105,8 +105,8 @@ void RAA6_Kiosk_QR::CallAPI(const QString& scannedCode) {
     req.onRefused = [this](const JsonNode& envelope, const AnswerCheck&) {
         showFeedback(false, envelope["msg"].asText());
     };
-    // However the scan ends; an unreadable answer leaves `paused` set until the exit panel's
-    // Cancel, but no longer blocks the next scan from then on.
+    // The scan is over however it ended. After an unreadable answer `paused` stays set until
+    // the exit panel's Cancel clears it.
     req.onSettled = [this] { scanning_ = false; };
     scanning_ = true;
     runRoutine(this, std::move(req));
