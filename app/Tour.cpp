@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Navigator.h"
 #include "Records.h"
+#include "ScanCamera.h"
 #include "ScreenOpening.h"
 #include "Screens.h"
 #include "TourColours.h"
@@ -135,6 +136,14 @@ class TourRun {
                 QMetaObject::invokeMethod(field.item(), "edited");
         } else if (verb == QLatin1String("wait")) {
             pause(arg.toInt());
+        } else if (verb == QLatin1String("read")) {
+            ScanCamera::holdReading(false);
+        } else if (verb == QLatin1String("reach")) {
+            if (!waitUntil([&] { return nav().currentName() == arg; }, options_.settleLimitMs))
+                return QStringLiteral("did not reach ") + arg;
+        } else if (verb == QLatin1String("await")) {
+            if (!waitUntil([&] { return element(arg).isShown(); }, options_.settleLimitMs))
+                return QStringLiteral("never shown: ") + arg;
         } else {
             return QStringLiteral("unknown step ") + action;
         }
@@ -167,6 +176,9 @@ class TourRun {
     }
 
     bool visit(const TourStop& s) {
+        // A scanning screen is pictured before a code can take it elsewhere: a stop reads
+        // codes only when it says so.
+        ScanCamera::holdReading(true);
         QString error;
         if (!s.open.isEmpty() && nav().currentName() != s.open) {
             if (!Navigator::open(s.open))

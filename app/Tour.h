@@ -10,7 +10,9 @@
 struct TourStop {
     QString open;        // a screen to open through the navigator first; empty: stay
     QStringList actions; // "call:Slot", "click:Path", "popup:Path", "type:Path=Text",
-                         // "enter:Path=Text" (typed, then editing ended), "wait:ms"
+                         // "enter:Path=Text" (typed, then editing ended), "wait:ms",
+                         // "read" (scanning screens read codes again: each stop holds them),
+                         // "reach:Screen" and "await:Path" (until shown, within the limit)
     QString screen;      // the screen the stop must end on
     QString stop;        // the inner stop's name; empty for the screen as it opens
 };

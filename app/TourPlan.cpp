@@ -4,14 +4,19 @@
 
 namespace {
 // QR reward, batch reward, kiosk setup and kiosk. With --camera-file (scripts/demo-card makes
-// one whose card appears after a few seconds) the scanning screens also read it.
+// one whose card appears after a few seconds) the scanning screens also read it, each once its
+// own stop has been pictured, and the tour waits for what the read brings, however long the
+// decoder takes.
 void staffScanning(QList<TourStop>& stops) {
     const QString choice = QStringLiteral("RAA2_Select_Reward");
     const bool card = !CameraSources::mediaFile().isEmpty();
     stops << TourStop{choice, {QStringLiteral("call:Reward_A_btn")}, QStringLiteral("RAA3_Reward_QR"), {}};
     if (card)
         stops << TourStop{
-            {}, {QStringLiteral("wait:4500")}, QStringLiteral("RAA4_Reward_Batch"), QStringLiteral("scanned")};
+            {},
+            {QStringLiteral("read"), QStringLiteral("reach:RAA4_Reward_Batch"), QStringLiteral("wait:2500")},
+            QStringLiteral("RAA4_Reward_Batch"),
+            QStringLiteral("scanned")};
     // The page loads in the web view, which the tour's settling does not watch.
     stops << TourStop{choice,
                       {QStringLiteral("call:Reward_B_btn"), QStringLiteral("wait:2500")},
@@ -27,8 +32,10 @@ void staffScanning(QList<TourStop>& stops) {
                       QStringLiteral("filled")};
     stops << TourStop{{}, {QStringLiteral("click:Submit")}, QStringLiteral("RAA6_Kiosk_QR"), {}};
     if (card)
-        stops << TourStop{
-            {}, {QStringLiteral("wait:4500")}, QStringLiteral("RAA6_Kiosk_QR"), QStringLiteral("feedback")};
+        stops << TourStop{{},
+                          {QStringLiteral("read"), QStringLiteral("await:FeedbackPanel")},
+                          QStringLiteral("RAA6_Kiosk_QR"),
+                          QStringLiteral("feedback")};
     stops << TourStop{
         {},
         {QStringLiteral("call:Back_btn"), QStringLiteral("type:passcode=1357"), QStringLiteral("call:ClickConfirm")},

@@ -156,14 +156,15 @@ int main(int argc, char** argv) {
     if (offscreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (offscreen && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
 
+    AppLog::start(cli.verbose);
     // The web view's engine must be set up before the application object exists.
     QuickWebPanel::prepareProcess();
+    if (cli.verbose) QuickWebPanel::letEngineLog();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("schoolgems"));
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));
     warmFirstFrameCaches();
 
-    if (cli.verbose) AppLog::setVerbose(true);
     // A tour keeps its settings apart from the user's, so it never signs anyone in by itself.
     QTemporaryDir tourData;
     if (const QString dir = cli.dataDir; !dir.isEmpty())

@@ -74,7 +74,8 @@ Reply buyOnce(Ctx& c, const Fields& f, const User& u) {
     case store::Bought::AlreadyRedeemed:
         return refuse(QStringLiteral("You have already redeemed this product"), QStringLiteral("你已換領此商品"), u.id);
     case store::Bought::PriceChanged:
-        return refuse(QString::fromLatin1(kReasonPriceChanged), QStringLiteral("此商品的價格已更改"), u.id);
+        return refuse(QString::fromLatin1(kReasonNotThePrice),
+                      QStringLiteral("分配的寶石與此商品的價格不符，請查看價格後再試。"), u.id);
     case store::Bought::TooFewGems:
         return refuse(QStringLiteral("Not enough stars of this kind"), QStringLiteral("此類寶石不足"), u.id);
     case store::Bought::Yes:

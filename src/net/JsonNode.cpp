@@ -83,10 +83,9 @@ QString JsonNode::asCount() const {
 }
 
 bool JsonNode::asBool() const {
-    if (v_.isBool()) return v_.toBool();
-    if (v_.isString()) return v_.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    if (v_.isDouble()) return v_.toDouble() != 0;
-    return false;
+    // Only JSON true: a text "true" or a number is some other value, and `success` must not be
+    // taken from it.
+    return v_.isBool() && v_.toBool();
 }
 
 double JsonNode::asDouble() const {

@@ -36,7 +36,7 @@ class JsonNode {
     // A count for display: a whole number's digits; a null QString when missing or null; "-" for
     // anything else (fractions, numbers beyond exact integers such as 1e308, objects, words).
     QString asCount() const;
-    bool asBool() const;
+    bool asBool() const; // true only for JSON true
     int asInt() const;
     double asDouble() const;
     float asFloat() const { return float(asDouble()); }

@@ -85,7 +85,7 @@ QString say(const AnswerSay& rule, const JsonNode& envelope) {
     for (const auto& [listed, key] : rule.reasons)
         if (reason == QLatin1String(listed)) return key && *key ? Language::text(QLatin1String(key)) : QString();
     if (rule.field) {
-        const QString own = answerText(envelope[rule.field]);
+        const QString own = envelope[rule.field].asText();
         if (!own.isEmpty()) return own;
     }
     if (rule.key && *rule.key) return Language::text(QLatin1String(rule.key));
@@ -122,10 +122,6 @@ void checkAndHandOn(QObject* owner, const RoutineSpec& req, const JsonNode& enve
     if (req.onRefused) req.onRefused(envelope, check);
 }
 } // namespace
-
-QString answerText(const JsonNode& node) {
-    return node.isString() ? node.asText() : QString();
-}
 
 AnswerCheck checkAnswer(const JsonNode& envelope, const Expect& expect) {
     if (!envelope["success"].asBool()) return {Verdict::Refused, say(expect.refused, envelope)};

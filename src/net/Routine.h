@@ -57,7 +57,7 @@ enum class ResultNeed {
 struct AnswerSay {
     // The answer's `reason` and the key it shows; a listed reason with an empty key shows nothing.
     std::vector<std::pair<const char*, const char*>> reasons{};
-    const char* field = nullptr; // else the answer's own words in this field, when they are text
+    const char* field = nullptr; // else this field of the answer read as text, when not empty
     const char* key = nullptr;   // else this key
     const char* text = nullptr;  // else these words as they are
 };
@@ -81,8 +81,6 @@ AnswerCheck checkAnswer(const JsonNode& envelope, const Expect& expect);
 // The check for an answer that came another way: its message, if any, goes to `show`; true for
 // a good answer.
 bool acceptAnswer(const JsonNode& envelope, const Expect& expect, const std::function<void(const QString& text)>& show);
-// Only a JSON text is words for a person: its text, else a null string.
-QString answerText(const JsonNode& node);
 
 // Every member but the endpoint has a default, so RoutineSpec{Endpoint::Tasks} is a complete start.
 struct RoutineSpec {

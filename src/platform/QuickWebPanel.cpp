@@ -101,12 +101,41 @@ QuickWebPanel::~QuickWebPanel() {
     QTimer::singleShot(kViewDelayMs * 30, view, &QObject::deleteLater); // a window that draws no more
 }
 
+#ifndef Q_OS_ANDROID
+namespace {
+constexpr char kQuietEngine[] = "--log-level=3";
+bool& engineLogs() {
+    static bool on = false;
+    return on;
+}
+} // namespace
+#endif
+
+void QuickWebPanel::letEngineLog() {
+#ifndef Q_OS_ANDROID
+    engineLogs() = true;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags.replace(kQuietEngine, "");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.simplified());
+#endif
+}
+
 void QuickWebPanel::prepareProcess() {
 #ifdef Q_OS_ANDROID
     QtWebView::initialize();
 #else
+    // Flags for the engine, read when it starts. As root it runs only without its sandbox; the
+    // flag says so without the notice the engine writes when the environment asks. Its own log
+    // goes to standard error, where it repeats what the panel handles itself (the school's CA,
+    // checked in checkCertificate): only fatal errors, unless letEngineLog asked for more.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const auto add = [&flags](const QByteArray& flag, const QByteArray& name) {
+        if (!flags.contains(name)) flags += ' ' + flag;
+    };
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        add(QByteArrayLiteral("--no-sandbox"), QByteArrayLiteral("--no-sandbox"));
+    if (!engineLogs()) add(QByteArray(kQuietEngine), QByteArrayLiteral("--log-level"));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     // What the engine's own start-up call does, without loading the engine: a process-wide
     // OpenGL context its views share (Qt's GUI makes it when the application object is built,
     // when asked before), and Qt Quick on OpenGL unless another hardware interface was chosen.

@@ -30,9 +30,12 @@ class QuickWebPanel : public WebPanel {
     Q_INVOKABLE void loaded(const QUrl& url, bool ok);
 
     // Before the QGuiApplication: the engine's sandbox cannot run as root, and only then is
-    // it switched off; the OpenGL sharing the engine's views need is asked for. Loads nothing
-    // of the engine (the first panel does).
+    // it switched off; the engine's own log is kept to fatal errors; the OpenGL sharing the
+    // engine's views need is asked for. Loads nothing of the engine (the first panel does).
     static void prepareProcess();
+    // Lets the engine write its own log (warnings and errors) to standard error, as --verbose
+    // asks; before the first panel. Otherwise it writes only fatal errors.
+    static void letEngineLog();
 
     // How long after the host's next frame the view is made.
     static constexpr int kViewDelayMs = 16;

@@ -71,8 +71,6 @@ const Entry kEntries[] = {
     {"Shop_msg04", "Allocated stars are not the same as inventory", "分配的寶石與庫存不同"},
     {"Shop_msg05", "Too many stars", "太多寶石"},
     {"Shop_msg06", "Too few stars", "不夠寶石"},
-    {"Shop_msg07", "The price of this product has changed. Please check its new price and try again.",
-     "此商品的價格已更改，請查看新價格後再試。"},
 };
 } // namespace
 

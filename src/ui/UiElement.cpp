@@ -92,6 +92,12 @@ void UiElement::setPicture(const QString& resourcePath) const {
     item_->setProperty("sgPicture", resourcePath);
 }
 
+void UiElement::setPictureUrl(const QUrl& url) const {
+    if (!live(item_, "setPictureUrl")) return;
+    item_->setProperty("source", url);
+    item_->setProperty("sgPicture", url.toString()); // a dynamic property, as setPicture's
+}
+
 QString UiElement::picture() const {
     if (!item_) return {};
     const QVariant set = item_->property("sgPicture");

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
@@ -38,7 +39,9 @@ class UiElement {
     void setText(const QString& text) const;
     // A resource path such as "Images/Gem/gem_1", letter case ignored.
     void setPicture(const QString& resourcePath) const;
-    QString picture() const; // the resource path last set, or the design's source
+    // A picture by its address (a download, a kept image): shown, and what picture() reports.
+    void setPictureUrl(const QUrl& url) const;
+    QString picture() const; // the resource path or address last set, or the design's source
     QColor color() const;
     void setColor(const QColor& color) const;
     bool isShown() const; // drawn: this element and all its parents are visible

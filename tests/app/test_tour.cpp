@@ -61,10 +61,24 @@ class TestTour : public TourFixture {
         QCOMPARE(shownTexts(home, QStringLiteral("Gem_Count")), counts);
 
         // With logging at its default, nothing personal and no answer reaches the log.
-        QVERIFY2(!r.log.contains(name), qPrintable(r.log));
+        const QStringList own = appLines(r.log);
+        QVERIFY(own.size() > 20);
+        QVERIFY2(linesWithToken(own, name).isEmpty(), qPrintable(linesWithToken(own, name).join('\n')));
+        QVERIFY2(linesWithToken(own, userId).isEmpty(), qPrintable(linesWithToken(own, userId).join('\n')));
         QVERIFY(!r.log.contains(QStringLiteral("gems-demo")));
         QVERIFY(!r.log.contains(QStringLiteral("\"success\"")));
-        QVERIFY(!r.log.contains(userId));
+        // And it says little else: the screens opened and a few lines of the app's own, none of
+        // the browser engine's (its settings, its certificate complaints, each line led by ids).
+        QStringList notices;
+        for (const QString& line : own)
+            if (!line.startsWith(QLatin1String("tour: ")) &&
+                !line.startsWith(QLatin1String("schoolgems.ui: open screen ")))
+                notices << line;
+        QVERIFY2(notices.size() <= 12, qPrintable(notices.join('\n')));
+        QVERIFY(!r.log.contains(QStringLiteral("qt.webenginecontext")));
+        static const QRegularExpression engineLine(QStringLiteral("^\\[\\d+:\\d+:"),
+                                                   QRegularExpression::MultilineOption);
+        QVERIFY2(!engineLine.match(r.log).hasMatch(), qPrintable(engineLine.match(r.log).captured()));
     }
 
     void staffTour() {

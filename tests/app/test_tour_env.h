@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +56,24 @@ inline QJsonObject stopDump(const QString& dir, const QJsonObject& summary, cons
     return {};
 }
 
+// The app's own lines of a log: its categories' and the tour's, not what Qt and the browser
+// engine write beside them (the engine's lines start with its process and thread ids).
+inline QStringList appLines(const QString& log) {
+    QStringList out;
+    for (const QString& line : log.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("schoolgems.")) || line.startsWith(QLatin1String("tour: "))) out << line;
+    return out;
+}
+// The lines holding `token` whole, not inside a longer word or number.
+inline QStringList linesWithToken(const QStringList& lines, const QString& token) {
+    const QRegularExpression whole(QStringLiteral("(?<![\\p{L}\\p{N}])") + QRegularExpression::escape(token) +
+                                   QStringLiteral("(?![\\p{L}\\p{N}])"));
+    QStringList out;
+    for (const QString& line : lines)
+        if (whole.match(line).hasMatch()) out << line;
+    return out;
+}
+
 inline QStringList shownTexts(const QJsonObject& dump, const QString& leaf) {
     QStringList out;
     for (const QJsonValue& v : dump[QStringLiteral("elements")].toArray()) {
@@ -82,7 +101,9 @@ class TourFixture : public QObject {
     void startTour(const QString& name, const QString& account, const QStringList& extra = {}) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_LOGGING_RULES")); // the default log is what is under test
+        // The default log is what is under test, in Qt's own line format.
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
         env.insert(QStringLiteral("SCHOOLGEMS_CREDENTIALS"), QStringLiteral("file"));
         p->setProcessEnvironment(env);
         // Into a file: a pipe nobody reads while another tour is awaited would stall this one.

@@ -1,8 +1,9 @@
-// The shared answer check: which answers count as a success, and what a shortfall says.
+// The shared answer check: which answers count as a success, and how a rule puts a shortfall
+// into words. The rules here are made up to reach each branch; what each screen's own rules
+// show is tested through the real screens (the hostile answer table and the screens' tests).
 
 #include "Language.h"
 #include "Records.h"
-#include "Refusals.h"
 #include "Routine.h"
 
 #include <QtTest>
@@ -10,19 +11,17 @@
 #include <map>
 
 namespace {
-// The rule sets of the screens, by kind: each column of the table names one.
 const std::map<QString, Expect>& rules() {
     static const std::map<QString, Expect> r{
-        {"purchase",
-         Expect{.refused = {.reasons = {{kReasonPriceChanged, "Shop_msg07"}}, .field = "reason_en", .key = "msg03"}}},
-        {"list", Expect{.refused = {.reasons = {{kReasonNoData, "msg02"}}, .key = "msg03"}, .empty = {.key = "msg02"}}},
-        {"records", Expect{.result = ResultNeed::Array,
-                           .refused = {.reasons = {{kReasonNoData, "msg04"}}, .key = "msg03"},
-                           .empty = {.key = "msg04"}}},
-        {"password", Expect{.refused = {.reasons = {{"false", ""}}, .field = "reason"},
-                            .empty = {.field = "reason", .key = "msg03"}}},
-        {"login", Expect{.refused = {.field = "reason", .text = "Please contact the administrator"}}},
-        {"success only", Expect{.result = ResultNeed::None}},
+        // Every way of wording a refusal, in the order they are tried.
+        {"all words", Expect{.refused = {.reasons = {{"Listed", "msg02"}, {"false", ""}},
+                                         .field = "words",
+                                         .key = "msg03",
+                                         .text = "fixed words"}}},
+        {"field, then text", Expect{.refused = {.field = "words", .text = "fixed words"}}},
+        {"nothing to say", Expect{.result = ResultNeed::None}},
+        {"result present", Expect{.refused = {.key = "msg03"}, .empty = {.key = "msg02"}}},
+        {"result array", Expect{.result = ResultNeed::Array, .empty = {.field = "words", .key = "msg04"}}},
     };
     return r;
 }
@@ -44,80 +43,71 @@ class TestAnswer : public QObject {
         QTest::addColumn<QString>("message"); // a null string: nothing is shown
 
         const int good = int(Verdict::Good), refused = int(Verdict::Refused), empty = int(Verdict::Empty);
-        const QString later = "Please try again later";
-        const QString none = "No related records";
-        const QString noReward = "No related reward record";
-        const QString price = "The price of this product has changed. Please check its new price and try again.";
+        const QString m02 = "No related records", m03 = "Please try again later", m04 = "No related reward record";
         const QString nothing;
 
-        QTest::newRow("purchase: success with a result")
-            << "purchase"
-            << R"({"success":true,"result":{"message":"ok"}})" << good << nothing;
-        QTest::newRow("purchase: success as the word true") << "purchase"
-                                                            << R"({"success":"TRUE","result":1})" << good << nothing;
-        QTest::newRow("purchase: price changed wins over reason_en")
-            << "purchase"
-            << QString(R"({"success":false,"reason":"%1","reason_en":"Changed"})").arg(kReasonPriceChanged) << refused
-            << price;
-        QTest::newRow("purchase: the server's words")
-            << "purchase"
-            << R"({"success":false,"reason_en":"Sold out"})" << refused << "Sold out";
-        QTest::newRow("purchase: empty words") << "purchase"
-                                               << R"({"success":false,"reason_en":""})" << refused << later;
-        QTest::newRow("purchase: words that are no text")
-            << "purchase"
-            << R"({"success":false,"reason_en":{"a":1}})" << refused << later;
-        QTest::newRow("purchase: no success at all") << "purchase"
-                                                     << R"({"result":{"message":"ok"}})" << refused << later;
-        QTest::newRow("purchase: success, result empty text") << "purchase"
-                                                              << R"({"success":true,"result":""})" << empty << nothing;
-        QTest::newRow("purchase: success, result null") << "purchase"
-                                                        << R"({"success":true,"result":null})" << empty << nothing;
+        // Only JSON true is a success.
+        const char* notTrue[] = {R"("true")", R"("TRUE")", "1", "-1", R"("1")", "false", "null", "{}", "[true]"};
+        for (const char* v : notTrue)
+            QTest::addRow("success %s is a refusal", v)
+                << "nothing to say" << QString(R"({"success":%1,"result":{}})").arg(v) << refused << nothing;
+        QTest::newRow("success missing is a refusal") << "nothing to say"
+                                                      << R"({"result":{}})" << refused << nothing;
+        QTest::newRow("success true") << "nothing to say"
+                                      << R"({"success":true})" << good << nothing;
 
-        QTest::newRow("list: no data") << "list"
-                                       << R"({"success":false,"reason":"No Data Available"})" << refused << none;
-        QTest::newRow("list: reason in other case")
-            << "list"
-            << R"({"success":false,"reason":"no data available"})" << refused << later;
-        QTest::newRow("list: success without result") << "list"
-                                                      << R"({"success":true})" << empty << none;
-        QTest::newRow("list: an empty object is a result") << "list"
-                                                           << R"({"success":true,"result":{}})" << good << nothing;
+        // A refusal's words: a listed reason first, exactly as listed.
+        QTest::newRow("listed reason") << "all words"
+                                       << R"({"success":false,"reason":"Listed","words":"own"})" << refused << m02;
+        QTest::newRow("listed reason with no key says nothing")
+            << "all words"
+            << R"({"success":false,"reason":"false","words":"own"})" << refused << nothing;
+        QTest::newRow("a reason in another case is not listed")
+            << "all words"
+            << R"({"success":false,"reason":"listed"})" << refused << m03;
+        QTest::newRow("a reason that is a boolean is compared as its text")
+            << "all words"
+            << R"({"success":false,"reason":false,"words":"own"})" << refused << nothing;
+        // Then the field, read as text.
+        QTest::newRow("field text") << "all words"
+                                    << R"({"success":false,"words":"Sold out"})" << refused << "Sold out";
+        QTest::newRow("field a number") << "all words"
+                                        << R"({"success":false,"words":7})" << refused << "7";
+        QTest::newRow("field an object") << "all words"
+                                         << R"({"success":false,"words":{"a":1}})" << refused << R"({"a":1})";
+        QTest::newRow("field false") << "all words"
+                                     << R"({"success":false,"words":false})" << refused << "false";
+        // Then the key, then the fixed words.
+        QTest::newRow("field empty, key") << "all words"
+                                          << R"({"success":false,"words":""})" << refused << m03;
+        QTest::newRow("field null, key") << "all words"
+                                         << R"({"success":false,"words":null})" << refused << m03;
+        QTest::newRow("field missing, fixed words") << "field, then text"
+                                                    << R"({"success":false})" << refused << "fixed words";
+        QTest::newRow("no words at all") << "nothing to say"
+                                         << R"({"success":false,"reason":"x"})" << refused << nothing;
 
-        QTest::newRow("records: an object where an array is due")
-            << "records"
-            << R"({"success":true,"result":{"a":1}})" << empty << noReward;
-        QTest::newRow("records: an empty array") << "records"
-                                                 << R"({"success":true,"result":[]})" << good << nothing;
-        QTest::newRow("records: no data") << "records"
-                                          << R"({"success":0,"reason":"No Data Available"})" << refused << noReward;
-
-        QTest::newRow("password: the word false") << "password"
-                                                  << R"({"success":false,"reason":"false"})" << refused << nothing;
-        QTest::newRow("password: the value false") << "password"
-                                                   << R"({"success":false,"reason":false})" << refused << nothing;
-        QTest::newRow("password: no reason") << "password"
-                                             << R"({"success":false})" << refused << nothing;
-        QTest::newRow("password: a reason")
-            << "password"
-            << R"({"success":false,"reason":"Wrong password"})" << refused << "Wrong password";
-        QTest::newRow("password: success without result says false")
-            << "password"
-            << R"({"success":true,"reason":"false"})" << empty << "false";
-        QTest::newRow("password: success without result or reason")
-            << "password"
-            << R"({"success":true,"reason":7})" << empty << later;
-
-        QTest::newRow("login: a reason that is an object")
-            << "login"
-            << R"({"success":false,"reason":{}})" << refused << "Please contact the administrator";
-        QTest::newRow("login: a reason") << "login"
-                                         << R"({"success":false,"reason":"Locked"})" << refused << "Locked";
-
-        QTest::newRow("success only: no result needed") << "success only"
-                                                        << R"({"success":true})" << good << nothing;
-        QTest::newRow("success only: refused says nothing") << "success only"
-                                                            << R"({"success":false,"msg":"x"})" << refused << nothing;
+        // What a success needs.
+        QTest::newRow("present: an empty object") << "result present"
+                                                  << R"({"success":true,"result":{}})" << good << nothing;
+        QTest::newRow("present: zero") << "result present"
+                                       << R"({"success":true,"result":0})" << good << nothing;
+        QTest::newRow("present: missing") << "result present"
+                                          << R"({"success":true})" << empty << m02;
+        QTest::newRow("present: null") << "result present"
+                                       << R"({"success":true,"result":null})" << empty << m02;
+        QTest::newRow("present: empty text") << "result present"
+                                             << R"({"success":true,"result":""})" << empty << m02;
+        QTest::newRow("present: refused uses the refusal's rule")
+            << "result present"
+            << R"({"success":false,"result":{}})" << refused << m03;
+        QTest::newRow("array: an empty array") << "result array"
+                                               << R"({"success":true,"result":[]})" << good << nothing;
+        QTest::newRow("array: an object") << "result array"
+                                          << R"({"success":true,"result":{"a":1}})" << empty << m04;
+        QTest::newRow("array: missing, the field's words")
+            << "result array"
+            << R"({"success":true,"words":"Nothing yet"})" << empty << "Nothing yet";
     }
     void check() {
         QFETCH(QString, rule);
@@ -136,23 +126,6 @@ class TestAnswer : public QObject {
         const bool ok = acceptAnswer(*envelope, rules().at(rule), [&](const QString& t) { shown << t; });
         QCOMPARE(ok, verdict == int(Verdict::Good));
         QCOMPARE(shown, message.isNull() ? QStringList() : QStringList{message});
-    }
-
-    void answerText_data() {
-        QTest::addColumn<QString>("json");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("text") << R"({"v":"Hello"})"
-                              << "Hello";
-        QTest::newRow("number") << R"({"v":3})" << QString();
-        QTest::newRow("missing") << R"({})" << QString();
-        QTest::newRow("array") << R"({"v":["a"]})" << QString();
-    }
-    void answerText() {
-        QFETCH(QString, json);
-        QFETCH(QString, text);
-        const QString got = ::answerText((*JsonNode::parseObject(json))["v"]);
-        QCOMPARE(got, text);
-        QCOMPARE(got.isNull(), text.isNull());
     }
 };
 

@@ -78,7 +78,7 @@ class JsonTest : public QObject {
         QCOMPARE((*n)["a"].asInt(), 7);
         QCOMPARE((*n)["b"].asInt(), 0);
         QCOMPARE((*n)["c"].asInt(), 3);
-        QCOMPARE((*n)["d"].asBool(), true);
+        QCOMPARE((*n)["d"].asBool(), false); // only JSON true is true
         QCOMPARE((*n)["e"].asInt(), 2147483647);
     }
 

@@ -43,10 +43,14 @@ class TestHostileScreens : public QObject {
         const QStringList part = qEnvironmentVariable("SG_HOSTILE_PART").split(QLatin1Char('/'));
         const int n = part.size() == 2 ? std::max(1, part[1].toInt()) : 1;
         const int k = part.size() == 2 ? std::clamp(part[0].toInt(), 1, n) : 1;
-        for (int i = (k - 1) * int(all.size()) / n; i < k * int(all.size()) / n; ++i)
+        for (int i = (k - 1) * int(all.size()) / n; i < k * int(all.size()) / n; ++i) {
             for (int k = 0; k <= int(Kind::Fractions); ++k)
                 if (all[i].expect.contains(Kind(k)))
                     QTest::addRow("%s: %s", all[i].name, kindName(Kind(k))) << i << k << all[i].expect.value(Kind(k));
+            for (int m = 0; m < int(all[i].more.size()); ++m)
+                QTest::addRow("%s: %s", all[i].name, all[i].more[m].what)
+                    << i << kFirstMore + m << all[i].more[m].expected;
+        }
     }
     void answers() {
         QFETCH(int, index);
@@ -62,7 +66,7 @@ class TestHostileScreens : public QObject {
         for (const QString& p : {kTypes, kList, kTaskType, kGrades})
             server.delay(p, 0);
         server.answerPlain(kGrades, kGradesOk);
-        const QString answer = answerFor(c, Kind(kind));
+        const QString answer = kind >= kFirstMore ? c.more[kind - kFirstMore].answer : answerFor(c, Kind(kind));
         // From a blank screen, so that opening the screen of the row waits for a fresh one.
         QVERIFY(shell->open(QStringLiteral("RA2_Login")));
         server.clearRequests();

@@ -3,6 +3,8 @@
 
 #include "test_hostile_screens_views.h"
 
+#include "Refusals.h"
+
 namespace hostile_test {
 QList<Case> shopMissionAndRecordCases() {
     QList<Case> out;
@@ -14,6 +16,8 @@ QList<Case> shopMissionAndRecordCases() {
     const QString giftTypes = all + T("gift") + QStringLiteral("/Stationery");
     const QString missionTags = all + QStringLiteral("/Academics");
     const QString designAll = QStringLiteral("All 全部"); // the ranking filter before any answer
+    const QString kListTwo = QStringLiteral(
+        R"({"success":true,"result":{"product":[{"product_id":"p-1","name":"Pencil","product_path":"","gem_price":[3,0,0,0,0],"stock":4,"status":"available"},{"product_id":"p-2","name":"Ruler","product_path":"","gem_price":[2,0,0,0,0],"stock":1,"status":"available"}]}})");
 
     // The product types of the shop: the list follows a success.
     out << Case{"RA13_Shop types",
@@ -48,32 +52,53 @@ QList<Case> shopMissionAndRecordCases() {
                  "panel none; rows 1; options " + shopTypes + "; price - stock: 4",
                  "panel none; rows 1; options " + shopTypes + "; price - stock: 4",
                  "panel none; rows 1; options " + shopTypes + "; price - stock: 4")};
-    // The purchase from the buy page: 3 gems of the first kind for a product of price 3.
-    out << Case{"RA13_Shop purchase",
-                "3",
-                kBuy,
-                false,
-                [](LoopbackServer& s, TestShell& t) {
-                    storeGemKinds({"Responsibility", "Etiquette", "Academics", "Co-curriculars", "Health"});
-                    user_info::gem_num = {"5", "6", "0", "0", "0"};
-                    if (!openShopWith(s, t, kTypesOk, kListOk)) return false;
-                    if (!settled(s) || namedChildren(t.find("List"), "Shop_Item") != 1) return false;
-                    for (const UiElement& c : t.find(QStringLiteral("List")).children())
-                        if (auto* item = c.script<Shop_Item>(); item && c.isShown()) item->Buy_Detailed_btn();
-                    for (int n = 0; n < 3; ++n)
-                        if (auto* row = t.find(QStringLiteral("Pay_Gem_0")).script<Pay_Gem>()) row->Add_Button();
-                    RA13_Shop* shop = script<RA13_Shop>(t);
-                    shop->Buy_btn();
-                    if (!t.find(QStringLiteral("Buy_Page/ConfirmPopUp")).isShown()) return false;
-                    shop->ConfirmBuy();
-                    return true;
-                },
-                buyView,
-                QString(),
-                QStringLiteral(R"({"success":true,"result":{"message_en":{"a":"x"}}})"),
-                outcomes("dialog none; gems 5,6,0,0,0; rows 1", "dialog none; gems 5,6,0,0,0; rows 1",
-                         "dialog " + m03 + "; gems 5,6,0,0,0; rows 1", "dialog none; gems 2,6,0,0,0; rows 1",
-                         "dialog none; gems 2,6,0,0,0; rows 1")};
+    // The purchase from the buy page: 3 gems of the first kind for a product of price 3. The list
+    // has two rows by the time the answer comes, so "rows 2" says the list was asked for again.
+    Case purchase{"RA13_Shop purchase",
+                  "3",
+                  kBuy,
+                  false,
+                  [kListTwo](LoopbackServer& s, TestShell& t) {
+                      storeGemKinds({"Responsibility", "Etiquette", "Academics", "Co-curriculars", "Health"});
+                      user_info::gem_num = {"5", "6", "0", "0", "0"};
+                      if (!openShopWith(s, t, kTypesOk, kListOk)) return false;
+                      if (!settled(s) || namedChildren(t.find("List"), "Shop_Item") != 1) return false;
+                      for (const UiElement& c : t.find(QStringLiteral("List")).children())
+                          if (auto* item = c.script<Shop_Item>(); item && c.isShown()) item->Buy_Detailed_btn();
+                      for (int n = 0; n < 3; ++n)
+                          if (auto* row = t.find(QStringLiteral("Pay_Gem_0")).script<Pay_Gem>()) row->Add_Button();
+                      RA13_Shop* shop = script<RA13_Shop>(t);
+                      shop->Buy_btn();
+                      if (!t.find(QStringLiteral("Buy_Page/ConfirmPopUp")).isShown()) return false;
+                      s.answerSealed(kList, kListTwo);
+                      shop->ConfirmBuy();
+                      return true;
+                  },
+                  buyView,
+                  QString(),
+                  QStringLiteral(R"({"success":true,"result":{"message_en":{"a":"x"}}})"),
+                  outcomes("dialog none; gems 5,6,0,0,0; rows 1", "dialog none; gems 5,6,0,0,0; rows 1",
+                           "dialog ; gems 5,6,0,0,0; rows 2", "dialog ; gems 2,6,0,0,0; rows 2",
+                           R"(dialog {"a":"x"}; gems 2,6,0,0,0; rows 2)")};
+    purchase.expect.insert(Kind::SuccessObject, R"(dialog {"x":1}; gems 5,6,0,0,0; rows 2)");
+    const QString notThePrice = QString::fromLatin1(kReasonNotThePrice);
+    purchase.more = {
+        {"refused in the server's words",
+         QStringLiteral(R"({"success":false,"result":"","reason":"%1","reason_en":"%1","reason_tc":"價格不符"})")
+             .arg(notThePrice),
+         "dialog " + notThePrice + "; gems 5,6,0,0,0; rows 2"},
+        {"refused, reason_en a number", R"({"success":false,"reason":"x","reason_en":7})",
+         "dialog 7; gems 5,6,0,0,0; rows 2"},
+        {"refused without reason_en", R"({"success":false,"reason":"Sold out"})", "dialog ; gems 5,6,0,0,0; rows 2"},
+        {"success a number", R"({"success":1,"result":{"message_en":"Bought"},"reason_en":"Not bought"})",
+         "dialog Not bought; gems 5,6,0,0,0; rows 2"},
+        {"bought", R"({"success":true,"result":{"message":"成功換領 Pencil","message_en":"You have redeemed Pencil"}})",
+         "dialog You have redeemed Pencil; gems 2,6,0,0,0; rows 2"},
+        {"bought, message_en empty", R"({"success":true,"result":{"message":"x","message_en":""}})",
+         "dialog ; gems 2,6,0,0,0; rows 2"},
+        {"success, result empty text", R"({"success":true,"result":""})", "dialog none; gems 5,6,0,0,0; rows 1"},
+    };
+    out << purchase;
     // The gift catalogue: its type request runs without the overlay.
     out << Case{"RA6_Gift types",
                 "3",

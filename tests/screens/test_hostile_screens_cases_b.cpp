@@ -164,23 +164,39 @@ QList<Case> planRankingAndKioskCases() {
                          "panel none; grades [" + all + ",P5]; classes [" + all + "]")};
     // The password change.
     const QString logout = QStringLiteral("\r\n") + T("pw_msg06");
-    out << Case{"RA12_Change_Password",
-                "3",
-                kPassword,
-                false,
-                [](LoopbackServer&, TestShell& t) {
-                    if (!openScreen(t, "RA12_Change_Password")) return false;
-                    t.find(QStringLiteral("Now_Password")).setText(QStringLiteral("old-pass"));
-                    t.find(QStringLiteral("New_Password")).setText(QStringLiteral("new-pass"));
-                    t.find(QStringLiteral("Check_New_Password")).setText(QStringLiteral("new-pass"));
-                    return QMetaObject::invokeMethod(t.find(QStringLiteral("GoToChange_Password_btn")).item(),
-                                                     "clicked");
-                },
-                passwordView,
-                QString(),
-                QStringLiteral(R"({"success":true,"result":{"message":{"a":1}}})"),
-                outcomes("dialog none; closable -", "dialog " + m03 + "; closable yes", "dialog none; closable -",
-                         "dialog " + logout + "; closable no", "dialog " + logout + "; closable no")};
+    Case password{"RA12_Change_Password",
+                  "3",
+                  kPassword,
+                  false,
+                  [](LoopbackServer&, TestShell& t) {
+                      if (!openScreen(t, "RA12_Change_Password")) return false;
+                      t.find(QStringLiteral("Now_Password")).setText(QStringLiteral("old-pass"));
+                      t.find(QStringLiteral("New_Password")).setText(QStringLiteral("new-pass"));
+                      t.find(QStringLiteral("Check_New_Password")).setText(QStringLiteral("new-pass"));
+                      return QMetaObject::invokeMethod(t.find(QStringLiteral("GoToChange_Password_btn")).item(),
+                                                       "clicked");
+                  },
+                  passwordView,
+                  QString(),
+                  QStringLiteral(R"({"success":true,"result":{"message":{"a":1}}})"),
+                  outcomes("dialog none; closable -", "dialog ; closable yes", "dialog none; closable -",
+                           "dialog " + logout + "; closable no", R"(dialog {"a":1})" + logout + "; closable no")};
+    password.expect.insert(Kind::SuccessObject, "dialog [1]; closable yes");
+    password.more = {
+        {"refused with a reason", R"({"success":false,"reason":"Wrong password"})",
+         "dialog Wrong password; closable yes"},
+        {"refused, reason the word false", R"({"success":false,"reason":"false"})", "dialog none; closable -"},
+        {"refused, reason false", R"({"success":false,"reason":false})", "dialog none; closable -"},
+        {"refused, reason a number", R"({"success":false,"reason":7})", "dialog 7; closable yes"},
+        {"success the text TRUE", R"({"success":"TRUE","result":{"message":"x"},"reason":"Not changed"})",
+         "dialog Not changed; closable yes"},
+        {"no result, a reason", R"({"success":true,"result":"","reason":"Try later"})",
+         "dialog Try later; closable yes"},
+        {"no result, reason an object", R"({"success":true,"reason":{"a":1}})", R"(dialog {"a":1}; closable yes)"},
+        {"changed", R"({"success":true,"result":{"message":"Password changed"}})",
+         "dialog Password changed" + logout + "; closable no"},
+    };
+    out << password;
     // The kiosk: its registration, and a scan once it runs.
     out << Case{
         "RAA5_Kiosk_Setup register",
@@ -201,25 +217,33 @@ QList<Case> planRankingAndKioskCases() {
                  R"(screen RAA6_Kiosk_QR; submitting -; kiosk {"a":1})",
                  R"(screen RAA6_Kiosk_QR; submitting -; kiosk {"x":1})",
                  "screen RAA6_Kiosk_QR; submitting -; kiosk 1e+308", "screen RAA6_Kiosk_QR; submitting -; kiosk 2.5")};
-    out << Case{"RAA6_Kiosk_QR scan",
-                "2",
-                kScan,
-                false,
-                [](LoopbackServer&, TestShell& t) {
-                    RAA6_Kiosk_QR::kioskId = QStringLiteral("17");
-                    RAA6_Kiosk_QR::gemCounts = {1, 0, 0, 0, 0};
-                    if (!openScreen(t, "RAA6_Kiosk_QR")) return false;
-                    auto* s = script<RAA6_Kiosk_QR>(t);
-                    if (!s || !s->barcodeReader) return false;
-                    emit s->barcodeReader->decoded(QStringLiteral("S-30031"));
-                    return true;
-                },
-                scanView,
-                QString(),
-                QStringLiteral(R"({"success":false,"msg":{"a":1}})"),
-                outcomes("feedback none; message none; paused yes", "feedback success; message none; paused yes",
-                         "feedback fail; message ; paused yes", "feedback success; message none; paused yes",
-                         "feedback fail; message ; paused yes")};
+    Case scan{"RAA6_Kiosk_QR scan",
+              "2",
+              kScan,
+              false,
+              [](LoopbackServer&, TestShell& t) {
+                  RAA6_Kiosk_QR::kioskId = QStringLiteral("17");
+                  RAA6_Kiosk_QR::gemCounts = {1, 0, 0, 0, 0};
+                  if (!openScreen(t, "RAA6_Kiosk_QR")) return false;
+                  auto* s = script<RAA6_Kiosk_QR>(t);
+                  if (!s || !s->barcodeReader) return false;
+                  emit s->barcodeReader->decoded(QStringLiteral("S-30031"));
+                  return true;
+              },
+              scanView,
+              QString(),
+              QStringLiteral(R"({"success":false,"msg":{"a":1}})"),
+              outcomes("feedback none; message none; paused yes", "feedback success; message none; paused yes",
+                       "feedback fail; message ; paused yes", "feedback success; message none; paused yes",
+                       R"(feedback fail; message {"a":1}; paused yes)")};
+    scan.expect.insert(Kind::SuccessObject, R"(feedback fail; message {"x":1}; paused yes)");
+    scan.more = {
+        {"refused with the server's words", R"({"success":false,"msg":"The kiosk's time is over"})",
+         "feedback fail; message The kiosk's time is over; paused yes"},
+        {"refused, msg a number", R"({"success":false,"msg":7})", "feedback fail; message 7; paused yes"},
+        {"success a number", R"({"success":1,"msg":"Not awarded"})", "feedback fail; message Not awarded; paused yes"},
+    };
+    out << scan;
     return out;
 }
 } // namespace hostile_test

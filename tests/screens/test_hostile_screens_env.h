@@ -164,7 +164,15 @@ struct Case {
     // Run before the answer under test is set, for a request that has already been answered
     // honestly once (the screen's first load); empty for none.
     std::function<bool(LoopbackServer&, TestShell&)> prime{};
+    // Answers of this request's own, honest or not, each with the view it gives.
+    struct More {
+        const char* what;
+        QString answer, expected;
+    };
+    QList<More> more{};
 };
+// The rows of `Case::more` follow the kinds in the table's numbering.
+inline constexpr int kFirstMore = 100;
 
 // Most rows of a case expect the same, so a case lists its distinct outcomes.
 inline QHash<Kind, QString> outcomes(const QString& unreadable, const QString& noResult, const QString& notTrue,
@@ -197,7 +205,7 @@ inline QString answerFor(const Case& c, Kind k) {
     case Kind::NoResult:
         return QStringLiteral(R"({"success":true})");
     case Kind::SuccessText:
-        return QStringLiteral(R"({"success":"yes","result":{}})");
+        return QStringLiteral(R"({"success":"true","result":{}})");
     case Kind::SuccessObject:
         return QStringLiteral(R"({"success":{"x":1},"reason":[1],"reason_en":{"x":1},"msg":{"x":1}})");
     case Kind::ResultNumber:
@@ -228,7 +236,7 @@ inline const char* kindName(Kind k) {
     case Kind::NoResult:
         return "no result";
     case Kind::SuccessText:
-        return "success as text";
+        return "success the text true";
     case Kind::SuccessObject:
         return "success, reasons as objects";
     case Kind::ResultNumber:

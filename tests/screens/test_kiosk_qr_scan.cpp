@@ -1,5 +1,5 @@
 // The kiosk's scan screen at work: a scan and the pause after it, the way out with the pass
-// code, a wide picture seen whole, one panel at a time, pause and resume.
+// code, a wide picture seen whole, one panel at a time, one scan on its way, pause and resume.
 
 #include "test_kiosk_qr_env.h"
 
@@ -113,6 +113,10 @@ class TestKioskQrScan : public KioskQrFixture {
         QVERIFY(s->paused);
         QVERIFY(s->QuitPanel.isShown());
         QVERIFY(!s->WrongPasscodeLabel.isShown());
+        // The card may have been read before Back on a slow machine: that scan ends, its answer
+        // held behind the panel, and no other starts while the panel is open.
+        QTRY_VERIFY_WITH_TIMEOUT(!s->scanInFlight(), 10000);
+        const int sent = int(env.server->requests(kScan).size());
         QVERIFY(t.typeInto(s->passcode, typed));
         QVERIFY(t.tap(t.find(QStringLiteral("ClickConfirm"))));
         if (leaves) {
@@ -127,12 +131,16 @@ class TestKioskQrScan : public KioskQrFixture {
         // The exit panel keeps the camera from reading.
         if (camera) {
             QTest::qWait(1200);
-            QCOMPARE(env.server->requests(kScan).size(), 0);
+            QCOMPARE(env.server->requests(kScan).size(), sent);
         }
+        QVERIFY(!s->FeedbackPanel.isShown());
+        const bool held = s->feedbackHeld();
         s->ClickCancel();
         QVERIFY(!s->QuitPanel.isShown());
-        QVERIFY(!s->paused);
-        if (camera) QVERIFY(env.server->waitForRequests(1, 15000));
+        // A held answer is shown first, and reading waits for it.
+        QCOMPARE(s->FeedbackPanel.isShown(), held);
+        QCOMPARE(s->paused, held);
+        if (camera) QVERIFY(env.server->waitForRequests(sent + 1, 15000));
     }
 
     // In the wide window the frame is taller than the screen: the picture is shown whole in the
@@ -165,37 +173,55 @@ class TestKioskQrScan : public KioskQrFixture {
         QVERIFY(pixel(540, 720 - h / 2 + 30) != bar);
     }
 
-    // One panel at a time: the exit panel takes the feedback panel's place, and an answer that
-    // comes while the exit panel is open waits for it to close; reading pauses as before.
+    // One panel at a time: an answer that comes while the exit panel is open is held there, its
+    // countdown not running and reading paused; Cancel shows it for its full time, then reading
+    // resumes. The exit panel opened over a feedback panel holds it the same way.
     void onePanelAtATime() {
         SG_OPEN_ENV(env);
-        env.server->answerSealed(kScan, scanAnswer(true));
+        env.server->answerSealed(kScan, scanAnswer(false, QStringLiteral("Not a student of this school")));
         env.server->delay(kScan, 1500);
         CameraSources::setNoCamera(false);
         CameraSources::useMediaFile(cardClip);
         TestShell t;
         QVERIFY(t.open("RAA6_Kiosk_QR"));
         auto* s = screen<RAA6_Kiosk_QR>(t);
-        // A scan on its way when the exit panel opens: its answer waits behind that panel.
         QVERIFY(env.server->waitForRequests(1, 15000));
         s->Back_btn();
-        QTRY_VERIFY_WITH_TIMEOUT(s->countdownRunning(), 10000);
-        s->findChild<QTimer*>(QStringLiteral("countdown"))->setInterval(3600 * 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(s->feedbackHeld(), 10000);
+        QVERIFY(!s->countdownRunning());
+        QVERIFY(s->paused);
         QVERIFY(s->QuitPanel.isShown());
         QVERIFY(!s->FeedbackPanel.isShown());
-        s->ClickCancel();
-        QVERIFY(!s->QuitPanel.isShown());
-        QVERIFY(s->FeedbackPanel.isShown());
-        // The feedback shown, Back replaces it; the countdown goes on and still clears the pause.
+        QTest::qWait(1200); // the card stays in view: nothing is read behind the panel
+        QCOMPARE(env.server->requests(kScan).size(), 1);
+
+        auto cancelShowsTheAnswer = [&] {
+            s->ClickCancel();
+            QVERIFY(!s->QuitPanel.isShown());
+            QVERIFY(s->FeedbackPanel.isShown());
+            QCOMPARE(s->FailMessage.text(), QStringLiteral("Not a student of this school"));
+            QCOMPARE(s->Second3.text(), QStringLiteral("Back in 3s..."));
+            QVERIFY(s->countdownRunning());
+            QVERIFY(s->paused);
+            s->findChild<QTimer*>(QStringLiteral("countdown"))->setInterval(3600 * 1000);
+        };
+        cancelShowsTheAnswer();
+        tick(s);
+        QCOMPARE(s->Second3.text(), QStringLiteral("Back in 2s..."));
+        // Back over the feedback: the panel and its countdown wait behind the exit panel.
         s->Back_btn();
         QVERIFY(s->QuitPanel.isShown());
         QVERIFY(!s->FeedbackPanel.isShown());
+        QVERIFY(!s->countdownRunning());
+        QVERIFY(s->paused);
+        cancelShowsTheAnswer(); // its full time again
+        QTest::qWait(1200);
+        QCOMPARE(env.server->requests(kScan).size(), 1);
         for (int i = 0; i < 4; ++i)
             tick(s);
+        QVERIFY(!s->FeedbackPanel.isShown());
         QVERIFY(!s->paused);
-        QVERIFY(!s->FeedbackPanel.isShown());
-        s->ClickCancel(); // the countdown is over: nothing comes back
-        QVERIFY(!s->FeedbackPanel.isShown());
+        QVERIFY(env.server->waitForRequests(2, 15000)); // reading again
 
         // A camera notice on coming back waits for the exit panel too.
         s->Back_btn();
@@ -206,6 +232,39 @@ class TestKioskQrScan : public KioskQrFixture {
         QCOMPARE(cameraNotice(t), QString());
         s->ClickCancel();
         QCOMPARE(cameraNotice(t), RAA6_Kiosk_QR::kNoCameraOnResume);
+    }
+
+    // One scan on its way at a time: Cancel while it waits does not let reading start another;
+    // its answer is shown when it comes, and only then is the next card read.
+    void oneScanInFlightAcrossCancel() {
+        SG_OPEN_ENV(env);
+        env.server->answerSealed(kScan, scanAnswer(true));
+        env.server->hold(kScan);
+        CameraSources::setNoCamera(false);
+        CameraSources::useMediaFile(cardClip);
+        TestShell t;
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        auto* s = screen<RAA6_Kiosk_QR>(t);
+        QTRY_COMPARE_WITH_TIMEOUT(env.server->waiting(kScan), 1, 15000);
+        QVERIFY(s->scanInFlight());
+        for (int round = 0; round < 2; ++round) {
+            s->Back_btn();
+            s->ClickCancel();
+            QVERIFY(s->paused);
+            QTest::qWait(1200); // decode rounds pass with the card in view
+            QCOMPARE(env.server->requests(kScan).size(), 1);
+        }
+        env.server->release(kScan, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(s->FeedbackPanel.isShown(), 10000);
+        QVERIFY(!s->scanInFlight());
+        QVERIFY(!s->FailMessage.isShown());
+        s->findChild<QTimer*>(QStringLiteral("countdown"))->setInterval(3600 * 1000);
+        for (int i = 0; i < 4; ++i)
+            tick(s);
+        QVERIFY(!s->paused);
+        QTRY_COMPARE_WITH_TIMEOUT(env.server->waiting(kScan), 1, 15000);
+        QCOMPARE(env.server->requests(kScan).size(), 2);
+        env.server->release(kScan, 1);
     }
 
     // Sent to the background the feed stops; brought back, a new feed reads again.

@@ -126,7 +126,7 @@ class TestLogin : public QObject {
                                                 << R"({"success":true,"result":""})" << false << none << "" << false;
         QTest::newRow("plain answer where sealed is expected")
             << "plain" << loginAnswer("\"3\"") << false << none << "" << false;
-        // Hostile answers: unreadable ones change nothing; odd types get the screen's own texts.
+        // Hostile answers: unreadable ones change nothing; a reason of another type is read as text.
         QTest::newRow("answer over the size cap")
             << "sealed" << QStringLiteral(R"({"success":true,"pad":"%1"})").arg(QString(4 << 20, QLatin1Char('a')))
             << false << none << "" << false;
@@ -134,10 +134,13 @@ class TestLogin : public QObject {
             << "sealed" << QString(100000, '[') + QString(100000, ']') << false << none << "" << false;
         QTest::newRow("reason an object")
             << "sealed"
-            << R"({"success":false,"reason":{"x":1}})" << false << QStringList{kContact} << "" << false;
-        QTest::newRow("success a number object")
+            << R"({"success":false,"reason":{"x":1}})" << false << QStringList{R"({"x":1})"} << "" << false;
+        QTest::newRow("success an object, reason a number")
             << "sealed"
-            << R"({"success":{"x":1},"reason":1e308})" << false << QStringList{kContact} << "" << false;
+            << R"({"success":{"x":1},"reason":1e308})" << false << QStringList{"1e+308"} << "" << false;
+        QTest::newRow("success the text true") << "sealed"
+                                               << R"({"success":"true","result":{"identity":"3","user_id":"5"}})"
+                                               << false << QStringList{kContact} << "" << false;
         QTest::newRow("no result at all") << "sealed"
                                           << R"({"success":true})" << false << none << "" << false;
         QTest::newRow("HTTP 500") << "500"

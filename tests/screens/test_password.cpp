@@ -123,7 +123,10 @@ class TestPassword : public QObject {
             << envelope(false, QJsonValue(), "Wrong password") << 200 << "Wrong password";
         QTest::newRow("refusal without reason") << envelope(false, QJsonValue(), "") << 200 << QString();
         QTest::newRow("refusal with reason false") << R"({"success":false,"reason":false})" << 200 << QString();
+        QTest::newRow("refusal with reason a number") << R"({"success":false,"reason":7})" << 200 << "7";
         QTest::newRow("done but no result") << envelope(true, "", "Try later") << 200 << "Try later";
+        // No reason to show: the dialog opens with nothing in it rather than words of its own.
+        QTest::newRow("done but no result or reason") << R"({"success":true})" << 200 << "";
         QTest::newRow("no network: silent") << envelope(true, "x") << 503 << QString();
     }
     void otherAnswers() {
@@ -138,6 +141,7 @@ class TestPassword : public QObject {
         QVERIFY(press(t));
         QVERIFY(env.routineDone(kChange));
         QCOMPARE(dialogText(t), dialog);
+        QCOMPARE(topDialog(t).isNull(), dialog.isNull()); // an empty dialog is still a dialog
         QTest::qWait(100);
         QCOMPARE(t.navigator().currentName(), QStringLiteral("RA12_Change_Password"));
     }

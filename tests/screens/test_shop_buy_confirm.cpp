@@ -1,4 +1,4 @@
-// The buy page's confirm and purchase: a refusal, a changed price, the list after a purchase, one
+// The buy page's confirm and purchase: a refusal in the server's words, the list after a purchase, one
 // request per confirm, a lost answer, long names and pictures.
 
 #include "test_shop_buy_env.h"
@@ -27,14 +27,14 @@ class TestShopBuyConfirm : public ShopBuyFixture {
         QCOMPARE(env.server->requests(kList).first().field("type"), QStringLiteral("coupon"));
     }
 
-    // A price changed since the list was shown is told in the app's language, not as the
-    // server's English reason, and the list reloads.
-    void priceChangedIsToldInTheAppsLanguage_data() {
+    // A refusal shows the server's English words whatever the app's language, and the list
+    // reloads (with the price as it is now, when that was the trouble).
+    void refusalIsToldInTheServersEnglish_data() {
         QTest::addColumn<QString>("language");
         QTest::newRow("English") << "En";
         QTest::newRow("Chinese") << "Ch_Zh";
     }
-    void priceChangedIsToldInTheAppsLanguage() {
+    void refusalIsToldInTheServersEnglish() {
         QFETCH(QString, language);
         SG_OPEN_ENV(env);
         App_Info::Language_code = language;
@@ -43,14 +43,14 @@ class TestShopBuyConfirm : public ShopBuyFixture {
         QVERIFY(openBuyPage(env, t, 4));
         QJsonObject o{{"success", false},
                       {"result", ""},
-                      {"reason", kReasonPriceChanged},
-                      {"reason_en", kReasonPriceChanged},
-                      {"reason_tc", "此商品的價格已更改"}};
+                      {"reason", kReasonNotThePrice},
+                      {"reason_en", kReasonNotThePrice},
+                      {"reason_tc", "分配的寶石與此商品的價格不符"}};
         env.server->answerSealed(kBuy, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
         env.server->clearRequests();
         QVERIFY(confirmPurchase(t, {2, 2, 0, 0, 0}));
-        QTRY_COMPARE(dialogText(t), Language::text(QStringLiteral("Shop_msg07")));
-        QVERIFY(!t.savePng(QStringLiteral("shop_price_changed_") + language).isEmpty());
+        QTRY_COMPARE(dialogText(t), QString::fromLatin1(kReasonNotThePrice));
+        QVERIFY(!t.savePng(QStringLiteral("shop_refusal_") + language).isEmpty());
         QVERIFY(listShown(env, t, 1));
         QCOMPARE(counts(), (QStringList{"5", "6", "0", "0", "0"}));
     }

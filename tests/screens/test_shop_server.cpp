@@ -19,6 +19,7 @@
 #include "DeploymentSettings.h"
 #include "Language.h"
 #include "Records.h"
+#include "Refusals.h"
 #include "SettingsStore.h"
 
 #include <QTemporaryDir>
@@ -178,8 +179,8 @@ class TestShopServer : public QObject {
     }
 
     // The school raises a price while the student looks at the list: the purchase at the shown
-    // price is refused with a message that says so, nothing is bought, and the list reloads with
-    // the new price.
+    // price is refused in the server's words (the sum is not the price), nothing is bought, and
+    // the list reloads with the new price.
     void priceChangedSinceListed() {
         TestShell t;
         QVERIFY(logIn(t, QStringLiteral("student06")));
@@ -211,7 +212,7 @@ class TestShopServer : public QObject {
         QVERIFY(tapTimes(t, QStringLiteral("Pay_Gem_%1/Add_Button").arg(kind), price));
         QVERIFY(tap(t, t.find("Buy_btn")));
         QVERIFY(tap(t, t.find("Confirm_btn")));
-        QTRY_VERIFY(dialogTexts(t).contains(Language::text(QStringLiteral("Shop_msg07"))));
+        QTRY_VERIFY(dialogTexts(t).contains(QString::fromLatin1(kReasonNotThePrice)));
         QCOMPARE(server.gems(me), before);
         QCOMPARE(purchasesOf(server, me), bought);
         QTRY_VERIFY(!shop->listPending());

@@ -30,8 +30,8 @@ class TestServerShop : public ShopTestBase {
         QTest::addColumn<int>("delta"); // allocation minus price
         QTest::addColumn<QString>("reason");
         // The app sends only allocations that add up to the price it showed.
-        QTest::newRow("too many") << "30011" << 1 << kReasonPriceChanged;
-        QTest::newRow("too few") << "30012" << -1 << kReasonPriceChanged;
+        QTest::newRow("too many") << "30011" << 1 << kReasonNotThePrice;
+        QTest::newRow("too few") << "30012" << -1 << kReasonNotThePrice;
         QTest::newRow("exact") << "30013" << 0 << "";
     }
     void purchase() {
@@ -134,9 +134,9 @@ class TestServerShop : public ShopTestBase {
         QTest::addColumn<QString>("change"); // SQL on the product ?1
         QTest::addColumn<QString>("reason");
         QTest::newRow("price raised") << "30031"
-                                      << "UPDATE products SET price = price + 2 WHERE id = ?1" << kReasonPriceChanged;
+                                      << "UPDATE products SET price = price + 2 WHERE id = ?1" << kReasonNotThePrice;
         QTest::newRow("price lowered") << "30032"
-                                       << "UPDATE products SET price = price - 1 WHERE id = ?1" << kReasonPriceChanged;
+                                       << "UPDATE products SET price = price - 1 WHERE id = ?1" << kReasonNotThePrice;
         QTest::newRow("bought out") << "30033"
                                     << "UPDATE products SET stock = 0 WHERE id = ?1"
                                     << "This product is sold out";

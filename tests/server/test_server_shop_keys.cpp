@@ -79,8 +79,7 @@ class TestServerShopKeys : public ShopTestBase {
                                          << "The star allocation is not readable" << 0;
         QTest::newRow("huge product id") << QString(2000, QLatin1Char('7')) << "{0,0,0,0,0}"
                                          << "No such product" << 0;
-        QTest::newRow("an ordinary refusal") << id << "{0,0,0,0,0}"
-                                             << "The price of this product has changed" << 1;
+        QTest::newRow("an ordinary refusal") << id << "{0,0,0,0,0}" << QString::fromLatin1(kReasonNotThePrice) << 1;
     }
     void keysKeepLittleForLittleTime() {
         QFETCH(QString, productId);

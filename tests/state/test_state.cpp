@@ -102,7 +102,7 @@ void StateTest::languageShow() {
 
 void StateTest::tableFilledOnce() {
     RA0_Language::open();
-    QCOMPARE(Language::Language_Dictionary.size(), 36);
+    QCOMPARE(Language::Language_Dictionary.size(), 35);
     const auto before = Language::Language_Dictionary.keys();
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(".*"));
     QCOMPARE(RA0_Language::open(), false);

@@ -56,17 +56,18 @@ void RA12_Change_Password::GetchangeUserPassword(const QString& school_id, const
         date = text;
         qCDebug(lcScreens).noquote() << "password change answer:" << envelope.toJson();
     };
-    // Only a text is a reason; the server's word false, or JSON of another type, is none. A
-    // success without its result says why, or "msg03" rather than an empty dialog.
-    req.expect = Expect{.refused = {.reasons = {{"false", ""}}, .field = "reason"},
-                        .empty = {.field = "reason", .key = "msg03"}};
+    // A refusal shows its reason read as text, unless it is empty or the server's word false. A
+    // success without its result shows its reason as it is, even when there is none.
+    req.expect = Expect{.refused = {.reasons = {{"false", ""}}, .field = "reason"}};
+    req.onRefused = [](const JsonNode& envelope, const AnswerCheck& check) {
+        if (check.verdict == Verdict::Empty) MessageBox::open_Message(envelope["reason"].asText());
+    };
     req.onGood = [this](const JsonNode& envelope) { onChanged(envelope); };
     runRoutine(this, std::move(req));
 }
 
 void RA12_Change_Password::onChanged(const JsonNode& envelope) {
-    const JsonNode message = envelope["result"]["message"];
-    MessageBox::open_Message((message.isString() ? message.asText() : QString()) + QStringLiteral("\r\n") +
+    MessageBox::open_Message(envelope["result"]["message"].asText() + QStringLiteral("\r\n") +
                              Language::text(QStringLiteral("pw_msg06")));
     // The countdown dialog stays until the logout takes the screen away.
     MessageBox::messagebox.find(QStringLiteral("close_btn")).setVisible(false);

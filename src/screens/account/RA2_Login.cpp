@@ -105,7 +105,7 @@ void RA2_Login::setSending(bool on) {
 
 void RA2_Login::Upload() {
     if (sending_) {
-        qInfo().noquote() << "a login is already on its way";
+        qCInfo(lcScreens).noquote() << "a login is already on its way";
         return;
     }
     // What is remembered is what the server accepted, even if the fields change meanwhile.
@@ -117,7 +117,7 @@ void RA2_Login::Upload() {
     req.style = FailureStyle::HostAwareDialog;
     req.overlay = false;
     req.onAnswer = [this](const JsonNode&, const QString& text) { date = text; };
-    // A reason that is not text (an object, a number) is no message for a person.
+    // The reason read as text; the fixed words when it is missing, null or empty.
     req.expect =
         Expect{.refused = {.field = "reason", .text = "Please contact the administrator if you fail to log in"}};
     req.onGood = [this, account, password](const JsonNode& envelope) {

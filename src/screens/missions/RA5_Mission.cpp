@@ -207,7 +207,7 @@ void RA5_Mission::OnValueChange() {
         mission_tag = QStringLiteral("All");
     else
         mission_tag = option;
-    qCInfo(lcScreens).noquote() << "OnValueChange : " + option;
+    qCDebug(lcScreens).noquote() << "OnValueChange : " + option;
     GetUserProfileInformation(user_info::user_id, user_info::school_id, mission_tag);
 }
 

@@ -7,7 +7,6 @@
 #include "MessageBox.h"
 #include "Pay_Gem.h"
 #include "Records.h"
-#include "Refusals.h"
 #include "Routine.h"
 #include "ShopList.h"
 #include "Templates.h"
@@ -178,11 +177,12 @@ QCoro::Task<> RA13_Shop::purchase(QString school_id, QString user_id, QString pr
         pendingKey.clear();
         pendingPurchase.clear();
     };
-    // The price changed since the list was shown: say so in the app's language; the list that
-    // reloads now shows the new price. Any other refusal shows the server's words, when it gave any.
-    req.expect =
-        Expect{.refused = {.reasons = {{kReasonPriceChanged, "Shop_msg07"}}, .field = "reason_en", .key = "msg03"}};
-    req.onRefused = [this](const JsonNode&, const AnswerCheck&) {
+    // Whatever the server says goes to the user as it is, in its English words, and the list
+    // reloads (it shows a new price, say). A success without its result changes nothing.
+    req.expect = Expect{};
+    req.onRefused = [this](const JsonNode& envelope, const AnswerCheck& check) {
+        if (check.verdict != Verdict::Refused) return;
+        MessageBox::open_Message(envelope["reason_en"].asText());
         GetShopDecorationList(user_info::school_id, user_info::user_id, this->type); // the list shown now
     };
     req.onGood = [this, sent](const JsonNode& envelope) { onPurchase(envelope, sent); };
@@ -195,9 +195,7 @@ QCoro::Task<> RA13_Shop::purchase(QString school_id, QString user_id, QString pr
 void RA13_Shop::onPurchase(const JsonNode& envelope, const Allocation& sent) {
     qCDebug(lcScreens).noquote() << envelope["result"]["message"].asText();
     GetShopDecorationList(user_info::school_id, user_info::user_id, type);
-    // Only a text is a message; JSON of another type is not shown as if it were one.
-    const JsonNode message = envelope["result"]["message_en"];
-    if (message.isString() && !message.asText().isEmpty()) MessageBox::open_Message(message.asText());
+    MessageBox::open_Message(envelope["result"]["message_en"].asText());
     // Lowered by what was sent, even if another product's page replaced the rows meanwhile.
     for (std::size_t i = 0; i < 5; ++i) {
         bool ok = false;

@@ -48,8 +48,7 @@ void ShopList::fillDropDown(const UiElement& dropDown, const QString& first, con
 void ShopList::showPicture(const UiElement& img, const QUrl& url) {
     const bool downloaded = url.scheme() == QLatin1String("image");
     img.setProperty("fillMode", downloaded ? 2 : 1); // PreserveAspectCrop : PreserveAspectFit
-    img.setProperty("source", url);
-    img.setProperty("sgPicture", url.toString());
+    img.setPictureUrl(url);
 }
 
 void ShopList::requestCatalogue(QObject* owner, const QString& school_id, const QString& user_id, const QString& type,

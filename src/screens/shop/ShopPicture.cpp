@@ -159,7 +159,6 @@ QCoro::Task<bool> ShopPicture::download(QUrl url, UiElement img, QObject* owner)
     img.setProperty("fillMode", 2); // Image.PreserveAspectCrop: the picture covers the element
     img.setProperty("sourceSize", QSize());
     const QUrl shown = keep(url, name, image);
-    img.setProperty("source", shown);
-    img.setProperty("sgPicture", shown.toString());
+    img.setPictureUrl(shown);
     co_return true;
 }

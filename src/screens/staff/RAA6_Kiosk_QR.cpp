@@ -79,7 +79,7 @@ void RAA6_Kiosk_QR::opening() {
     connect(barcodeReader, &ScanCamera::tick, this, &RAA6_Kiosk_QR::DecodeQR);
     connect(barcodeReader, &ScanCamera::decoded, this, [this](const QString& text) {
         // A read that finishes after the kiosk paused (exit panel, an answer on its way) is dropped.
-        if (paused) return;
+        if (paused || scanning_) return;
         paused = true;
         CallAPI(text);
     });
@@ -87,7 +87,7 @@ void RAA6_Kiosk_QR::opening() {
 }
 
 void RAA6_Kiosk_QR::DecodeQR() {
-    if (paused || !barcodeReader) return;
+    if (paused || scanning_ || !barcodeReader) return;
     barcodeReader->readOnce();
 }
 
@@ -102,23 +102,36 @@ void RAA6_Kiosk_QR::CallAPI(const QString& scannedCode) {
     req.onFailureText = [this](const QString& text) { showFeedback(false, text); };
     req.expect = Expect{.result = ResultNeed::None};
     req.onGood = [this](const JsonNode&) { showFeedback(true, {}); };
-    // Only a text is the server's message; JSON of another type would show as code.
     req.onRefused = [this](const JsonNode& envelope, const AnswerCheck&) {
-        showFeedback(false, answerText(envelope["msg"]));
+        showFeedback(false, envelope["msg"].asText());
     };
+    // The scan is over however it ended. After an unreadable answer `paused` stays set until
+    // the exit panel's Cancel clears it.
+    req.onSettled = [this] { scanning_ = false; };
+    scanning_ = true;
     runRoutine(this, std::move(req));
 }
 
 void RAA6_Kiosk_QR::showFeedback(bool success, const QString& failText) {
+    scanning_ = false;
     FailMessage.setVisible(!success);
     if (!success) FailMessage.setText(failText);
     find(QStringLiteral("FeedbackPanel/BG/Icon")).setPicture(success ? SuccessSprite : FailSprite);
+    // One panel at a time: an answer that comes while the exit panel is open is held, its
+    // countdown not yet started, until Cancel shows it.
+    if (QuitPanel.isShown()) {
+        feedbackHeld_ = true;
+        FeedbackPanel.setVisible(false);
+        return;
+    }
+    showHeldFeedback();
+}
+
+void RAA6_Kiosk_QR::showHeldFeedback() {
+    feedbackHeld_ = false;
     ThreeSeconds();
-    // An answer that comes while the exit panel is open waits until that panel closes.
-    feedbackHeld_ = QuitPanel.isShown();
-    FeedbackPanel.setVisible(!feedbackHeld_);
+    FeedbackPanel.setVisible(true);
     FeedbackPanel.setAsLastSibling();
-    if (feedbackHeld_) QuitPanel.setAsLastSibling();
 }
 
 void RAA6_Kiosk_QR::ThreeSeconds() {
@@ -137,7 +150,8 @@ void RAA6_Kiosk_QR::countdownStep() {
 }
 
 void RAA6_Kiosk_QR::clickOK() {
-    paused = false;
+    // Reading resumes only with nothing else holding it: the exit panel, or a scan on its way.
+    paused = QuitPanel.isShown() || scanning_;
     feedbackHeld_ = false;
     FeedbackPanel.setVisible(false);
     countdown_.stop();
@@ -145,9 +159,11 @@ void RAA6_Kiosk_QR::clickOK() {
 
 void RAA6_Kiosk_QR::Back_btn() {
     paused = true;
-    // The exit panel takes the feedback panel's place; its countdown goes on.
+    // The exit panel takes the feedback panel's place; the answer waits behind it, its
+    // countdown stopped, and shows again for its full time after Cancel.
     if (FeedbackPanel.isShown()) {
         FeedbackPanel.setVisible(false);
+        countdown_.stop();
         feedbackHeld_ = true;
     }
     QuitPanel.setVisible(true);
@@ -158,9 +174,12 @@ void RAA6_Kiosk_QR::Back_btn() {
 
 void RAA6_Kiosk_QR::ClickCancel() {
     QuitPanel.setVisible(false);
-    paused = false;
-    if (feedbackHeld_ && countdown_.isActive()) FeedbackPanel.setVisible(true);
-    feedbackHeld_ = false;
+    // A held answer is seen before reading resumes; a scan on its way keeps reading paused
+    // until its answer has been shown.
+    if (feedbackHeld_)
+        showHeldFeedback();
+    else
+        paused = scanning_;
     for (const UiElement& notice : std::as_const(noticesHeld_))
         if (notice) {
             notice.setVisible(true);

@@ -39,6 +39,8 @@ class RAA6_Kiosk_QR : public ScreenScript {
 
     void opening() override;
     bool countdownRunning() const { return countdown_.isActive(); }
+    bool scanInFlight() const { return scanning_; }
+    bool feedbackHeld() const { return feedbackHeld_; }
 
     static const QString kNoCamera;
     static const QString kNoCameraOnResume;
@@ -56,12 +58,14 @@ class RAA6_Kiosk_QR : public ScreenScript {
     void CallAPI(const QString& scannedCode);
     void ThreeSeconds();
     void showFeedback(bool success, const QString& failText);
+    void showHeldFeedback();
     void countdownStep();
 
     QTimer countdown_;
     int secondsLeft_ = 0;
     bool appAway_ = false;
-    // A feedback panel waiting behind the exit panel: one panel is shown at a time.
+    bool scanning_ = false; // a scan request on its way: at most one at a time
+    // An answer waiting behind the exit panel, its countdown not started: one panel at a time.
     bool feedbackHeld_ = false;
     QList<UiElement> noticesHeld_; // camera notices that came while the exit panel was open
 };

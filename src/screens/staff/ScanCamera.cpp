@@ -6,12 +6,26 @@
 #include "Records.h"
 #include "Templates.h"
 
+namespace {
+bool& held() {
+    static bool h = false;
+    return h;
+}
+} // namespace
+
+void ScanCamera::holdReading(bool h) {
+    held() = h;
+}
+bool ScanCamera::readingHeld() {
+    return held();
+}
+
 ScanCamera::ScanCamera(QrDecoder::Formats formats, QSize resolution, QObject* parent)
     : QObject(parent), decoder_(new QrDecoder(formats, this)), resolution_(resolution) {
     schedule_.setInterval(500);
     connect(&schedule_, &QTimer::timeout, this, &ScanCamera::tick);
     connect(decoder_, &QrDecoder::decoded, this, [this](const QString& text, bool found) {
-        if (found)
+        if (found && !held())
             emit decoded(text);
         else
             readWhenFree();
@@ -88,7 +102,7 @@ void ScanCamera::appPaused(bool paused, const QString& noCameraText) {
 }
 
 bool ScanCamera::readOnce() {
-    if (!feed_ || !feed_->isRunning() || !feed_->hasFrame()) return false;
+    if (held() || !feed_ || !feed_->isRunning() || !feed_->hasFrame()) return false;
     const quint64 count = feed_->frameCount();
     if (!decoder_->decode(feed_->currentFrame())) return false;
     lastRead_ = count;

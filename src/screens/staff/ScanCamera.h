@@ -37,6 +37,11 @@ class ScanCamera : public QObject {
     CameraView* view() const { return view_; }
 
     static void showCameraNotice(const QString& text);
+    // While held, no scanning screen reads a code: the feeds run and are shown, nothing is
+    // decoded, and a read already under way is dropped. For the screen tour, which pictures a
+    // scanning screen before its code is read, however fast the decoder is.
+    static void holdReading(bool held);
+    static bool readingHeld();
 
   signals:
     void tick();                       // the decode schedule
