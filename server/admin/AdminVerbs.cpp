@@ -27,6 +27,7 @@ const QList<Verb>& all() {
         {"order", "order hand-over|cancel ID --by LOGIN", orderVerb},
         {"award", "award reverse ID --by LOGIN --reason TEXT", awardVerb},
         {"card", "card print LOGIN", cardVerb},
+        {"guardian-code", "guardian-code print LOGIN", guardianCodeVerb},
         {"set", "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off", setVerb},
         {"year-end", "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", yearVerb},
         {"backup", "backup FILE  (SQLite; PostgreSQL: pg_dump)", backupVerb},

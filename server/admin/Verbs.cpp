@@ -50,6 +50,8 @@ const Verb kVerbs[] = {
     {"order cancel", "ID --by LOGIN", "cancel an order: its gems and stock go back", administration},
     {"award reverse", "ID --by LOGIN --reason TEXT", "reverse an award with a compensating record", administration},
     {"card print", "LOGIN", "make a new card code for a student (the old card stops working)", administration},
+    {"guardian-code print", "LOGIN", "a new code for a student's guardian to sign up with, on standard output",
+     administration},
     {"set", "daily-cap-staff|daily-cap-kiosk N | id-codes on|off", "the school's award caps and whether user ids scan",
      administration},
     {"year-end", "[--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]",

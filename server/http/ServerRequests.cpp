@@ -6,6 +6,7 @@
 #include "http/Log.h"
 #include "web/Web.h"
 #include "web/admin/Console.h"
+#include "web/family/Family.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -162,4 +163,5 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     web::Pages pages(s, sessions, o.settings);
     serveWeb(s, pages, *db, o.settings);
     console::serveConsole(pages, *db, sessions, o.settings.school_id);
+    family::serveFamily(s, *db, sessions, throttle, o.settings);
 }

@@ -258,4 +258,9 @@ void settingsGet(Ctx& c);
 void settingsPost(Ctx& c);
 void yearGet(Ctx& c);
 void yearPost(Ctx& c);
+// ConsoleFamilies.cpp
+void lettersGet(Ctx& c);
+void lettersPost(Ctx& c);
+void familiesGet(Ctx& c);
+void familiesPost(Ctx& c);
 } // namespace console

@@ -58,6 +58,10 @@ const Route kRoutes[] = {
     {"/admin/year", true, Need::Administrator, yearPost},
     {"/admin/settings", false, Need::Administrator, settingsGet},
     {"/admin/settings", true, Need::Administrator, settingsPost},
+    {"/admin/letters", false, Need::Administrator, lettersGet},
+    {"/admin/letters", true, Need::Administrator, lettersPost},
+    {"/admin/families", false, Need::Administrator, familiesGet},
+    {"/admin/families", true, Need::Administrator, familiesPost},
 };
 } // namespace
 
