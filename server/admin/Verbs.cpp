@@ -1,6 +1,7 @@
 #include "admin/Verbs.h"
 
 #include "admin/AdminVerbs.h"
+#include "admin/Recap.h"
 
 #include "store/Db.h"
 #include "store/Schema.h"
@@ -54,6 +55,8 @@ const Verb kVerbs[] = {
      administration},
     {"set", "daily-cap-staff|daily-cap-kiosk N | id-codes on|off", "the school's award caps and whether user ids scan",
      administration},
+    {"send-recaps", "[--dry-run]", "e-mail this week's recap to each guardian who asked for one (weekly, by a timer)",
+     recap::sendRecapsVerb},
     {"year-end", "[--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]",
      "move every class up a grade and archive the leavers", administration},
     {"backup", "FILE", "copy the SQLite store and its certificates while the server runs (PostgreSQL: pg_dump)",

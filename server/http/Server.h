@@ -23,6 +23,8 @@ struct ServerOptions {
     bool seedDemo = false;
     QString appVersion = QStringLiteral(SCHOOLGEMS_VERSION);
     ListenerLimits limits = ListenerLimits::defaults();
+    // The guardians' weekly recap (send-recaps): the SMTP relay, its account and the sender.
+    QString smtpUrl, smtpUser, smtpPasswordFile, mailFrom;
 };
 
 class SchoolServer {

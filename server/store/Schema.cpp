@@ -176,7 +176,8 @@ CREATE OR REPLACE TRIGGER classes_changed AFTER INSERT OR UPDATE OR DELETE OR TR
 SELECT pg_notify('sg_store_changed', '');
 )sql"},
     // Families: guardians (not users of the app) with their own sign-in, linked to a student by
-    // a printed one-time code kept only as its hash; their own sessions, kept by token hash.
+    // a printed one-time code kept only as its hash; their own sessions, kept by token hash; the
+    // weeks whose recap each has been sent.
     {6, R"sql(
 CREATE TABLE IF NOT EXISTS guardians (
   id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), email TEXT NOT NULL,
@@ -194,6 +195,9 @@ CREATE INDEX IF NOT EXISTS guardian_links_student ON guardian_links(student_id);
 CREATE TABLE IF NOT EXISTS guardian_sessions (
   token_hash TEXT PRIMARY KEY, guardian_id INTEGER NOT NULL REFERENCES guardians(id), expires INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS guardian_sessions_guardian ON guardian_sessions(guardian_id);
+CREATE TABLE IF NOT EXISTS guardian_recaps (
+  guardian_id INTEGER NOT NULL REFERENCES guardians(id), week TEXT NOT NULL, sent_at TEXT NOT NULL,
+  PRIMARY KEY (guardian_id, week));
 )sql"},
 };
 

@@ -5,6 +5,7 @@
 #include "store/StoreAdmin.h"
 
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -13,8 +14,7 @@ namespace {
 constexpr char kBase32[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
 
 QString codeHash(const QString& code) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(normalCode(code).toUtf8(), QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(normalCode(code).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 Gems gemsAt(const Row& r, int first) {
@@ -30,13 +30,13 @@ constexpr const char* kChildFields =
     "u.g0, u.g1, u.g2, u.g3, u.g4";
 
 Child childFrom(const Row& r) {
-    return Child{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-                 r[5].toString(), r[6].toString(), gemsAt(r, 7)};
+    return Child{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                 r[4].toString(), r[5].toString(), r[6].toString(), gemsAt(r, 7)};
 }
 
 Guardian guardianFrom(const Row& r) {
-    return Guardian{r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-                    r[5].toInt() != 0};
+    return Guardian{r[0].toLongLong(), r[1].toString(), r[2].toString(),
+                    r[3].toString(),   r[4].toString(), r[5].toInt() != 0};
 }
 
 // Takes the code for guardian `gid` if it is still good; otherwise says why not. Inside the
@@ -89,7 +89,8 @@ void setSwitches(Db& db, const QString& actor, const Switches& s) {
     auto onOff = [](bool b) { return b ? QStringLiteral("on") : QStringLiteral("off"); };
     // Only what changed reaches the audit trail.
     if (old.view != s.view) setSetting(db, actor, QStringLiteral("family_view"), onOff(s.view));
-    if (old.staffNames != s.staffNames) setSetting(db, actor, QStringLiteral("family_staff_names"), onOff(s.staffNames));
+    if (old.staffNames != s.staffNames)
+        setSetting(db, actor, QStringLiteral("family_staff_names"), onOff(s.staffNames));
     if (old.since != s.since) setSetting(db, actor, QStringLiteral("family_since"), s.since);
     if (old.codeDays != s.codeDays)
         setSetting(db, actor, QStringLiteral("family_code_days"), QString::number(s.codeDays));
@@ -107,8 +108,7 @@ bool codeShaped(const QString& code) {
     return re.match(normalCode(code)).hasMatch();
 }
 
-QStringList printCodes(Db& db, const QString& school, const QStringList& studentIds, const QString& actor,
-                       qint64 now) {
+QStringList printCodes(Db& db, const QString& school, const QStringList& studentIds, const QString& actor, qint64 now) {
     const qint64 expires = now + qint64(switches(db).codeDays) * 86400;
     QStringList out;
     Db::Transaction tx(db);
@@ -123,8 +123,8 @@ QStringList printCodes(Db& db, const QString& school, const QStringList& student
         QString code;
         for (int i = 0; i < 20; ++i)
             code += QLatin1Char(kBase32[QRandomGenerator::system()->bounded(32)]);
-        const int voided =
-            db.run("UPDATE guardian_codes SET voided = 1 WHERE student_id = ?1 AND used_at IS NULL AND voided = 0", {id});
+        const int voided = db.run(
+            "UPDATE guardian_codes SET voided = 1 WHERE student_id = ?1 AND used_at IS NULL AND voided = 0", {id});
         db.run("INSERT INTO guardian_codes (code_hash, student_id, made_at, expires) VALUES (?1, ?2, ?3, ?4)",
                {codeHash(code), id, now, expires});
         audit(db, actor, QStringLiteral("guardian letter printed"),
@@ -141,9 +141,8 @@ CodeUse signUp(Db& db, const QString& school, const QString& code, const QString
     if (!db.one("SELECT 1 FROM guardians WHERE school_id = ?1 AND email = ?2", {school, email}).isEmpty())
         return {CodeResult::EmailTaken, 0, {}};
     // The account goes with the transaction unless the code links it.
-    const qint64 gid =
-        db.insert("INSERT INTO guardians (school_id, email, pw_hash, made_at) VALUES (?1, ?2, ?3, ?4)",
-                  {school, email, pwHash, nowText()});
+    const qint64 gid = db.insert("INSERT INTO guardians (school_id, email, pw_hash, made_at) VALUES (?1, ?2, ?3, ?4)",
+                                 {school, email, pwHash, nowText()});
     CodeUse u = take(db, school, code, gid, now);
     if (u.result != CodeResult::Linked) return u;
     audit(db, email, QStringLiteral("guardian linked"), u.studentId);
@@ -257,14 +256,14 @@ bool unlink(Db& db, const QString& school, qint64 linkId, const QString& actor) 
 QList<ChildRecord> childRecords(Db& db, const QString& studentId, const QString& since, const QString& until,
                                 bool names, int limit) {
     QList<ChildRecord> out;
-    for (const Row& r : db.select(
-             "SELECT r.id, r.at, r.title_en, r.message, COALESCE(v.reason, ''), COALESCE(s.name_en, ''), "
-             "COALESCE(s.name_tc, ''), r.source, r.g0, r.g1, r.g2, r.g3, r.g4 FROM records r "
-             "LEFT JOIN users s ON s.id = r.awarded_by "
-             "LEFT JOIN award_reversals v ON v.reversal_record = r.id "
-             "WHERE r.user_id = ?1 AND r.source <> 'shop' AND (?2 = '' OR r.at >= ?2) AND (?3 = '' OR r.at < ?3) "
-             "ORDER BY r.at DESC, r.id DESC LIMIT ?4",
-             {studentId, since, until, limit})) {
+    for (const Row& r :
+         db.select("SELECT r.id, r.at, r.title_en, r.message, COALESCE(v.reason, ''), COALESCE(s.name_en, ''), "
+                   "COALESCE(s.name_tc, ''), r.source, r.g0, r.g1, r.g2, r.g3, r.g4 FROM records r "
+                   "LEFT JOIN users s ON s.id = r.awarded_by "
+                   "LEFT JOIN award_reversals v ON v.reversal_record = r.id "
+                   "WHERE r.user_id = ?1 AND r.source <> 'shop' AND (?2 = '' OR r.at >= ?2) AND (?3 = '' OR r.at < ?3) "
+                   "ORDER BY r.at DESC, r.id DESC LIMIT ?4",
+                   {studentId, since, until, limit})) {
         ChildRecord c;
         c.id = r[0].toLongLong();
         c.at = r[1].toString();
@@ -282,8 +281,7 @@ QList<ChildRecord> childRecords(Db& db, const QString& studentId, const QString&
     return out;
 }
 
-QList<ChildOrder> childOrders(Db& db, const QString& studentId, const QString& since, const QString& until,
-                              int limit) {
+QList<ChildOrder> childOrders(Db& db, const QString& studentId, const QString& since, const QString& until, int limit) {
     QList<ChildOrder> out;
     for (const Row& r :
          db.select("SELECT p.id, p.at, pr.name, COALESCE(e.state, ''), COALESCE(e.at, ''), pr.price FROM purchases p "
@@ -291,9 +289,52 @@ QList<ChildOrder> childOrders(Db& db, const QString& studentId, const QString& s
                    "WHERE p.user_id = ?1 AND (?2 = '' OR p.at >= ?2 OR e.at >= ?2) AND (?3 = '' OR p.at < ?3) "
                    "ORDER BY p.at DESC, p.id DESC LIMIT ?4",
                    {studentId, since, until, limit}))
-        out.append({r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-                    r[5].toLongLong()});
+        out.append(
+            {r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(), r[5].toLongLong()});
     return out;
+}
+
+QList<Guardian> recapGuardians(Db& db, const QString& school) {
+    QList<Guardian> out;
+    for (const Row& r : db.select("SELECT id, email, pw_hash, language, made_at, recap FROM guardians "
+                                  "WHERE school_id = ?1 AND recap <> 0 ORDER BY id",
+                                  {school}))
+        out.append(guardianFrom(r));
+    return out;
+}
+
+bool recapSent(Db& db, qint64 guardianId, const QString& week) {
+    return !db.one("SELECT 1 FROM guardian_recaps WHERE guardian_id = ?1 AND week = ?2", {guardianId, week}).isEmpty();
+}
+
+void markRecapSent(Db& db, qint64 guardianId, const QString& week) {
+    db.run("INSERT INTO guardian_recaps (guardian_id, week, sent_at) VALUES (?1, ?2, ?3) "
+           "ON CONFLICT (guardian_id, week) DO NOTHING",
+           {guardianId, week, nowText()});
+}
+
+QString unsubscribeSignature(Db& db, qint64 guardianId) {
+    QByteArray fresh(32, '\0');
+    for (char& c : fresh)
+        c = char(QRandomGenerator::system()->bounded(256));
+    db.run("INSERT INTO meta (key, value) VALUES ('unsubscribe_key', ?1) ON CONFLICT (key) DO NOTHING",
+           {QString::fromLatin1(fresh.toHex())});
+    const QByteArray key =
+        db.one("SELECT value FROM meta WHERE key = 'unsubscribe_key'").value(0).toString().toLatin1();
+    return QString::fromLatin1(QMessageAuthenticationCode::hash("unsubscribe:" + QByteArray::number(guardianId), key,
+                                                                QCryptographicHash::Sha256)
+                                   .toHex());
+}
+
+bool unsubscribe(Db& db, const QString& school, qint64 guardianId, const QString& signature) {
+    const QByteArray want = unsubscribeSignature(db, guardianId).toLatin1(), given = signature.toLatin1();
+    // Compared whole, whatever the first difference.
+    if (want.size() != given.size()) return false;
+    char diff = 0;
+    for (qsizetype i = 0; i < want.size(); ++i)
+        diff |= char(want[i] ^ given[i]);
+    if (diff != 0) return false;
+    return db.run("UPDATE guardians SET recap = 0 WHERE id = ?1 AND school_id = ?2", {guardianId, school}) == 1;
 }
 
 } // namespace store::family

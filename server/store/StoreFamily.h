@@ -27,8 +27,7 @@ void setSwitches(Db& db, const QString& actor, const Switches& s);
 
 // A fresh code for each student named (ids), every unused earlier code of theirs voided: a
 // reprint. Codes in the same order; empty for one that is no live student of the school.
-QStringList printCodes(Db& db, const QString& school, const QStringList& studentIds, const QString& actor,
-                       qint64 now);
+QStringList printCodes(Db& db, const QString& school, const QStringList& studentIds, const QString& actor, qint64 now);
 // A code has the shape of a printed one (20 base32 letters, blanks and case ignored).
 bool codeShaped(const QString& code);
 QString normalCode(const QString& code);
@@ -96,7 +95,15 @@ struct ChildOrder {
     QString at, product, state, stateAt; // state "": waiting, "handed", "cancelled"
     qint64 price = 0;
 };
-QList<ChildOrder> childOrders(Db& db, const QString& studentId, const QString& since, const QString& until,
-                              int limit);
+QList<ChildOrder> childOrders(Db& db, const QString& studentId, const QString& since, const QString& until, int limit);
+
+// The weekly recap: the guardians who asked for it, and the weeks ("2027-W01") already sent.
+QList<Guardian> recapGuardians(Db& db, const QString& school);
+bool recapSent(Db& db, qint64 guardianId, const QString& week);
+void markRecapSent(Db& db, qint64 guardianId, const QString& week);
+// The unsubscribe link's signature for a guardian: keyed with the store's own secret, made the
+// first time it is asked for, so any process on the store checks it without a session.
+QString unsubscribeSignature(Db& db, qint64 guardianId);
+bool unsubscribe(Db& db, const QString& school, qint64 guardianId, const QString& signature);
 
 } // namespace store::family

@@ -3,8 +3,11 @@
 // braked, and the school's switches and Unlink ending access.
 #include "test_server_admin_env.h"
 
+#include "admin/Recap.h"
 #include "store/StoreFamily.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 namespace {
@@ -52,8 +55,9 @@ struct Family {
     // Signs up from the sign-up page, as the QR code's address opens it.
     HttpAnswer signUp(const QString& code, const QString& email, const QString& password = "family-pass-1") {
         get("/family/signup?code=" + code.toStdString());
-        return post("/family/signup",
-                    {{"code", code.toStdString()}, {"email", email.toStdString()}, {"password", password.toStdString()}});
+        return post(
+            "/family/signup",
+            {{"code", code.toStdString()}, {"email", email.toStdString()}, {"password", password.toStdString()}});
     }
 };
 
@@ -209,12 +213,93 @@ class TestServerFamily : public QObject, public AdminEnv {
         QCOMPARE(db->one("SELECT recap, language FROM guardians").value(1).toString(), QStringLiteral("Ch_Zh"));
     }
 
+    // The weekly recap through a real relay on loopback: the figures are the store's, the
+    // unsubscribe link works without signing in, and a second run sends nothing.
+    void weeklyRecap() {
+        {
+            Db::Transaction tx(*db);
+            awardGems(*db, idOf(QStringLiteral("bob")), Gems{1, 0, 0, 0, 4}, QStringLiteral("Choir"),
+                      QStringLiteral("Sang at assembly"), QStringLiteral("scan"), {}, {}, idOf(QStringLiteral("mrwu")));
+            tx.commit();
+        }
+        QTemporaryDir mail;
+        QProcess relay;
+        relay.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SG_SMTP_SINK), mail.path()});
+        QVERIFY(relay.waitForReadyRead(20000));
+        const QString port = QString::fromLatin1(relay.readLine()).trimmed().section(QLatin1Char('='), 1);
+        QVERIFY(port.toInt() > 0);
+        QString logText;
+        QTextStream log(&logText);
+        recap::Options o;
+        o.mail = {QStringLiteral("smtp://127.0.0.1:1"), {}, {}, QStringLiteral("gems@school.example")};
+        o.base = QStringLiteral("https://127.0.0.1:%1").arg(s.server->httpsPort());
+        o.now = QDateTime::currentSecsSinceEpoch();
+        // Nothing listens there: the send fails, is logged, and is not counted as done.
+        QCOMPARE(recap::sendRecaps(*db, s.school(), o, log).failed, 1);
+        QVERIFY(logText.contains(QLatin1String("guardian")));
+        o.mail.smtpUrl = QStringLiteral("smtp://127.0.0.1:") + port;
+        QCOMPARE(recap::sendRecaps(*db, s.school(), o, log).sent, 1);
+        const recap::Outcome again = recap::sendRecaps(*db, s.school(), o, log);
+        QCOMPARE(again.sent, 0);
+        QCOMPARE(again.already, 1);
+        relay.closeWriteChannel();
+        QVERIFY(relay.waitForFinished(20000));
+        const QStringList files = QDir(mail.path()).entryList({QStringLiteral("*.eml")});
+        QCOMPARE(files.size(), 1);
+        QFile f(QDir(mail.path()).filePath(files[0]));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray raw = f.readAll();
+        QVERIFY(raw.contains("To: parent@example.org") && raw.contains("List-Unsubscribe: <https://"));
+        QVERIFY(raw.contains("Content-Type: text/html") && raw.contains("Content-Type: text/plain"));
+        // The plain part, in the guardian's language.
+        const qsizetype at = raw.indexOf("\r\n\r\n", raw.indexOf("Content-Type: text/plain"));
+        const QString text =
+            QString::fromUtf8(QByteArray::fromBase64(raw.mid(at, raw.indexOf("--sg-", at) - at).simplified()));
+        const QList<GemKind> kinds = gemKinds(*db, s.school());
+        const QString since =
+            QDateTime::fromSecsSinceEpoch(o.now - 7 * 86400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        for (const char* login : {"amy", "bob"}) {
+            const Row week =
+                db->one("SELECT SUM(g0), SUM(g1), SUM(g2), SUM(g3), SUM(g4) FROM records WHERE user_id = ?1 "
+                        "AND source <> 'shop' AND at >= ?2",
+                        {idOf(QLatin1String(login)), since});
+            const qsizetype block = text.indexOf(findUserByName(*db, s.school(), QLatin1String(login))->nameTc);
+            QVERIFY2(block >= 0, login);
+            for (int i = 0; i < 5; ++i)
+                QVERIFY2(text.indexOf(QStringLiteral("  %1: %2\n").arg(kinds[i].nameTc).arg(week[i].toLongLong()),
+                                      block) > block,
+                         qPrintable(text));
+        }
+        QVERIFY(text.contains(QLatin1String("Sang at assembly")));
+        const QString link =
+            QRegularExpression(QStringLiteral("(https://\\S+/family/unsubscribe\\S+)")).match(text).captured(1);
+        QVERIFY(!link.isEmpty());
+        const QUrlQuery q{QUrl(link)};
+        Family nobody{s, {}, {}, {}};
+        const HttpAnswer shown =
+            nobody.get(QUrl(link).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString());
+        QCOMPARE(shown.status, 200);
+        QCOMPARE(db->one("SELECT recap FROM guardians WHERE email = 'parent@example.org'").value(0).toInt(), 1);
+        QCOMPARE(nobody
+                     .post("/family/unsubscribe",
+                           {{"g", q.queryItemValue(QStringLiteral("g")).toStdString()}, {"sig", std::string(64, '0')}})
+                     .status,
+                 404);
+        QCOMPARE(nobody
+                     .post("/family/unsubscribe", {{"g", q.queryItemValue(QStringLiteral("g")).toStdString()},
+                                                   {"sig", q.queryItemValue(QStringLiteral("sig")).toStdString()}})
+                     .status,
+                 200);
+        QCOMPARE(db->one("SELECT recap FROM guardians WHERE email = 'parent@example.org'").value(0).toInt(), 0);
+    }
+
     // Unlink in the console, or a disabled student, and the guardian no longer sees the child.
     void accessEnds() {
         const Browser head = browserOf(QStringLiteral("head"));
-        const qint64 link = db->one("SELECT id FROM guardian_links WHERE student_id = ?1", {idOf(QStringLiteral("amy"))})
-                                .value(0)
-                                .toLongLong();
+        const qint64 link =
+            db->one("SELECT id FROM guardian_links WHERE student_id = ?1", {idOf(QStringLiteral("amy"))})
+                .value(0)
+                .toLongLong();
         const HttpAnswer page = head.get("/admin/families");
         QVERIFY(page.body.contains("parent@example.org"));
         QCOMPARE(head.post("/admin/families", {{"do", "unlink"}, {"id", std::to_string(link)}}).status, 200);
@@ -230,7 +315,8 @@ class TestServerFamily : public QObject, public AdminEnv {
         QCOMPARE(parent.post("/family/signout", {}).status, 303);
         QCOMPARE(parent.get("/family/settings").status, 401);
         parent.get("/family/");
-        QCOMPARE(parent.post("/family/", {{"email", "parent@example.org"}, {"password", "wrong-password"}}).status, 401);
+        QCOMPARE(parent.post("/family/", {{"email", "parent@example.org"}, {"password", "wrong-password"}}).status,
+                 401);
         QCOMPARE(parent.post("/family/", {{"email", "parent@example.org"}, {"password", "family-pass-1"}}).status, 303);
         QCOMPARE(parent.get("/family/settings").status, 200);
     }

@@ -22,6 +22,7 @@ class TestServerMigrations : public QObject {
     static bool madeBy(Db& db, int step) {
         if (step == 2) return hasTable(db, "sessions");
         if (step == 3) return hasTable(db, "audit");
+        if (step == 6) return hasTable(db, "guardians");
         if (step == 5)
             return db.kind() == Db::Kind::Postgres &&
                    db.one("SELECT COUNT(*) FROM pg_trigger WHERE tgname IN "

@@ -58,8 +58,7 @@ void lettersChoice(Ctx& c, std::optional<Data> message = std::nullopt, int statu
 void lettersGet(Ctx& c) {
     const QList<store::RosterEntry> list = lettersFor(c);
     if (field(c.req, "class").isEmpty() && field(c.req, "login").isEmpty()) return lettersChoice(c);
-    if (list.isEmpty())
-        return lettersChoice(c, errorMsg(QStringLiteral("No student found. 找不到學生。")), 404);
+    if (list.isEmpty()) return lettersChoice(c, errorMsg(QStringLiteral("No student found. 找不到學生。")), 404);
     Page p;
     Form f("letters", "/admin/letters", true, QStringLiteral("Print new letters: ") + whichText(c),
            QStringLiteral("列印新家長信：") + whichText(c), QStringLiteral("Print new letters"),
@@ -87,8 +86,7 @@ void lettersPost(Ctx& c) {
             ids.append(u->id);
             found.append(e);
         }
-    const QStringList codes =
-        fam::printCodes(c.db, c.school, ids, c.who.user.id, QDateTime::currentSecsSinceEpoch());
+    const QStringList codes = fam::printCodes(c.db, c.school, ids, c.who.user.id, QDateTime::currentSecsSinceEpoch());
     const fam::Switches sw = fam::switches(c.db);
     const auto names = store::schoolNames(c.db, c.school, c.school);
     const QString base = QStringLiteral("https://") + QString::fromStdString(c.req.get_header_value("Host"));
@@ -157,13 +155,14 @@ void familiesPage(Ctx& c, std::optional<Data> message = std::nullopt, int status
     t.link(QStringLiteral("/admin/letters"), "letters-link", QStringLiteral("Print letters"),
            QStringLiteral("列印家長信"));
     for (const fam::LinkRow& l : fam::links(c.db, c.school, cls))
-        t.rows.push_back(Row_()
-                             .cell(l.studentName + QStringLiteral(" (") + l.login + QLatin1Char(')'))
-                             .cell(l.className)
-                             .cell(l.email)
-                             .cell(l.since.left(10))
-                             .acts("/admin/families", l.id, {{"unlink", QStringLiteral("Unlink"), QStringLiteral("解除連結")}})
-                             .done());
+        t.rows.push_back(
+            Row_()
+                .cell(l.studentName + QStringLiteral(" (") + l.login + QLatin1Char(')'))
+                .cell(l.className)
+                .cell(l.email)
+                .cell(l.since.left(10))
+                .acts("/admin/families", l.id, {{"unlink", QStringLiteral("Unlink"), QStringLiteral("解除連結")}})
+                .done());
     p.tables.push_back(t.done());
     sendPage(c.req, c.res, c.who, QStringLiteral("Families"), QStringLiteral("家長"), p, message, status);
 }

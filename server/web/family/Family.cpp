@@ -47,8 +47,8 @@ struct Visit {
     const httplib::Request& req;
     httplib::Response& res;
     std::optional<fam::Guardian> guardian;
-    QString token;     // the session cookie's token, when signed in
-    QString formToken; // the pre-session form cookie's token
+    QString token;           // the session cookie's token, when signed in
+    QString formToken;       // the pre-session form cookie's token
     bool preSession = false; // a sign-in or sign-up form: its token is the form cookie's
 };
 
@@ -59,7 +59,8 @@ bool sameToken(const QString& given, const QString& expected) {
 }
 
 QString csrfOf(const Visit& v) {
-    if (v.guardian && !v.preSession) return Sessions::csrfFor(v.token, QStringLiteral("guardian:%1").arg(v.guardian->id));
+    if (v.guardian && !v.preSession)
+        return Sessions::csrfFor(v.token, QStringLiteral("guardian:%1").arg(v.guardian->id));
     return Sessions::csrfFor(v.formToken, QStringLiteral("family-form"));
 }
 
@@ -269,8 +270,8 @@ QString codeRefusal(fam::CodeResult r) {
 // The code forms' brake: the e-mail's and the address's counts of failed tries, shared with
 // the sign-in, so neither a code nor a password can be guessed from one place.
 std::optional<QString> braked(Visit& v, const QString& email) {
-    const qint64 wait = v.e.throttle.waitFor(brakeKey(v.e.school, email),
-                                             QString::fromStdString(Listener::clientAddress(v.req)));
+    const qint64 wait =
+        v.e.throttle.waitFor(brakeKey(v.e.school, email), QString::fromStdString(Listener::clientAddress(v.req)));
     if (wait > 0) return LoginThrottle::refusal(wait);
     return std::nullopt;
 }
@@ -304,12 +305,12 @@ void signUpPost(Visit& v) {
     const QString code = web::param(v.req, "code");
     const QString pw = web::param(v.req, "password");
     if (!emailShaped(email))
-        return signUpPage(v, 400, errorOf(QStringLiteral("Please give a valid e-mail address. 請輸入有效的電郵地址。")));
+        return signUpPage(v, 400,
+                          errorOf(QStringLiteral("Please give a valid e-mail address. 請輸入有效的電郵地址。")));
     if (auto p = passwordProblem(pw)) return signUpPage(v, 400, errorOf(*p));
     if (auto why = braked(v, email)) return signUpPage(v, 429, errorOf(*why));
     fam::CodeUse u;
-    if (fam::codeShaped(code))
-        u = fam::signUp(v.e.db, v.e.school, code, email, Password::hash(pw), v.e.sessions.now());
+    if (fam::codeShaped(code)) u = fam::signUp(v.e.db, v.e.school, code, email, Password::hash(pw), v.e.sessions.now());
     if (u.result != fam::CodeResult::Linked) {
         failedTry(v, email);
         serverlog::line(QStringLiteral("https /family/signup refused: code"));
@@ -330,8 +331,9 @@ void linkPost(Visit& v) {
         return homePage(v, 400, errorOf(codeRefusal(u.result)));
     }
     serverlog::line(QStringLiteral("https /family/link guardian=%1 linked %2").arg(v.guardian->id).arg(u.studentId));
-    homePage(v, 200, web::message(web::Msg::Done, QStringLiteral("The child is linked."), QStringLiteral("已連結子女。"),
-                                  QStringLiteral("done")));
+    homePage(v, 200,
+             web::message(web::Msg::Done, QStringLiteral("The child is linked."), QStringLiteral("已連結子女。"),
+                          QStringLiteral("done")));
 }
 
 void settingsPost(Visit& v) {
@@ -342,8 +344,7 @@ void settingsPost(Visit& v) {
         if (auto why = braked(v, v.guardian->email)) return settingsPage(v, 429, errorOf(*why));
         if (current.size() > kMaxPassword || !Password::verify(current, v.guardian->pwHash)) {
             failedTry(v, v.guardian->email);
-            return settingsPage(v, 401,
-                                errorOf(QStringLiteral("The current password is not right. 現有密碼不正確。")));
+            return settingsPage(v, 401, errorOf(QStringLiteral("The current password is not right. 現有密碼不正確。")));
         }
         if (auto p = passwordProblem(pw)) return settingsPage(v, 400, errorOf(*p));
         fam::setPassword(v.e.db, v.guardian->id, Password::hash(pw));
@@ -359,9 +360,9 @@ void settingsPost(Visit& v) {
     fam::setPreferences(v.e.db, v.guardian->id, !web::param(v.req, "recap").isEmpty(), lang);
     v.guardian->recap = !web::param(v.req, "recap").isEmpty();
     v.guardian->language = lang;
-    settingsPage(v, 200,
-                 web::message(web::Msg::Done, QStringLiteral("Saved."), QStringLiteral("已儲存。"),
-                              QStringLiteral("done")));
+    settingsPage(
+        v, 200,
+        web::message(web::Msg::Done, QStringLiteral("Saved."), QStringLiteral("已儲存。"), QStringLiteral("done")));
 }
 
 void signOutPost(Visit& v) {
@@ -411,21 +412,56 @@ void serveOne(const Env& e, const httplib::Request& req, httplib::Response& res,
     const bool checked = preSession || v.guardian;
     if (post && checked && !sameToken(web::param(req, "csrf"), csrfOf(v))) {
         serverlog::line(QStringLiteral("https %1 refused: form token").arg(QString::fromStdString(req.path)));
-        return sendMessage(v, 403, web::Msg::Error,
-                           QStringLiteral("This form has expired. Please reload the page. 表格已逾時，請重新載入此頁。"));
+        return sendMessage(
+            v, 403, web::Msg::Error,
+            QStringLiteral("This form has expired. Please reload the page. 表格已逾時，請重新載入此頁。"));
     }
     try {
         if (v.guardian && signedIn) return signedIn(v);
         if (need == Need::Guardian || !signedOut) {
-            if (post)
-                return sendMessage(v, 403, web::Msg::Error, QStringLiteral("Please sign in. 請登入。"));
-            return signInPage(v, 401, web::message(web::Msg::Note, QStringLiteral("Please sign in."),
-                                                   QStringLiteral("請登入。")));
+            if (post) return sendMessage(v, 403, web::Msg::Error, QStringLiteral("Please sign in. 請登入。"));
+            return signInPage(
+                v, 401, web::message(web::Msg::Note, QStringLiteral("Please sign in."), QStringLiteral("請登入。")));
         }
         signedOut(v);
     } catch (const std::exception& ex) {
-        serverlog::line(QStringLiteral("https %1 error: %2")
-                            .arg(QString::fromStdString(req.path), QString::fromUtf8(ex.what())));
+        serverlog::line(
+            QStringLiteral("https %1 error: %2").arg(QString::fromStdString(req.path), QString::fromUtf8(ex.what())));
+        sendMessage(v, 500, web::Msg::Error,
+                    QStringLiteral("Something went wrong; nothing was changed. 發生錯誤，未有更改。"));
+    }
+}
+
+// The recap's unsubscribe link, signed with the store's secret: no sign-in, and open whether or
+// not the family pages are. Showing it changes nothing (mail scanners follow links); its button,
+// or a mail program's one-click POST, does.
+void unsubscribe(const Env& e, const httplib::Request& req, httplib::Response& res, bool post) {
+    Visit v{e, req, res, std::nullopt, {}, {}, false};
+    if (post && fromAnotherSite(req)) {
+        res.status = 403;
+        res.set_content("Requests from another site are refused\n", "text/plain");
+        return;
+    }
+    bool ok = false;
+    const qint64 gid = web::param(req, "g").toLongLong(&ok);
+    const QString sig = web::param(req, "sig");
+    try {
+        if (!ok || !sameToken(sig, fam::unsubscribeSignature(e.db, gid)))
+            return sendMessage(v, 404, web::Msg::Error, QStringLiteral("This link is not valid. 此連結無效。"));
+        if (!post) {
+            Data d;
+            d.set("g", std::to_string(gid));
+            d.set("sig", str(sig));
+            send(v, 200, QStringLiteral("Weekly e-mail"), QStringLiteral("每週電郵"),
+                 QStringLiteral("family_unsubscribe"), d);
+            return;
+        }
+        fam::unsubscribe(e.db, e.school, gid, sig);
+        serverlog::line(QStringLiteral("https /family/unsubscribe guardian=%1").arg(gid));
+        sendMessage(v, 200, web::Msg::Done,
+                    QStringLiteral("You will get no more weekly e-mails. 你將不會再收到每週電郵。"));
+    } catch (const std::exception& ex) {
+        serverlog::line(QStringLiteral("https /family/unsubscribe error: %1").arg(QString::fromUtf8(ex.what())));
         sendMessage(v, 500, web::Msg::Error,
                     QStringLiteral("Something went wrong; nothing was changed. 發生錯誤，未有更改。"));
     }
@@ -473,6 +509,10 @@ void serveFamily(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& 
         else
             s.Get(routes::literal(r.path), h);
     }
+    s.Get(routes::literal("/family/unsubscribe"),
+          [env](const httplib::Request& req, httplib::Response& res) { unsubscribe(*env, req, res, false); });
+    s.Post(routes::literal("/family/unsubscribe"),
+           [env](const httplib::Request& req, httplib::Response& res) { unsubscribe(*env, req, res, true); });
 }
 
 } // namespace family
