@@ -71,7 +71,8 @@ Built build(Db& db, const QString& school, const fam::Guardian& g, const Options
     const Words w{g.language == QLatin1String("Ch_Zh")};
     const fam::Switches sw = fam::switches(db);
     QString since = QDateTime::fromSecsSinceEpoch(o.now - 7 * 86400).toString(QLatin1String(kTimeFormat));
-    if (!sw.since.isEmpty() && sw.since + QStringLiteral(" 00:00:00") > since) since = sw.since + QStringLiteral(" 00:00:00");
+    if (!sw.since.isEmpty() && sw.since + QStringLiteral(" 00:00:00") > since)
+        since = sw.since + QStringLiteral(" 00:00:00");
     // Up to and with the second it runs in.
     const QString until = QDateTime::fromSecsSinceEpoch(o.now + 1).toString(QLatin1String(kTimeFormat));
     const auto names = store::schoolNames(db, school, school);
@@ -87,8 +88,9 @@ Built build(Db& db, const QString& school, const fam::Guardian& g, const Options
     QString text, html;
     const QString title = w.t("Your children's gems this week", "子女本週的寶石");
     text += schoolName + QStringLiteral("\n") + title + QStringLiteral("\n\n");
-    html += QStringLiteral("<!doctype html><html lang=\"%1\"><head><meta charset=\"utf-8\"><title>%2</title></head>"
-                           "<body style=\"font-family:sans-serif;color:#1E2A32\"><p>%3</p><h1 style=\"font-size:1.3em\">%2</h1>")
+    html += QStringLiteral(
+                "<!doctype html><html lang=\"%1\"><head><meta charset=\"utf-8\"><title>%2</title></head>"
+                "<body style=\"font-family:sans-serif;color:#1E2A32\"><p>%3</p><h1 style=\"font-size:1.3em\">%2</h1>")
                 .arg(w.tc ? QStringLiteral("zh-Hant") : QStringLiteral("en"), html::esc(title), html::esc(schoolName));
     Built b;
     for (const fam::Child& c : fam::children(db, school, g.id)) {
@@ -118,7 +120,8 @@ Built build(Db& db, const QString& school, const fam::Guardian& g, const Options
                 for (int i = 0; i < kinds.size() && i < 5; ++i)
                     if (const qint64 n = r.gems[std::size_t(i)])
                         gems << QStringLiteral("%1 %2%3")
-                                    .arg(w.tc ? kinds[i].nameTc : kinds[i].nameEn, n > 0 ? QStringLiteral("+") : QString())
+                                    .arg(w.tc ? kinds[i].nameTc : kinds[i].nameEn,
+                                         n > 0 ? QStringLiteral("+") : QString())
                                     .arg(n);
                 QString line = r.at.left(10) + QStringLiteral(" ") + r.title;
                 if (!r.reason.isEmpty() && r.reason != r.title) line += QStringLiteral(": ") + r.reason;
@@ -197,10 +200,14 @@ QString weekOf(qint64 now) {
 std::optional<QString> send(const Mail& mail, const QString& to, const QByteArray& message) {
     const QUrl url(mail.smtpUrl);
     const bool tls = url.scheme() == QLatin1String("smtps");
-    if (!tls && url.scheme() != QLatin1String("smtp")) return QStringLiteral("the SMTP address must be smtps:// or smtp://");
+    if (!tls && url.scheme() != QLatin1String("smtp"))
+        return QStringLiteral("the SMTP address must be smtps:// or smtp://");
     CURL* curl = curl_easy_init();
     if (!curl) return QStringLiteral("libcurl did not start");
-    const QByteArray u = mail.smtpUrl.toUtf8(), from = "<" + mail.from.section(QLatin1Char('<'), -1).section(QLatin1Char('>'), 0, 0).trimmed().toUtf8() + ">",
+    const QByteArray u = mail.smtpUrl.toUtf8(),
+                     from = "<" +
+                            mail.from.section(QLatin1Char('<'), -1).section(QLatin1Char('>'), 0, 0).trimmed().toUtf8() +
+                            ">",
                      user = mail.user.toUtf8(), pw = mail.password.toUtf8(), rcpt = "<" + to.toUtf8() + ">";
     curl_slist* rcpts = curl_slist_append(nullptr, rcpt.constData());
     Reader r{message};

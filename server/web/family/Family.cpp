@@ -32,7 +32,7 @@ using web::str;
 constexpr const char* kFormCookie = "sg_family_form";
 constexpr int kMaxEmail = 254;
 constexpr int kMaxPassword = 256;
-constexpr int kListed = 100; // records and orders shown per child
+constexpr int kListed = 20; // records and orders shown per child: the latest, enough for a phone
 
 struct Env {
     Db& db;
