@@ -39,9 +39,10 @@ Guardian guardianFrom(const Row& r) {
                     r[3].toString(),   r[4].toString(), r[5].toInt() != 0};
 }
 
-// Takes the code for guardian `gid` if it is still good; otherwise says why not. Inside the
-// caller's transaction: the UPDATE's own condition makes two uses at once end with one winner.
-CodeUse take(Db& db, const QString& school, const QString& code, qint64 gid, qint64 now) {
+// Takes the code for guardian `gid` if it is still good (only looks, without `claim`); otherwise
+// says why not. Inside the caller's transaction: the UPDATE's own condition makes two uses at
+// once end with one winner.
+CodeUse take(Db& db, const QString& school, const QString& code, qint64 gid, qint64 now, bool claim = true) {
     CodeUse u;
     const QString hash = codeHash(code);
     const Row r = db.one("SELECT k.student_id, k.expires, k.voided, k.used_at FROM guardian_codes k "
@@ -56,6 +57,10 @@ CodeUse take(Db& db, const QString& school, const QString& code, qint64 gid, qin
     }
     if (r[1].toLongLong() <= now) {
         u.result = CodeResult::Expired;
+        return u;
+    }
+    if (!claim) {
+        u.result = CodeResult::Linked;
         return u;
     }
     if (db.run("UPDATE guardian_codes SET used_at = ?2, used_by = ?3 WHERE code_hash = ?1 AND used_at IS NULL "
@@ -138,8 +143,13 @@ QStringList printCodes(Db& db, const QString& school, const QStringList& student
 CodeUse signUp(Db& db, const QString& school, const QString& code, const QString& email, const QString& pwHash,
                qint64 now) {
     Db::Transaction tx(db);
-    if (!db.one("SELECT 1 FROM guardians WHERE school_id = ?1 AND email = ?2", {school, email}).isEmpty())
-        return {CodeResult::EmailTaken, 0, {}};
+    // Only a good code learns that an e-mail has an account already.
+    if (!db.one("SELECT 1 FROM guardians WHERE school_id = ?1 AND email = ?2", {school, email}).isEmpty()) {
+        CodeUse u = take(db, school, code, 0, now, false);
+        if (u.result == CodeResult::Linked) u.result = CodeResult::EmailTaken;
+        u.studentId.clear();
+        return u;
+    }
     // The account goes with the transaction unless the code links it.
     const qint64 gid = db.insert("INSERT INTO guardians (school_id, email, pw_hash, made_at) VALUES (?1, ?2, ?3, ?4)",
                                  {school, email, pwHash, nowText()});

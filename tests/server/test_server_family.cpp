@@ -183,6 +183,9 @@ class TestServerFamily : public QObject, public AdminEnv {
         const qint64 later = QDateTime::currentSecsSinceEpoch() + 61 * 86400;
         s.server->sessions().setClock([later] { return later; });
         QCOMPARE(other.signUp(amyCode, QStringLiteral("other@example.org")).status, 400);
+        // An e-mail with an account already: said only to a good code.
+        QVERIFY(!other.signUp(QStringLiteral("DDDDDDDDDDDDDDDDDDDD"), QStringLiteral("parent@example.org"))
+                     .body.contains("exists"));
         QVERIFY(other.get("/family/").status == 200 && !other.cookies.contains(QStringLiteral("sg_family")));
         QCOMPARE(other.signUp(QStringLiteral("AAAAAAAAAAAAAAAAAAAA"), QStringLiteral("other@example.org")).status, 400);
         const HttpAnswer expired = other.signUp(catCode, QStringLiteral("other@example.org"));
