@@ -106,6 +106,17 @@ class TestServerFamily : public QObject, public AdminEnv {
         auditHolds({"setting"});
     }
 
+    // Each family and letters path is served as exactly itself.
+    void lookAlikes() {
+        Family f{s, {}, {}, {}};
+        for (const char* p : {"/family/", "/family/signup", "/family/child", "/family/settings", "/family/unsubscribe",
+                              "/admin/letters", "/admin/families"}) {
+            const QString path = QLatin1String(p);
+            for (const QString& look : {path.toUpper(), path + QStringLiteral("x"), path + QStringLiteral("%00")})
+                QVERIFY2(f.get(look.toStdString()).status == 404, qPrintable(look));
+        }
+    }
+
     // Showing the letters page makes no code; the POST prints them, and a letter's QR code opens
     // the sign-up page with the letter's own code.
     void lettersCarryTheirCode() {

@@ -138,7 +138,7 @@ void signUpPage(Visit& v, int status, const std::optional<Data>& message = std::
     send(v, status, QStringLiteral("Family sign-up"), QStringLiteral("家長登記"), QStringLiteral("family_signup"), d);
 }
 
-Data childSummary(const Env& e, const fam::Child& c, const QList<GemKind>& kinds) {
+Data childSummary(const fam::Child& c, const QList<GemKind>& kinds) {
     Data d;
     d.set("id", str(c.id));
     d.set("name_en", str(c.nameEn));
@@ -156,7 +156,6 @@ Data childSummary(const Env& e, const fam::Child& c, const QList<GemKind>& kinds
         counts.push_back(g);
     }
     d.set("counts", counts);
-    (void)e;
     return d;
 }
 
@@ -164,7 +163,7 @@ void homePage(Visit& v, int status = 200, const std::optional<Data>& message = s
     const QList<GemKind> kinds = gemKinds(v.e.db, v.e.school);
     Data list = web::list();
     for (const fam::Child& c : fam::children(v.e.db, v.e.school, v.guardian->id))
-        list.push_back(childSummary(v.e, c, kinds));
+        list.push_back(childSummary(c, kinds));
     Data d;
     d.set("children", list);
     d.set("no_children", list.is_empty_list());
@@ -189,7 +188,7 @@ void childPage(Visit& v) {
     const fam::Switches sw = fam::switches(v.e.db);
     const QString since = sw.since.isEmpty() ? QString() : sw.since + QStringLiteral(" 00:00:00");
     const QList<GemKind> kinds = gemKinds(v.e.db, v.e.school);
-    Data d = childSummary(v.e, *c, kinds);
+    Data d = childSummary(*c, kinds);
     Data records = web::list();
     for (const fam::ChildRecord& r : fam::childRecords(v.e.db, c->id, since, {}, sw.staffNames, kListed)) {
         Data x;
