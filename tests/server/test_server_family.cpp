@@ -175,6 +175,31 @@ class TestServerFamily : public QObject, public AdminEnv {
         QVERIFY(child.body.contains("Kept the reading corner tidy"));
         QVERIFY(!child.body.contains("Wu Man")); // staff names stay off by default
         QCOMPARE(parent.get("/family/child?student=" + idOf(QStringLiteral("cat")).toStdString()).status, 404);
+        // A redemption with its status.
+        store::Product product;
+        product.type = QStringLiteral("Stationery");
+        product.typeTc = QStringLiteral("文具");
+        product.name = QStringLiteral("Pencil case");
+        product.price = 2;
+        product.stock = 5;
+        const qint64 pid = store::saveProduct(*db, s.school(), product, QStringLiteral("test"));
+        QVERIFY(s.callAs(endpointPath(Endpoint::BuyItem),
+                         s.form({{"user_id", amy}, {"product_id", QString::number(pid)}, {"gem_num", "{0,2,0,0,0}"}}),
+                         cookieOf(QStringLiteral("amy")))["success"]
+                    .asBool());
+        const QString orders = QString::fromUtf8(parent.get("/family/child?student=" + amy.toStdString()).body);
+        QVERIFY(orders.contains(QLatin1String("Pencil case")) && orders.contains(QLatin1String("Waiting")));
+        // The school's switches: staff names when it allows them, history from the day it chooses.
+        store::family::Switches sw = store::family::switches(*db);
+        sw.staffNames = true;
+        store::family::setSwitches(*db, QStringLiteral("test"), sw);
+        QVERIFY(parent.get("/family/child?student=" + amy.toStdString()).body.contains("Wu Man"));
+        sw.staffNames = false;
+        sw.since = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        store::family::setSwitches(*db, QStringLiteral("test"), sw);
+        QVERIFY(!parent.get("/family/child?student=" + amy.toStdString()).body.contains("Kept the reading corner"));
+        sw.since.clear();
+        store::family::setSwitches(*db, QStringLiteral("test"), sw);
         auditHolds({"guardian linked"});
     }
 
@@ -284,7 +309,8 @@ class TestServerFamily : public QObject, public AdminEnv {
                                       block) > block,
                          qPrintable(text));
         }
-        QVERIFY(text.contains(QLatin1String("Sang at assembly")));
+        QVERIFY(text.contains(QLatin1String("Sang at assembly")) &&
+                text.contains(QStringLiteral("Pencil case: 等待領取")));
         const QString link =
             QRegularExpression(QStringLiteral("(https://\\S+/family/unsubscribe\\S+)")).match(text).captured(1);
         QVERIFY(!link.isEmpty());
