@@ -146,6 +146,11 @@ void familiesPage(Ctx& c, std::optional<Data> message = std::nullopt, int status
                                 QStringLiteral("信件代碼有效日數"), QString::number(sw.codeDays), "number", true)
                           .done());
     const QString cls = field(c.req, "class");
+    p.forms.push_back(
+        Form("families-filter", "/admin/families", false, QStringLiteral("Guardians of a class"),
+             QStringLiteral("班別的家長"), QStringLiteral("Show"), QStringLiteral("顯示"))
+            .select("class", QStringLiteral("Class"), QStringLiteral("班別"), classOptions(c.db, c.school, true), cls)
+            .done());
     Table t("guardians", QStringLiteral("Linked guardians"), QStringLiteral("已連結的家長"),
             {{QStringLiteral("Student"), QStringLiteral("學生")},
              {QStringLiteral("Class"), QStringLiteral("班別")},

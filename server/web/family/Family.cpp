@@ -196,7 +196,7 @@ void childPage(Visit& v) {
         x.set("title", str(r.title));
         x.set("reason", str(r.reason));
         x.set("has_reason", !r.reason.isEmpty() && r.reason != r.title);
-        x.set("giver", str(r.giverEn.isEmpty() ? QString() : r.giverEn + QLatin1Char(' ') + r.giverTc));
+        if (!r.giverEn.isEmpty()) x.set("giver", str(r.giverEn + QLatin1Char(' ') + r.giverTc));
         x.set("chips", web::gemChips(kinds, r.gems, true));
         x.set("id", std::to_string(r.id));
         records.push_back(x);
@@ -227,7 +227,8 @@ void childPage(Visit& v) {
     d.set("missions", missions);
     d.set("no_missions", missions.is_empty_list());
     d.set("staff_names", sw.staffNames);
-    d.set("since", str(sw.since));
+    // A section of an empty string still shows: the date only when there is one.
+    if (!sw.since.isEmpty()) d.set("since", str(sw.since));
     send(v, 200, c->nameEn, c->nameTc, QStringLiteral("family_child"), d);
 }
 
