@@ -68,6 +68,13 @@ struct Cli {
                                     "for more (default: none, every peer is the client).",
                                     "ADDR"};
     QCommandLineOption quiet{"quiet", "No request log on standard error."};
+    QCommandLineOption smtpUrl{"smtp-url",
+                               "The mail relay for send-recaps: smtps://HOST[:PORT], or smtp://HOST[:PORT] with "
+                               "STARTTLS (required unless on loopback).",
+                               "URL"};
+    QCommandLineOption smtpUser{"smtp-user", "The relay's account name, if it asks for one.", "NAME"};
+    QCommandLineOption smtpPasswordFile{"smtp-password-file", "A file holding the relay account's password.", "FILE"};
+    QCommandLineOption mailFrom{"mail-from", "The sender of the recaps, such as gems@school.example.", "ADDRESS"};
     QCommandLineOption help{QStringList{"h", "help"}, "Show this help and exit."};
     QCommandLineOption version{"version", "Show the version and exit."};
 
@@ -78,7 +85,7 @@ struct Cli {
         // Everything after the verb is the verb's own, options included.
         p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
         p.addOptions({data, database, config, settings, bind, httpPort, httpsPort, cert, key, seed, appVersion,
-                      trustedProxy, quiet, help, version});
+                      trustedProxy, quiet, smtpUrl, smtpUser, smtpPasswordFile, mailFrom, help, version});
         p.addPositionalArgument(QStringLiteral("verb"),
                                 QStringLiteral("An administration verb (below) and its arguments."),
                                 QStringLiteral("[verb [args...]]"));
@@ -133,6 +140,10 @@ std::optional<QString> options(const Cli& c, ServerOptions& o, const Cli* comman
     if (p.isSet(c.cert)) o.certFile = QDir::current().absoluteFilePath(p.value(c.cert));
     if (p.isSet(c.key)) o.keyFile = QDir::current().absoluteFilePath(p.value(c.key));
     if (p.isSet(c.appVersion)) o.appVersion = p.value(c.appVersion);
+    o.smtpUrl = p.value(c.smtpUrl);
+    o.smtpUser = p.value(c.smtpUser);
+    if (p.isSet(c.smtpPasswordFile)) o.smtpPasswordFile = QDir::current().absoluteFilePath(p.value(c.smtpPasswordFile));
+    o.mailFrom = p.value(c.mailFrom);
     if (p.isSet(c.seed)) {
         if (p.value(c.seed) != QLatin1String("demo")) return QStringLiteral("--seed knows only \"demo\"");
         o.seedDemo = true;

@@ -33,6 +33,7 @@ int adminVerb(Context& c, const QStringList& words);
 int accountVerb(Context& c, const QStringList& a);
 int importVerb(Context& c, const QStringList& words);
 int cardVerb(Context& c, const QStringList& a);
+int guardianCodeVerb(Context& c, const QStringList& a); // AdminVerbsFamily.cpp
 int setVerb(Context& c, const QStringList& a);
 int exportVerb(Context& c, const QStringList& words);
 int orderVerb(Context& c, const QStringList& words);

@@ -32,6 +32,7 @@ const QList<Verb>& all() {
         {"order", "order hand-over|cancel ID --by LOGIN", orderVerb},
         {"award", "award reverse ID --by LOGIN --reason TEXT", awardVerb},
         {"card", "card print LOGIN", cardVerb},
+        {"guardian-code", "guardian-code print LOGIN", guardianCodeVerb},
         {"set",
          "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off | set staff-reprint on|off | set rankings-names "
          "full|initials|own-class | set rankings-rows N",

@@ -1,6 +1,7 @@
 #include "admin/Verbs.h"
 
 #include "admin/AdminVerbs.h"
+#include "admin/Recap.h"
 
 #include "store/Db.h"
 #include "store/Schema.h"
@@ -55,6 +56,8 @@ const Verb kVerbs[] = {
     {"order cancel", "ID --by LOGIN", "cancel an order: its gems and stock go back", administration},
     {"award reverse", "ID --by LOGIN --reason TEXT", "reverse an award with a compensating record", administration},
     {"card print", "LOGIN", "make a new card code for a student (the old card stops working)", administration},
+    {"guardian-code print", "LOGIN", "a new code for a student's guardian to sign up with, on standard output",
+     administration},
     {"set", "daily-cap-staff|daily-cap-kiosk N | id-codes on|off | staff-reprint on|off",
      "the school's award caps, whether user ids scan, whether all staff reprint cards", administration},
     {"set rankings-names", "full|initials|own-class", "the names other students' rankings show (default full)",
@@ -62,6 +65,8 @@ const Verb kVerbs[] = {
     {"set rankings-rows", "N", "the rows a ranking answer carries at most (0: all, the default)", administration},
     {"purge-leavers", "--left-before D [--dry-run]",
      "forget the names of students who left at a year end before D; their records stay", administration},
+    {"send-recaps", "[--dry-run]", "e-mail this week's recap to each guardian who asked for one (weekly, by a timer)",
+     recap::sendRecapsVerb},
     {"year-end", "[--map 4A=5A,...,6A=] [--new-classes] [--reset-balances] [--dry-run]",
      "move every class up a grade and archive the leavers", administration},
     {"backup", "FILE", "copy the SQLite store and its certificates while the server runs (PostgreSQL: pg_dump)",

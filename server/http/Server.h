@@ -26,6 +26,8 @@ struct ServerOptions {
     // Proxies whose X-Forwarded-For names the client for the login brake; none: every peer is
     // the client itself.
     QList<QHostAddress> trustedProxies;
+    // The guardians' weekly recap (send-recaps): the SMTP relay, its account and the sender.
+    QString smtpUrl, smtpUser, smtpPasswordFile, mailFrom;
 };
 
 class SchoolServer {

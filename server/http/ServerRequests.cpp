@@ -7,6 +7,7 @@
 #include "store/Db.h"
 #include "web/Web.h"
 #include "web/admin/Console.h"
+#include "web/family/Family.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -175,4 +176,5 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
     console::serveConsole(pages, *db, sessions, o.settings.school_id, [this] {
         if (const auto err = writeClientConfig()) serverlog::line(QStringLiteral("client.json: ") + *err);
     });
+    family::serveFamily(s, *db, sessions, throttle, o.settings, o.trustedProxies);
 }

@@ -209,6 +209,30 @@ CREATE INDEX IF NOT EXISTS records_giver ON records(awarded_by, id);
 CREATE INDEX IF NOT EXISTS records_user_id ON records(user_id, id);
 CREATE INDEX IF NOT EXISTS audit_actor ON audit(actor, id);
 )sql"},
+    // Families: guardians (not users of the app) with their own sign-in, linked to a student by
+    // a printed one-time code kept only as its hash; their own sessions, kept by token hash; the
+    // weeks whose recap each has been sent.
+    {9, R"sql(
+CREATE TABLE IF NOT EXISTS guardians (
+  id INTEGER PRIMARY KEY, school_id TEXT NOT NULL REFERENCES schools(id), email TEXT NOT NULL,
+  pw_hash TEXT NOT NULL, made_at TEXT NOT NULL, recap INTEGER NOT NULL DEFAULT 0,
+  language TEXT NOT NULL DEFAULT 'En', UNIQUE (school_id, email));
+CREATE TABLE IF NOT EXISTS guardian_codes (
+  id INTEGER PRIMARY KEY, code_hash TEXT NOT NULL UNIQUE, student_id TEXT NOT NULL REFERENCES users(id),
+  made_at INTEGER NOT NULL, expires INTEGER NOT NULL, voided INTEGER NOT NULL DEFAULT 0,
+  used_at INTEGER, used_by INTEGER REFERENCES guardians(id));
+CREATE INDEX IF NOT EXISTS guardian_codes_student ON guardian_codes(student_id);
+CREATE TABLE IF NOT EXISTS guardian_links (
+  id INTEGER PRIMARY KEY, guardian_id INTEGER NOT NULL REFERENCES guardians(id),
+  student_id TEXT NOT NULL REFERENCES users(id), since TEXT NOT NULL, UNIQUE (guardian_id, student_id));
+CREATE INDEX IF NOT EXISTS guardian_links_student ON guardian_links(student_id);
+CREATE TABLE IF NOT EXISTS guardian_sessions (
+  token_hash TEXT PRIMARY KEY, guardian_id INTEGER NOT NULL REFERENCES guardians(id), expires INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS guardian_sessions_guardian ON guardian_sessions(guardian_id);
+CREATE TABLE IF NOT EXISTS guardian_recaps (
+  guardian_id INTEGER NOT NULL REFERENCES guardians(id), week TEXT NOT NULL, sent_at TEXT NOT NULL,
+  PRIMARY KEY (guardian_id, week));
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

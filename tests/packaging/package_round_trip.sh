@@ -77,6 +77,12 @@ sed "s|/usr/bin/schoolgems-server|$srv/usr/bin/schoolgems-server|" "$srv/usr/lib
 systemd-analyze verify --man=no "$unit" || fail "systemd-analyze verify"
 systemd-analyze security --offline=yes --threshold=20 "$unit" >"$work/security.log" 2>&1 || { tail -3 "$work/security.log"; fail "exposure above 2.0"; }
 grep -o 'Overall exposure level.*' "$work/security.log"
+# The guardians' weekly recap: its service as sandboxed, and its timer, both valid.
+recap="$work/schoolgems-recap.service"
+sed "s|/usr/bin/schoolgems-server|$srv/usr/bin/schoolgems-server|" "$srv/usr/lib/systemd/system/schoolgems-recap.service" >"$recap"
+cp "$srv/usr/lib/systemd/system/schoolgems-recap.timer" "$work/"
+systemd-analyze verify --man=no "$recap" "$work/schoolgems-recap.timer" || fail "systemd-analyze verify (recap)"
+systemd-analyze security --offline=yes --threshold=20 "$recap" >/dev/null 2>&1 || fail "recap service exposure above 2.0"
 # Every option of the server is documented in the packaged settings file.
 for opt in $("$srv/usr/bin/schoolgems-server" --help | sed -n 's/^  --\([a-z-]*\).*/\1/p'); do
   case "$opt" in help|version|settings) continue ;; esac

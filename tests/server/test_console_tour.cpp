@@ -7,6 +7,7 @@
 #include "ServerFixture.h"
 #include "http/Tls.h"
 #include "store/StoreAdmin.h"
+#include "store/StoreFamily.h"
 
 #include <QDir>
 #include <QImage>
@@ -120,6 +121,10 @@ class TestConsoleTour : public QObject {
                                        << "order-history-empty";
         QTest::newRow("audit-filtered") << "/admin/audit?about=amy"
                                         << "audit";
+        QTest::newRow("families") << "/admin/families"
+                                  << "family-switches";
+        QTest::newRow("letters") << "/admin/letters?class=4A"
+                                 << "letters";
     }
     void pages() {
         QFETCH(QString, path);
@@ -143,6 +148,44 @@ class TestConsoleTour : public QObject {
         QCOMPARE(browser.eval(QStringLiteral("document.querySelectorAll('.student-card').length")).toInt(), 3);
         for (int width : {390, 1280})
             QVERIFY(browser.screenshot(QDir(out).filePath(QStringLiteral("card-sheet-%1.png").arg(width)), width));
+    }
+
+    // The family pages as a guardian of two children sees them, after the letters' sheet.
+    void familyPages() {
+        QVERIFY(browser.navigate(base() + QStringLiteral("/admin/letters?class=4A")));
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral("document.getElementById('letters-go').click(); true")));
+        QVERIFY(shown("letters"));
+        for (int width : {390, 1280})
+            QVERIFY(browser.screenshot(QDir(out).filePath(QStringLiteral("letter-sheet-%1.png").arg(width)), width));
+        Db db(s.database());
+        store::setSetting(db, QStringLiteral("test"), QStringLiteral("family_view"), QStringLiteral("on"));
+        const QStringList codes = store::family::printCodes(
+            db, s.school(), {userIdOf(db, QStringLiteral("amy")), userIdOf(db, QStringLiteral("bob"))},
+            QStringLiteral("test"), QDateTime::currentSecsSinceEpoch());
+        QVERIFY(browser.navigate(base() + QStringLiteral("/family/signup?code=") + codes[0]));
+        QVERIFY(
+            browser.evalAndWaitForLoad(QStringLiteral("document.getElementById('email').value='parent@example.org'; "
+                                                      "document.getElementById('password').value='family-pass-1';"
+                                                      "document.getElementById('family-signup-go').click(); true")));
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral("document.getElementById('link-code').value='%1'; "
+                                                          "document.getElementById('family-link-go').click(); true")
+                                               .arg(codes[1])));
+        QCOMPARE(browser.eval(QStringLiteral("document.querySelectorAll('.family-child').length")).toInt(), 2);
+        const QString amy = userIdOf(db, QStringLiteral("amy"));
+        const QList<QPair<QString, QString>> pages{
+            {QStringLiteral("family-home"), QStringLiteral("/family/")},
+            {QStringLiteral("family-child"), QStringLiteral("/family/child?student=") + amy},
+            {QStringLiteral("family-settings"), QStringLiteral("/family/settings")}};
+        for (const auto& [name, path] : pages) {
+            QVERIFY(browser.navigate(base() + path));
+            for (int width : {390, 1280}) {
+                QVERIFY(
+                    browser.screenshot(QDir(out).filePath(QStringLiteral("%1-%2.png").arg(name).arg(width)), width));
+                QVERIFY2(
+                    browser.eval(QStringLiteral("document.documentElement.scrollWidth <= window.innerWidth")).toBool(),
+                    qPrintable(path));
+            }
+        }
     }
 
     // One picture of them all: each page at the phone's width, the tops of the desktop's beneath.

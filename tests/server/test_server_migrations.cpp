@@ -34,6 +34,7 @@ class TestServerMigrations : public QObject {
         if (step == 3) return hasTable(db, "audit");
         if (step == 6) return hasColumn(db, "SELECT off_rankings FROM users LIMIT 1");
         if (step == 7) return hasTable(db, "records WHERE class_at_award IS NULL");
+        if (step == 9) return hasTable(db, "guardians");
         if (step == 5)
             return db.kind() == Db::Kind::Postgres &&
                    db.one("SELECT COUNT(*) FROM pg_trigger WHERE tgname IN "
@@ -102,6 +103,7 @@ class TestServerMigrations : public QObject {
         QVERIFY(madeBy(db, 4));
         QCOMPARE(madeBy(db, 5), db.kind() == Db::Kind::Postgres);
         QVERIFY(madeBy(db, 8));
+        QVERIFY(madeBy(db, 9));
         if (from > 0) {
             QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
             // An award from before step 7 keeps the class its student was in when the store was

@@ -86,6 +86,7 @@ void home(Ctx& c) {
         {"reports", "/admin/reports", "Reports", "報告", true},
         {"settings", "/admin/settings", "Limits and settings", "上限及設定", true},
         {"year", "/admin/year", "School year", "學年", true},
+        {"families", "/admin/families", "Families", "家長", true},
         {"audit", "/admin/audit", "Audit trail", "審計紀錄", true},
         {"privacy", "/admin/privacy", "Privacy", "私隱", true},
         {"school", "/admin/school", "The school's name", "學校名稱", true},

@@ -301,4 +301,9 @@ Data today(Ctx& c);
 void awardsView(Ctx& c, std::optional<Data> msg, int status = 200);
 void orderHistoryGet(Ctx& c);
 void auditView(Ctx& c);
+// ConsoleFamilies.cpp
+void lettersGet(Ctx& c);
+void lettersPost(Ctx& c);
+void familiesGet(Ctx& c);
+void familiesPost(Ctx& c);
 } // namespace console

@@ -75,6 +75,10 @@ const Route kRoutes[] = {
     {"/admin/privacy", true, Need::Administrator, privacyPost},
     {"/admin/privacy/student.zip", true, Need::Administrator, privacyStudentZip},
     {"/admin/privacy/purge", true, Need::Administrator, privacyPurge},
+    {"/admin/letters", false, Need::Administrator, lettersGet},
+    {"/admin/letters", true, Need::Administrator, lettersPost},
+    {"/admin/families", false, Need::Administrator, familiesGet},
+    {"/admin/families", true, Need::Administrator, familiesPost},
 };
 } // namespace
 
