@@ -26,12 +26,13 @@ class TestServerMigrations : public QObject {
         }
     }
     // Whether the step's work is in the store: its first table, for step 4 an audit row kept,
-    // for step 5 the triggers that tell other processes of a change (PostgreSQL's only), for step 6
-    // the column it adds.
+    // for step 5 the triggers that tell other processes of a change (PostgreSQL's only), for steps 6
+    // and 7 the columns they add.
     static bool madeBy(Db& db, int step) {
         if (step == 2) return hasTable(db, "sessions");
         if (step == 3) return hasTable(db, "audit");
         if (step == 6) return hasColumn(db, "SELECT off_rankings FROM users LIMIT 1");
+        if (step == 7) return hasColumn(db, "SELECT external_id, email FROM users LIMIT 1");
         if (step == 5)
             return db.kind() == Db::Kind::Postgres &&
                    db.one("SELECT COUNT(*) FROM pg_trigger WHERE tgname IN "
