@@ -250,8 +250,16 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         if (int(rep.problems.size()) != before) continue;
         auto given = [&](const char* name) { return src.fields.contains(QLatin1String(name)); };
         auto get = [&](const char* name) { return src.fields.value(QLatin1String(name)); };
-        const QString login = get("login");
+        QString login = get("login");
         const QString externalId = get("external_id");
+        // A line that names the account only by the system's id (a class move in a delta).
+        if (!given("login") && !externalId.isEmpty()) {
+            login = loginOfExternal.value(externalId);
+            if (login.isEmpty()) {
+                problem(QStringLiteral("the id %1 is no account's").arg(externalId));
+                continue;
+            }
+        }
         // The account the line is: by the school system's id where it has one, so a renamed login
         // is the same person; an account made before the system's first import is taken by login.
         const store::RosterEntry* old = nullptr;
@@ -333,7 +341,7 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
                     problem(QStringLiteral("the class %1 is new and needs a grade").arg(e.className));
                 else
                     gradeOfClass.insert(e.className, e.grade);
-            } else if (e.grade.isEmpty()) {
+            } else if (e.grade.isEmpty() || opt.classKeepsGrade) {
                 e.grade = *g;
             } else if (*g != e.grade) {
                 problem(QStringLiteral("the class %1 belongs to the grade %2, not %3").arg(e.className, *g, e.grade));

@@ -37,6 +37,8 @@ struct Options {
     QString actor; // for the audit trail
     QString fileName = QStringLiteral("roster");
     QString actorLogin; // the importing account, whose role and status the file may not change
+    // A class the store has keeps its grade whatever a line says (a system naming grades by code).
+    bool classKeepsGrade = false;
 };
 // Longest fields a line may have, in characters.
 constexpr int kMaxLogin = 64;

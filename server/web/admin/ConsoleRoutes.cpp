@@ -37,6 +37,7 @@ const Route kRoutes[] = {
     {"/admin/", false, Need::Staff, home},
     {"/admin/roster", false, Need::Administrator, rosterGet},
     {"/admin/roster", true, Need::Administrator, rosterPost},
+    {"/admin/roster/oneroster", true, Need::Administrator, rosterOneRosterPost},
     {"/admin/roster.csv", false, Need::Administrator, rosterCsv},
     {"/admin/accounts", true, Need::Administrator, accountsPost},
     {"/admin/orders", false, Need::Staff, ordersGet},
@@ -79,7 +80,7 @@ const QList<std::string>& paths() {
 
 std::size_t bodyLimit(const std::string& path) {
     // A picture of 2 MB or a roster of thousands of lines, with the form around it.
-    if (path == "/admin/products" || path == "/admin/roster") return std::size_t(picture::kMaxUploadBytes) + 64 * 1024;
+    if (path == "/admin/products" || path == "/admin/roster" || path == "/admin/roster/oneroster") return std::size_t(picture::kMaxUploadBytes) + 64 * 1024;
     return 0;
 }
 
