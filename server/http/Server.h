@@ -4,6 +4,7 @@
 
 #include "DeploymentSettings.h"
 #include "http/Listener.h"
+#include "web/Oidc.h"
 
 #include <QString>
 
@@ -26,6 +27,7 @@ struct ServerOptions {
     // Proxies whose X-Forwarded-For names the client for the login brake; none: every peer is
     // the client itself.
     QList<QHostAddress> trustedProxies;
+    OidcOptions oidc; // sign-in with the school's account; off unless an issuer is set
 };
 
 class SchoolServer {
