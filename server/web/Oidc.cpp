@@ -4,7 +4,6 @@
 #include "web/Oidc.h"
 
 #include "DeploymentSettings.h"
-#include "http/Listener.h"
 #include "http/Log.h"
 #include "http/Routes.h"
 #include "http/Sessions.h"
@@ -176,18 +175,15 @@ void start(State& st, const QList<web::PageRule>& rules, const httplib::Request&
     res.set_redirect(to.toString(QUrl::FullyEncoded).toStdString(), 303);
 }
 
-void callback(State& st, Db& db, Sessions& sessions, LoginThrottle& throttle, const QString& school,
-              const QList<QHostAddress>& trusted, const httplib::Request& req, httplib::Response& res) {
+// No brake here as on a password: the answer needs a state this server gave this browser, once,
+// and the provider's signature; there is nothing to guess.
+void callback(State& st, Db& db, Sessions& sessions, const QString& school, const httplib::Request& req,
+              httplib::Response& res) {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString address = QString::fromStdString(Listener::clientAddress(req, trusted));
-    const QString brakeKey = QStringLiteral("oidc sign-in");
     auto refuse = [&](int status, const QString& why, const QString& logged) {
         serverlog::line(QStringLiteral("https %1 refused: %2").arg(QLatin1String(kCallbackPath), logged));
-        if (status == 401 || status == 403) throttle.failed(brakeKey, address);
         web::signInPage(res, status, {}, why, true, &st.o);
     };
-    if (const qint64 wait = throttle.waitFor(brakeKey, address); wait > 0)
-        return web::signInPage(res, 429, {}, LoginThrottle::refusal(wait), true, &st.o);
     const QString state = web::param(req, "state");
     std::optional<Pending> pend;
     {
@@ -253,7 +249,6 @@ void callback(State& st, Db& db, Sessions& sessions, LoginThrottle& throttle, co
                                      "請聯絡學校管理員。")
                           .arg(email),
                       QStringLiteral("no staff account for the e-mail"));
-    throttle.succeeded(brakeKey);
     res.set_header("Set-Cookie", Sessions::setCookie(sessions.open(*u)).toStdString());
     res.set_header("Set-Cookie", std::string(kBrowserCookie) + "=; Max-Age=0; Path=" + kStartPath +
                                      "; Secure; HttpOnly; SameSite=Lax");
@@ -262,8 +257,8 @@ void callback(State& st, Db& db, Sessions& sessions, LoginThrottle& throttle, co
 }
 } // namespace
 
-void web::serveOidc(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
-                    const DeploymentSettings& settings, const OidcOptions& o, const QList<QHostAddress>& trusted) {
+void web::serveOidc(httplib::Server& s, Db& db, Sessions& sessions, const DeploymentSettings& settings,
+                    const OidcOptions& o) {
     if (!o.enabled()) return;
     auto st = std::make_shared<State>();
     st->o = o;
@@ -272,8 +267,7 @@ void web::serveOidc(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottl
         start(*st, rules, req, res);
     });
     s.Get(routes::literal(kCallbackPath),
-          [st, &db, &sessions, &throttle, school = settings.school_id, trusted](const httplib::Request& req,
-                                                                                httplib::Response& res) {
-              callback(*st, db, sessions, throttle, school, trusted, req, res);
+          [st, &db, &sessions, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
+              callback(*st, db, sessions, school, req, res);
           });
 }

@@ -67,6 +67,6 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
 // `next` when it is a guarded page of this server, never another site; "" otherwise.
 std::string safeNext(const QList<PageRule>& list, const QString& next);
 // The sign-in with the school's account (Oidc.cpp); nothing when none is set up.
-void serveOidc(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
-               const DeploymentSettings& settings, const OidcOptions& oidc, const QList<QHostAddress>& trustedProxies);
+void serveOidc(httplib::Server& s, Db& db, Sessions& sessions, const DeploymentSettings& settings,
+               const OidcOptions& oidc);
 } // namespace web

@@ -233,5 +233,5 @@ void web::serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrot
             trusted = trustedProxies, oidc](const httplib::Request& req, httplib::Response& res) {
                signIn(db, sessions, throttle, list, school, trusted, oidc, req, res);
            });
-    if (oidc) serveOidc(s, db, sessions, throttle, settings, *oidc, trustedProxies);
+    if (oidc) serveOidc(s, db, sessions, settings, *oidc);
 }
