@@ -74,9 +74,8 @@ struct Cli {
     QCommandLineOption oidcClientId{"oidc-client-id", "The client id the issuer registered this server under.", "ID"};
     QCommandLineOption oidcSecretFile{"oidc-client-secret-file", "A file holding the client's secret, one line.",
                                       "FILE"};
-    QCommandLineOption oidcCaFile{"oidc-ca-file",
-                                  "The CAs (PEM) the issuer's certificate must chain to (default: the system's).",
-                                  "FILE"};
+    QCommandLineOption oidcCaFile{
+        "oidc-ca-file", "The CAs (PEM) the issuer's certificate must chain to (default: the system's).", "FILE"};
     QCommandLineOption staffPasswords{"staff-password-sign-in",
                                       "Whether staff may still sign in to the web pages with a password when "
                                       "--oidc-issuer is set (default: on).",
@@ -91,9 +90,9 @@ struct Cli {
         p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         // Everything after the verb is the verb's own, options included.
         p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-        p.addOptions({data, database, config, settings, bind, httpPort, httpsPort, cert, key, seed, appVersion,
-                      trustedProxy, oidcIssuer, oidcClientId, oidcSecretFile, oidcCaFile, staffPasswords, quiet, help,
-                      version});
+        p.addOptions({data,           database,   config,         settings,   bind,         httpPort,   httpsPort,
+                      cert,           key,        seed,           appVersion, trustedProxy, oidcIssuer, oidcClientId,
+                      oidcSecretFile, oidcCaFile, staffPasswords, quiet,      help,         version});
         p.addPositionalArgument(QStringLiteral("verb"),
                                 QStringLiteral("An administration verb (below) and its arguments."),
                                 QStringLiteral("[verb [args...]]"));

@@ -175,15 +175,15 @@ roster::Report importPackage(Db& db, const QString& school, const QByteArray& zi
         readTable(listed, QStringLiteral("users.csv"), {"sourcedId", "username", "givenName", "familyName"}, problems);
     // 1.1 has each user's role and orgs in users.csv; 1.2 moved them to roles.csv.
     const bool rolesInUsers = users.has("role");
-    const Table roles =
-        rolesInUsers ? Table{}
-                     : readTable(listed, QStringLiteral("roles.csv"), {"userSourcedId", "role", "orgSourcedId"}, problems);
+    const Table roles = rolesInUsers ? Table{}
+                                     : readTable(listed, QStringLiteral("roles.csv"),
+                                                 {"userSourcedId", "role", "orgSourcedId"}, problems);
     if (users.present && !rolesInUsers && !roles.present)
         problems << QStringLiteral("users.csv: no role column, and no roles.csv");
     if (users.present && rolesInUsers && !users.has("orgSourcedIds"))
         problems << QStringLiteral("users.csv line 1: the column \"orgSourcedIds\" is missing");
-    const Table classes =
-        readTable(listed, QStringLiteral("classes.csv"), {"sourcedId", "title", "classType", "schoolSourcedId"}, problems);
+    const Table classes = readTable(listed, QStringLiteral("classes.csv"),
+                                    {"sourcedId", "title", "classType", "schoolSourcedId"}, problems);
     const Table enrollments = readTable(listed, QStringLiteral("enrollments.csv"),
                                         {"sourcedId", "classSourcedId", "userSourcedId", "role"}, problems);
     if (classes.present != enrollments.present)
@@ -250,7 +250,8 @@ roster::Report importPackage(Db& db, const QString& school, const QByteArray& zi
     QSet<QString> classIds;
     for (const roster::CsvRecord& r : classes.rows) {
         const QString id = classes.get(r, "sourcedId");
-        if (classIds.contains(id)) problems << QStringLiteral("%1: the sourcedId %2 appears twice").arg(classes.at(r), id);
+        if (classIds.contains(id))
+            problems << QStringLiteral("%1: the sourcedId %2 appears twice").arg(classes.at(r), id);
         classIds.insert(id);
         if (classes.get(r, "classType") != QLatin1String("homeroom") || classes.get(r, "schoolSourcedId") != org ||
             deleted(classes, r))
@@ -329,10 +330,10 @@ roster::Report importPackage(Db& db, const QString& school, const QByteArray& zi
         l.fields.insert(QStringLiteral("status"), gone ? QStringLiteral("left") : QStringLiteral("active"));
         // An administrator of the console stays one unless the system makes them a student.
         const bool wasAdmin = account && account->role == QLatin1String("admin");
-        l.fields.insert(QStringLiteral("role"), role == QLatin1String("student")                      ? "student"
-                                                : (role == QLatin1String("administrator") &&
-                                                   opt.administrators) || wasAdmin                      ? "admin"
-                                                                                                        : "staff");
+        l.fields.insert(QStringLiteral("role"),
+                        role == QLatin1String("student")                                             ? "student"
+                        : (role == QLatin1String("administrator") && opt.administrators) || wasAdmin ? "admin"
+                                                                                                     : "staff");
         if (role == QLatin1String("student") && enrollments.present) {
             const auto h = homeroomOf.constFind(id);
             if (h != homeroomOf.cend()) {

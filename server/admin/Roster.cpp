@@ -19,8 +19,8 @@
 
 namespace roster {
 namespace {
-const QStringList kColumns = {"login", "name_en",  "name_tc", "role",     "grade", "class",
-                              "class_no", "gender", "password", "status", "email"};
+const QStringList kColumns = {"login",    "name_en", "name_tc",  "role",   "grade", "class",
+                              "class_no", "gender",  "password", "status", "email"};
 
 // A cell without the spaces around it; what an export neutralised reads back as it was.
 QString cellText(const QString& raw) {
@@ -194,7 +194,8 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
             continue;
         SourceLine l;
         l.where = QStringLiteral("line %1").arg(rec.line);
-        if (rec.fields.size() > header.fields.size()) l.problems << QStringLiteral("more fields than the header has columns");
+        if (rec.fields.size() > header.fields.size())
+            l.problems << QStringLiteral("more fields than the header has columns");
         // Every column but the e-mail address, which older files do not have, is the file's
         // word even when the header leaves it out.
         for (const QString& name : kColumns) {
@@ -236,10 +237,10 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         static const struct {
             const char* column;
             int max;
-        } kFields[] = {{"login", kMaxLogin},    {"name_en", kMaxName},   {"name_tc", kMaxName},
-                       {"role", kMaxShort},     {"grade", kMaxGrade},    {"class", kMaxClass},
-                       {"class_no", kMaxShort}, {"gender", kMaxShort},   {"password", Password::kMaxLength},
-                       {"status", kMaxShort},   {"email", kMaxEmail},    {"external_id", kMaxExternalId}};
+        } kFields[] = {{"login", kMaxLogin},    {"name_en", kMaxName}, {"name_tc", kMaxName},
+                       {"role", kMaxShort},     {"grade", kMaxGrade},  {"class", kMaxClass},
+                       {"class_no", kMaxShort}, {"gender", kMaxShort}, {"password", Password::kMaxLength},
+                       {"status", kMaxShort},   {"email", kMaxEmail},  {"external_id", kMaxExternalId}};
         for (const auto& f : kFields) {
             const QString v = src.fields.value(QLatin1String(f.column));
             if (hasControl(v))
@@ -283,7 +284,7 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         if (old) matched.insert(old->login);
         const bool exists = old != nullptr;
         store::RosterEntry e;
-        auto keep = [&](const char* name, QString store::RosterEntry::* field) {
+        auto keep = [&](const char* name, QString store::RosterEntry::*field) {
             return given(name) ? get(name) : exists ? old->*field : QString();
         };
         e.login = login;
@@ -293,7 +294,7 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         e.role = keep("role", &store::RosterEntry::role).toLower();
         e.className = keep("class", &store::RosterEntry::className);
         // A seat number the line does not give stays only while the student stays in the class.
-        e.classNo = given("class_no") ? get("class_no")
+        e.classNo = given("class_no")                         ? get("class_no")
                     : exists && e.className == old->className ? old->classNo
                                                               : QString();
         e.grade = given("grade") ? get("grade") : QString();
@@ -463,8 +464,8 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
             toHash << l.password;
             hashTarget.append({false, updates.size()});
         }
-        updates.append(store::RosterWrite{e, {}, change.join(QStringLiteral("; ")),
-                                          old.login == e.login ? QString() : old.login});
+        updates.append(
+            store::RosterWrite{e, {}, change.join(QStringLiteral("; ")), old.login == e.login ? QString() : old.login});
         rep.updated << e.login;
     }
     if (opt.dryRun) {

@@ -70,8 +70,8 @@ QHash<QString, RosterEntry> rosterAccounts(Db& db, const QString& school);
 QList<RosterEntry> rosterInOrder(Db& db, const QString& school);
 struct RosterWrite {
     RosterEntry entry;
-    QString passwordHash; // empty: keep the stored one (an update)
-    QString change;       // what the audit trail keeps of it: "added as student 4A", "role staff -> admin"
+    QString passwordHash;  // empty: keep the stored one (an update)
+    QString change;        // what the audit trail keeps of it: "added as student 4A", "role staff -> admin"
     QString previousLogin; // an update that renames the account: the login it has now
 };
 // Adds and updates in one transaction, with an audit row for each account; grades and classes

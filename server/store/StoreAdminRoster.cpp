@@ -88,7 +88,8 @@ void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, 
         const RosterEntry& e = w.entry;
         db.run(
             "INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, class_num, "
-            "gender, is_admin, disabled, email, external_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+            "gender, is_admin, disabled, email, external_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+            "?12, "
             "?13, ?14)",
             {nextUserId(db), school, e.login, w.passwordHash, identityOf(e), e.nameEn, e.nameTc,
              classCode(db, school, e), e.classNo, e.gender, e.role == QLatin1String("admin") ? 1 : 0,
@@ -113,7 +114,8 @@ void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, 
                                     ? QString()
                                     : QStringLiteral("\x01renaming:") + w.previousLogin;
         if (!renamed.isEmpty())
-            db.run("UPDATE users SET user_name = ?3 WHERE school_id = ?1 AND user_name = ?2", {school, renamed, e.login});
+            db.run("UPDATE users SET user_name = ?3 WHERE school_id = ?1 AND user_name = ?2",
+                   {school, renamed, e.login});
         // A principal (identity 1) stays one when the file calls them staff.
         db.run("UPDATE users SET name_en = ?3, name_tc = ?4, identity = CASE WHEN ?5 = 2 AND identity = 1 THEN 1 ELSE "
                "?5 END, "

@@ -29,7 +29,7 @@ namespace {
 constexpr const char* kStartPath = "/web/signin/oidc";
 constexpr const char* kCallbackPath = "/web/signin/oidc/callback";
 constexpr const char* kBrowserCookie = "sg_oidc";
-constexpr qint64 kPendingSeconds = 600;  // from leaving for the provider to coming back
+constexpr qint64 kPendingSeconds = 600;   // from leaving for the provider to coming back
 constexpr qint64 kMetadataSeconds = 3600; // the provider's endpoints and keys, read again after
 constexpr int kMaxPending = 10000;
 
@@ -70,9 +70,8 @@ Fetched fetch(const OidcOptions& o, const QString& url, const httplib::Params* f
     c.enable_server_certificate_verification(true);
     c.set_connection_timeout(5);
     c.set_read_timeout(10);
-    const std::string path =
-        (u.path().isEmpty() ? QStringLiteral("/") : u.path()).toStdString() +
-        (u.hasQuery() ? "?" + u.query(QUrl::FullyEncoded).toStdString() : std::string());
+    const std::string path = (u.path().isEmpty() ? QStringLiteral("/") : u.path()).toStdString() +
+                             (u.hasQuery() ? "?" + u.query(QUrl::FullyEncoded).toStdString() : std::string());
     const auto r = form ? c.Post(path, headers, *form) : c.Get(path, headers);
     if (!r) return {};
     return {r->status, QByteArray::fromStdString(r->body)};
@@ -100,8 +99,8 @@ std::optional<Provider> provider(State& st, qint64 now, bool fresh = false) {
     p.jwksUri = meta.value(QLatin1String("jwks_uri")).toString();
     const QJsonArray methods = meta.value(QLatin1String("token_endpoint_auth_methods_supported")).toArray();
     p.basicAuth = methods.isEmpty() || methods.contains(QJsonValue(QStringLiteral("client_secret_basic")));
-    if (meta.value(QLatin1String("issuer")).toString() != st.o.issuer || !p.authorize.startsWith(QLatin1String("https://")) ||
-        !p.token.startsWith(QLatin1String("https://")))
+    if (meta.value(QLatin1String("issuer")).toString() != st.o.issuer ||
+        !p.authorize.startsWith(QLatin1String("https://")) || !p.token.startsWith(QLatin1String("https://")))
         return std::nullopt;
     const Fetched k = fetch(st.o, p.jwksUri);
     if (k.status != 200) return std::nullopt;
@@ -113,11 +112,12 @@ std::optional<Provider> provider(State& st, qint64 now, bool fresh = false) {
 }
 
 QString unreachable(const OidcOptions& o) {
-    return o.staffPasswords ? QStringLiteral("The school's sign-in service cannot be reached just now. Please try again "
-                                             "later, or sign in with your password. "
-                                             "現在未能連接學校的登入服務，請稍後再試，或以密碼登入。")
-                            : QStringLiteral("The school's sign-in service cannot be reached just now. Please try again "
-                                             "later. 現在未能連接學校的登入服務，請稍後再試。");
+    return o.staffPasswords
+               ? QStringLiteral("The school's sign-in service cannot be reached just now. Please try again "
+                                "later, or sign in with your password. "
+                                "現在未能連接學校的登入服務，請稍後再試，或以密碼登入。")
+               : QStringLiteral("The school's sign-in service cannot be reached just now. Please try again "
+                                "later. 現在未能連接學校的登入服務，請稍後再試。");
 }
 
 // The name the browser reached this server by, when it is a plain host name or address.
@@ -150,8 +150,7 @@ void start(State& st, const QList<web::PageRule>& rules, const httplib::Request&
         std::lock_guard lock(st.m);
         for (auto it = st.pending.begin(); it != st.pending.end();)
             it = now - it->at > kPendingSeconds ? st.pending.erase(it) : std::next(it);
-        if (st.pending.size() >= kMaxPending)
-            return web::signInPage(res, 503, next, unreachable(st.o), true, &st.o);
+        if (st.pending.size() >= kMaxPending) return web::signInPage(res, 503, next, unreachable(st.o), true, &st.o);
         st.pending.insert(state, pend);
     }
     QUrlQuery q;
@@ -202,8 +201,7 @@ void callback(State& st, Db& db, Sessions& sessions, const QString& school, cons
                                      "此登入已逾時或已使用，請重新開始。"),
                       QStringLiteral("unknown, used or expired state"));
     if (!web::param(req, "error").isEmpty())
-        return refuse(401,
-                      QStringLiteral("The school's sign-in was not completed. 未能完成學校帳戶登入。"),
+        return refuse(401, QStringLiteral("The school's sign-in was not completed. 未能完成學校帳戶登入。"),
                       QStringLiteral("the provider said ") + web::param(req, "error").left(64));
     const auto p = provider(st, now);
     if (!p) return refuse(503, unreachable(st.o), QStringLiteral("the provider cannot be reached"));
@@ -214,7 +212,8 @@ void callback(State& st, Db& db, Sessions& sessions, const QString& school, cons
                          {"client_id", st.o.clientId.toStdString()}};
     httplib::Headers headers;
     if (p->basicAuth) {
-        const QByteArray pair = QUrl::toPercentEncoding(st.o.clientId) + ':' + QUrl::toPercentEncoding(st.o.clientSecret);
+        const QByteArray pair =
+            QUrl::toPercentEncoding(st.o.clientId) + ':' + QUrl::toPercentEncoding(st.o.clientSecret);
         headers.emplace("Authorization", "Basic " + pair.toBase64().toStdString());
     } else {
         form.emplace("client_secret", st.o.clientSecret.toStdString());
@@ -222,8 +221,8 @@ void callback(State& st, Db& db, Sessions& sessions, const QString& school, cons
     const Fetched t = fetch(st.o, p->token, &form, headers);
     if (t.status == 0) return refuse(503, unreachable(st.o), QStringLiteral("the token endpoint cannot be reached"));
     const QByteArray idToken = jsonOf(t.body).value(QLatin1String("id_token")).toString().toLatin1();
-    const QString notVerified =
-        QStringLiteral("The school's sign-in could not be verified. Please start again. 未能核實學校帳戶登入，請重新開始。");
+    const QString notVerified = QStringLiteral(
+        "The school's sign-in could not be verified. Please start again. 未能核實學校帳戶登入，請重新開始。");
     if (t.status != 200 || idToken.isEmpty())
         return refuse(401, notVerified, QStringLiteral("the token endpoint answered %1").arg(t.status));
     oidc::Verified v = oidc::verifyIdToken(idToken, p->jwks, st.o.issuer, st.o.clientId, pend->nonce, now);
@@ -262,10 +261,10 @@ void web::serveOidc(httplib::Server& s, Db& db, Sessions& sessions, const Deploy
     if (!o.enabled()) return;
     auto st = std::make_shared<State>();
     st->o = o;
-    s.Get(routes::literal(kStartPath), [st, rules = pageRules(settings)](const httplib::Request& req,
-                                                                         httplib::Response& res) {
-        start(*st, rules, req, res);
-    });
+    s.Get(routes::literal(kStartPath),
+          [st, rules = pageRules(settings)](const httplib::Request& req, httplib::Response& res) {
+              start(*st, rules, req, res);
+          });
     s.Get(routes::literal(kCallbackPath),
           [st, &db, &sessions, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
               callback(*st, db, sessions, school, req, res);

@@ -12,10 +12,10 @@
 #include <optional>
 
 struct OidcOptions {
-    QString issuer;       // e.g. https://accounts.google.com; empty: no sign-in with the school's account
-    QString clientId;     // as the provider registered the server
-    QString clientSecret; // read from the file the settings name, never from the command line
-    QString caFile;       // the CAs the provider's certificate must chain to; empty: the system's
+    QString issuer;             // e.g. https://accounts.google.com; empty: no sign-in with the school's account
+    QString clientId;           // as the provider registered the server
+    QString clientSecret;       // read from the file the settings name, never from the command line
+    QString caFile;             // the CAs the provider's certificate must chain to; empty: the system's
     bool staffPasswords = true; // staff may still sign in to the web pages with a password
     bool enabled() const { return !issuer.isEmpty(); }
 };
@@ -28,8 +28,8 @@ struct Verified {
     QJsonObject claims;
     QString error; // empty: good
 };
-Verified verifyIdToken(const QByteArray& token, const QByteArray& jwks, const QString& issuer,
-                       const QString& clientId, const QString& nonce, qint64 now);
+Verified verifyIdToken(const QByteArray& token, const QByteArray& jwks, const QString& issuer, const QString& clientId,
+                       const QString& nonce, qint64 now);
 
 QString base64Url(const QByteArray& bytes);
 QByteArray fromBase64Url(const QByteArray& text);

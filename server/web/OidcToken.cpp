@@ -99,8 +99,7 @@ bool verifies(EVP_PKEY* key, const QByteArray& data, const QByteArray& sig) {
     MdCtx ctx(EVP_MD_CTX_new());
     return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key) == 1 &&
            EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()), std::size_t(sig.size()),
-                            reinterpret_cast<const unsigned char*>(data.constData()),
-                            std::size_t(data.size())) == 1;
+                            reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size())) == 1;
 }
 
 std::optional<QJsonObject> objectOf(const QByteArray& part) {
@@ -116,14 +115,13 @@ QString base64Url(const QByteArray& bytes) {
 }
 
 QByteArray fromBase64Url(const QByteArray& text) {
-    const auto r = QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding |
-                                                            QByteArray::OmitTrailingEquals |
+    const auto r = QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals |
                                                             QByteArray::AbortOnBase64DecodingErrors);
     return r ? *r : QByteArray();
 }
 
-Verified verifyIdToken(const QByteArray& token, const QByteArray& jwks, const QString& issuer,
-                       const QString& clientId, const QString& nonce, qint64 now) {
+Verified verifyIdToken(const QByteArray& token, const QByteArray& jwks, const QString& issuer, const QString& clientId,
+                       const QString& nonce, qint64 now) {
     constexpr qint64 kSkew = 60; // seconds the provider's clock and ours may differ
     const QList<QByteArray> parts = token.split('.');
     if (parts.size() != 3) return {{}, QStringLiteral("not a signed token")};
@@ -153,10 +151,10 @@ Verified verifyIdToken(const QByteArray& token, const QByteArray& jwks, const QS
     if (c.value(QLatin1String("iss")).toString() != issuer)
         return {{}, QStringLiteral("the token is from another issuer")};
     const QJsonValue aud = c.value(QLatin1String("aud"));
-    const bool forUs = aud.isString() ? aud.toString() == clientId
-                                      : aud.isArray() && aud.toArray().contains(QJsonValue(clientId)) &&
-                                            (aud.toArray().size() == 1 ||
-                                             c.value(QLatin1String("azp")).toString() == clientId);
+    const bool forUs = aud.isString()
+                           ? aud.toString() == clientId
+                           : aud.isArray() && aud.toArray().contains(QJsonValue(clientId)) &&
+                                 (aud.toArray().size() == 1 || c.value(QLatin1String("azp")).toString() == clientId);
     if (!forUs) return {{}, QStringLiteral("the token is for another audience")};
     const QJsonValue exp = c.value(QLatin1String("exp")), iat = c.value(QLatin1String("iat"));
     if (!exp.isDouble() || qint64(exp.toDouble()) + kSkew < now) return {{}, QStringLiteral("the token has expired")};

@@ -11,9 +11,9 @@
 #include "store/Db.h"
 #include "store/StoreLogin.h"
 #include "web/Html.h"
+#include "web/Oidc.h"
 #include "web/Page.h"
 #include "web/WebCommon.h"
-#include "web/Oidc.h"
 #include "web/admin/Console.h"
 
 #include <QUrl>
@@ -74,8 +74,8 @@ void web::signInPage(httplib::Response& res, int status, const QString& next, co
     d.set("csrf", web::str(Sessions::csrfFor(token)));
     d.set("next", web::str(next));
     if (oidc && oidc->enabled()) {
-        d.set("oidc_href", web::str(QStringLiteral("/web/signin/oidc?next=") +
-                                    QString::fromLatin1(QUrl::toPercentEncoding(next))));
+        d.set("oidc_href",
+              web::str(QStringLiteral("/web/signin/oidc?next=") + QString::fromLatin1(QUrl::toPercentEncoding(next))));
         d.set("staff_no_passwords", !oidc->staffPasswords);
     }
     web::send(res, status,

@@ -40,7 +40,8 @@ QByteArray sign(EVP_PKEY* k, const QByteArray& data, bool ec) {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     std::size_t n = 0;
     EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, k);
-    EVP_DigestSign(ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size()));
+    EVP_DigestSign(ctx, nullptr, &n, reinterpret_cast<const unsigned char*>(data.constData()),
+                   std::size_t(data.size()));
     QByteArray sig(qsizetype(n), '\0');
     EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &n,
                    reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size()));
@@ -87,8 +88,8 @@ class TestServerOidc : public QObject, public AdminEnv {
     }
     QJsonObject claims(const QString& nonce, const QString& email = QStringLiteral("wu@school.example")) const {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
-        return {{"iss", issuer}, {"aud", "schoolgems"}, {"sub", "123"},          {"exp", double(now + 300)},
-                {"iat", double(now)}, {"nonce", nonce}, {"email", email}, {"email_verified", true}};
+        return {{"iss", issuer},      {"aud", "schoolgems"}, {"sub", "123"},   {"exp", double(now + 300)},
+                {"iat", double(now)}, {"nonce", nonce},      {"email", email}, {"email_verified", true}};
     }
 
     // The sign-in as a browser makes it: the start, the provider's answer, the callback.
@@ -141,7 +142,8 @@ class TestServerOidc : public QObject, public AdminEnv {
   private slots:
     void initTestCase() {
         if (const QString why = ServerFixture::unavailable(); !why.isEmpty()) QSKIP(qPrintable(why));
-        const QString key = certs.filePath(QStringLiteral("key.pem")), cert = certs.filePath(QStringLiteral("cert.pem"));
+        const QString key = certs.filePath(QStringLiteral("key.pem")),
+                      cert = certs.filePath(QStringLiteral("cert.pem"));
         QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
                                    {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
                                     "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
@@ -208,26 +210,24 @@ class TestServerOidc : public QObject, public AdminEnv {
             QByteArray point(qsizetype(n), '\0');
             EVP_PKEY_get_octet_string_param(ec, OSSL_PKEY_PARAM_PUB_KEY, reinterpret_cast<unsigned char*>(point.data()),
                                             n, &n);
-            const QJsonArray keys{
-                QJsonObject{{"kty", "RSA"},
-                            {"kid", "r1"},
-                            {"use", "sig"},
-                            {"alg", "RS256"},
-                            {"n", base64Url(paramBytes(rsa, OSSL_PKEY_PARAM_RSA_N))},
-                            {"e", base64Url(paramBytes(rsa, OSSL_PKEY_PARAM_RSA_E))}},
-                QJsonObject{{"kty", "EC"},
-                            {"kid", "e1"},
-                            {"crv", "P-256"},
-                            {"x", base64Url(point.mid(1, 32))},
-                            {"y", base64Url(point.mid(33, 32))}}};
+            const QJsonArray keys{QJsonObject{{"kty", "RSA"},
+                                              {"kid", "r1"},
+                                              {"use", "sig"},
+                                              {"alg", "RS256"},
+                                              {"n", base64Url(paramBytes(rsa, OSSL_PKEY_PARAM_RSA_N))},
+                                              {"e", base64Url(paramBytes(rsa, OSSL_PKEY_PARAM_RSA_E))}},
+                                  QJsonObject{{"kty", "EC"},
+                                              {"kid", "e1"},
+                                              {"crv", "P-256"},
+                                              {"x", base64Url(point.mid(1, 32))},
+                                              {"y", base64Url(point.mid(33, 32))}}};
             res.set_content(json({{"keys", keys}}).toStdString(), "application/json");
         });
         provider->Post("/token", [this](const httplib::Request& req, httplib::Response& res) {
-            const std::string basic =
-                "Basic " + QByteArray("schoolgems:s3cret%20value").toBase64().toStdString();
+            const std::string basic = "Basic " + QByteArray("schoolgems:s3cret%20value").toBase64().toStdString();
             const QString verifier = QString::fromStdString(req.get_param_value("code_verifier"));
-            const bool pkce = base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)) ==
-                              challenge;
+            const bool pkce =
+                base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)) == challenge;
             if (req.get_header_value("Authorization") != basic || !pkce || req.get_param_value("code") != "thecode" ||
                 req.get_param_value("grant_type") != "authorization_code") {
                 res.status = 400;
@@ -283,8 +283,9 @@ class TestServerOidc : public QObject, public AdminEnv {
             {"unknown e-mail",
              [this](const QString& n) { return token(claims(n, QStringLiteral("nobody@school.example"))); }, 403,
              "No staff account of this school has the e-mail address nobody@school.example"},
-            {"a student's e-mail", [this](const QString& n) { return token(claims(n, QStringLiteral("amy@school.example"))); },
-             403, "No staff account of this school"},
+            {"a student's e-mail",
+             [this](const QString& n) { return token(claims(n, QStringLiteral("amy@school.example"))); }, 403,
+             "No staff account of this school"},
             {"unverified e-mail",
              [this](const QString& n) {
                  QJsonObject c = claims(n);
@@ -297,8 +298,10 @@ class TestServerOidc : public QObject, public AdminEnv {
         for (const Case& c : cases) {
             mint = c.mint;
             const Outcome o = signIn();
-            QVERIFY2(o.status == c.status, qPrintable(QStringLiteral("%1: %2 %3").arg(c.name).arg(o.status).arg(
-                                               QString::fromUtf8(o.body.left(300)))));
+            QVERIFY2(
+                o.status == c.status,
+                qPrintable(
+                    QStringLiteral("%1: %2 %3").arg(c.name).arg(o.status).arg(QString::fromUtf8(o.body.left(300)))));
             if (c.status == 303) {
                 QCOMPARE(o.location, QStringLiteral("/admin/orders"));
                 QVERIFY(!o.session.isEmpty());

@@ -93,16 +93,17 @@ Files packageOf(const School& s, const QString& version = QStringLiteral("1.1"),
     for (const QString& id : s.schools)
         orgs.append({id, "", "", "School " + id, "school", id.toUpper(), "d1"});
     orgs.append({"dept1", "", "", "Office", "department", "", "sch1"});
-    f["orgs.csv"] = csvOf({"sourcedId", "status", "dateLastModified", "name", "type", "identifier", "parentSourcedId"},
-                          orgs);
+    f["orgs.csv"] =
+        csvOf({"sourcedId", "status", "dateLastModified", "name", "type", "identifier", "parentSourcedId"}, orgs);
     QList<QStringList> users, roles;
     for (const User& u : s.users) {
         if (version == QLatin1String("1.1")) {
             users.append({u.id, u.status, "", u.enabled, u.org, u.role, u.username, "", u.given, u.family, "", "",
                           u.email, "", "", "", u.role == QLatin1String("student") ? "04" : "", ""});
         } else {
-            users.append({u.id, u.status, "", u.enabled, u.username, "", u.given, u.family, "", "", u.email, "", "", "",
-                          "", "", "", "", u.prefGiven, "", u.prefFamily, u.org, ""});
+            users.append({u.id, u.status, "",          u.enabled, u.username,   "",    u.given, u.family,
+                          "",   "",       u.email,     "",        "",           "",    "",      "",
+                          "",   "",       u.prefGiven, "",        u.prefFamily, u.org, ""});
             roles.append({"r" + u.id, "", "", u.id, "primary", u.role, "", "", u.org, ""});
         }
     }
@@ -112,19 +113,37 @@ Files packageOf(const School& s, const QString& version = QStringLiteral("1.1"),
                                 "sms", "phone", "agentSourcedIds", "grades", "password"},
                                users);
     else {
-        f["users.csv"] =
-            csvOf({"sourcedId", "status", "dateLastModified", "enabledUser", "username", "userIds", "givenName",
-                   "familyName", "middleName", "identifier", "email", "sms", "phone", "agentSourcedIds", "grades",
-                   "password", "userMasterIdentifier", "resourceSourcedIds", "preferredGivenName",
-                   "preferredMiddleName", "preferredFamilyName", "primaryOrgSourcedId", "pronouns"},
-                  users);
+        f["users.csv"] = csvOf({"sourcedId",
+                                "status",
+                                "dateLastModified",
+                                "enabledUser",
+                                "username",
+                                "userIds",
+                                "givenName",
+                                "familyName",
+                                "middleName",
+                                "identifier",
+                                "email",
+                                "sms",
+                                "phone",
+                                "agentSourcedIds",
+                                "grades",
+                                "password",
+                                "userMasterIdentifier",
+                                "resourceSourcedIds",
+                                "preferredGivenName",
+                                "preferredMiddleName",
+                                "preferredFamilyName",
+                                "primaryOrgSourcedId",
+                                "pronouns"},
+                               users);
         f["roles.csv"] = csvOf({"sourcedId", "status", "dateLastModified", "userSourcedId", "roleType", "role",
                                 "beginDate", "endDate", "orgSourcedId", "userProfileSourcedId"},
                                roles);
     }
-    const QStringList classHeader = {"sourcedId", "status",    "dateLastModified", "title",          "grades",
-                                     "courseSourcedId", "classCode", "classType",        "location",
-                                     "schoolSourcedId", "termSourcedIds", "subjects", "subjectCodes", "periods"};
+    const QStringList classHeader = {"sourcedId",       "status",    "dateLastModified", "title",    "grades",
+                                     "courseSourcedId", "classCode", "classType",        "location", "schoolSourcedId",
+                                     "termSourcedIds",  "subjects",  "subjectCodes",     "periods"};
     f["classes.csv"] = csvOf(classHeader, {{"c4a", "", "", "Class 4A", "04", "k1", "4A", "homeroom", "", "sch1", "t1"},
                                            {"c4b", "", "", "4B", "04", "k1", "", "homeroom", "", "sch1", "t1"},
                                            {"c5a", "", "", "Class 5A", "05", "k1", "5A", "homeroom", "", "sch1", "t1"},
@@ -133,8 +152,8 @@ Files packageOf(const School& s, const QString& version = QStringLiteral("1.1"),
     int n = 0;
     for (const auto& [user, cls] : s.enrollments) {
         const bool teacher = user.startsWith(QLatin1Char('t'));
-        enr.append({QStringLiteral("e%1").arg(++n), "", "", cls, "sch1", user, teacher ? "teacher" : "student", "", "",
-                    ""});
+        enr.append(
+            {QStringLiteral("e%1").arg(++n), "", "", cls, "sch1", user, teacher ? "teacher" : "student", "", "", ""});
     }
     f["enrollments.csv"] = csvOf({"sourcedId", "status", "dateLastModified", "classSourcedId", "schoolSourcedId",
                                   "userSourcedId", "role", "primary", "beginDate", "endDate"},
@@ -192,7 +211,14 @@ class TestServerOneRoster : public QObject, public AdminEnv {
         const auto noOptions = [](oneroster::Options&) {};
         const auto dry = [](oneroster::Options& o) { o.roster.dryRun = true; };
         const QList<Case> cases = {
-            {"good bulk, dry run", good, dry, {}, {"dan", "ivy"}, {"amy", "bob", "cat", "mrwu", "head"}, {}, {},
+            {"good bulk, dry run",
+             good,
+             dry,
+             {},
+             {"dan", "ivy"},
+             {"amy", "bob", "cat", "mrwu", "head"},
+             {},
+             {},
              {{"SELECT COUNT(*) FROM users WHERE external_id IS NOT NULL", "0"}}},
             {"good bulk",
              good,
@@ -345,7 +371,9 @@ class TestServerOneRoster : public QObject, public AdminEnv {
               "users.csv line 6: the e-mail address amy@school.example appears more than once",
               "users.csv line 7: the name_en is longer than 100 characters"}},
             {"a CSV that does not close",
-             [] { return withFile(packageOf(base()), QStringLiteral("orgs.csv"), "sourcedId,name,type\r\n\"d1,x,y\r\n"); },
+             [] {
+                 return withFile(packageOf(base()), QStringLiteral("orgs.csv"), "sourcedId,name,type\r\n\"d1,x,y\r\n");
+             },
              noOptions,
              {"orgs.csv line 2: a quoted field is not closed"}},
             {"two schools and no choice",
@@ -403,16 +431,16 @@ class TestServerOneRoster : public QObject, public AdminEnv {
         QCOMPARE((*verb)({"import-oneroster", f.fileName(), "--dry-run", "--org", "sch1"}), 0);
         QVERIFY2(verb->outText.contains("would disable bob\n"), qPrintable(verb->outText));
         const Browser b = browserOf(QStringLiteral("head"));
-        const HttpAnswer a = b.upload("/admin/roster/oneroster", {{"file", zip.toStdString(), "sis.zip", "application/zip"},
-                                                                  {"dry_run", "1", "", ""}});
+        const HttpAnswer a =
+            b.upload("/admin/roster/oneroster",
+                     {{"file", zip.toStdString(), "sis.zip", "application/zip"}, {"dry_run", "1", "", ""}});
         QCOMPARE(a.status, 200);
         QVERIFY2(a.body.contains("would disable bob"), a.body.constData());
         QCOMPARE(db->one("SELECT disabled FROM users WHERE user_name = 'bob'").value(0).toInt(), 0);
         // The CSV roster's e-mail column, unique in the school.
         const roster::Report r = roster::importCsv(
             *db, s.school(), "login,role,email\nbob,student,amy@school.example\n", false, QStringLiteral("test"));
-        QCOMPARE(r.problems,
-                 QStringList{"line 2: the e-mail address amy@school.example is the account amy.lam's"});
+        QCOMPARE(r.problems, QStringList{"line 2: the e-mail address amy@school.example is the account amy.lam's"});
     }
 };
 

@@ -80,7 +80,8 @@ const QList<std::string>& paths() {
 
 std::size_t bodyLimit(const std::string& path) {
     // A picture of 2 MB or a roster of thousands of lines, with the form around it.
-    if (path == "/admin/products" || path == "/admin/roster" || path == "/admin/roster/oneroster") return std::size_t(picture::kMaxUploadBytes) + 64 * 1024;
+    if (path == "/admin/products" || path == "/admin/roster" || path == "/admin/roster/oneroster")
+        return std::size_t(picture::kMaxUploadBytes) + 64 * 1024;
     return 0;
 }
 
