@@ -200,6 +200,12 @@ void callback(State& st, Db& db, Sessions& sessions, const QString& school, cons
                       QStringLiteral("This sign-in has expired or was already used. Please start again. "
                                      "此登入已逾時或已使用，請重新開始。"),
                       QStringLiteral("unknown, used or expired state"));
+    // An answer that names its issuer must name ours (a provider mix-up otherwise).
+    if (req.has_param("iss") && web::param(req, "iss") != st.o.issuer)
+        return refuse(401,
+                      QStringLiteral("The school's sign-in could not be verified. Please start again. "
+                                     "未能核實學校帳戶登入，請重新開始。"),
+                      QStringLiteral("the answer names another issuer"));
     if (!web::param(req, "error").isEmpty())
         return refuse(401, QStringLiteral("The school's sign-in was not completed. 未能完成學校帳戶登入。"),
                       QStringLiteral("the provider said ") + web::param(req, "error").left(64));
