@@ -67,6 +67,19 @@ struct Cli {
                                     "A proxy whose X-Forwarded-For names the client for the login brake; repeat "
                                     "for more (default: none, every peer is the client).",
                                     "ADDR"};
+    QCommandLineOption oidcIssuer{"oidc-issuer",
+                                  "Staff may sign in with the school's account at this OpenID Connect issuer, e.g. "
+                                  "https://accounts.google.com (default: none).",
+                                  "URL"};
+    QCommandLineOption oidcClientId{"oidc-client-id", "The client id the issuer registered this server under.", "ID"};
+    QCommandLineOption oidcSecretFile{"oidc-client-secret-file", "A file holding the client's secret, one line.",
+                                      "FILE"};
+    QCommandLineOption oidcCaFile{
+        "oidc-ca-file", "The CAs (PEM) the issuer's certificate must chain to (default: the system's).", "FILE"};
+    QCommandLineOption staffPasswords{"staff-password-sign-in",
+                                      "Whether staff may still sign in to the web pages with a password when "
+                                      "--oidc-issuer is set (default: on).",
+                                      "on|off"};
     QCommandLineOption quiet{"quiet", "No request log on standard error."};
     QCommandLineOption smtpUrl{"smtp-url",
                                "The mail relay for send-recaps: smtps://HOST[:PORT], or smtp://HOST[:PORT] with "
@@ -84,8 +97,11 @@ struct Cli {
         p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         // Everything after the verb is the verb's own, options included.
         p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-        p.addOptions({data, database, config, settings, bind, httpPort, httpsPort, cert, key, seed, appVersion,
-                      trustedProxy, quiet, smtpUrl, smtpUser, smtpPasswordFile, mailFrom, help, version});
+        p.addOptions(
+            {data,           database,   config,         settings,   bind,         httpPort,   httpsPort,
+             cert,           key,        seed,           appVersion, trustedProxy, oidcIssuer, oidcClientId,
+             oidcSecretFile, oidcCaFile, staffPasswords, quiet,      smtpUrl,      smtpUser,   smtpPasswordFile,
+             mailFrom,       help,       version});
         p.addPositionalArgument(QStringLiteral("verb"),
                                 QStringLiteral("An administration verb (below) and its arguments."),
                                 QStringLiteral("[verb [args...]]"));
@@ -156,6 +172,26 @@ std::optional<QString> options(const Cli& c, ServerOptions& o, const Cli* comman
     }
     if (p.isSet(c.config)) {
         if (auto err = Deployment::load(p.value(c.config), o.settings)) return err;
+    }
+    if (p.isSet(c.oidcIssuer)) {
+        o.oidc.issuer = p.value(c.oidcIssuer);
+        if (!o.oidc.issuer.startsWith(QLatin1String("https://")))
+            return QStringLiteral("--oidc-issuer takes an https:// address");
+        o.oidc.clientId = p.value(c.oidcClientId);
+        if (o.oidc.clientId.isEmpty() || !p.isSet(c.oidcSecretFile))
+            return QStringLiteral("--oidc-issuer needs --oidc-client-id and --oidc-client-secret-file");
+        QFile secret(QDir::current().absoluteFilePath(p.value(c.oidcSecretFile)));
+        if (!secret.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read the client secret file %1").arg(p.value(c.oidcSecretFile));
+        o.oidc.clientSecret = QString::fromUtf8(secret.readLine()).trimmed();
+        if (o.oidc.clientSecret.isEmpty()) return QStringLiteral("the client secret file is empty");
+        if (p.isSet(c.oidcCaFile)) o.oidc.caFile = QDir::current().absoluteFilePath(p.value(c.oidcCaFile));
+    }
+    if (p.isSet(c.staffPasswords)) {
+        const QString v = p.value(c.staffPasswords);
+        if (v != QLatin1String("on") && v != QLatin1String("off"))
+            return QStringLiteral("--staff-password-sign-in takes on or off");
+        o.oidc.staffPasswords = v == QLatin1String("on");
     }
     return std::nullopt;
 }

@@ -32,6 +32,7 @@ std::optional<QString> staffId(Context& c, const QString& login);
 int adminVerb(Context& c, const QStringList& words);
 int accountVerb(Context& c, const QStringList& a);
 int importVerb(Context& c, const QStringList& words);
+int oneRosterVerb(Context& c, const QStringList& words);
 int cardVerb(Context& c, const QStringList& a);
 int guardianCodeVerb(Context& c, const QStringList& a); // AdminVerbsFamily.cpp
 int setVerb(Context& c, const QStringList& a);

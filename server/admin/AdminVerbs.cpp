@@ -25,6 +25,10 @@ const QList<Verb>& all() {
          adminVerb},
         {"account", "account disable|enable LOGIN | account rankings LOGIN on|off", accountVerb},
         {"import-roster", "import-roster FILE.csv [--dry-run] [--allow-role-and-password-changes]", importVerb},
+        {"import-oneroster",
+         "import-oneroster FILE.zip [--dry-run] [--allow-role-and-password-changes] [--administrators] [--org "
+         "SOURCEDID] [--chinese-from-preferred]",
+         oneRosterVerb},
         {"export",
          "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE] | export student LOGIN --out "
          "FILE.zip",

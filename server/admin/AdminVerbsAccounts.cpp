@@ -1,4 +1,5 @@
 #include "admin/AdminVerbKit.h"
+#include "admin/OneRoster.h"
 
 #include "store/StoreRankings.h"
 #include "store/StoreSchool.h"
@@ -53,24 +54,21 @@ int accountVerb(Context& c, const QStringList& a) {
     return 0;
 }
 
-int importVerb(Context& c, const QStringList& words) {
-    QStringList a = words;
-    roster::Options o;
-    o.dryRun = takeFlag(a, "--dry-run");
-    o.allowRoleAndPasswordChanges = takeFlag(a, "--allow-role-and-password-changes");
-    if (a.size() != 1) return bad(c, "import-roster FILE.csv [--dry-run] [--allow-role-and-password-changes]");
-    QFile f(QDir::current().absoluteFilePath(a[0]));
-    if (!f.open(QIODevice::ReadOnly)) return fail(c, QStringLiteral("cannot read %1").arg(a[0]));
-    o.actor = QStringLiteral("command line");
-    o.fileName = QFileInfo(a[0]).fileName();
-    const roster::Report r = roster::importCsv(c.db(), c.school, f.readAll(), o);
+namespace {
+// What an import did or, on a dry run, would do; moves and leavers where the roster's form says them.
+int printReport(Context& c, const roster::Report& r, bool dry, bool movesAndLeavers) {
     if (!r.problems.isEmpty())
         return fail(c, QStringLiteral("the roster was not imported; nothing was written:"), r.problems);
-    const bool dry = o.dryRun;
     for (const QString& l : r.added)
         out(c) << (dry ? "would add " : "added ") << l << "\n";
     for (const QString& l : r.updated)
         out(c) << (dry ? "would update " : "updated ") << l << "\n";
+    if (movesAndLeavers) {
+        for (const QString& l : r.moved)
+            out(c) << (dry ? "would move " : "moved ") << l << "\n";
+        for (const QString& l : r.disabled)
+            out(c) << (dry ? "would disable " : "disabled ") << l << "\n";
+    }
     // Role and password changes one by one: they decide who may do what.
     for (const QString& l : r.roleAndPasswordChanges)
         out(c) << (dry ? "would change " : "changed ") << l << "\n";
@@ -90,6 +88,39 @@ int importVerb(Context& c, const QStringList& words) {
             out(c) << p.first << "," << p.second << "\n";
     }
     return 0;
+}
+} // namespace
+
+int importVerb(Context& c, const QStringList& words) {
+    QStringList a = words;
+    roster::Options o;
+    o.dryRun = takeFlag(a, "--dry-run");
+    o.allowRoleAndPasswordChanges = takeFlag(a, "--allow-role-and-password-changes");
+    if (a.size() != 1) return bad(c, "import-roster FILE.csv [--dry-run] [--allow-role-and-password-changes]");
+    QFile f(QDir::current().absoluteFilePath(a[0]));
+    if (!f.open(QIODevice::ReadOnly)) return fail(c, QStringLiteral("cannot read %1").arg(a[0]));
+    o.actor = QStringLiteral("command line");
+    o.fileName = QFileInfo(a[0]).fileName();
+    return printReport(c, roster::importCsv(c.db(), c.school, f.readAll(), o), o.dryRun, false);
+}
+
+int oneRosterVerb(Context& c, const QStringList& words) {
+    const char* usage = "import-oneroster FILE.zip [--dry-run] [--allow-role-and-password-changes] [--administrators] "
+                        "[--org SOURCEDID] [--chinese-from-preferred]";
+    QStringList a = words;
+    oneroster::Options o;
+    o.roster.dryRun = takeFlag(a, "--dry-run");
+    o.roster.allowRoleAndPasswordChanges = takeFlag(a, "--allow-role-and-password-changes");
+    o.administrators = takeFlag(a, "--administrators");
+    o.chineseFromPreferred = takeFlag(a, "--chinese-from-preferred");
+    if (const auto org = takeOption(a, "--org")) o.org = *org;
+    if (a.size() != 1 || a[0].startsWith(QLatin1String("--"))) return bad(c, usage);
+    QFile f(QDir::current().absoluteFilePath(a[0]));
+    if (!f.open(QIODevice::ReadOnly)) return fail(c, QStringLiteral("cannot read %1").arg(a[0]));
+    if (f.size() > oneroster::kMaxPackageBytes) return fail(c, QStringLiteral("%1 is too large").arg(a[0]));
+    o.roster.actor = QStringLiteral("command line");
+    o.roster.fileName = QFileInfo(a[0]).fileName();
+    return printReport(c, oneroster::importPackage(c.db(), c.school, f.readAll(), o), o.roster.dryRun, true);
 }
 
 int cardVerb(Context& c, const QStringList& a) {

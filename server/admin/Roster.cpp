@@ -19,8 +19,8 @@
 
 namespace roster {
 namespace {
-const QStringList kColumns = {"login", "name_en",  "name_tc", "role",     "grade",
-                              "class", "class_no", "gender",  "password", "status"};
+const QStringList kColumns = {"login",    "name_en", "name_tc",  "role",   "grade", "class",
+                              "class_no", "gender",  "password", "status", "email"};
 
 // A cell without the spaces around it; what an export neutralised reads back as it was.
 QString cellText(const QString& raw) {
@@ -186,34 +186,53 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
                 << QStringLiteral("line %1: the column \"%2\" is missing").arg(header.line).arg(QLatin1String(need));
     if (!rep.problems.isEmpty()) return rep;
 
-    const QHash<QString, store::RosterEntry> have = store::rosterAccounts(db, school);
-    // Classes as the store has them, with their grades, and as the file names them.
-    QHash<QString, QString> gradeOfClass;
-    for (const store::RosterEntry& e : have)
-        if (!e.className.isEmpty()) gradeOfClass.insert(e.className, e.grade);
-    QSet<QString> seen;
-    struct Line {
-        int line;
-        store::RosterEntry entry;
-        QString password;
-        bool exists;
-    };
-    QList<Line> lines;
+    QList<SourceLine> lines;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const CsvRecord& rec = records[r];
         // A spreadsheet's empty rows (",,,,,,,,") are no account.
         if (std::all_of(rec.fields.begin(), rec.fields.end(), [](const QString& f) { return f.trimmed().isEmpty(); }))
             continue;
-        auto get = [&](const char* name) {
-            const int i = col.value(QLatin1String(name), -1);
-            return i >= 0 && i < rec.fields.size() ? cellText(rec.fields[i]) : QString();
-        };
-        const int before = int(rep.problems.size());
-        auto problem = [&](const QString& what) {
-            rep.problems << QStringLiteral("line %1: %2").arg(rec.line).arg(what);
-        };
+        SourceLine l;
+        l.where = QStringLiteral("line %1").arg(rec.line);
         if (rec.fields.size() > header.fields.size())
-            problem(QStringLiteral("more fields than the header has columns"));
+            l.problems << QStringLiteral("more fields than the header has columns");
+        // A column the header leaves out is no word of the file's: an existing account keeps what
+        // it has there (a file of logins and roles changes no one's name or class).
+        for (const QString& name : kColumns) {
+            const int i = col.value(name, -1);
+            if (i < 0) continue;
+            l.fields.insert(name, i < rec.fields.size() ? cellText(rec.fields[i]) : QString());
+        }
+        lines.append(l);
+    }
+    return importLines(db, school, lines, opt);
+}
+
+Report importLines(Db& db, const QString& school, const QList<SourceLine>& source, const Options& opt,
+                   const QString& disableMissingFrom) {
+    Report rep;
+    const QHash<QString, store::RosterEntry> have = store::rosterAccounts(db, school);
+    // Classes as the store has them, with their grades, and as the file names them.
+    QHash<QString, QString> gradeOfClass;
+    QHash<QString, QString> loginOfExternal, loginOfEmail;
+    for (const store::RosterEntry& e : have) {
+        if (!e.className.isEmpty()) gradeOfClass.insert(e.className, e.grade);
+        if (!e.externalId.isEmpty()) loginOfExternal.insert(e.externalId, e.login);
+        if (!e.email.isEmpty()) loginOfEmail.insert(e.email, e.login);
+    }
+    QSet<QString> seen, seenExternal, seenEmail, matched;
+    struct Line {
+        QString where;
+        store::RosterEntry entry;
+        QString password;
+        QString oldLogin; // the account it updates; "" for a new one
+    };
+    QList<Line> lines;
+    for (const SourceLine& src : source) {
+        const int before = int(rep.problems.size());
+        auto problem = [&](const QString& what) { rep.problems << src.where + QStringLiteral(": ") + what; };
+        for (const QString& p : src.problems)
+            problem(p);
         // Each field's characters and length first: nothing below quotes a field that failed here.
         static const struct {
             const char* column;
@@ -221,42 +240,68 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
         } kFields[] = {{"login", kMaxLogin},    {"name_en", kMaxName}, {"name_tc", kMaxName},
                        {"role", kMaxShort},     {"grade", kMaxGrade},  {"class", kMaxClass},
                        {"class_no", kMaxShort}, {"gender", kMaxShort}, {"password", Password::kMaxLength},
-                       {"status", kMaxShort}};
+                       {"status", kMaxShort},   {"email", kMaxEmail},  {"external_id", kMaxExternalId}};
         for (const auto& f : kFields) {
-            const QString v = get(f.column);
+            const QString v = src.fields.value(QLatin1String(f.column));
             if (hasControl(v))
                 problem(QStringLiteral("the %1 has a control character").arg(QLatin1String(f.column)));
             else if (v.size() > f.max)
                 problem(QStringLiteral("the %1 is longer than %2 characters").arg(QLatin1String(f.column)).arg(f.max));
         }
         if (int(rep.problems.size()) != before) continue;
+        auto given = [&](const char* name) { return src.fields.contains(QLatin1String(name)); };
+        auto get = [&](const char* name) { return src.fields.value(QLatin1String(name)); };
+        QString login = get("login");
+        const QString externalId = get("external_id");
+        // A line that names the account only by the system's id (a class move in a delta).
+        if (!given("login") && !externalId.isEmpty()) {
+            login = loginOfExternal.value(externalId);
+            if (login.isEmpty()) {
+                problem(QStringLiteral("the id %1 is no account's").arg(externalId));
+                continue;
+            }
+        }
+        // The account the line is: by the school system's id where it has one, so a renamed login
+        // is the same person; an account made before the system's first import is taken by login.
+        const store::RosterEntry* old = nullptr;
+        if (!externalId.isEmpty()) {
+            if (seenExternal.contains(externalId))
+                problem(QStringLiteral("the id %1 appears more than once").arg(externalId));
+            seenExternal.insert(externalId);
+            const auto byId = loginOfExternal.constFind(externalId);
+            const auto byLogin = have.constFind(login);
+            if (byId != loginOfExternal.cend())
+                old = &*have.constFind(*byId);
+            else if (byLogin != have.cend() && byLogin->externalId.isEmpty())
+                old = &*byLogin;
+            else if (byLogin != have.cend())
+                problem(QStringLiteral("the login %1 is another person's (id %2)").arg(login, byLogin->externalId));
+        } else if (const auto h = have.constFind(login); h != have.cend()) {
+            old = &*h;
+        }
+        if (old && old->login != login && have.contains(login))
+            problem(QStringLiteral("the new login %1 of %2 is another account's").arg(login, old->login));
+        if (old) matched.insert(old->login);
+        const bool exists = old != nullptr;
         store::RosterEntry e;
-        e.login = get("login");
-        e.nameEn = get("name_en");
-        e.nameTc = get("name_tc");
-        e.role = get("role").toLower();
-        e.grade = get("grade");
-        e.className = get("class");
-        e.classNo = get("class_no");
-        e.gender = get("gender");
+        auto keep = [&](const char* name, QString store::RosterEntry::*field) {
+            return given(name) ? get(name) : exists ? old->*field : QString();
+        };
+        e.login = login;
+        e.externalId = keep("external_id", &store::RosterEntry::externalId);
+        e.nameEn = keep("name_en", &store::RosterEntry::nameEn);
+        e.nameTc = keep("name_tc", &store::RosterEntry::nameTc);
+        e.role = keep("role", &store::RosterEntry::role).toLower();
+        e.className = keep("class", &store::RosterEntry::className);
+        // A seat number the line does not give stays only while the student stays in the class.
+        e.classNo = given("class_no")                         ? get("class_no")
+                    : exists && e.className == old->className ? old->classNo
+                                                              : QString();
+        e.grade = given("grade") ? get("grade") : QString();
+        e.gender = keep("gender", &store::RosterEntry::gender);
+        e.email = keep("email", &store::RosterEntry::email).toLower();
         const QString status = get("status").toLower();
         const QString password = get("password");
-        const auto old = have.constFind(e.login);
-        const bool exists = old != have.cend();
-        // A column the file leaves out keeps what an existing account has: a file of logins and
-        // roles only changes no one's name or class.
-        if (exists) {
-            const auto keep = [&](const char* column, QString& field, const QString& was) {
-                if (!col.contains(QLatin1String(column))) field = was;
-            };
-            keep("name_en", e.nameEn, old->nameEn);
-            keep("name_tc", e.nameTc, old->nameTc);
-            keep("role", e.role, old->role);
-            keep("grade", e.grade, old->grade);
-            keep("class", e.className, old->className);
-            keep("class_no", e.classNo, old->classNo);
-            keep("gender", e.gender, old->gender);
-        }
         if (e.login.isEmpty())
             problem(QStringLiteral("the login is missing"));
         else if (seen.contains(e.login))
@@ -270,10 +315,26 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
             e.disabled = status == QLatin1String("left");
         else
             problem(QStringLiteral("unknown status \"%1\" (active or left)").arg(status));
-        if (exists && !opt.actorLogin.isEmpty() && e.login == opt.actorLogin &&
-            (e.role != old->role || e.disabled != old->disabled))
-            problem(QStringLiteral("the file changes the role or status of %1, the account importing it").arg(e.login));
+        if (exists && !opt.actorLogin.isEmpty() && old->login == opt.actorLogin) {
+            if (e.role != old->role || e.disabled != old->disabled)
+                problem(QStringLiteral("the file changes the role or status of %1, the account importing it")
+                            .arg(old->login));
+            else if (e.login != old->login)
+                problem(QStringLiteral("the file changes the login of %1, the account importing it").arg(old->login));
+        }
         if (!allDigits(e.classNo)) problem(QStringLiteral("the class number \"%1\" is not a number").arg(e.classNo));
+        if (!e.email.isEmpty()) {
+            const qsizetype at = e.email.indexOf(QLatin1Char('@'));
+            if (at <= 0 || at != e.email.lastIndexOf(QLatin1Char('@')) || at == e.email.size() - 1 ||
+                e.email.contains(QLatin1Char(' ')))
+                problem(QStringLiteral("the e-mail address \"%1\" is not one").arg(e.email));
+            else if (seenEmail.contains(e.email))
+                problem(QStringLiteral("the e-mail address %1 appears more than once").arg(e.email));
+            else if (const QString owner = loginOfEmail.value(e.email);
+                     !owner.isEmpty() && (!exists || owner != old->login))
+                problem(QStringLiteral("the e-mail address %1 is the account %2's").arg(e.email, owner));
+            seenEmail.insert(e.email);
+        }
         if (!e.className.isEmpty()) {
             const auto g = gradeOfClass.constFind(e.className);
             if (g == gradeOfClass.cend()) {
@@ -281,7 +342,7 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
                     problem(QStringLiteral("the class %1 is new and needs a grade").arg(e.className));
                 else
                     gradeOfClass.insert(e.className, e.grade);
-            } else if (e.grade.isEmpty()) {
+            } else if (e.grade.isEmpty() || opt.classKeepsGrade) {
                 e.grade = *g;
             } else if (*g != e.grade) {
                 problem(QStringLiteral("the class %1 belongs to the grade %2, not %3").arg(e.className, *g, e.grade));
@@ -298,8 +359,23 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
             e.nameEn = e.nameTc;
         else if (e.nameTc.isEmpty())
             e.nameTc = e.nameEn;
-        if (int(rep.problems.size()) == before) lines.append(Line{rec.line, e, password, exists});
+        if (int(rep.problems.size()) == before)
+            lines.append(Line{src.where, e, password, exists ? old->login : QString()});
     }
+    // A full list from the school's system leaves out whoever is no longer at the school: their
+    // accounts are disabled, their history kept.
+    if (!disableMissingFrom.isEmpty())
+        for (const store::RosterEntry& e : have) {
+            if (e.externalId.isEmpty() || matched.contains(e.login) || e.disabled) continue;
+            if (e.login == opt.actorLogin) {
+                rep.problems << QStringLiteral("%1: %2, the account importing it, is not in it")
+                                    .arg(disableMissingFrom, e.login);
+                continue;
+            }
+            store::RosterEntry gone = e;
+            gone.disabled = true;
+            lines.append(Line{disableMissingFrom, gone, {}, e.login});
+        }
     if (!rep.problems.isEmpty()) return rep;
 
     // Which file passwords differ from the stored ones: a derivation each, so only when they may
@@ -308,8 +384,8 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
     if (opt.allowRoleAndPasswordChanges)
         inParallel(lines.size(), [&](qsizetype i) {
             const Line& l = lines[i];
-            if (l.exists && !l.password.isEmpty())
-                passwordDiffers[i] = !Password::verify(l.password, have[l.entry.login].passwordHash);
+            if (!l.oldLogin.isEmpty() && !l.password.isEmpty())
+                passwordDiffers[i] = !Password::verify(l.password, have[l.oldLogin].passwordHash);
         });
 
     // Which lines change something, and which passwords are new.
@@ -319,7 +395,7 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
     for (qsizetype i = 0; i < lines.size(); ++i) {
         Line l = lines[i];
         store::RosterEntry& e = l.entry;
-        if (!l.exists) {
+        if (l.oldLogin.isEmpty()) {
             QString pw = l.password;
             if (pw.isEmpty()) {
                 pw = randomPassword();
@@ -331,12 +407,13 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
                                            {},
                                            QStringLiteral("added as %1%2%3")
                                                .arg(e.role, e.className.isEmpty() ? QString() : " " + e.className,
-                                                    e.disabled ? QStringLiteral(", left") : QString())});
+                                                    e.disabled ? QStringLiteral(", left") : QString()),
+                                           {}});
             rep.added << e.login;
             continue;
         }
-        const store::RosterEntry& old = have[e.login];
-        const QString at = QStringLiteral("line %1: %2: ").arg(l.line).arg(e.login);
+        const store::RosterEntry& old = have[l.oldLogin];
+        const QString at = QStringLiteral("%1: %2: ").arg(l.where, e.login);
         if (e.role != old.role) {
             const QString what = QStringLiteral("role %1 -> %2").arg(old.role, e.role);
             if (opt.allowRoleAndPasswordChanges) {
@@ -365,6 +442,7 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
         auto field = [&](const char* name, const QString& was, const QString& now) {
             if (was != now) change << QStringLiteral("%1 \"%2\" -> \"%3\"").arg(QLatin1String(name), was, now);
         };
+        field("login", old.login, e.login);
         field("name_en", old.nameEn, e.nameEn);
         field("name_tc", old.nameTc, e.nameTc);
         field("role", old.role, e.role);
@@ -372,14 +450,22 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
         field("class", old.className, e.className);
         field("class_no", old.classNo, e.classNo);
         field("gender", old.gender, e.gender);
+        field("email", old.email, e.email);
+        field("external_id", old.externalId, e.externalId);
         if (old.disabled != e.disabled)
             change << (e.disabled ? QStringLiteral("status left") : QStringLiteral("status active"));
+        if (old.className != e.className)
+            rep.moved << QStringLiteral("%1: %2 -> %3")
+                             .arg(e.login, old.className.isEmpty() ? QStringLiteral("(no class)") : old.className,
+                                  e.className.isEmpty() ? QStringLiteral("(no class)") : e.className);
+        if (!old.disabled && e.disabled) rep.disabled << e.login;
         if (newPassword) {
             change << QStringLiteral("new password");
             toHash << l.password;
             hashTarget.append({false, updates.size()});
         }
-        updates.append(store::RosterWrite{e, {}, change.join(QStringLiteral("; "))});
+        updates.append(
+            store::RosterWrite{e, {}, change.join(QStringLiteral("; ")), old.login == e.login ? QString() : old.login});
         rep.updated << e.login;
     }
     if (opt.dryRun) {
@@ -400,7 +486,7 @@ QByteArray exportCsv(Db& db, const QString& school) {
     w.row(QList<csv::Cell>(kColumns.cbegin(), kColumns.cend()));
     for (const store::RosterEntry& e : store::rosterInOrder(db, school))
         w.row({e.login, e.nameEn, e.nameTc, e.role, e.grade, e.className, e.classNo, e.gender, QString(),
-               e.disabled ? "left" : "active"});
+               e.disabled ? "left" : "active", e.email});
     return w.bytes();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The roster file: CSV in UTF-8 with a header row naming the columns
-//   login,name_en,name_tc,role,grade,class,class_no,gender,password,status
+//   login,name_en,name_tc,role,grade,class,class_no,gender,password,status[,email]
 // Every line is checked before anything is written; one bad line refuses the whole file. Blank
 // lines (a spreadsheet's empty rows) are skipped. An existing account's role and password change
 // only when the administrator asks for it: a line with an administrator's login must not be a
 // way to take that account over.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -23,6 +24,8 @@ struct Report {
     // "line 3: head: role admin -> student", "line 4: cat: new password": each role and password
     // change to an existing account, made (or on a dry run, to be made).
     QStringList roleAndPasswordChanges;
+    QStringList moved;    // "bob: 4A -> 5A": accounts the import moves to another class
+    QStringList disabled; // accounts the import disables (left, or no longer in the school's system)
     // The same for the changes the file asks for but the import was not allowed to make.
     QStringList notAllowed;
     bool written = false;
@@ -34,6 +37,8 @@ struct Options {
     QString actor; // for the audit trail
     QString fileName = QStringLiteral("roster");
     QString actorLogin; // the importing account, whose role and status the file may not change
+    // A class the store has keeps its grade whatever a line says (a system naming grades by code).
+    bool classKeepsGrade = false;
 };
 // Longest fields a line may have, in characters.
 constexpr int kMaxLogin = 64;
@@ -41,11 +46,26 @@ constexpr int kMaxName = 100;
 constexpr int kMaxClass = 16;
 constexpr int kMaxGrade = 32;
 constexpr int kMaxShort = 8; // class_no, gender, status
+constexpr int kMaxEmail = 254;
+constexpr int kMaxExternalId = 255;
 
 Report importCsv(Db& db, const QString& school, const QByteArray& file, const Options& options);
 Report importCsv(Db& db, const QString& school, const QByteArray& file, bool dryRun, const QString& actor,
                  const QString& fileName = QStringLiteral("roster"));
 QByteArray exportCsv(Db& db, const QString& school);
+
+// One account as a roster gives it, whatever the file's form: fields by the CSV roster's column
+// names, and external_id. A field left out keeps the account's value (a new account's is empty).
+// Each problem is reported as "where: ...".
+struct SourceLine {
+    QString where; // "line 3", "users.csv line 3"
+    QHash<QString, QString> fields;
+    QStringList problems; // what reading the line found already
+};
+// Checks every line, then writes all or nothing. With disableMissingFrom (a full list from the
+// school's system, named by it), an account with an external id that no line is gets disabled.
+Report importLines(Db& db, const QString& school, const QList<SourceLine>& lines, const Options& options,
+                   const QString& disableMissingFrom = {});
 
 // Fields per record with the line each record starts on; problems for what cannot be read.
 struct CsvRecord {

@@ -48,6 +48,12 @@ const Verb kVerbs[] = {
      "add and update accounts from a roster file, all or nothing; existing accounts keep their role and "
      "password unless allowed",
      administration},
+    {"import-oneroster",
+     "FILE.zip [--dry-run] [--allow-role-and-password-changes] [--administrators] [--org ID] "
+     "[--chinese-from-preferred]",
+     "the same from the school information system's OneRoster CSV package; accounts it no longer lists are "
+     "disabled",
+     administration},
     {"export", "roster|awards|orders [--from D --to D] [--out FILE]", "write CSV to standard output or FILE",
      administration},
     {"export student", "LOGIN --out FILE.zip", "everything the school holds about one student, in one archive",

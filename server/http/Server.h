@@ -4,6 +4,7 @@
 
 #include "DeploymentSettings.h"
 #include "http/Listener.h"
+#include "web/Oidc.h"
 
 #include <QString>
 
@@ -28,6 +29,7 @@ struct ServerOptions {
     QList<QHostAddress> trustedProxies;
     // The guardians' weekly recap (send-recaps): the SMTP relay, its account and the sender.
     QString smtpUrl, smtpUser, smtpPasswordFile, mailFrom;
+    OidcOptions oidc; // sign-in with the school's account; off unless an issuer is set
 };
 
 class SchoolServer {

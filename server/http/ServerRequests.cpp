@@ -170,8 +170,8 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
         s.Post(routes::literal(relayPath.toStdString()),
                [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
     if (!secure) return;
-    web::serveSignIn(s, *db, sessions, throttle, o.settings, o.trustedProxies);
-    web::Pages pages(s, sessions, o.settings);
+    web::serveSignIn(s, *db, sessions, throttle, o.settings, o.trustedProxies, &o.oidc);
+    web::Pages pages(s, sessions, o.settings, &o.oidc);
     serveWeb(s, pages, *db, o.settings);
     console::serveConsole(pages, *db, sessions, o.settings.school_id, [this] {
         if (const auto err = writeClientConfig()) serverlog::line(QStringLiteral("client.json: ") + *err);

@@ -233,6 +233,14 @@ CREATE TABLE IF NOT EXISTS guardian_recaps (
   guardian_id INTEGER NOT NULL REFERENCES guardians(id), week TEXT NOT NULL, sent_at TEXT NOT NULL,
   PRIMARY KEY (guardian_id, week));
 )sql"},
+    // The id the school's information system knows an account by, which a roster from it matches
+    // on, and the e-mail address; each unique in the school where set.
+    {10, R"sql(
+ALTER TABLE users ADD COLUMN external_id TEXT;
+ALTER TABLE users ADD COLUMN email TEXT;
+CREATE UNIQUE INDEX IF NOT EXISTS users_external_id ON users (school_id, external_id);
+CREATE UNIQUE INDEX IF NOT EXISTS users_email ON users (school_id, email);
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

@@ -59,21 +59,25 @@ std::optional<QString> setDisabled(Db& db, const QString& school, const QString&
 // --- the roster (StoreAdminRoster.cpp)
 
 // One account as the roster file has it; role is "student", "staff" or "admin".
+// externalId: the id the school's information system gives the account ("" for none); email is
+// kept in lower case ("" for none).
 struct RosterEntry {
-    QString login, nameEn, nameTc, role, grade, className, classNo, gender;
+    QString login, nameEn, nameTc, role, grade, className, classNo, gender, email, externalId;
     bool disabled = false;
     QString passwordHash; // as stored; not part of the comparison
     bool sameAs(const RosterEntry& o) const {
         return login == o.login && nameEn == o.nameEn && nameTc == o.nameTc && role == o.role && grade == o.grade &&
-               className == o.className && classNo == o.classNo && gender == o.gender;
+               className == o.className && classNo == o.classNo && gender == o.gender && email == o.email &&
+               externalId == o.externalId;
     }
 };
 QHash<QString, RosterEntry> rosterAccounts(Db& db, const QString& school);
 QList<RosterEntry> rosterInOrder(Db& db, const QString& school);
 struct RosterWrite {
     RosterEntry entry;
-    QString passwordHash; // empty: keep the stored one (an update)
-    QString change;       // what the audit trail keeps of it: "added as student 4A", "role staff -> admin"
+    QString passwordHash;  // empty: keep the stored one (an update)
+    QString change;        // what the audit trail keeps of it: "added as student 4A", "role staff -> admin"
+    QString previousLogin; // an update that renames the account: the login it has now
 };
 // Adds and updates in one transaction, with an audit row for each account; grades and classes
 // named for the first time are made. An account that left is disabled and its sessions end.

@@ -6,7 +6,8 @@ namespace store {
 namespace {
 const char* kRosterSelect =
     "SELECT u.user_name, u.name_en, u.name_tc, u.identity, u.is_admin, COALESCE(g.name_en, ''), "
-    "COALESCE(c.name, ''), u.class_num, u.gender, u.disabled, u.pw_hash FROM users u "
+    "COALESCE(c.name, ''), u.class_num, u.gender, u.disabled, u.pw_hash, COALESCE(u.email, ''), "
+    "COALESCE(u.external_id, '') FROM users u "
     "LEFT JOIN classes c ON c.code = u.class_code LEFT JOIN grades g ON g.id = c.grade_id "
     "WHERE u.school_id = ?1 ORDER BY u.identity > 2, COALESCE(c.name, ''), u.class_num, u.user_name";
 
@@ -24,6 +25,8 @@ RosterEntry entryOf(const Row& r) {
     e.gender = r[8].toString();
     e.disabled = r[9].toInt() != 0;
     e.passwordHash = r[10].toString();
+    e.email = r[11].toString();
+    e.externalId = r[12].toString();
     return e;
 }
 
@@ -48,6 +51,11 @@ QVariant classCode(Db& db, const QString& school, const RosterEntry& e) {
     db.run("INSERT INTO classes (code, school_id, grade_id, name) VALUES (?1, ?2, ?3, ?4)",
            {code, school, g[0], e.className});
     return code;
+}
+
+// "" is stored as NULL: the unique indexes allow any number of accounts without one.
+QVariant orNull(const QString& s) {
+    return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
 }
 
 int identityOf(const RosterEntry& e) {
@@ -83,21 +91,41 @@ void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, 
         const RosterEntry& e = w.entry;
         db.run(
             "INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, class_num, "
-            "gender, is_admin, disabled) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+            "gender, is_admin, disabled, email, external_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+            "?12, "
+            "?13, ?14)",
             {QString::number(nextId++), school, e.login, w.passwordHash, identityOf(e), e.nameEn, e.nameTc,
              classCode(db, school, e), e.classNo, e.gender, e.role == QLatin1String("admin") ? 1 : 0,
-             e.disabled ? 1 : 0});
+             e.disabled ? 1 : 0, orNull(e.email), orNull(e.externalId)});
         audit(db, actor, QStringLiteral("roster account"), e.login + QStringLiteral(": ") + w.change);
     }
+    // Emails and external ids first let go of by every account that changes them, so two accounts
+    // swapping addresses in one import never meet on the unique index.
+    for (const RosterWrite& w : updates) {
+        const QString login = w.previousLogin.isEmpty() ? w.entry.login : w.previousLogin;
+        db.run("UPDATE users SET email = NULL WHERE school_id = ?1 AND user_name = ?2 AND COALESCE(email, '') <> ?3",
+               {school, login, w.entry.email});
+    }
+    // Renames likewise go through a name no account has.
+    for (const RosterWrite& w : updates)
+        if (!w.previousLogin.isEmpty() && w.previousLogin != w.entry.login)
+            db.run("UPDATE users SET user_name = ?3 WHERE school_id = ?1 AND user_name = ?2",
+                   {school, w.previousLogin, QStringLiteral("\x01renaming:") + w.previousLogin});
     for (const RosterWrite& w : updates) {
         const RosterEntry& e = w.entry;
+        const QString renamed = w.previousLogin.isEmpty() || w.previousLogin == e.login
+                                    ? QString()
+                                    : QStringLiteral("\x01renaming:") + w.previousLogin;
+        if (!renamed.isEmpty())
+            db.run("UPDATE users SET user_name = ?3 WHERE school_id = ?1 AND user_name = ?2",
+                   {school, renamed, e.login});
         // A principal (identity 1) stays one when the file calls them staff.
         db.run("UPDATE users SET name_en = ?3, name_tc = ?4, identity = CASE WHEN ?5 = 2 AND identity = 1 THEN 1 ELSE "
                "?5 END, "
-               "class_code = ?6, class_num = ?7, gender = ?8, is_admin = ?9, disabled = ?10 "
-               "WHERE school_id = ?1 AND user_name = ?2",
+               "class_code = ?6, class_num = ?7, gender = ?8, is_admin = ?9, disabled = ?10, email = ?11, "
+               "external_id = ?12 WHERE school_id = ?1 AND user_name = ?2",
                {school, e.login, e.nameEn, e.nameTc, identityOf(e), classCode(db, school, e), e.classNo, e.gender,
-                e.role == QLatin1String("admin") ? 1 : 0, e.disabled ? 1 : 0});
+                e.role == QLatin1String("admin") ? 1 : 0, e.disabled ? 1 : 0, orNull(e.email), orNull(e.externalId)});
         audit(db, actor, QStringLiteral("roster account"), e.login + QStringLiteral(": ") + w.change);
         if (!w.passwordHash.isEmpty())
             db.run("UPDATE users SET pw_hash = ?3 WHERE school_id = ?1 AND user_name = ?2",

@@ -62,6 +62,11 @@ std::optional<User> findUserByName(Db& db, const QString& school, const QString&
     return query(db, QStringLiteral("WHERE u.school_id = ?1 AND u.user_name = ?2"), {school, userName});
 }
 
+std::optional<User> findUserByEmail(Db& db, const QString& school, const QString& email) {
+    if (email.isEmpty() || school.isEmpty()) return std::nullopt;
+    return query(db, QStringLiteral("WHERE u.school_id = ?1 AND u.email = ?2"), {school, email.toLower()});
+}
+
 std::optional<User> findStudentByCode(Db& db, const QString& school, const QString& code) {
     const QString c = code.trimmed();
     std::optional<User> u;

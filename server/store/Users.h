@@ -30,6 +30,8 @@ enum class Role { Any, Student, Staff };
 
 std::optional<User> findUser(Db& db, const QString& school, const QString& id);
 std::optional<User> findUserByName(Db& db, const QString& school, const QString& userName);
+// The account with this e-mail address (compared in lower case), unique in the school.
+std::optional<User> findUserByEmail(Db& db, const QString& school, const QString& email);
 // A scanned or typed code: the student's user id, or failing that the account name.
 std::optional<User> findStudentByCode(Db& db, const QString& school, const QString& code);
 // The user named by `field`, or the refusal to send back.

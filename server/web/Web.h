@@ -16,6 +16,7 @@ class Db;
 class Sessions;
 class LoginThrottle;
 struct DeploymentSettings;
+struct OidcOptions;
 
 namespace web {
 class Pages;
@@ -39,7 +40,8 @@ QList<PageRule> pageRules(const DeploymentSettings& settings);
 class Pages {
   public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-    Pages(httplib::Server& s, Sessions& sessions, const DeploymentSettings& settings);
+    Pages(httplib::Server& s, Sessions& sessions, const DeploymentSettings& settings,
+          const OidcOptions* oidc = nullptr);
     void Get(const std::string& path, Handler h) { add(false, path, std::move(h)); }
     void Post(const std::string& path, Handler h) { add(true, path, std::move(h)); }
 
@@ -49,10 +51,22 @@ class Pages {
     Sessions& sessions_;
     QList<PageRule> rules_;
     QString school_;
+    const OidcOptions* oidc_;
 };
 
 // The sign-in form's answer, on its literal path; it sends the user back only to a staff page.
 // `trustedProxies` as the server's options name them, for the brake's client address.
+// With `oidc` set up, staff may also sign in with the school's account, and password sign-in
+// for staff is refused when the school turned it off.
 void serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
-                 const DeploymentSettings& settings, const QList<QHostAddress>& trustedProxies);
+                 const DeploymentSettings& settings, const QList<QHostAddress>& trustedProxies,
+                 const OidcOptions* oidc = nullptr);
+// The sign-in form with `message`; `asError`: it says what went wrong rather than only asking.
+void signInPage(httplib::Response& res, int status, const QString& next, const QString& message, bool asError,
+                const OidcOptions* oidc);
+// `next` when it is a guarded page of this server, never another site; "" otherwise.
+std::string safeNext(const QList<PageRule>& list, const QString& next);
+// The sign-in with the school's account (Oidc.cpp); nothing when none is set up.
+void serveOidc(httplib::Server& s, Db& db, Sessions& sessions, const DeploymentSettings& settings,
+               const OidcOptions& oidc);
 } // namespace web

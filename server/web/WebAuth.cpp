@@ -12,9 +12,12 @@
 #include "store/Db.h"
 #include "store/StoreLogin.h"
 #include "web/Html.h"
+#include "web/Oidc.h"
 #include "web/Page.h"
 #include "web/WebCommon.h"
 #include "web/admin/Console.h"
+
+#include <QUrl>
 
 #include <httplib.h>
 #include <openssl/crypto.h>
@@ -63,16 +66,18 @@ bool allowed(const PageRule& r, const std::optional<Session>& s, const httplib::
     return web::param(req, r.userParam) == s->userId;
 }
 
+} // namespace
+
 // Only back to a guarded page of this server: never to another site.
-std::string safeNext(const QList<PageRule>& list, const QString& next) {
+std::string web::safeNext(const QList<PageRule>& list, const QString& next) {
     const std::string n = next.toStdString();
     const std::string path = n.substr(0, n.find('?'));
     if (!ruleFor(list, path) || n.find_first_of("\r\n\\") != std::string::npos) return {};
     return n;
 }
 
-// `asError`: the message says what went wrong, rather than only asking to sign in.
-void signInPage(httplib::Response& res, int status, const QString& next, const QString& message, bool asError = true) {
+void web::signInPage(httplib::Response& res, int status, const QString& next, const QString& message, bool asError,
+                     const OidcOptions* oidc) {
     const QString token = Sessions::randomToken();
     res.set_header("Set-Cookie", std::string(kSignInCookie) + "=" + token.toStdString() +
                                      "; Max-Age=1800; Path=" + kSignInPath + "; Secure; HttpOnly; SameSite=Strict");
@@ -82,9 +87,16 @@ void signInPage(httplib::Response& res, int status, const QString& next, const Q
     d.set("action", kSignInPath);
     d.set("csrf", web::str(Sessions::csrfFor(token)));
     d.set("next", web::str(next));
+    if (oidc && oidc->enabled()) {
+        d.set("oidc_href",
+              web::str(QStringLiteral("/web/signin/oidc?next=") + QString::fromLatin1(QUrl::toPercentEncoding(next))));
+        d.set("staff_no_passwords", !oidc->staffPasswords);
+    }
     web::send(res, status,
               web::renderPage(QStringLiteral("Sign in"), QStringLiteral("登入"), QStringLiteral("signin"), d));
 }
+
+namespace {
 
 // A form posted from a page of another site, with the user's cookie: refused before it is read.
 bool refuseOtherSite(const httplib::Request& req, httplib::Response& res) {
@@ -98,7 +110,11 @@ bool refuseOtherSite(const httplib::Request& req, httplib::Response& res) {
 }
 
 void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<PageRule>& list, const QString& school,
-            const QList<QHostAddress>& trusted, const httplib::Request& req, httplib::Response& res) {
+            const QList<QHostAddress>& trusted, const OidcOptions* oidc, const httplib::Request& req,
+            httplib::Response& res) {
+    auto signInPage = [oidc](httplib::Response& r, int status, const QString& next, const QString& message) {
+        web::signInPage(r, status, next, message, true, oidc);
+    };
     if (refuseOtherSite(req, res)) return;
     const QString next = web::param(req, "next");
     const QString cookie = Sessions::cookieValue(req.get_header_value("Cookie"), kSignInCookie);
@@ -119,6 +135,12 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
         return signInPage(res, 401, next, QStringLiteral("Incorrect account or password"));
     }
     const auto& u = check.user;
+    if (oidc && oidc->enabled() && !oidc->staffPasswords && !u->isStudent()) {
+        serverlog::line(QStringLiteral("https %1 user=%2 refused: staff sign in with the school's account")
+                            .arg(QLatin1String(kSignInPath), u->id));
+        return signInPage(res, 403, next,
+                          QStringLiteral("Staff sign in with the school's account. 教職員請以學校帳戶登入。"));
+    }
     const QString token = sessions.open(*u);
     res.set_header("Set-Cookie", Sessions::setCookie(token).toStdString());
     serverlog::line(QStringLiteral("https %1 user=%2 ok").arg(QLatin1String(kSignInPath), u->id));
@@ -134,7 +156,8 @@ void signIn(Db& db, Sessions& sessions, LoginThrottle& throttle, const QList<Pag
 
 // Ends this browser's session (its row in the store too) and shows the sign-in form: a shared
 // staff-room computer is left signed in to no one. A form of any page that was shown signed in.
-void signOut(Sessions& sessions, const QString& school, const httplib::Request& req, httplib::Response& res) {
+void signOut(Sessions& sessions, const QString& school, const httplib::Request& req, httplib::Response& res,
+             const OidcOptions* oidc) {
     const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
     if (session && session->school == school) {
         if (!web::sameToken(web::bodyParam(req, "csrf"), signOutTokenFor(req, *session)))
@@ -149,7 +172,7 @@ void signOut(Sessions& sessions, const QString& school, const httplib::Request& 
     res.set_header(
         "Set-Cookie",
         (QByteArray(Sessions::kCookie) + "=; Max-Age=0; Path=/; Secure; HttpOnly; SameSite=Strict").toStdString());
-    signInPage(res, 200, {}, QStringLiteral("You have signed out. 你已登出。"), false);
+    web::signInPage(res, 200, {}, QStringLiteral("You have signed out. 你已登出。"), false, oidc);
 }
 
 } // namespace
@@ -207,14 +230,14 @@ bool web::refuseForgedForm(const httplib::Request& req, httplib::Response& res, 
     return true;
 }
 
-web::Pages::Pages(httplib::Server& s, Sessions& sessions, const DeploymentSettings& settings)
-    : s_(s), sessions_(sessions), rules_(pageRules(settings)), school_(settings.school_id) {}
+web::Pages::Pages(httplib::Server& s, Sessions& sessions, const DeploymentSettings& settings, const OidcOptions* oidc)
+    : s_(s), sessions_(sessions), rules_(pageRules(settings)), school_(settings.school_id), oidc_(oidc) {}
 
 void web::Pages::add(bool post, const std::string& path, Handler h) {
     const PageRule* found = ruleFor(rules_, path);
     if (!found) throw std::logic_error("a staff page without a session rule: " + path);
-    auto guard = [&sessions = sessions_, rule = *found, school = school_, h = std::move(h)](const httplib::Request& req,
-                                                                                            httplib::Response& res) {
+    auto guard = [&sessions = sessions_, rule = *found, school = school_, oidc = oidc_,
+                  h = std::move(h)](const httplib::Request& req, httplib::Response& res) {
         if (req.method == "POST" && refuseOtherSite(req, res)) return;
         std::optional<Session> session;
         try {
@@ -239,7 +262,7 @@ void web::Pages::add(bool post, const std::string& path, Handler h) {
             session ? QStringLiteral("Please sign in as the staff member this page is for. 請以此頁的教職員身分登入。")
                     : QStringLiteral("Please sign in. 請登入。");
         if (req.method == "GET")
-            signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value());
+            signInPage(res, 401, QString::fromStdString(req.target), why, session.has_value(), oidc);
         else {
             const auto [en, tc] = web::splitBilingual(why);
             send(res, 403,
@@ -257,14 +280,16 @@ QString web::signOutFormToken() {
 }
 
 void web::serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
-                      const DeploymentSettings& settings, const QList<QHostAddress>& trustedProxies) {
+                      const DeploymentSettings& settings, const QList<QHostAddress>& trustedProxies,
+                      const OidcOptions* oidc) {
     s.Post(routes::literal(kSignOutPath),
-           [&sessions, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
-               signOut(sessions, school, req, res);
+           [&sessions, school = settings.school_id, oidc](const httplib::Request& req, httplib::Response& res) {
+               signOut(sessions, school, req, res, oidc);
            });
     s.Post(routes::literal(kSignInPath),
            [&db, &sessions, &throttle, list = pageRules(settings), school = settings.school_id,
-            trusted = trustedProxies](const httplib::Request& req, httplib::Response& res) {
-               signIn(db, sessions, throttle, list, school, trusted, req, res);
+            trusted = trustedProxies, oidc](const httplib::Request& req, httplib::Response& res) {
+               signIn(db, sessions, throttle, list, school, trusted, oidc, req, res);
            });
+    if (oidc) serveOidc(s, db, sessions, settings, *oidc);
 }

@@ -88,6 +88,14 @@ class TestCommandLines : public QObject {
                                      << "^schoolgems-server: --seed" << true;
         QTest::newRow("server database") << "schoolgems-server" << QStringList{"--database", "/tmp/x"} << 2
                                          << "^schoolgems-server: --database" << true;
+        QTest::newRow("server issuer not https") << "schoolgems-server" << QStringList{"--oidc-issuer", "http://x"} << 2
+                                                 << "^schoolgems-server: --oidc-issuer takes an https://" << true;
+        QTest::newRow("server issuer without client")
+            << "schoolgems-server" << QStringList{"--oidc-issuer", "https://accounts.google.com"} << 2
+            << "^schoolgems-server: --oidc-issuer needs --oidc-client-id" << true;
+        QTest::newRow("server staff passwords")
+            << "schoolgems-server" << QStringList{"--staff-password-sign-in", "no"} << 2
+            << "^schoolgems-server: --staff-password-sign-in takes on or off" << true;
         QTest::newRow("server unknown verb") << "schoolgems-server" << QStringList{"frobnicate"} << 2
                                              << "^schoolgems-server: unknown verb 'frobnicate'" << true;
         QTest::newRow("server verb's bad argument") << "schoolgems-server" << QStringList{"migrate", "now"} << 2

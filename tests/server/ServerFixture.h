@@ -118,6 +118,7 @@ class ServerFixture {
         o.seedDemo = demo;
         o.limits = limits;
         o.trustedProxies = trustedProxies;
+        o.oidc = oidc;
         server = std::make_unique<SchoolServer>(o);
         const auto err = server->start();
         if (err) qWarning("%s", qPrintable(*err));
@@ -244,4 +245,5 @@ class ServerFixture {
     QString pgName;                     // the database made for this fixture
     bool demo = true;                   // false: a school's first start, with no accounts at all
     QList<QHostAddress> trustedProxies; // --trusted-proxy
+    OidcOptions oidc;                   // --oidc-issuer and the rest
 };

@@ -191,8 +191,9 @@ class TestServerAdmin : public QObject, public AdminEnv {
     // What an export writes imports again as it is.
     void exportImportsUnchanged() {
         const QByteArray out = roster::exportCsv(*db, s.school());
-        QVERIFY(out.startsWith("\xEF\xBB\xBFlogin,name_en,name_tc,role,grade,class,class_no,gender,password,status\n"));
-        QVERIFY2(out.contains("cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,,active\n"), out.constData());
+        QVERIFY(out.startsWith(
+            "\xEF\xBB\xBFlogin,name_en,name_tc,role,grade,class,class_no,gender,password,status,email\n"));
+        QVERIFY2(out.contains("cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,,active,\n"), out.constData());
         const roster::Report r = roster::importCsv(*db, s.school(), out, false, QStringLiteral("test"));
         QVERIFY(r.problems.isEmpty());
         QCOMPARE(int(r.unchanged.size()), users());

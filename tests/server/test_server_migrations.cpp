@@ -28,13 +28,14 @@ class TestServerMigrations : public QObject {
     // Whether the step's work is in the store: its first table, for step 4 an audit row kept,
     // for step 5 the triggers that tell other processes of a change (PostgreSQL's only), for step 6
     // the column it adds, for step 7 the class each award keeps, for step 8 the index the console
-    // pages a staff member's awards by.
+    // pages a staff member's awards by, for step 10 the columns it adds.
     static bool madeBy(Db& db, int step) {
         if (step == 2) return hasTable(db, "sessions");
         if (step == 3) return hasTable(db, "audit");
         if (step == 6) return hasColumn(db, "SELECT off_rankings FROM users LIMIT 1");
         if (step == 7) return hasTable(db, "records WHERE class_at_award IS NULL");
         if (step == 9) return hasTable(db, "guardians");
+        if (step == 10) return hasColumn(db, "SELECT external_id, email FROM users LIMIT 1");
         if (step == 5)
             return db.kind() == Db::Kind::Postgres &&
                    db.one("SELECT COUNT(*) FROM pg_trigger WHERE tgname IN "
@@ -104,6 +105,7 @@ class TestServerMigrations : public QObject {
         QCOMPARE(madeBy(db, 5), db.kind() == Db::Kind::Postgres);
         QVERIFY(madeBy(db, 8));
         QVERIFY(madeBy(db, 9));
+        QVERIFY(madeBy(db, 10));
         if (from > 0) {
             QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
             // An award from before step 7 keeps the class its student was in when the store was

@@ -19,11 +19,11 @@ export const axeSource = readFileSync(need('axe-core').source ? require.resolve(
 
 export const PASSWORD = 'gems-demo';
 
-export async function startServer() {
+export async function startServer(extraArgs = []) {
   const bin = process.env.SG_SERVER;
   if (!bin || !existsSync(bin)) throw new Error('SG_SERVER must name the built schoolgems-server');
   const dir = mkdtempSync(join(tmpdir(), 'sg-web-'));
-  const proc = spawn(bin, ['--data', dir, '--seed', 'demo', '--bind', '127.0.0.1', '--https-port', '0'],
+  const proc = spawn(bin, ['--data', dir, '--seed', 'demo', '--bind', '127.0.0.1', '--https-port', '0', ...extraArgs],
                      { stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   let err = '';
@@ -43,6 +43,12 @@ export async function startServer() {
     school: config.school_id,
     appCode: config.app_code,
     // An administrator made by the server's own verb on the running store, the password on stdin.
+    dir,
+    port,
+    // A verb of the server's own on the running store.
+    verb(...args) {
+      return execFileSync(bin, ['--data', dir, ...args], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    },
     addAdministrator(login, password) {
       execFileSync(bin, ['--data', dir, 'admin', 'add', login], { input: password + '\n', stdio: ['pipe', 'ignore', 'pipe'] });
     },

@@ -2,6 +2,7 @@
 #include "web/admin/ConsolePage.h"
 
 #include "admin/AdminVerbs.h"
+#include "admin/OneRoster.h"
 #include "admin/Picture.h"
 #include "admin/Roster.h"
 #include "http/Log.h"
@@ -40,6 +41,27 @@ void rosterPage(Page& p) {
             .check("allow_changes", QStringLiteral("Allow changes to the role and password of existing accounts"),
                    QStringLiteral("容許更改現有帳戶的角色及密碼"), false)
             .done());
+    p.forms.push_back(
+        Form("oneroster", "/admin/roster/oneroster", true,
+             QStringLiteral("Import from the school information system (OneRoster)"),
+             QStringLiteral("由學校資訊系統匯入（OneRoster）"), QStringLiteral("Import"), QStringLiteral("匯入"))
+            .note(QStringLiteral(
+                "A OneRoster 1.1 or 1.2 CSV package (.zip). Accounts are matched by the system's id; in a full "
+                "(bulk) package, accounts it no longer lists are disabled, their history kept. All or nothing, "
+                "as the roster file. 以學校系統的編號配對帳戶；完整名冊內沒有的帳戶會被停用，紀錄保留。"))
+            .file("file", QStringLiteral("OneRoster package"), QStringLiteral("OneRoster 壓縮檔"),
+                  ".zip,application/zip")
+            .text("org", QStringLiteral("The school's org sourcedId (when the package has several schools)"),
+                  QStringLiteral("學校的 org sourcedId（壓縮檔內有多於一間學校時）"), {}, "text", false)
+            .check("dry_run", QStringLiteral("Dry run: only show what would change"),
+                   QStringLiteral("試行：只顯示將會更改的內容"), true)
+            .check("administrators", QStringLiteral("Make the system's administrators console administrators"),
+                   QStringLiteral("將系統的 administrator 設為管理員"), false)
+            .check("chinese_preferred", QStringLiteral("Chinese names from the preferred names"),
+                   QStringLiteral("中文姓名取自 preferred 姓名"), false)
+            .check("allow_changes", QStringLiteral("Allow changes to the role and password of existing accounts"),
+                   QStringLiteral("容許更改現有帳戶的角色及密碼"), false)
+            .done());
     p.forms.push_back(Form("account", "/admin/accounts", true, QStringLiteral("One account"),
                            QStringLiteral("個別帳戶"), QStringLiteral("Apply"), QStringLiteral("套用"))
                           .text("login", QStringLiteral("Login"), QStringLiteral("登入名稱"), {}, "text", true)
@@ -64,6 +86,49 @@ void rosterPage(Page& p) {
     td.set("is_empty", false);
     td.set("head", web::list());
     p.tables.push_back(td);
+}
+// What an import did or would do, below its message; moves and leavers where the roster's form says them.
+std::optional<Data> showReport(Page& p, const roster::Report& r, bool dry, bool movesAndLeavers) {
+    std::optional<Data> msg;
+    if (!r.problems.isEmpty()) {
+        msg = errorMsg(QStringLiteral("Nothing was imported: the file has problems. 檔案有錯誤，未有匯入。"));
+        for (const QString& pr : r.problems)
+            p.line(false, pr);
+    } else {
+        msg = dry ? web::message(web::Msg::Note,
+                                 QStringLiteral("Dry run: %1 to add, %2 to update, %3 unchanged; nothing written")
+                                     .arg(r.added.size())
+                                     .arg(r.updated.size())
+                                     .arg(r.unchanged.size()),
+                                 QStringLiteral("試行：沒有寫入任何資料"), QStringLiteral("done"))
+                  : doneMsg(QStringLiteral("Imported: %1 added, %2 updated, %3 unchanged")
+                                .arg(r.added.size())
+                                .arg(r.updated.size())
+                                .arg(r.unchanged.size()),
+                            QStringLiteral("已匯入"));
+        for (const QString& l : r.added)
+            p.line(true, (dry ? QStringLiteral("would add ") : QStringLiteral("added ")) + l);
+        for (const QString& l : r.updated)
+            p.line(true, (dry ? QStringLiteral("would update ") : QStringLiteral("updated ")) + l);
+        if (movesAndLeavers) {
+            for (const QString& l : r.moved)
+                p.line(true, (dry ? QStringLiteral("would move ") : QStringLiteral("moved ")) + l);
+            for (const QString& l : r.disabled)
+                p.line(true, (dry ? QStringLiteral("would disable ") : QStringLiteral("disabled ")) + l);
+        }
+        for (const QString& l : r.roleAndPasswordChanges)
+            p.line(true, (dry ? QStringLiteral("would change ") : QStringLiteral("changed ")) + l);
+        for (const QString& l : r.notAllowed)
+            p.line(false, l);
+        if (!r.madePasswords.isEmpty()) {
+            Table t("passwords", QStringLiteral("New passwords, shown only now"),
+                    QStringLiteral("新密碼（只顯示一次）"), {{"Login", "登入名稱"}, {"Password", "密碼"}});
+            for (const auto& [login, pw] : r.madePasswords)
+                t.rows.push_back(Row_().cell(login).cell(pw).done());
+            p.tables.push_back(t.done());
+        }
+    }
+    return msg;
 }
 } // namespace
 
@@ -130,39 +195,30 @@ void rosterPost(Ctx& c) {
         o.actor = c.who.user.id;
         o.actorLogin = c.who.user.userName;
         o.fileName = QString::fromStdString(c.req.get_file_value("file").filename);
-        const roster::Report r = roster::importCsv(c.db, c.school, file, o);
-        if (!r.problems.isEmpty()) {
-            msg = errorMsg(QStringLiteral("Nothing was imported: the file has problems. 檔案有錯誤，未有匯入。"));
-            for (const QString& pr : r.problems)
-                p.line(false, pr);
-        } else {
-            msg = dry ? web::message(web::Msg::Note,
-                                     QStringLiteral("Dry run: %1 to add, %2 to update, %3 unchanged; nothing written")
-                                         .arg(r.added.size())
-                                         .arg(r.updated.size())
-                                         .arg(r.unchanged.size()),
-                                     QStringLiteral("試行：沒有寫入任何資料"), QStringLiteral("done"))
-                      : doneMsg(QStringLiteral("Imported: %1 added, %2 updated, %3 unchanged")
-                                    .arg(r.added.size())
-                                    .arg(r.updated.size())
-                                    .arg(r.unchanged.size()),
-                                QStringLiteral("已匯入"));
-            for (const QString& l : r.added)
-                p.line(true, (dry ? QStringLiteral("would add ") : QStringLiteral("added ")) + l);
-            for (const QString& l : r.updated)
-                p.line(true, (dry ? QStringLiteral("would update ") : QStringLiteral("updated ")) + l);
-            for (const QString& l : r.roleAndPasswordChanges)
-                p.line(true, (dry ? QStringLiteral("would change ") : QStringLiteral("changed ")) + l);
-            for (const QString& l : r.notAllowed)
-                p.line(false, l);
-            if (!r.madePasswords.isEmpty()) {
-                Table t("passwords", QStringLiteral("New passwords, shown only now"),
-                        QStringLiteral("新密碼（只顯示一次）"), {{"Login", "登入名稱"}, {"Password", "密碼"}});
-                for (const auto& [login, pw] : r.madePasswords)
-                    t.rows.push_back(Row_().cell(login).cell(pw).done());
-                p.tables.push_back(t.done());
-            }
-        }
+        msg = showReport(p, roster::importCsv(c.db, c.school, file, o), dry, false);
+    }
+    rosterPage(p);
+    sendPage(c.req, c.res, c.who, QStringLiteral("Accounts and roster"), QStringLiteral("帳戶及名冊"), p, msg);
+}
+
+void rosterOneRosterPost(Ctx& c) {
+    Page p;
+    const QByteArray file = upload(c.req, "file");
+    const bool dry = field(c.req, "dry_run") == QLatin1String("1");
+    std::optional<Data> msg;
+    if (file.isEmpty()) {
+        msg = errorMsg(QStringLiteral("Choose a OneRoster package. 請選擇 OneRoster 壓縮檔。"));
+    } else {
+        oneroster::Options o;
+        o.roster.dryRun = dry;
+        o.roster.allowRoleAndPasswordChanges = field(c.req, "allow_changes") == QLatin1String("1");
+        o.roster.actor = c.who.user.id;
+        o.roster.actorLogin = c.who.user.userName;
+        o.roster.fileName = QString::fromStdString(c.req.get_file_value("file").filename);
+        o.administrators = field(c.req, "administrators") == QLatin1String("1");
+        o.chineseFromPreferred = field(c.req, "chinese_preferred") == QLatin1String("1");
+        o.org = field(c.req, "org").trimmed();
+        msg = showReport(p, oneroster::importPackage(c.db, c.school, file, o), dry, true);
     }
     rosterPage(p);
     sendPage(c.req, c.res, c.who, QStringLiteral("Accounts and roster"), QStringLiteral("帳戶及名冊"), p, msg);

@@ -263,6 +263,7 @@ QString gemsLine(const QList<GemKind>& kinds, const Gems& g);
 void home(Ctx& c);
 void rosterGet(Ctx& c);
 void rosterPost(Ctx& c);
+void rosterOneRosterPost(Ctx& c);
 void accountsPost(Ctx& c);
 void rosterCsv(Ctx& c);
 void ordersGet(Ctx& c);

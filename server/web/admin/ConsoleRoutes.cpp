@@ -43,6 +43,7 @@ const Route kRoutes[] = {
     {"/admin/", false, Need::Staff, home},
     {"/admin/roster", false, Need::Administrator, rosterGet},
     {"/admin/roster", true, Need::Administrator, rosterPost},
+    {"/admin/roster/oneroster", true, Need::Administrator, rosterOneRosterPost},
     {"/admin/roster.csv", false, Need::Administrator, rosterCsv},
     {"/admin/accounts", true, Need::Administrator, accountsPost},
     {"/admin/orders", false, Need::Staff, ordersGet},
@@ -96,7 +97,7 @@ std::size_t bodyLimit(const std::string& path) {
     // A phone's photo, or a roster of thousands of lines, with the form around it.
     constexpr std::size_t kForm = 64 * 1024;
     if (path == kLargestUpload) return std::size_t(picture::kMaxUploadBytes) + kForm;
-    if (path == "/admin/roster") return 2 * 1024 * 1024 + kForm;
+    if (path == "/admin/roster" || path == "/admin/roster/oneroster") return 2 * 1024 * 1024 + kForm;
     return 0;
 }
 
