@@ -19,8 +19,8 @@
 
 namespace roster {
 namespace {
-const QStringList kColumns = {"login",    "name_en", "name_tc",  "role",   "grade", "class",
-                              "class_no", "gender",  "password", "status", "email"};
+const QStringList kColumns = {"login",    "name_en", "name_tc",  "role",   "grade",    "class",
+                              "class_no", "gender",  "password", "status", "rankings", "email"};
 
 // A cell without the spaces around it; what an export neutralised reads back as it was.
 QString cellText(const QString& raw) {
@@ -237,10 +237,19 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         static const struct {
             const char* column;
             int max;
-        } kFields[] = {{"login", kMaxLogin},    {"name_en", kMaxName}, {"name_tc", kMaxName},
-                       {"role", kMaxShort},     {"grade", kMaxGrade},  {"class", kMaxClass},
-                       {"class_no", kMaxShort}, {"gender", kMaxShort}, {"password", Password::kMaxLength},
-                       {"status", kMaxShort},   {"email", kMaxEmail},  {"external_id", kMaxExternalId}};
+        } kFields[] = {{"login", kMaxLogin},
+                       {"name_en", kMaxName},
+                       {"name_tc", kMaxName},
+                       {"role", kMaxShort},
+                       {"grade", kMaxGrade},
+                       {"class", kMaxClass},
+                       {"class_no", kMaxShort},
+                       {"gender", kMaxShort},
+                       {"password", Password::kMaxLength},
+                       {"status", kMaxShort},
+                       {"rankings", kMaxShort},
+                       {"email", kMaxEmail},
+                       {"external_id", kMaxExternalId}};
         for (const auto& f : kFields) {
             const QString v = src.fields.value(QLatin1String(f.column));
             if (hasControl(v))
@@ -301,6 +310,7 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         e.gender = keep("gender", &store::RosterEntry::gender);
         e.email = keep("email", &store::RosterEntry::email).toLower();
         const QString status = get("status").toLower();
+        const QString rankings = get("rankings").toLower();
         const QString password = get("password");
         if (e.login.isEmpty())
             problem(QStringLiteral("the login is missing"));
@@ -315,6 +325,13 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
             e.disabled = status == QLatin1String("left");
         else
             problem(QStringLiteral("unknown status \"%1\" (active or left)").arg(status));
+        // Whether the student shows on other students' rankings; no value: as it is.
+        if (rankings.isEmpty())
+            e.onRankings = !exists || old->onRankings;
+        else if (rankings == QLatin1String("yes") || rankings == QLatin1String("no"))
+            e.onRankings = rankings == QLatin1String("yes");
+        else
+            problem(QStringLiteral("unknown rankings \"%1\" (yes or no)").arg(rankings));
         if (exists && !opt.actorLogin.isEmpty() && old->login == opt.actorLogin) {
             if (e.role != old->role || e.disabled != old->disabled)
                 problem(QStringLiteral("the file changes the role or status of %1, the account importing it")
@@ -452,6 +469,8 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         field("gender", old.gender, e.gender);
         field("email", old.email, e.email);
         field("external_id", old.externalId, e.externalId);
+        if (old.onRankings != e.onRankings)
+            change << (e.onRankings ? QStringLiteral("rankings yes") : QStringLiteral("rankings no"));
         if (old.disabled != e.disabled)
             change << (e.disabled ? QStringLiteral("status left") : QStringLiteral("status active"));
         if (old.className != e.className)
@@ -486,7 +505,7 @@ QByteArray exportCsv(Db& db, const QString& school) {
     w.row(QList<csv::Cell>(kColumns.cbegin(), kColumns.cend()));
     for (const store::RosterEntry& e : store::rosterInOrder(db, school))
         w.row({e.login, e.nameEn, e.nameTc, e.role, e.grade, e.className, e.classNo, e.gender, QString(),
-               e.disabled ? "left" : "active", e.email});
+               e.disabled ? "left" : "active", e.onRankings ? "yes" : "no", e.email});
     return w.bytes();
 }
 

@@ -64,11 +64,12 @@ std::optional<QString> setDisabled(Db& db, const QString& school, const QString&
 struct RosterEntry {
     QString login, nameEn, nameTc, role, grade, className, classNo, gender, email, externalId;
     bool disabled = false;
-    QString passwordHash; // as stored; not part of the comparison
+    bool onRankings = true; // shown on other students' rankings
+    QString passwordHash;   // as stored; not part of the comparison
     bool sameAs(const RosterEntry& o) const {
         return login == o.login && nameEn == o.nameEn && nameTc == o.nameTc && role == o.role && grade == o.grade &&
                className == o.className && classNo == o.classNo && gender == o.gender && email == o.email &&
-               externalId == o.externalId;
+               externalId == o.externalId && onRankings == o.onRankings;
     }
 };
 QHash<QString, RosterEntry> rosterAccounts(Db& db, const QString& school);

@@ -7,7 +7,7 @@ namespace {
 const char* kRosterSelect =
     "SELECT u.user_name, u.name_en, u.name_tc, u.identity, u.is_admin, COALESCE(g.name_en, ''), "
     "COALESCE(c.name, ''), u.class_num, u.gender, u.disabled, u.pw_hash, COALESCE(u.email, ''), "
-    "COALESCE(u.external_id, '') FROM users u "
+    "COALESCE(u.external_id, ''), u.off_rankings FROM users u "
     "LEFT JOIN classes c ON c.code = u.class_code LEFT JOIN grades g ON g.id = c.grade_id "
     "WHERE u.school_id = ?1 ORDER BY u.identity > 2, COALESCE(c.name, ''), u.class_num, u.user_name";
 
@@ -27,6 +27,7 @@ RosterEntry entryOf(const Row& r) {
     e.passwordHash = r[10].toString();
     e.email = r[11].toString();
     e.externalId = r[12].toString();
+    e.onRankings = r[13].toInt() == 0;
     return e;
 }
 
@@ -91,12 +92,11 @@ void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, 
         const RosterEntry& e = w.entry;
         db.run(
             "INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, class_num, "
-            "gender, is_admin, disabled, email, external_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-            "?12, "
-            "?13, ?14)",
+            "gender, is_admin, disabled, email, external_id, off_rankings) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+            "?10, ?11, ?12, ?13, ?14, ?15)",
             {QString::number(nextId++), school, e.login, w.passwordHash, identityOf(e), e.nameEn, e.nameTc,
              classCode(db, school, e), e.classNo, e.gender, e.role == QLatin1String("admin") ? 1 : 0,
-             e.disabled ? 1 : 0, orNull(e.email), orNull(e.externalId)});
+             e.disabled ? 1 : 0, orNull(e.email), orNull(e.externalId), e.onRankings ? 0 : 1});
         audit(db, actor, QStringLiteral("roster account"), e.login + QStringLiteral(": ") + w.change);
     }
     // Emails and external ids first let go of by every account that changes them, so two accounts
@@ -123,9 +123,10 @@ void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, 
         db.run("UPDATE users SET name_en = ?3, name_tc = ?4, identity = CASE WHEN ?5 = 2 AND identity = 1 THEN 1 ELSE "
                "?5 END, "
                "class_code = ?6, class_num = ?7, gender = ?8, is_admin = ?9, disabled = ?10, email = ?11, "
-               "external_id = ?12 WHERE school_id = ?1 AND user_name = ?2",
+               "external_id = ?12, off_rankings = ?13 WHERE school_id = ?1 AND user_name = ?2",
                {school, e.login, e.nameEn, e.nameTc, identityOf(e), classCode(db, school, e), e.classNo, e.gender,
-                e.role == QLatin1String("admin") ? 1 : 0, e.disabled ? 1 : 0, orNull(e.email), orNull(e.externalId)});
+                e.role == QLatin1String("admin") ? 1 : 0, e.disabled ? 1 : 0, orNull(e.email), orNull(e.externalId),
+                e.onRankings ? 0 : 1});
         audit(db, actor, QStringLiteral("roster account"), e.login + QStringLiteral(": ") + w.change);
         if (!w.passwordHash.isEmpty())
             db.run("UPDATE users SET pw_hash = ?3 WHERE school_id = ?1 AND user_name = ?2",

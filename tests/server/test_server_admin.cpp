@@ -3,6 +3,8 @@
 // command-line verbs and the store functions the console calls.
 #include "test_server_admin_env.h"
 
+#include "store/StoreRankings.h"
+
 namespace {
 const QString kNotUtf8 = QString::fromUtf8(
     "line %1: the file is not UTF-8 text. In the spreadsheet, save it with \"Save As\" and the file type \"CSV UTF-8 "
@@ -192,11 +194,29 @@ class TestServerAdmin : public QObject, public AdminEnv {
     void exportImportsUnchanged() {
         const QByteArray out = roster::exportCsv(*db, s.school());
         QVERIFY(out.startsWith(
-            "\xEF\xBB\xBFlogin,name_en,name_tc,role,grade,class,class_no,gender,password,status,email\n"));
-        QVERIFY2(out.contains("cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,,active,\n"), out.constData());
+            "\xEF\xBB\xBFlogin,name_en,name_tc,role,grade,class,class_no,gender,password,status,rankings,email\n"));
+        QVERIFY2(out.contains("cat,\"Chan, Cat\",陳貓,student,Primary 5,5A,1,2,,active,yes,\n"), out.constData());
         const roster::Report r = roster::importCsv(*db, s.school(), out, false, QStringLiteral("test"));
         QVERIFY(r.problems.isEmpty());
         QCOMPARE(int(r.unchanged.size()), users());
+    }
+
+    // The rankings column keeps a student off other students' rankings, and back; a file without
+    // it leaves the choice as it is; a value other than yes or no is refused by its line.
+    void rosterRankingsColumn() {
+        auto import = [&](const QByteArray& file) {
+            return roster::importCsv(*db, s.school(), file, false, QStringLiteral("test"));
+        };
+        const QString cat = idOf(QStringLiteral("cat"));
+        QCOMPARE(import("login,role,rankings\ncat,student,no\n").problems, QStringList());
+        QVERIFY(!store::isOnRankings(*db, s.school(), cat));
+        QCOMPARE(import("login,role,name_en\ncat,student,\"Chan, Cat\"\n").updated.size(), 0);
+        QVERIFY(!store::isOnRankings(*db, s.school(), cat));
+        QVERIFY(roster::exportCsv(*db, s.school()).contains("5A,1,2,,active,no,\n"));
+        const roster::Report bad = import("login,role,rankings\ncat,student,maybe\n");
+        QCOMPARE(bad.problems, QStringList{QStringLiteral("line 2: unknown rankings \"maybe\" (yes or no)")});
+        QCOMPARE(import("login,role,rankings\ncat,student,yes\n").updated, QStringList{QStringLiteral("cat")});
+        QVERIFY(store::isOnRankings(*db, s.school(), cat));
     }
 
     void dryRunVerbPrints() {
