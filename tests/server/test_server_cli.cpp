@@ -7,6 +7,7 @@
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QProcess>
 #include <QScopeGuard>
@@ -30,7 +31,9 @@ Running launch(const QString& data, bool plain = true) {
         args << "--http-port"
              << "0";
     r.p->start(QStringLiteral(SG_SERVER_BINARY), args);
-    while (r.p->waitForReadyRead(30000) || r.p->state() == QProcess::Running) {
+    // A server that never says its ports fails the test in a minute rather than holding it.
+    QDeadlineTimer deadline(60000);
+    while ((r.p->waitForReadyRead(1000) || r.p->state() == QProcess::Running) && !deadline.hasExpired()) {
         while (r.p->canReadLine()) {
             const QString line = QString::fromUtf8(r.p->readLine()).trimmed();
             if (line.startsWith(QLatin1String("HTTP_PORT="))) r.http = line.mid(10).toInt();
