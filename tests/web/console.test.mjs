@@ -157,14 +157,29 @@ for (const vp of VIEWPORTS) {
     assert.match(await page.locator('main').innerText(), /needs the administrator right/);
     await check(page, `refused-staff-${vp.name}`);
 
-    // An order handed over from the class's list.
+    // An order from the class's list. A cancel asks first on a page of its own and changes nothing
+    // until that page is confirmed; the phone then hands the order over, the desktop cancels it.
     await page.goto(server.base + '/admin/orders?class=4A');
-    const hand = page.locator('button[id^="hand-"]').first();
-    const id = (await hand.getAttribute('id')).slice('hand-'.length);
-    await Promise.all([page.waitForNavigation(), hand.click()]);
-    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Order ${id} handed over`, '訂單已交收']);
-    assert.equal(await page.locator(`#hand-${id}`).count(), 0, 'a handed order leaves the queue');
-    await check(page, `orders-handed-${vp.name}`);
+    const cancel = page.locator('button[id^="cancel-"]').first();
+    const id = (await cancel.getAttribute('id')).slice('cancel-'.length);
+    await Promise.all([page.waitForNavigation(), cancel.click()]);
+    assert.match(await page.locator('main').innerText(), new RegExp(`Cancel order ${id},`));
+    await check(page, `orders-cancel-confirm-${vp.name}`);
+    await page.goto(server.base + '/admin/orders?class=4A');
+    assert.equal(await page.locator(`#cancel-${id}`).count(), 1, 'asking first cancels nothing');
+    if (vp.name === 'phone') {
+      await Promise.all([page.waitForNavigation(), page.locator(`#hand-${id}`).click()]);
+      assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Order ${id} handed over`, '訂單已交收']);
+    } else {
+      await Promise.all([page.waitForNavigation(), page.locator(`#cancel-${id}`).click()]);
+      await Promise.all([page.waitForNavigation(), page.locator('#confirm-go').click()]);
+      assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [
+        `Order ${id} cancelled: gems and stock returned`,
+        '訂單已取消，寶石及存貨已退回',
+      ]);
+    }
+    assert.equal(await page.locator(`#hand-${id}`).count(), 0, 'a handed or cancelled order leaves the queue');
+    await check(page, `orders-done-${vp.name}`);
 
     await printCards(page, `cardsheet-staff-${vp.name}`);
 

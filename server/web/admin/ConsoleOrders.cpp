@@ -78,9 +78,21 @@ void ordersPost(Ctx& c) {
         err = QStringLiteral("No such order. 沒有此訂單。");
     else if (what == QLatin1String("hand"))
         err = store::handOver(c.db, c.school, id, c.who.user.id);
-    else if (what == QLatin1String("cancel"))
+    else if (what == QLatin1String("cancel")) {
+        // A cancel gives the gems back and cannot be undone, so it asks first about a waiting order.
+        if (field(c.req, "confirm") != QLatin1String("1"))
+            for (const store::Order& o : store::orders(c.db, c.school, {}))
+                if (o.id == id)
+                    return sendConfirm(c, "/admin/orders", "cancel", id, QStringLiteral("Cancel an order"),
+                                       QStringLiteral("取消訂單"),
+                                       QStringLiteral("Cancel order %1, %2 for %3? The gems go back to the student "
+                                                      "and the product back to stock; it cannot be undone.")
+                                           .arg(id)
+                                           .arg(o.product, o.studentName),
+                                       QStringLiteral("取消此訂單？寶石會退回學生，貨品會退回存貨；此操作不能復原。"),
+                                       QStringLiteral("Yes, cancel it"), QStringLiteral("確定取消"));
         err = store::cancelOrder(c.db, c.school, id, c.who.user.id);
-    else
+    } else
         err = QStringLiteral("Choose what to do. 請選擇操作。");
     ordersPage(c,
                err ? errorMsg(*err)
