@@ -3,6 +3,8 @@
 // command-line verbs and the store functions the console calls.
 #include "test_server_admin_env.h"
 
+#include "texts/Texts.h"
+
 namespace {
 const QString kNotUtf8 = QString::fromUtf8(
     "line %1: the file is not UTF-8 text. In the spreadsheet, save it with \"Save As\" and the file type \"CSV UTF-8 "
@@ -31,12 +33,12 @@ class TestServerAdmin : public QObject, public AdminEnv {
                            "馮校長", "--school-en", "Hill School", "--school-tc", "山邊學校"}
             << "headpassword" << 0 << "administrator head";
         QTest::newRow("existing login") << QStringList{"admin", "add", "head"} << "anotherpassword" << 1
-                                        << "exists already";
+                                        << "schoolgems-server: the account head exists already 帳戶 head 已存在\n";
         QTest::newRow("reset unknown") << QStringList{"admin", "reset-password", "nobody"} << "longenough1" << 1
-                                       << "no account";
+                                       << "schoolgems-server: there is no account nobody 沒有帳戶 nobody\n";
         QTest::newRow("reset short") << QStringList{"admin", "reset-password", "head"} << "short" << 1 << "at least 10";
         QTest::newRow("reset") << QStringList{"admin", "reset-password", "head"} << "newheadpassword" << 0
-                               << "password changed";
+                               << "password changed for head 已更改 head 的密碼\n";
         QTest::newRow("bad arguments") << QStringList{"admin", "remove", "head"} << "newheadpassword" << 2 << "usage";
     }
     void administrators() {
@@ -47,6 +49,37 @@ class TestServerAdmin : public QObject, public AdminEnv {
         verb->secrets = stdinLine.isNull() ? QStringList() : QStringList{stdinLine};
         QCOMPARE((*verb)(words), rc);
         QVERIFY2((verb->outText + verb->errText).contains(message), qPrintable(verb->outText + verb->errText));
+    }
+    // Every server text has its English and its Chinese, with the same placeholders in both; the
+    // English holds no Chinese, so a page splits "English 中文" where the Chinese starts.
+    void textsInBothLanguages() {
+        static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
+        auto marks = [](const QString& t) {
+            QStringList m;
+            for (auto it = placeholder.globalMatch(t); it.hasNext();)
+                m << it.next().captured(1);
+            m.sort();
+            m.removeDuplicates();
+            return m;
+        };
+        auto han = [](const QString& t) {
+            return std::any_of(t.begin(), t.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+        };
+        QSet<QString> keys;
+        for (const texts::Entry& e : texts::table()) {
+            const QString key = QString::fromUtf8(e.key), en = QString::fromUtf8(e.en), tc = QString::fromUtf8(e.tc);
+            QVERIFY2(!keys.contains(key), e.key);
+            keys.insert(key);
+            QVERIFY2(!en.trimmed().isEmpty() && !tc.trimmed().isEmpty(), e.key);
+            QVERIFY2(marks(en) == marks(tc), e.key);
+            QVERIFY2(!han(en) && han(tc), e.key);
+            // An audit action's English is the action as stored, which filters rely on.
+            if (key.startsWith(QLatin1String("audit."))) QCOMPARE(en, key.mid(6));
+        }
+        // An argument's own "%1" stays as it is, in both languages; an unknown action shows as stored.
+        QCOMPARE(texts::both("verb.disabled", {"a%1b"}), QStringLiteral("a%1b disabled a%1b 已停用"));
+        QCOMPARE(texts::auditAction(QStringLiteral("award reversed")).tc, QStringLiteral("撤回獎勵"));
+        QCOMPARE(texts::auditAction(QStringLiteral("something new")).both(), QStringLiteral("something new"));
     }
     void administratorSignsIn() {
         passwords.insert(QStringLiteral("head"), QStringLiteral("newheadpassword"));
@@ -209,8 +242,10 @@ class TestServerAdmin : public QObject, public AdminEnv {
         f.write("login,name_en,role,class,class_no\nbob,Bob Ho,student,4A,2\neve,Eve,student,4A,5\n");
         f.close();
         QCOMPARE((*verb)({"import-roster", f.fileName(), "--dry-run"}), 0);
-        QVERIFY2(verb->outText.contains("would add eve\nwould update bob\ndry run: 1 to add, 1 to update"),
-                 qPrintable(verb->outText));
+        QCOMPARE(verb->outText,
+                 QStringLiteral("would add eve 將新增 eve\nwould update bob 將更新 bob\n"
+                                "dry run: 1 to add, 1 to update, 0 unchanged, 0 refused; nothing was "
+                                "written 試行：將新增 1 個、更新 1 個，0 個不變，0 個被拒；沒有寫入任何資料\n"));
         QCOMPARE(users(), 5);
     }
 

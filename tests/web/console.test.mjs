@@ -169,13 +169,13 @@ for (const vp of VIEWPORTS) {
     assert.equal(await page.locator(`#cancel-${id}`).count(), 1, 'asking first cancels nothing');
     if (vp.name === 'phone') {
       await Promise.all([page.waitForNavigation(), page.locator(`#hand-${id}`).click()]);
-      assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Order ${id} handed over`, '訂單已交收']);
+      assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Order ${id} handed over`, `訂單 ${id} 已交收`]);
     } else {
       await Promise.all([page.waitForNavigation(), page.locator(`#cancel-${id}`).click()]);
       await Promise.all([page.waitForNavigation(), page.locator('#confirm-go').click()]);
       assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [
         `Order ${id} cancelled: gems and stock returned`,
-        '訂單已取消，寶石及存貨已退回',
+        `訂單 ${id} 已取消，寶石及存貨已退回`,
       ]);
     }
     assert.equal(await page.locator(`#hand-${id}`).count(), 0, 'a handed or cancelled order leaves the queue');
