@@ -74,7 +74,7 @@ int importVerb(Context& c, const QStringList& words) {
         out(c) << texts::both(dry ? "verb.would_update" : "verb.updated", {l}) << "\n";
     // Role and password changes one by one: they decide who may do what.
     for (const QString& l : r.roleAndPasswordChanges)
-        out(c) << texts::both(dry ? "verb.would_change" : "verb.changed", {l}) << "\n";
+        out(c) << texts::both(dry ? "verb.would_change" : "verb.changed", {texts::split(l)}) << "\n";
     for (const QString& l : r.notAllowed)
         out(c) << l << "\n";
     if (!r.notAllowed.isEmpty()) out(c) << texts::both("verb.roster_allow_hint") << "\n";

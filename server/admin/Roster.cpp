@@ -1,4 +1,5 @@
 #include "admin/Roster.h"
+#include "texts/Texts.h"
 
 #include "admin/Csv.h"
 
@@ -96,10 +97,7 @@ QList<CsvRecord> parseCsv(const QByteArray& raw, QStringList& problems) {
         ++lineNo;
     }
     if (firstBad) {
-        problems << QStringLiteral("line %1: the file is not UTF-8 text. In the spreadsheet, save it with \"Save As\" "
-                                   "and the file type \"CSV UTF-8 (Comma delimited) (*.csv)\". "
-                                   "檔案不是 UTF-8 文字：請在試算表以「另存新檔」儲存為「CSV UTF-8（逗號分隔）」。")
-                        .arg(firstBad);
+        problems << texts::both("roster.line", {firstBad, texts::text("roster.not_utf8")});
         return {};
     }
     QList<CsvRecord> out;
@@ -142,7 +140,7 @@ QList<CsvRecord> parseCsv(const QByteArray& raw, QStringList& problems) {
             anything = true;
         }
     }
-    if (quoted) problems << QStringLiteral("line %1: a quoted field is not closed").arg(cur.line);
+    if (quoted) problems << texts::both("roster.line", {cur.line, texts::text("roster.quote_open")});
     if (anything || !field.isEmpty()) {
         if (field.endsWith(QLatin1Char('\r'))) field.chop(1);
         cur.fields << field;
@@ -165,7 +163,7 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
     const QList<CsvRecord> records = parseCsv(file, rep.problems);
     if (!rep.problems.isEmpty()) return rep;
     if (records.isEmpty()) {
-        rep.problems << QStringLiteral("line 1: the file has no header row");
+        rep.problems << texts::both("roster.line", {1, texts::text("roster.no_header")});
         return rep;
     }
     // Columns by name, in any order.
@@ -174,16 +172,16 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString name = header.fields[i].trimmed().toLower();
         if (!kColumns.contains(name))
-            rep.problems << QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(name.left(kMaxName));
+            rep.problems << texts::both("roster.line",
+                                        {header.line, texts::text("roster.unknown_column", {name.left(kMaxName)})});
         else if (col.contains(name))
-            rep.problems << QStringLiteral("line %1: column \"%2\" appears twice").arg(header.line).arg(name);
+            rep.problems << texts::both("roster.line", {header.line, texts::text("roster.column_twice", {name})});
         else
             col.insert(name, i);
     }
     for (const char* need : {"login", "role"})
         if (!col.contains(QLatin1String(need)))
-            rep.problems
-                << QStringLiteral("line %1: the column \"%2\" is missing").arg(header.line).arg(QLatin1String(need));
+            rep.problems << texts::both("roster.line", {header.line, texts::text("roster.column_missing", {need})});
     if (!rep.problems.isEmpty()) return rep;
 
     const QHash<QString, store::RosterEntry> have = store::rosterAccounts(db, school);
@@ -209,11 +207,8 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
             return i >= 0 && i < rec.fields.size() ? cellText(rec.fields[i]) : QString();
         };
         const int before = int(rep.problems.size());
-        auto problem = [&](const QString& what) {
-            rep.problems << QStringLiteral("line %1: %2").arg(rec.line).arg(what);
-        };
-        if (rec.fields.size() > header.fields.size())
-            problem(QStringLiteral("more fields than the header has columns"));
+        auto problem = [&](const texts::Text& what) { rep.problems << texts::both("roster.line", {rec.line, what}); };
+        if (rec.fields.size() > header.fields.size()) problem(texts::text("roster.too_many_fields"));
         // Each field's characters and length first: nothing below quotes a field that failed here.
         static const struct {
             const char* column;
@@ -225,9 +220,9 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
         for (const auto& f : kFields) {
             const QString v = get(f.column);
             if (hasControl(v))
-                problem(QStringLiteral("the %1 has a control character").arg(QLatin1String(f.column)));
+                problem(texts::text("roster.control_character", {f.column}));
             else if (v.size() > f.max)
-                problem(QStringLiteral("the %1 is longer than %2 characters").arg(QLatin1String(f.column)).arg(f.max));
+                problem(texts::text("roster.too_long", {f.column, f.max}));
         }
         if (int(rep.problems.size()) != before) continue;
         store::RosterEntry e;
@@ -258,40 +253,41 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
             keep("gender", e.gender, old->gender);
         }
         if (e.login.isEmpty())
-            problem(QStringLiteral("the login is missing"));
+            problem(texts::text("roster.login_missing"));
         else if (seen.contains(e.login))
-            problem(QStringLiteral("the login %1 appears more than once").arg(e.login));
+            problem(texts::text("roster.login_twice", {e.login}));
         seen.insert(e.login);
         if (e.role != QLatin1String("student") && e.role != QLatin1String("staff") && e.role != QLatin1String("admin"))
-            problem(QStringLiteral("unknown role \"%1\" (student, staff or admin)").arg(e.role));
+            problem(texts::text("roster.unknown_role", {e.role}));
         if (status.isEmpty())
             e.disabled = exists && old->disabled; // no status: as it is
         else if (status == QLatin1String("active") || status == QLatin1String("left"))
             e.disabled = status == QLatin1String("left");
         else
-            problem(QStringLiteral("unknown status \"%1\" (active or left)").arg(status));
+            problem(texts::text("roster.unknown_status", {status}));
         if (exists && !opt.actorLogin.isEmpty() && e.login == opt.actorLogin &&
             (e.role != old->role || e.disabled != old->disabled))
-            problem(QStringLiteral("the file changes the role or status of %1, the account importing it").arg(e.login));
-        if (!allDigits(e.classNo)) problem(QStringLiteral("the class number \"%1\" is not a number").arg(e.classNo));
+            problem(texts::text("roster.own_account", {e.login}));
+        if (!allDigits(e.classNo)) problem(texts::text("roster.class_no_not_number", {e.classNo}));
         if (!e.className.isEmpty()) {
             const auto g = gradeOfClass.constFind(e.className);
             if (g == gradeOfClass.cend()) {
                 if (e.grade.isEmpty())
-                    problem(QStringLiteral("the class %1 is new and needs a grade").arg(e.className));
+                    problem(texts::text("roster.class_needs_grade", {e.className}));
                 else
                     gradeOfClass.insert(e.className, e.grade);
             } else if (e.grade.isEmpty()) {
                 e.grade = *g;
             } else if (*g != e.grade) {
-                problem(QStringLiteral("the class %1 belongs to the grade %2, not %3").arg(e.className, *g, e.grade));
+                problem(texts::text("roster.class_other_grade", {e.className, *g, e.grade}));
             }
         }
         // The rule every password path follows, for the role the account has after the import.
         const bool keepsRole = exists && !opt.allowRoleAndPasswordChanges;
         const QString roleAfter = keepsRole ? old->role : e.role;
         if (!password.isEmpty())
-            if (auto why = Password::refusal(password, roleAfter == QLatin1String("student"))) problem(*why);
+            if (auto why = Password::refusal(password, roleAfter == QLatin1String("student")))
+                problem(texts::split(*why));
         if (e.nameEn.isEmpty() && e.nameTc.isEmpty())
             e.nameEn = e.nameTc = e.login;
         else if (e.nameEn.isEmpty())
@@ -336,24 +332,21 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
             continue;
         }
         const store::RosterEntry& old = have[e.login];
-        const QString at = QStringLiteral("line %1: %2: ").arg(l.line).arg(e.login);
         if (e.role != old.role) {
-            const QString what = QStringLiteral("role %1 -> %2").arg(old.role, e.role);
             if (opt.allowRoleAndPasswordChanges) {
-                rep.roleAndPasswordChanges << at + what;
+                rep.roleAndPasswordChanges << texts::both("roster.role_change", {l.line, e.login, old.role, e.role});
             } else {
-                rep.notAllowed << at + what + QStringLiteral(" not made (role and password changes not allowed)");
+                rep.notAllowed << texts::both("roster.role_change_refused", {l.line, e.login, old.role, e.role});
                 e.role = old.role;
             }
         }
         bool newPassword = false;
         if (!l.password.isEmpty()) {
             if (!opt.allowRoleAndPasswordChanges) {
-                rep.notAllowed << at + QStringLiteral("the file's password not used (role and password changes not "
-                                                      "allowed)");
+                rep.notAllowed << texts::both("roster.password_not_used", {l.line, e.login});
             } else if (passwordDiffers[i]) {
                 newPassword = true;
-                rep.roleAndPasswordChanges << at + QStringLiteral("new password");
+                rep.roleAndPasswordChanges << texts::both("roster.new_password", {l.line, e.login});
             }
         }
         if (old.sameAs(e) && old.disabled == e.disabled && !newPassword) {

@@ -28,7 +28,8 @@ constexpr std::array kTable{
     Entry{"verb.off_rankings", "%1 is kept off the rankings", "%1 不會列入排名"},
     Entry{"verb.disabled", "%1 disabled", "%1 已停用"},
     Entry{"verb.enabled", "%1 enabled", "%1 已啟用"},
-    Entry{"verb.roster_refused", "the roster was not imported; nothing was written:", "名單未有匯入，沒有寫入任何資料："},
+    Entry{"verb.roster_refused",
+          "the roster was not imported; nothing was written:", "名單未有匯入，沒有寫入任何資料："},
     Entry{"verb.would_add", "would add %1", "將新增 %1"},
     Entry{"verb.added", "added %1", "已新增 %1"},
     Entry{"verb.would_update", "would update %1", "將更新 %1"},
@@ -41,8 +42,8 @@ constexpr std::array kTable{
     Entry{"verb.roster_dry_run", "dry run: %1 to add, %2 to update, %3 unchanged, 0 refused; nothing was written",
           "試行：將新增 %1 個、更新 %2 個，%3 個不變，0 個被拒；沒有寫入任何資料"},
     Entry{"verb.roster_done", "%1 added, %2 updated, %3 unchanged", "已新增 %1 個、更新 %2 個，%3 個不變"},
-    Entry{"verb.roster_passwords", "passwords made for the new accounts (shown only now):",
-          "新帳戶的密碼（只在此顯示一次）："},
+    Entry{"verb.roster_passwords",
+          "passwords made for the new accounts (shown only now):", "新帳戶的密碼（只在此顯示一次）："},
     Entry{"verb.setting", "%1 = %2", "設定 %1 = %2"},
     Entry{"verb.student_exported", "what the school holds about %1 is in %2", "學校持有關於 %1 的資料已存於 %2"},
     Entry{"verb.would_forget", "would forget %1", "將刪除 %1 的姓名"},
@@ -79,8 +80,10 @@ constexpr std::array kTable{
     // The year end's plan and its refusals.
     Entry{"year.no_class", "There is no class %1", "沒有班別 %1"},
     Entry{"year.named_twice", "The class %1 is named twice", "班別 %1 出現兩次"},
-    Entry{"year.no_next_grade", "The class %1 is new and there is no grade after %2's", "班別 %1 是新班別，但 %2 之後沒有年級"},
-    Entry{"year.new_class_not_allowed", "The school has no class %1; say so to make it", "學校沒有班別 %1；須註明才會建立"},
+    Entry{"year.no_next_grade", "The class %1 is new and there is no grade after %2's",
+          "班別 %1 是新班別，但 %2 之後沒有年級"},
+    Entry{"year.new_class_not_allowed", "The school has no class %1; say so to make it",
+          "學校沒有班別 %1；須註明才會建立"},
     Entry{"year.class_leaves", "%1: %2 students leave", "%1：%2 名學生離校"},
     Entry{"year.class_moves", "%1 → %2: %3 students", "%1 → %2：%3 名學生"},
     Entry{"year.balances_reset", "every balance goes back to 0", "所有結餘歸零"},
@@ -126,8 +129,7 @@ constexpr std::array kTable{
     Entry{"roster.class_needs_grade", "the class %1 is new and needs a grade", "班別 %1 是新班別，須填寫年級"},
     Entry{"roster.class_other_grade", "the class %1 belongs to the grade %2, not %3", "班別 %1 屬於年級 %2，不是 %3"},
     Entry{"roster.role_change", "line %1: %2: role %3 -> %4", "第 %1 行：%2：角色 %3 -> %4"},
-    Entry{"roster.role_change_refused",
-          "line %1: %2: role %3 -> %4 not made (role and password changes not allowed)",
+    Entry{"roster.role_change_refused", "line %1: %2: role %3 -> %4 not made (role and password changes not allowed)",
           "第 %1 行：%2：角色 %3 -> %4 未有更改（不准更改角色及密碼）"},
     Entry{"roster.password_not_used",
           "line %1: %2: the file's password not used (role and password changes not allowed)",
@@ -232,6 +234,12 @@ Text text(const char* key, std::initializer_list<Arg> args) {
         return {QString::fromUtf8(key), {}};
     }
     return {fill(QString::fromUtf8((*it)->en), args, false), fill(QString::fromUtf8((*it)->tc), args, true)};
+}
+
+Text split(const QString& both) {
+    for (qsizetype i = 0; i < both.size(); ++i)
+        if (both[i].script() == QChar::Script_Han) return {both.left(i).trimmed(), both.mid(i).trimmed()};
+    return {both, {}};
 }
 
 Text auditAction(const QString& action) {

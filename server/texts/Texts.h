@@ -41,6 +41,9 @@ inline QString both(const char* key, std::initializer_list<Arg> args = {}) {
     return text(key, args).both();
 }
 
+// A message already written "English 中文", split where the Chinese starts.
+Text split(const QString& both);
+
 // An audit row's action as stored, in both languages; an action the table lacks shows as stored.
 Text auditAction(const QString& action);
 } // namespace texts

@@ -8,7 +8,7 @@
 namespace {
 const QString kNotUtf8 = QString::fromUtf8(
     "line %1: the file is not UTF-8 text. In the spreadsheet, save it with \"Save As\" and the file type \"CSV UTF-8 "
-    "(Comma delimited) (*.csv)\". 檔案不是 UTF-8 文字：請在試算表以「另存新檔」儲存為「CSV UTF-8（逗號分隔）」。");
+    "(Comma delimited) (*.csv)\".");
 } // namespace
 
 class TestServerAdmin : public QObject, public AdminEnv {
@@ -172,9 +172,8 @@ class TestServerAdmin : public QObject, public AdminEnv {
             << header + "zed,Zed,,student,Primary 4,4A,3,1,abcdefg\n"
                         "yu,Yu,,staff,,,,,abcdefghi\nzoe,Zoe,,student,Primary 4,4A,5,1,abcdefgh\n"
             << false
-            << QStringList{"line 2: The password must have at least 8 characters. 密碼最少要有8個字元。",
-                           "line 3: The password must have at least 10 characters. "
-                           "密碼最少要有10個字元。"}
+            << QStringList{"line 2: The password must have at least 8 characters.",
+                           "line 3: The password must have at least 10 characters."}
             << 0 << 0 << 5 << "Bobby Ho";
         QTest::newRow("unknown status") << QByteArray("login,role,status\nzed,student,gone\n") << false
                                         << QStringList{"line 2: unknown status \"gone\" (active or left)"} << 0 << 0
@@ -198,7 +197,15 @@ class TestServerAdmin : public QObject, public AdminEnv {
         QFETCH(QString, bobName);
         const QString hashBefore = db->one("SELECT pw_hash FROM users WHERE user_name = 'cat'").value(0).toString();
         const roster::Report r = roster::importCsv(*db, s.school(), file, dryRun, QStringLiteral("test"));
-        QCOMPARE(r.problems, problems);
+        // Each problem in English, then in Chinese on the same line with the same line number.
+        QStringList english;
+        for (const QString& p : r.problems) {
+            const texts::Text t = texts::split(p);
+            english << t.en;
+            QVERIFY2(t.tc.startsWith(QStringLiteral("第 %1 行：").arg(t.en.section(QLatin1Char(':'), 0, 0).mid(5))),
+                     qPrintable(p));
+        }
+        QCOMPARE(english, problems);
         QCOMPARE(int(r.added.size()), added);
         QCOMPARE(int(r.updated.size()), updated);
         QCOMPARE(r.written, problems.isEmpty() && !dryRun && added + updated > 0);
@@ -237,7 +244,9 @@ class TestServerAdmin : public QObject, public AdminEnv {
         f.write("login,name_en,role,class,class_no\nbob,Bob Ho,student,4A,2\neve,Eve,student,4A,5\nbad,Bad,pupil,,\n");
         f.close();
         QCOMPARE((*verb)({"import-roster", f.fileName(), "--dry-run"}), 1);
-        QVERIFY2(verb->errText.contains("line 4: unknown role \"pupil\""), qPrintable(verb->errText));
+        QVERIFY2(verb->errText.contains(QStringLiteral("\n  line 4: unknown role \"pupil\" (student, staff or admin) "
+                                                       "第 4 行：不明的角色「pupil」（student、staff 或 admin）\n")),
+                 qPrintable(verb->errText));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("login,name_en,role,class,class_no\nbob,Bob Ho,student,4A,2\neve,Eve,student,4A,5\n");
         f.close();
