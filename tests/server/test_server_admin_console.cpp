@@ -718,11 +718,14 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         HttpAnswer a = head.get("/admin/audit?about=amy&action=award%20reversed");
         QCOMPARE(a.status, 200);
         QVERIFY2(a.body.contains("to Amy Lam (amy): Given twice"), a.body.constData());
+        // The action in both languages, as the filter offers it and as the row shows it.
+        QVERIFY(a.body.contains("</span>award reversed 撤回獎勵</td>"));
+        QVERIFY(a.body.contains("award reversed 撤回獎勵</option>"));
         QVERIFY(a.body.contains("Wu Man (mrwu)"));
         QVERIFY(!a.body.contains(amy.toUtf8()) && !a.body.contains("filler="));
         a = head.get("/admin/audit?action=setting&who=head");
         QCOMPARE(a.body.count("<tr>") - 1, 100);
-        QVERIFY(a.body.contains("filler=119") && !a.body.contains("</span>award reversed</td>"));
+        QVERIFY(a.body.contains("filler=119") && !a.body.contains("</span>award reversed 撤回獎勵</td>"));
         const QRegularExpression next(QStringLiteral("href=\"([^\"]+)\" id=\"next-page\""));
         const QString href = next.match(QString::fromUtf8(a.body)).captured(1).replace(QStringLiteral("&amp;"), "&");
         a = head.get(href.toStdString());
