@@ -62,7 +62,7 @@ async function disableAndEnable(page, login) {
     assert.equal(await page.locator('#confirm-login').innerText(), login);
     assert.match(await page.locator('#confirm-go').innerText(), new RegExp(en));
     await Promise.all([page.waitForNavigation(), page.locator('#confirm-go').click()]);
-    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Done for ${login}`, '已完成']);
+    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Done for ${login}`, `${login}：已完成`]);
   }
 }
 
@@ -89,7 +89,7 @@ async function reverseOne(page) {
   await row.locator('input[name=reason]').click();
   await page.keyboard.type('Given twice');
   await Promise.all([page.waitForNavigation(), row.locator('button[id^="reverse-"]').click()]);
-  assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Award ${award} reversed`, '獎勵已撤回']);
+  assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Award ${award} reversed`, `獎勵 ${award} 已撤回`]);
   assert.equal(await page.locator(`#reverse-${award}`).count(), 0, 'a reversed award is not offered again');
 }
 
