@@ -173,6 +173,28 @@ constexpr std::array kTable{
     Entry{"audit.setting", "setting", "設定"},
     Entry{"audit.yearend", "yearend", "學年結束調整"},
 
+    // The staff pages the app opens: a mission's award and the reward page.
+    Entry{"staff.unknown_school", "Unknown school", "沒有這所學校"},
+    Entry{"staff.staff_only", "This page is for the school's staff only", "此頁只供學校教職員使用"},
+    Entry{"staff.unknown_mission", "Unknown mission", "沒有這個任務"},
+    Entry{"staff.unknown_level", "Unknown mission level", "沒有這個級別"},
+    Entry{"staff.has_award", "already has this award", "已獲此獎勵"},
+    Entry{"staff.gems_in_range", "Gem counts must stay within the mission's range", "寶石數目須在任務的範圍內"},
+    Entry{"staff.choose_student", "Choose at least one student", "請選擇最少一位學生"},
+    Entry{"staff.none_given", "No gems given", "未有獎勵任何寶石"},
+    Entry{"staff.balance_limit", "A student would hold more gems of a kind than a balance may; nothing was awarded",
+          "學生的某種寶石將超過上限，未有獎勵任何寶石"},
+    Entry{"staff.awarded", "Gems awarded", "已獎勵寶石"},
+    Entry{"staff.some_not_awarded", "Some students were not awarded: see below", "部分學生未獲獎勵，詳見下方"},
+    Entry{"staff.none_awarded", "No gems were awarded: see below", "未有獎勵任何寶石，詳見下方"},
+    Entry{"staff.some_lines_refused", "Gems awarded; some lines were refused, as listed",
+          "已獎勵寶石；部分學生未獲獎勵，見下表"},
+    Entry{"staff.code_unknown", "This code names no student of the school: %1", "此二維碼不屬於本校學生：%1"},
+    Entry{"staff.gems_1_100", "Give between 1 and 100 gems of some kind", "請給予某一種寶石 1 至 100 顆"},
+    Entry{"staff.refused_disabled", "%1 (%2): the account is disabled, no gems given",
+          "%1（%2）：帳戶已停用，未有獎勵"},
+    Entry{"staff.refused_not_student", "%1: not a student of this school, no gems given", "%1：不是本校學生，未有獎勵"},
+
     // The console's pages.
     Entry{"console.any", "Any", "全部"},
     Entry{"console.choose_roster", "Choose a roster file.", "請選擇名冊檔案。"},
