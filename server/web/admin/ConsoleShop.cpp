@@ -234,14 +234,12 @@ void productsPost(Ctx& c) {
         const qint64 id = field(c.req, "id").toLongLong();
         const auto x = productOf(c, id);
         if (x && !x->retired && field(c.req, "confirm") != QLatin1String("1"))
-            return sendConfirm(c, "/admin/products", "retire", id, QStringLiteral("Retire a product"),
-                               QStringLiteral("停售貨品"),
-                               QStringLiteral("Retire product %1, %2? It leaves the students' shop and gift list "
-                                              "for good; its orders and records stay.")
-                                   .arg(id)
-                                   .arg(x->name),
-                               QStringLiteral("停售此貨品？學生的商店及禮物列表將不再顯示此貨品；其訂單及紀錄會保留。"),
-                               QStringLiteral("Yes, retire it"), QStringLiteral("確定停售"));
+            return sendConfirm(c, "/admin/products", "retire", id, texts::text("console.retire_product").en,
+                               texts::text("console.retire_product").tc,
+                               texts::text("console.retire_product_question", {id, x->name}).en,
+                               texts::text("console.retire_product_question", {id, x->name}).tc,
+                               texts::text("console.retire_product_yes").en,
+                               texts::text("console.retire_product_yes").tc);
         const auto err = store::retireProduct(c.db, c.school, id, c.who.user.id);
         return productsPage(c, err ? errorMsg(*err) : doneMsg(texts::text("console.product_retired", {id})),
                             err ? 400 : 200);
@@ -298,14 +296,12 @@ void missionsPost(Ctx& c) {
         const qint64 id = field(c.req, "id").toLongLong();
         const auto m = missionOf(c, id);
         if (m && !m->retired && field(c.req, "confirm") != QLatin1String("1"))
-            return sendConfirm(c, "/admin/missions", "retire", id, QStringLiteral("Retire a mission"),
-                               QStringLiteral("停用任務"),
-                               QStringLiteral("Retire mission %1, %2? It leaves the students' mission lists for "
-                                              "good; the gems given for it stay in their records.")
-                                   .arg(id)
-                                   .arg(m->name),
-                               QStringLiteral("停用此任務？學生的任務列表將不再顯示此任務；已獲得的寶石紀錄會保留。"),
-                               QStringLiteral("Yes, retire it"), QStringLiteral("確定停用"));
+            return sendConfirm(c, "/admin/missions", "retire", id, texts::text("console.retire_mission").en,
+                               texts::text("console.retire_mission").tc,
+                               texts::text("console.retire_mission_question", {id, m->name}).en,
+                               texts::text("console.retire_mission_question", {id, m->name}).tc,
+                               texts::text("console.retire_mission_yes").en,
+                               texts::text("console.retire_mission_yes").tc);
         const auto err = store::retireMission(c.db, c.school, id, c.who.user.id);
         return missionsPage(c, err ? errorMsg(*err) : doneMsg(texts::text("console.mission_retired", {id})),
                             err ? 400 : 200);
