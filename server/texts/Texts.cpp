@@ -197,6 +197,17 @@ constexpr std::array kTable{
 
     // The console's pages.
     Entry{"console.any", "Any", "全部"},
+    Entry{"console.sign_in", "Please sign in.", "請登入。"},
+    Entry{"console.needs_administrator", "This page needs the administrator right", "此頁需要管理員權限"},
+    Entry{"console.form_expired", "This form has expired. Please reload the page.", "表格已過期，請重新載入頁面。"},
+    Entry{"console.pictures_busy", "The server is receiving other pictures. Please try again in a moment.",
+          "伺服器正在接收其他圖片，請稍後再試。"},
+    Entry{"console.form_no_length", "This form was sent without its length. Please send it again.",
+          "表格未附長度，請再次傳送。"},
+    Entry{"console.picture_too_large",
+          "The picture is larger than 12 MB. Please choose a smaller picture and fill in the form again.",
+          "圖片大於 12 MB，請選擇較小的圖片並再次填寫表格。"},
+    Entry{"console.form_too_large", "This form is too large to be sent.", "表格過大，無法傳送。"},
     Entry{"console.choose_roster", "Choose a roster file.", "請選擇名冊檔案。"},
     Entry{"console.roster_refused", "Nothing was imported: the file has problems.", "檔案有錯誤，未有匯入。"},
     Entry{"console.roster_dry_run", "Dry run: %1 to add, %2 to update, %3 unchanged; nothing written",
