@@ -163,18 +163,15 @@ void cardsPost(Ctx& c) {
     QStringList names;
     for (const store::RosterEntry& e : students)
         names << e.nameEn;
-    p.forms.push_back(Form("reprint-confirm", "/admin/cards", true, QStringLiteral("Reprint cards?"),
-                           QStringLiteral("補發學生證？"), QStringLiteral("Yes, make new cards"),
-                           QStringLiteral("確定補發"))
-                          .note(QStringLiteral("%1 new card(s) for %2 of %3: their earlier cards stop working at once. "
-                                               "將補發 %1 張新卡，舊卡即時失效。")
-                                    .arg(students.size())
-                                    .arg(names.join(QStringLiteral(", ")), cls))
-                          .hidden("do", QStringLiteral("reprint"))
-                          .hidden("class", cls)
-                          .hidden("login", login)
-                          .hidden("confirm", QStringLiteral("1"))
-                          .done());
+    const texts::Text ask = texts::text("console.reprint_heading"), yes = texts::text("console.reprint_yes");
+    p.forms.push_back(
+        Form("reprint-confirm", "/admin/cards", true, ask.en, ask.tc, yes.en, yes.tc)
+            .note(texts::both("console.reprint_question", {students.size(), names.join(QStringLiteral(", ")), cls}))
+            .hidden("do", QStringLiteral("reprint"))
+            .hidden("class", cls)
+            .hidden("login", login)
+            .hidden("confirm", QStringLiteral("1"))
+            .done());
     sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p);
 }
 } // namespace console
