@@ -1,5 +1,7 @@
 #include "admin/AdminVerbKit.h"
 
+#include "texts/Texts.h"
+
 #include <QRegularExpression>
 
 namespace adminverbs {
@@ -44,7 +46,7 @@ bool isDate(const QString& d) {
 std::optional<QString> newPassword(Context& c) {
     const auto pw = c.readSecret(QStringLiteral("New password: "));
     if (!pw) {
-        fail(c, QStringLiteral("no password on standard input"));
+        fail(c, texts::both("verb.no_password"));
         return std::nullopt;
     }
     return pw; // the store applies the rule for passwords, which depends on the account
@@ -53,7 +55,7 @@ std::optional<QString> newPassword(Context& c) {
 std::optional<QString> staffId(Context& c, const QString& login) {
     const auto u = findUserByName(c.db(), c.school, login);
     if (!u || u->isStudent()) {
-        fail(c, QStringLiteral("there is no staff account %1").arg(login));
+        fail(c, texts::both("verb.no_staff", {login}));
         return std::nullopt;
     }
     return u->id;

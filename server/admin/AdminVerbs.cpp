@@ -6,6 +6,7 @@
 #include "store/Schema.h"
 #include "store/StoreAdmin.h"
 #include "store/Users.h"
+#include "texts/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,7 @@ const Verb* find(const QString& name) {
 int run(Context& c, const QStringList& words) {
     const Verb* v = words.isEmpty() ? nullptr : find(words.first());
     if (!v) {
-        err(c) << "schoolgems-server: unknown verb\n";
+        err(c) << "schoolgems-server: " << texts::both("verb.unknown") << "\n";
         return 2;
     }
     const quint64 storedBefore = Db::storedByThisThread();
@@ -70,8 +71,9 @@ int run(Context& c, const QStringList& words) {
         return rc;
     } catch (const std::exception& e) {
         // An error after a change was stored must not read as "nothing happened".
-        err(c) << "schoolgems-server: " << e.what()
-               << (Db::storedByThisThread() != storedBefore ? " (the change was stored before this error)" : "")
+        const QString what = QString::fromUtf8(e.what());
+        err(c) << "schoolgems-server: "
+               << (Db::storedByThisThread() != storedBefore ? texts::both("verb.stored_before_error", {what}) : what)
                << "\n";
         err(c).flush();
         return 1;

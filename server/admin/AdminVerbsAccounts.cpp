@@ -3,6 +3,7 @@
 
 #include "store/StoreRankings.h"
 #include "store/StoreSchool.h"
+#include "texts/Texts.h"
 
 namespace adminverbs {
 int adminVerb(Context& c, const QStringList& words) {
@@ -18,7 +19,7 @@ int adminVerb(Context& c, const QStringList& words) {
     const QString login = a[1].trimmed();
     if (a[0] != QLatin1String("add") && a[0] != QLatin1String("reset-password")) return bad(c, usage);
     if (a[0] == QLatin1String("add") && store::loginTaken(c.db(), c.school, login))
-        return fail(c, QStringLiteral("the account %1 exists already").arg(login));
+        return fail(c, texts::both("verb.account_exists", {login}));
     const auto pw = newPassword(c);
     if (!pw) return 1;
     const auto e =
@@ -31,7 +32,8 @@ int adminVerb(Context& c, const QStringList& words) {
     // The names the app's login screen shows, written into client.json at the server's next start.
     if (!(schoolEn + schoolTc).trimmed().isEmpty())
         store::nameSchool(c.db(), c.school, schoolEn, schoolTc, QStringLiteral("command line"));
-    out(c) << (a[0] == QLatin1String("add") ? "administrator " : "password changed for ") << login << "\n";
+    out(c) << texts::both(a[0] == QLatin1String("add") ? "verb.administrator_added" : "verb.password_changed", {login})
+           << "\n";
     return 0;
 }
 
@@ -41,7 +43,7 @@ int accountVerb(Context& c, const QStringList& a) {
         if (auto e = store::setOnRankings(c.db(), c.school, a[1], a[2] == QLatin1String("on"),
                                           QStringLiteral("command line")))
             return fail(c, *e);
-        out(c) << a[1] << (a[2] == QLatin1String("on") ? " is on the rankings\n" : " is kept off the rankings\n");
+        out(c) << texts::both(a[2] == QLatin1String("on") ? "verb.on_rankings" : "verb.off_rankings", {a[1]}) << "\n";
         return 0;
     }
     if (a.size() != 2 || (a[0] != QLatin1String("disable") && a[0] != QLatin1String("enable")))
@@ -50,19 +52,18 @@ int accountVerb(Context& c, const QStringList& a) {
                                     QStringLiteral("command line"))) {
         return fail(c, *e);
     }
-    out(c) << a[1] << (a[0] == QLatin1String("disable") ? " disabled\n" : " enabled\n");
+    out(c) << texts::both(a[0] == QLatin1String("disable") ? "verb.disabled" : "verb.enabled", {a[1]}) << "\n";
     return 0;
 }
 
 namespace {
 // What an import did or, on a dry run, would do; moves and leavers where the roster's form says them.
 int printReport(Context& c, const roster::Report& r, bool dry, bool movesAndLeavers) {
-    if (!r.problems.isEmpty())
-        return fail(c, QStringLiteral("the roster was not imported; nothing was written:"), r.problems);
+    if (!r.problems.isEmpty()) return fail(c, texts::both("verb.roster_refused"), r.problems);
     for (const QString& l : r.added)
-        out(c) << (dry ? "would add " : "added ") << l << "\n";
+        out(c) << texts::both(dry ? "verb.would_add" : "verb.added", {l}) << "\n";
     for (const QString& l : r.updated)
-        out(c) << (dry ? "would update " : "updated ") << l << "\n";
+        out(c) << texts::both(dry ? "verb.would_update" : "verb.updated", {l}) << "\n";
     if (movesAndLeavers) {
         for (const QString& l : r.moved)
             out(c) << (dry ? "would move " : "moved ") << l << "\n";
@@ -71,19 +72,17 @@ int printReport(Context& c, const roster::Report& r, bool dry, bool movesAndLeav
     }
     // Role and password changes one by one: they decide who may do what.
     for (const QString& l : r.roleAndPasswordChanges)
-        out(c) << (dry ? "would change " : "changed ") << l << "\n";
+        out(c) << texts::both(dry ? "verb.would_change" : "verb.changed", {texts::split(l)}) << "\n";
     for (const QString& l : r.notAllowed)
         out(c) << l << "\n";
-    if (!r.notAllowed.isEmpty())
-        out(c) << "(--allow-role-and-password-changes makes the role and password changes the file asks for)\n";
+    if (!r.notAllowed.isEmpty()) out(c) << texts::both("verb.roster_allow_hint") << "\n";
     if (dry) {
-        out(c) << "dry run: " << r.added.size() << " to add, " << r.updated.size() << " to update, "
-               << r.unchanged.size() << " unchanged, 0 refused; nothing was written\n";
+        out(c) << texts::both("verb.roster_dry_run", {r.added.size(), r.updated.size(), r.unchanged.size()}) << "\n";
         return 0;
     }
-    out(c) << r.added.size() << " added, " << r.updated.size() << " updated, " << r.unchanged.size() << " unchanged\n";
+    out(c) << texts::both("verb.roster_done", {r.added.size(), r.updated.size(), r.unchanged.size()}) << "\n";
     if (!r.madePasswords.isEmpty()) {
-        out(c) << "passwords made for the new accounts (shown only now):\n";
+        out(c) << texts::both("verb.roster_passwords") << "\n";
         for (const auto& p : r.madePasswords)
             out(c) << p.first << "," << p.second << "\n";
     }
@@ -98,7 +97,7 @@ int importVerb(Context& c, const QStringList& words) {
     o.allowRoleAndPasswordChanges = takeFlag(a, "--allow-role-and-password-changes");
     if (a.size() != 1) return bad(c, "import-roster FILE.csv [--dry-run] [--allow-role-and-password-changes]");
     QFile f(QDir::current().absoluteFilePath(a[0]));
-    if (!f.open(QIODevice::ReadOnly)) return fail(c, QStringLiteral("cannot read %1").arg(a[0]));
+    if (!f.open(QIODevice::ReadOnly)) return fail(c, texts::both("verb.cannot_read", {a[0]}));
     o.actor = QStringLiteral("command line");
     o.fileName = QFileInfo(a[0]).fileName();
     return printReport(c, roster::importCsv(c.db(), c.school, f.readAll(), o), o.dryRun, false);
@@ -116,7 +115,7 @@ int oneRosterVerb(Context& c, const QStringList& words) {
     if (const auto org = takeOption(a, "--org")) o.org = *org;
     if (a.size() != 1 || a[0].startsWith(QLatin1String("--"))) return bad(c, usage);
     QFile f(QDir::current().absoluteFilePath(a[0]));
-    if (!f.open(QIODevice::ReadOnly)) return fail(c, QStringLiteral("cannot read %1").arg(a[0]));
+    if (!f.open(QIODevice::ReadOnly)) return fail(c, texts::both("verb.cannot_read", {a[0]}));
     if (f.size() > oneroster::kMaxPackageBytes) return fail(c, QStringLiteral("%1 is too large").arg(a[0]));
     o.roster.actor = QStringLiteral("command line");
     o.roster.fileName = QFileInfo(a[0]).fileName();
@@ -127,7 +126,7 @@ int cardVerb(Context& c, const QStringList& a) {
     if (a.size() != 2 || a[0] != QLatin1String("print")) return bad(c, "card print LOGIN");
     const auto u = findUserByName(c.db(), c.school, a[1]);
     const QString code = u ? store::issueCard(c.db(), c.school, u->id, QStringLiteral("command line")) : QString();
-    if (code.isEmpty()) return fail(c, QStringLiteral("there is no student %1").arg(a[1]));
+    if (code.isEmpty()) return fail(c, texts::both("verb.no_student", {a[1]}));
     out(c) << code << "\n";
     return 0;
 }
@@ -158,7 +157,7 @@ int setVerb(Context& c, const QStringList& a) {
     } else {
         return bad(c, usage);
     }
-    out(c) << a[0] << " = " << a[1] << "\n";
+    out(c) << texts::both("verb.setting", {a[0], a[1]}) << "\n";
     return 0;
 }
 } // namespace adminverbs

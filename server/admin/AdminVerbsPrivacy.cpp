@@ -3,6 +3,7 @@
 
 #include "admin/StudentArchive.h"
 #include "store/StorePrivacy.h"
+#include "texts/Texts.h"
 
 namespace adminverbs {
 
@@ -12,12 +13,12 @@ int studentExportVerb(Context& c, const QStringList& words) {
     const QString file = takeOption(a, "--out").value_or(QString());
     if (a.size() != 1 || file.isEmpty()) return bad(c, usage);
     const auto zip = archive::studentArchive(c.db(), c.school, a[0]);
-    if (!zip) return fail(c, QStringLiteral("there is no student %1").arg(a[0]));
+    if (!zip) return fail(c, texts::both("verb.no_student", {a[0]}));
     QFile f(QDir::current().absoluteFilePath(file));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(*zip) != zip->size())
-        return fail(c, QStringLiteral("cannot write %1").arg(file));
+        return fail(c, texts::both("verb.cannot_write", {file}));
     store::audit(c.db(), QStringLiteral("command line"), QStringLiteral("export student"), a[0]);
-    out(c) << "what the school holds about " << a[0] << " is in " << file << "\n";
+    out(c) << texts::both("verb.student_exported", {a[0], file}) << "\n";
     return 0;
 }
 
@@ -29,11 +30,9 @@ int purgeVerb(Context& c, const QStringList& words) {
     if (!a.isEmpty() || before.isEmpty() || !isDate(before)) return bad(c, usage);
     const store::PurgeResult r = store::purgeLeavers(c.db(), c.school, before, dry, QStringLiteral("command line"));
     for (const QString& l : r.accounts)
-        out(c) << (dry ? "would forget " : "forgot ") << l << "\n";
-    out(c) << (dry ? "dry run: " : "") << r.accounts.size()
-           << (dry ? " leavers' names would be forgotten; nothing was written\n" : " leavers' names forgotten\n");
-    if (!r.logCleared)
-        out(c) << "the store's log is in use by a running server; the old pages leave it at its next checkpoint\n";
+        out(c) << texts::both(dry ? "verb.would_forget" : "verb.forgot", {l}) << "\n";
+    out(c) << texts::both(dry ? "verb.purge_dry_run" : "verb.purge_done", {r.accounts.size()}) << "\n";
+    if (!r.logCleared) out(c) << texts::both("verb.log_in_use") << "\n";
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "http/FolderLock.h"
 #include "http/Tls.h"
 #include "store/Schema.h"
+#include "texts/Texts.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -56,7 +57,7 @@ int exportVerb(Context& c, const QStringList& words) {
     }
     QFile f(QDir::current().absoluteFilePath(file));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
-        return fail(c, QStringLiteral("cannot write %1").arg(file));
+        return fail(c, texts::both("verb.cannot_write", {file}));
     return 0;
 }
 
@@ -74,8 +75,7 @@ int orderVerb(Context& c, const QStringList& words) {
     if (e) {
         return fail(c, *e);
     }
-    out(c) << "order " << id
-           << (a[0] == QLatin1String("cancel") ? " cancelled, gems and stock returned\n" : " handed over\n");
+    out(c) << texts::both(a[0] == QLatin1String("cancel") ? "verb.order_cancelled" : "verb.order_handed", {id}) << "\n";
     return 0;
 }
 
@@ -92,7 +92,7 @@ int awardVerb(Context& c, const QStringList& words) {
     if (auto e = store::reverseAward(c.db(), c.school, id, *staff, *reason)) {
         return fail(c, *e);
     }
-    out(c) << "award " << id << " reversed\n";
+    out(c) << texts::both("verb.award_reversed", {id}) << "\n";
     return 0;
 }
 
@@ -106,25 +106,23 @@ int yearVerb(Context& c, const QStringList& words) {
     if (!a.isEmpty()) return bad(c, usage);
     // The proposed map, once the year has ended, would move the students it moved once more.
     if (!map && store::yearEndedRecently(c.db()))
-        return fail(c, QStringLiteral("the school year was ended on %1; give --map to move classes again")
-                           .arg(store::lastYearEnd(c.db())));
+        return fail(c, texts::both("verb.year_ended_recently", {store::lastYearEnd(c.db())}));
     const auto moves = map ? parseMoves(*map) : std::optional(store::proposedYearEnd(c.db(), c.school));
     if (!moves) return bad(c, usage);
     const store::YearResult r =
         store::yearEnd(c.db(), c.school, *moves, reset, dry, QStringLiteral("command line"), makeClasses);
-    if (!r.problems.isEmpty())
-        return fail(c, QStringLiteral("the school year was not ended; nothing changed:"), r.problems);
+    if (!r.problems.isEmpty()) return fail(c, texts::both("verb.year_refused"), r.problems);
     for (const QString& l : r.lines)
-        out(c) << (dry ? "would move " : "") << l << "\n";
+        out(c) << (dry ? texts::both("verb.would_move", {l}) : l) << "\n";
     for (const QString& u : r.unmoved)
-        out(c) << u << " is not in the map: its students stay\n";
+        out(c) << texts::both("verb.not_in_map", {u}) << "\n";
     if (dry)
         for (const QString& n : r.newClasses)
-            out(c) << n << " is not a class of the school: made only with --new-classes\n";
+            out(c) << texts::both("verb.not_a_class", {n}) << "\n";
     if (dry)
-        out(c) << "dry run: --map " << movesText(*moves) << "; nothing changed\n";
+        out(c) << texts::both("verb.year_dry_run", {movesText(*moves)}) << "\n";
     else
-        out(c) << r.moved << " students moved up, " << r.left << " left the school\n";
+        out(c) << texts::both("verb.year_done", {r.moved, r.left}) << "\n";
     return 0;
 }
 
@@ -134,8 +132,7 @@ QString sqliteFile(const Context& c) {
 
 int backupVerb(Context& c, const QStringList& a) {
     if (a.size() != 1) return bad(c, "backup FILE");
-    if (!c.database.isEmpty())
-        return fail(c, QStringLiteral("a PostgreSQL store is backed up with pg_dump (see the README)"));
+    if (!c.database.isEmpty()) return fail(c, texts::both("verb.backup_postgres"));
     c.db(); // migrated first, so the copy is of this build's schema
     // The certificates go with the store: a server restored on new hardware is still the one
     // the installed apps trust.
@@ -143,13 +140,13 @@ int backupVerb(Context& c, const QStringList& a) {
     for (const QString& name : dataFolderTlsFiles()) {
         QFile f(QDir(c.dataDir).filePath(name));
         if (!f.exists()) continue;
-        if (!f.open(QIODevice::ReadOnly)) return fail(c, QStringLiteral("cannot read %1").arg(f.fileName()));
+        if (!f.open(QIODevice::ReadOnly)) return fail(c, texts::both("verb.cannot_read", {f.fileName()}));
         files.append({name, f.readAll()});
     }
     if (auto e = store::backupSqlite(sqliteFile(c), QDir::current().absoluteFilePath(a[0]), files)) {
         return fail(c, *e);
     }
-    out(c) << "backed up to " << a[0] << " (the store and " << files.size() << " certificate and key files)\n";
+    out(c) << texts::both("verb.backed_up", {a[0], files.size()}) << "\n";
     return 0;
 }
 
@@ -166,7 +163,7 @@ std::optional<QString> restoreFiles(const QString& dataDir, const QList<store::C
         }
         QSaveFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(carried->content) != carried->content.size() || !f.commit())
-            return QStringLiteral("cannot write %1").arg(path);
+            return texts::both("verb.cannot_write", {path});
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     return std::nullopt;
@@ -175,20 +172,18 @@ std::optional<QString> restoreFiles(const QString& dataDir, const QList<store::C
 
 int restoreVerb(Context& c, const QStringList& a) {
     if (a.size() != 1) return bad(c, "restore FILE");
-    if (!c.database.isEmpty())
-        return fail(c, QStringLiteral("a PostgreSQL store is restored with pg_restore (see the README)"));
+    if (!c.database.isEmpty()) return fail(c, texts::both("verb.restore_postgres"));
     const QString from = QDir::current().absoluteFilePath(a[0]);
     const auto carried = store::backupContents(from); // a wrong file changes nothing
     if (const QString* e = std::get_if<QString>(&carried)) return fail(c, *e);
     const auto& files = std::get<QList<store::CarriedFile>>(carried);
     for (const store::CarriedFile& f : files)
-        if (!dataFolderTlsFiles().contains(f.name))
-            return fail(c, QStringLiteral("%1 is not a schoolgems backup: it carries %2").arg(a[0], f.name));
-    if (!QDir().mkpath(c.dataDir)) return fail(c, QStringLiteral("cannot create %1").arg(c.dataDir));
+        if (!dataFolderTlsFiles().contains(f.name)) return fail(c, texts::both("verb.not_a_backup", {a[0], f.name}));
+    if (!QDir().mkpath(c.dataDir)) return fail(c, texts::both("verb.cannot_create", {c.dataDir}));
     // Held to the end: no server starts on the folder while its store is replaced.
     FolderLock alone;
     if (auto e = alone.take(c.dataDir, FolderLock::Mode::Alone))
-        return fail(c, *e + QStringLiteral("; nothing restored"));
+        return fail(c, texts::both("verb.nothing_restored", {*e}));
     if (auto e = store::restoreSqlite(from, sqliteFile(c))) {
         return fail(c, *e);
     }
@@ -197,8 +192,7 @@ int restoreVerb(Context& c, const QStringList& a) {
     // Into the restored store, now it is in place: a row written before would be overwritten.
     store::auditNow(c.db(), QStringLiteral("command line"), QStringLiteral("restore"),
                     QStringLiteral("from ") + QFileInfo(a[0]).fileName());
-    out(c) << "restored from " << a[0] << " (the store and " << files.size()
-           << " certificate and key files); start the server on " << c.dataDir << "\n";
+    out(c) << texts::both("verb.restored", {a[0], files.size(), c.dataDir}) << "\n";
     return 0;
 }
 } // namespace adminverbs

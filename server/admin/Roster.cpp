@@ -5,9 +5,11 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -58,6 +60,17 @@ QStringList hashAll(const QStringList& passwords) {
     return out;
 }
 
+// Where a line is, in both languages: "line 3" as "第 3 行", "users.csv line 3" as "第 3 行（users.csv）".
+texts::Text whereText(const QString& where) {
+    static const QRegularExpression line(QStringLiteral("^(.*?)\\s*line (\\d+)$"));
+    const auto m = line.match(where);
+    if (!m.hasMatch()) return {where, where};
+    const QString file = m.captured(1);
+    // The Chinese starts with its own words, so the two halves part where they should.
+    return {where, QStringLiteral("第 %1 行").arg(m.captured(2)) +
+                       (file.isEmpty() ? QString() : QStringLiteral("（%1）").arg(file))};
+}
+
 // Control characters (NUL, tabs, line breaks, C1) would end up in names on every page and file.
 bool hasControl(const QString& s) {
     return std::any_of(s.begin(), s.end(), [](QChar c) {
@@ -96,10 +109,7 @@ QList<CsvRecord> parseCsv(const QByteArray& raw, QStringList& problems) {
         ++lineNo;
     }
     if (firstBad) {
-        problems << QStringLiteral("line %1: the file is not UTF-8 text. In the spreadsheet, save it with \"Save As\" "
-                                   "and the file type \"CSV UTF-8 (Comma delimited) (*.csv)\". "
-                                   "檔案不是 UTF-8 文字：請在試算表以「另存新檔」儲存為「CSV UTF-8（逗號分隔）」。")
-                        .arg(firstBad);
+        problems << texts::both("roster.line", {firstBad, texts::text("roster.not_utf8")});
         return {};
     }
     QList<CsvRecord> out;
@@ -142,7 +152,7 @@ QList<CsvRecord> parseCsv(const QByteArray& raw, QStringList& problems) {
             anything = true;
         }
     }
-    if (quoted) problems << QStringLiteral("line %1: a quoted field is not closed").arg(cur.line);
+    if (quoted) problems << texts::both("roster.line", {cur.line, texts::text("roster.quote_open")});
     if (anything || !field.isEmpty()) {
         if (field.endsWith(QLatin1Char('\r'))) field.chop(1);
         cur.fields << field;
@@ -165,7 +175,7 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
     const QList<CsvRecord> records = parseCsv(file, rep.problems);
     if (!rep.problems.isEmpty()) return rep;
     if (records.isEmpty()) {
-        rep.problems << QStringLiteral("line 1: the file has no header row");
+        rep.problems << texts::both("roster.line", {1, texts::text("roster.no_header")});
         return rep;
     }
     // Columns by name, in any order.
@@ -174,16 +184,17 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString name = header.fields[i].trimmed().toLower();
         if (!kColumns.contains(name))
-            rep.problems << QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(name.left(kMaxName));
+            rep.problems << texts::both("roster.line",
+                                        {header.line, texts::text("roster.unknown_column", {name.left(kMaxName)})});
         else if (col.contains(name))
-            rep.problems << QStringLiteral("line %1: column \"%2\" appears twice").arg(header.line).arg(name);
+            rep.problems << texts::both("roster.line", {header.line, texts::text("roster.column_twice", {name})});
         else
             col.insert(name, i);
     }
     for (const char* need : {"login", "role"})
         if (!col.contains(QLatin1String(need)))
-            rep.problems
-                << QStringLiteral("line %1: the column \"%2\" is missing").arg(header.line).arg(QLatin1String(need));
+            rep.problems << texts::both("roster.line",
+                                        {header.line, texts::text("roster.column_missing", {QLatin1String(need)})});
     if (!rep.problems.isEmpty()) return rep;
 
     QList<SourceLine> lines;
@@ -194,8 +205,7 @@ Report importCsv(Db& db, const QString& school, const QByteArray& file, const Op
             continue;
         SourceLine l;
         l.where = QStringLiteral("line %1").arg(rec.line);
-        if (rec.fields.size() > header.fields.size())
-            l.problems << QStringLiteral("more fields than the header has columns");
+        if (rec.fields.size() > header.fields.size()) l.problems << texts::text("roster.too_many_fields").both();
         // A column the header leaves out is no word of the file's: an existing account keeps what
         // it has there (a file of logins and roles changes no one's name or class).
         for (const QString& name : kColumns) {
@@ -230,9 +240,15 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
     QList<Line> lines;
     for (const SourceLine& src : source) {
         const int before = int(rep.problems.size());
-        auto problem = [&](const QString& what) { rep.problems << src.where + QStringLiteral(": ") + what; };
+        // "line 3: ..." in English, then "第 3 行：..." in Chinese.
+        const texts::Text where = whereText(src.where);
+        auto problem = [&](const texts::Text& what) {
+            rep.problems << texts::Text{where.en + QStringLiteral(": ") + what.en,
+                                        where.tc + QStringLiteral("：") + what.tc}
+                                .both();
+        };
         for (const QString& p : src.problems)
-            problem(p);
+            problem(texts::split(p));
         // Each field's characters and length first: nothing below quotes a field that failed here.
         static const struct {
             const char* column;
@@ -253,9 +269,9 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         for (const auto& f : kFields) {
             const QString v = src.fields.value(QLatin1String(f.column));
             if (hasControl(v))
-                problem(QStringLiteral("the %1 has a control character").arg(QLatin1String(f.column)));
+                problem(texts::text("roster.control_character", {QLatin1String(f.column)}));
             else if (v.size() > f.max)
-                problem(QStringLiteral("the %1 is longer than %2 characters").arg(QLatin1String(f.column)).arg(f.max));
+                problem(texts::text("roster.too_long", {QLatin1String(f.column), f.max}));
         }
         if (int(rep.problems.size()) != before) continue;
         auto given = [&](const char* name) { return src.fields.contains(QLatin1String(name)); };
@@ -266,7 +282,7 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         if (!given("login") && !externalId.isEmpty()) {
             login = loginOfExternal.value(externalId);
             if (login.isEmpty()) {
-                problem(QStringLiteral("the id %1 is no account's").arg(externalId));
+                problem(texts::text("roster.id_unknown", {externalId}));
                 continue;
             }
         }
@@ -274,8 +290,7 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         // is the same person; an account made before the system's first import is taken by login.
         const store::RosterEntry* old = nullptr;
         if (!externalId.isEmpty()) {
-            if (seenExternal.contains(externalId))
-                problem(QStringLiteral("the id %1 appears more than once").arg(externalId));
+            if (seenExternal.contains(externalId)) problem(texts::text("roster.id_twice", {externalId}));
             seenExternal.insert(externalId);
             const auto byId = loginOfExternal.constFind(externalId);
             const auto byLogin = have.constFind(login);
@@ -284,12 +299,12 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
             else if (byLogin != have.cend() && byLogin->externalId.isEmpty())
                 old = &*byLogin;
             else if (byLogin != have.cend())
-                problem(QStringLiteral("the login %1 is another person's (id %2)").arg(login, byLogin->externalId));
+                problem(texts::text("roster.login_other_person", {login, byLogin->externalId}));
         } else if (const auto h = have.constFind(login); h != have.cend()) {
             old = &*h;
         }
         if (old && old->login != login && have.contains(login))
-            problem(QStringLiteral("the new login %1 of %2 is another account's").arg(login, old->login));
+            problem(texts::text("roster.new_login_taken", {login, old->login}));
         if (old) matched.insert(old->login);
         const bool exists = old != nullptr;
         store::RosterEntry e;
@@ -313,63 +328,63 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         const QString rankings = get("rankings").toLower();
         const QString password = get("password");
         if (e.login.isEmpty())
-            problem(QStringLiteral("the login is missing"));
+            problem(texts::text("roster.login_missing"));
         else if (seen.contains(e.login))
-            problem(QStringLiteral("the login %1 appears more than once").arg(e.login));
+            problem(texts::text("roster.login_twice", {e.login}));
         seen.insert(e.login);
         if (e.role != QLatin1String("student") && e.role != QLatin1String("staff") && e.role != QLatin1String("admin"))
-            problem(QStringLiteral("unknown role \"%1\" (student, staff or admin)").arg(e.role));
+            problem(texts::text("roster.unknown_role", {e.role}));
         if (status.isEmpty())
             e.disabled = exists && old->disabled; // no status: as it is
         else if (status == QLatin1String("active") || status == QLatin1String("left"))
             e.disabled = status == QLatin1String("left");
         else
-            problem(QStringLiteral("unknown status \"%1\" (active or left)").arg(status));
+            problem(texts::text("roster.unknown_status", {status}));
         // Whether the student shows on other students' rankings; no value: as it is.
         if (rankings.isEmpty())
             e.onRankings = !exists || old->onRankings;
         else if (rankings == QLatin1String("yes") || rankings == QLatin1String("no"))
             e.onRankings = rankings == QLatin1String("yes");
         else
-            problem(QStringLiteral("unknown rankings \"%1\" (yes or no)").arg(rankings));
+            problem(texts::text("roster.unknown_rankings", {rankings}));
         if (exists && !opt.actorLogin.isEmpty() && old->login == opt.actorLogin) {
             if (e.role != old->role || e.disabled != old->disabled)
-                problem(QStringLiteral("the file changes the role or status of %1, the account importing it")
-                            .arg(old->login));
+                problem(texts::text("roster.own_account", {old->login}));
             else if (e.login != old->login)
-                problem(QStringLiteral("the file changes the login of %1, the account importing it").arg(old->login));
+                problem(texts::text("roster.own_login", {old->login}));
         }
-        if (!allDigits(e.classNo)) problem(QStringLiteral("the class number \"%1\" is not a number").arg(e.classNo));
+        if (!allDigits(e.classNo)) problem(texts::text("roster.class_no_not_number", {e.classNo}));
         if (!e.email.isEmpty()) {
             const qsizetype at = e.email.indexOf(QLatin1Char('@'));
             if (at <= 0 || at != e.email.lastIndexOf(QLatin1Char('@')) || at == e.email.size() - 1 ||
                 e.email.contains(QLatin1Char(' ')))
-                problem(QStringLiteral("the e-mail address \"%1\" is not one").arg(e.email));
+                problem(texts::text("roster.email_bad", {e.email}));
             else if (seenEmail.contains(e.email))
-                problem(QStringLiteral("the e-mail address %1 appears more than once").arg(e.email));
+                problem(texts::text("roster.email_twice", {e.email}));
             else if (const QString owner = loginOfEmail.value(e.email);
                      !owner.isEmpty() && (!exists || owner != old->login))
-                problem(QStringLiteral("the e-mail address %1 is the account %2's").arg(e.email, owner));
+                problem(texts::text("roster.email_taken", {e.email, owner}));
             seenEmail.insert(e.email);
         }
         if (!e.className.isEmpty()) {
             const auto g = gradeOfClass.constFind(e.className);
             if (g == gradeOfClass.cend()) {
                 if (e.grade.isEmpty())
-                    problem(QStringLiteral("the class %1 is new and needs a grade").arg(e.className));
+                    problem(texts::text("roster.class_needs_grade", {e.className}));
                 else
                     gradeOfClass.insert(e.className, e.grade);
             } else if (e.grade.isEmpty() || opt.classKeepsGrade) {
                 e.grade = *g;
             } else if (*g != e.grade) {
-                problem(QStringLiteral("the class %1 belongs to the grade %2, not %3").arg(e.className, *g, e.grade));
+                problem(texts::text("roster.class_other_grade", {e.className, *g, e.grade}));
             }
         }
         // The rule every password path follows, for the role the account has after the import.
         const bool keepsRole = exists && !opt.allowRoleAndPasswordChanges;
         const QString roleAfter = keepsRole ? old->role : e.role;
         if (!password.isEmpty())
-            if (auto why = Password::refusal(password, roleAfter == QLatin1String("student"))) problem(*why);
+            if (auto why = Password::refusal(password, roleAfter == QLatin1String("student")))
+                problem(texts::split(*why));
         if (e.nameEn.isEmpty() && e.nameTc.isEmpty())
             e.nameEn = e.nameTc = e.login;
         else if (e.nameEn.isEmpty())
@@ -385,8 +400,7 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
         for (const store::RosterEntry& e : have) {
             if (e.externalId.isEmpty() || matched.contains(e.login) || e.disabled) continue;
             if (e.login == opt.actorLogin) {
-                rep.problems << QStringLiteral("%1: %2, the account importing it, is not in it")
-                                    .arg(disableMissingFrom, e.login);
+                rep.problems << texts::both("roster.importer_missing", {disableMissingFrom, e.login});
                 continue;
             }
             store::RosterEntry gone = e;
@@ -430,24 +444,28 @@ Report importLines(Db& db, const QString& school, const QList<SourceLine>& sourc
             continue;
         }
         const store::RosterEntry& old = have[l.oldLogin];
-        const QString at = QStringLiteral("%1: %2: ").arg(l.where, e.login);
+        // "line 2: amy: ..." in English, then "第 2 行：amy：..." in Chinese.
+        const texts::Text where = whereText(l.where);
+        auto at = [&](const texts::Text& what) {
+            return texts::Text{where.en + QStringLiteral(": ") + e.login + QStringLiteral(": ") + what.en,
+                               where.tc + QStringLiteral("：") + e.login + QStringLiteral("：") + what.tc}
+                .both();
+        };
         if (e.role != old.role) {
-            const QString what = QStringLiteral("role %1 -> %2").arg(old.role, e.role);
             if (opt.allowRoleAndPasswordChanges) {
-                rep.roleAndPasswordChanges << at + what;
+                rep.roleAndPasswordChanges << at(texts::text("roster.role_to", {old.role, e.role}));
             } else {
-                rep.notAllowed << at + what + QStringLiteral(" not made (role and password changes not allowed)");
+                rep.notAllowed << at(texts::text("roster.role_not_made", {old.role, e.role}));
                 e.role = old.role;
             }
         }
         bool newPassword = false;
         if (!l.password.isEmpty()) {
             if (!opt.allowRoleAndPasswordChanges) {
-                rep.notAllowed << at + QStringLiteral("the file's password not used (role and password changes not "
-                                                      "allowed)");
+                rep.notAllowed << at(texts::text("roster.password_unused"));
             } else if (passwordDiffers[i]) {
                 newPassword = true;
-                rep.roleAndPasswordChanges << at + QStringLiteral("new password");
+                rep.roleAndPasswordChanges << at(texts::text("roster.password_new"));
             }
         }
         if (old.sameAs(e) && old.disabled == e.disabled && !newPassword) {

@@ -1,4 +1,5 @@
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 
 #include "store/Db.h"
 #include "store/Password.h"
@@ -31,7 +32,7 @@ std::optional<QString> addAdministrator(Db& db, const QString& school, const QSt
     db.lockStore();
     ensureSchool(db, school);
     if (!db.one("SELECT 1 FROM users WHERE school_id = ?1 AND user_name = ?2", {school, login}).isEmpty())
-        return QStringLiteral("the account %1 exists already").arg(login);
+        return texts::both("verb.account_exists", {login});
     const QString id = nextUserId(db);
     db.run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, position_en, is_admin) "
            "VALUES (?1, ?2, ?3, ?4, 2, ?5, ?6, 'Administrator', 1)",
@@ -44,12 +45,12 @@ std::optional<QString> addAdministrator(Db& db, const QString& school, const QSt
 std::optional<QString> resetPassword(Db& db, const QString& school, const QString& login, const QString& password,
                                      const QString& actor) {
     const Row who = db.one("SELECT identity FROM users WHERE school_id = ?1 AND user_name = ?2", {school, login});
-    if (who.isEmpty()) return QStringLiteral("there is no account %1").arg(login);
+    if (who.isEmpty()) return texts::both("store.no_account", {login});
     if (auto why = Password::refusal(password, who[0].toInt() > 2)) return why;
     const QString hash = Password::hash(password); // before the transaction: it takes a while
     Db::Transaction tx(db);
     const Row u = db.one("SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2", {school, login});
-    if (u.isEmpty()) return QStringLiteral("there is no account %1").arg(login);
+    if (u.isEmpty()) return texts::both("store.no_account", {login});
     db.run("UPDATE users SET pw_hash = ?2 WHERE id = ?1", {u[0], hash});
     // Whoever held the old password is signed out everywhere.
     db.run("DELETE FROM sessions WHERE user_id = ?1", {u[0]});
@@ -62,7 +63,7 @@ std::optional<QString> setDisabled(Db& db, const QString& school, const QString&
                                    const QString& actor) {
     Db::Transaction tx(db);
     const Row u = db.one("SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2", {school, login});
-    if (u.isEmpty()) return QStringLiteral("there is no account %1").arg(login);
+    if (u.isEmpty()) return texts::both("store.no_account", {login});
     db.run("UPDATE users SET disabled = ?2 WHERE id = ?1", {u[0], disabled ? 1 : 0});
     if (disabled) db.run("DELETE FROM sessions WHERE user_id = ?1", {u[0]});
     audit(db, actor, disabled ? QStringLiteral("disable") : QStringLiteral("enable"), login);

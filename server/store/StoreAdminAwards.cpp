@@ -1,4 +1,5 @@
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 
 #include "api/Protocol.h"
 #include "store/Db.h"
@@ -49,16 +50,16 @@ QList<Award> awards(Db& db, const QString& school, const AwardFilter& f) {
 
 std::optional<QString> reverseAward(Db& db, const QString& school, qint64 recordId, const QString& staffId,
                                     const QString& reason) {
-    if (reason.trimmed().isEmpty()) return QStringLiteral("A reversal needs a reason");
+    if (reason.trimmed().isEmpty()) return texts::both("store.reversal_needs_reason");
     Db::Transaction tx(db);
     const QByteArray sql = QByteArray("SELECT r.user_id, r.title_en, r.g0, r.g1, r.g2, r.g3, r.g4 FROM records r "
                                       "JOIN users u ON u.id = r.user_id WHERE r.id = ?1 AND u.school_id = ?2 AND ") +
                            kAwardSources;
     const Row r = db.one(sql.constData(), {recordId, school});
-    if (r.isEmpty()) return QStringLiteral("There is no award %1").arg(recordId);
+    if (r.isEmpty()) return texts::both("store.no_award", {recordId});
     lockUser(db, r[0].toString());
     if (!db.one("SELECT 1 FROM award_reversals WHERE record_id = ?1", {recordId}).isEmpty())
-        return QStringLiteral("This award was reversed already");
+        return texts::both("store.reversed_already");
     Gems minus{};
     for (int i = 0; i < 5; ++i)
         minus[std::size_t(i)] = -r[2 + i].toLongLong();
@@ -72,7 +73,7 @@ std::optional<QString> reverseAward(Db& db, const QString& school, qint64 record
         rec = awardGems(db, r[0].toString(), minus, QStringLiteral("Reversed: ") + r[1].toString(), reason.trimmed(),
                         QStringLiteral("reversal"), {}, {}, staffId);
     } catch (const std::range_error&) {
-        return QStringLiteral("The student has spent some of these gems: reversing would take a balance below zero");
+        return texts::both("store.gems_spent");
     }
     db.run("INSERT INTO award_reversals (record_id, reversal_record, by_user, reason, at) VALUES (?1, ?2, ?3, ?4, ?5)",
            {recordId, rec, staffId, reason.trimmed(), nowText()});

@@ -1,4 +1,5 @@
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 
 #include <QFile>
 
@@ -7,7 +8,7 @@
 namespace store {
 namespace {
 std::optional<QString> copy(const QString& from, const QString& to, bool fromMustExist) {
-    if (fromMustExist && !QFile::exists(from)) return QStringLiteral("there is no file ") + from;
+    if (fromMustExist && !QFile::exists(from)) return texts::both("store.no_file", {from});
     sqlite3* src = nullptr;
     sqlite3* dst = nullptr;
     auto closeBoth = [&] {
@@ -17,13 +18,13 @@ std::optional<QString> copy(const QString& from, const QString& to, bool fromMus
     if (sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         const QString e = QString::fromUtf8(sqlite3_errmsg(src));
         closeBoth();
-        return QStringLiteral("cannot open %1: %2").arg(from, e);
+        return texts::both("store.cannot_open", {from, e});
     }
     if (sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         const QString e = QString::fromUtf8(sqlite3_errmsg(dst));
         closeBoth();
-        return QStringLiteral("cannot open %1: %2").arg(to, e);
+        return texts::both("store.cannot_open", {to, e});
     }
     sqlite3_busy_timeout(src, 5000);
     sqlite3_busy_timeout(dst, 5000);
@@ -100,7 +101,7 @@ std::optional<QString> backupSqlite(const QString& storeFile, const QString& toF
 
 std::variant<QList<CarriedFile>, QString> backupContents(const QString& fromFile) {
     const QString notOurs = fromFile + QStringLiteral(" is not a schoolgems backup");
-    if (!QFile::exists(fromFile)) return QStringLiteral("there is no file ") + fromFile;
+    if (!QFile::exists(fromFile)) return texts::both("store.no_file", {fromFile});
     Handle h(fromFile, SQLITE_OPEN_READONLY);
     if (!h.opened || !h.ok("SELECT 1 FROM schema_version LIMIT 1")) return notOurs;
     QList<CarriedFile> out;

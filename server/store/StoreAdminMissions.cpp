@@ -1,4 +1,5 @@
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 
 #include "store/Db.h"
 
@@ -58,7 +59,7 @@ std::variant<qint64, QString> saveMission(Db& db, const QString& school, const M
     for (const QString& g : m.grades) {
         const Row r = db.one("SELECT id FROM grades WHERE school_id = ?1 AND (name_en = ?2 OR name_tc = ?2 OR id = ?2)",
                              {school, g});
-        if (r.isEmpty()) return QStringLiteral("There is no grade %1").arg(g);
+        if (r.isEmpty()) return texts::both("store.no_grade", {g});
         gradeIds << r[0].toString();
     }
     qint64 id = m.id;
@@ -77,7 +78,7 @@ std::variant<qint64, QString> saveMission(Db& db, const QString& school, const M
                 "UPDATE tasks SET tag = ?2, name = ?3, info = ?4, open_time = ?5, close_time = ?6, repeat_note = ?7, "
                 "repeatable = ?8, reward_min = ?9, reward_max = ?10 WHERE school_id = ?1 AND id = ?11",
                 v) != 1)
-            return QStringLiteral("There is no mission %1").arg(id);
+            return texts::both("store.no_mission", {id});
         db.run("DELETE FROM task_levels WHERE task_id = ?1", {id});
         db.run("DELETE FROM task_grades WHERE task_id = ?1", {id});
         audit(db, actor, QStringLiteral("mission changed"), QStringLiteral("%1 (%2)").arg(m.name).arg(id));
@@ -94,7 +95,7 @@ std::variant<qint64, QString> saveMission(Db& db, const QString& school, const M
 std::optional<QString> retireMission(Db& db, const QString& school, qint64 id, const QString& actor) {
     Db::Transaction tx(db);
     if (db.run("UPDATE tasks SET retired = 1 WHERE id = ?1 AND school_id = ?2 AND retired = 0", {id, school}) != 1)
-        return QStringLiteral("There is no open mission %1").arg(id);
+        return texts::both("store.no_open_mission", {id});
     audit(db, actor, QStringLiteral("mission retired"), QString::number(id));
     tx.commit();
     return std::nullopt;

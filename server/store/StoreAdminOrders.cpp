@@ -1,4 +1,5 @@
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 
 #include "api/Protocol.h"
 #include "store/Db.h"
@@ -33,7 +34,7 @@ std::optional<QString> openOrder(Db& db, const QString& school, qint64 purchaseI
                    "JOIN users u ON u.id = b.user_id JOIN products p ON p.id = b.product_id "
                    "WHERE b.id = ?1 AND u.school_id = ?2",
                    {purchaseId, school});
-    if (order.isEmpty()) return QStringLiteral("There is no order %1").arg(purchaseId);
+    if (order.isEmpty()) return texts::both("store.no_order", {purchaseId});
     lockUser(db, order[1].toString());
     const Row done = db.one("SELECT state FROM order_events WHERE purchase_id = ?1", {purchaseId});
     if (!done.isEmpty())
@@ -60,7 +61,7 @@ std::optional<QString> cancelOrder(Db& db, const QString& school, qint64 purchas
     Row o;
     if (auto why = openOrder(db, school, purchaseId, o)) return why;
     const auto alloc = parseAllocation(o[3].toString(), QLatin1Char('{'), QLatin1Char('}'));
-    if (!alloc) return QStringLiteral("The order's gems cannot be read");
+    if (!alloc) return texts::both("store.order_gems_unreadable");
     const qint64 refund = awardGems(db, o[1].toString(), *alloc, QStringLiteral("Refunded: ") + o[4].toString(),
                                     QStringLiteral("Order cancelled"), QStringLiteral("refund"), {}, {}, staffId);
     db.run("UPDATE products SET stock = stock + 1 WHERE id = ?1", {o[2]});

@@ -1,4 +1,5 @@
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 
 #include "store/Db.h"
 
@@ -52,7 +53,7 @@ qint64 saveProduct(Db& db, const QString& school, const Product& p, const QStrin
 std::optional<QString> retireProduct(Db& db, const QString& school, qint64 id, const QString& actor) {
     Db::Transaction tx(db);
     if (db.run("UPDATE products SET retired = 1 WHERE id = ?1 AND school_id = ?2 AND retired = 0", {id, school}) != 1)
-        return QStringLiteral("There is no product %1 on sale").arg(id);
+        return texts::both("store.no_product_on_sale", {id});
     audit(db, actor, QStringLiteral("product retired"), QString::number(id));
     tx.commit();
     return std::nullopt;

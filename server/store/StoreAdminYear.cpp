@@ -1,4 +1,5 @@
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 
 #include "api/Protocol.h"
 #include "store/Db.h"
@@ -75,15 +76,14 @@ YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, 
     for (const YearMove& m : moves) {
         const ClassRow* c = find(m.fromClass);
         if (!c) {
-            res.problems << QStringLiteral("There is no class %1").arg(m.fromClass);
+            res.problems << texts::both("year.no_class", {m.fromClass});
             continue;
         }
-        if (from.contains(m.fromClass)) res.problems << QStringLiteral("The class %1 is named twice").arg(m.fromClass);
+        if (from.contains(m.fromClass)) res.problems << texts::both("year.named_twice", {m.fromClass});
         from.insert(m.fromClass);
         if (!m.toClass.isEmpty() && !find(m.toClass)) {
             if (nextGrade(db, school, c->ord).isEmpty())
-                res.problems << QStringLiteral("The class %1 is new and there is no grade after %2's")
-                                    .arg(m.toClass, m.fromClass);
+                res.problems << texts::both("year.no_next_grade", {m.toClass, m.fromClass});
             else if (!res.newClasses.contains(m.toClass))
                 res.newClasses << m.toClass;
         }
@@ -98,19 +98,18 @@ YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, 
             !db.one("SELECT 1 FROM users WHERE class_code = ?1 AND identity > 2 AND disabled = 0", {c.code}).isEmpty())
             res.unmoved << c.name;
     if (!dryRun && !makeNewClasses && !res.newClasses.isEmpty())
-        res.problems << QStringLiteral("The school has no class %1; say so to make it")
-                            .arg(res.newClasses.join(QStringLiteral(", ")));
+        res.problems << texts::both("year.new_class_not_allowed", {res.newClasses.join(QStringLiteral(", "))});
     if (!res.problems.isEmpty()) return res;
     for (const auto& [ids, m] : plan) {
         if (m->toClass.isEmpty()) {
             res.left += int(ids.size());
-            res.lines << QStringLiteral("%1: %2 students leave").arg(m->fromClass).arg(ids.size());
+            res.lines << texts::both("year.class_leaves", {m->fromClass, ids.size()});
         } else {
             res.moved += int(ids.size());
-            res.lines << QStringLiteral("%1 → %2: %3 students").arg(m->fromClass, m->toClass).arg(ids.size());
+            res.lines << texts::both("year.class_moves", {m->fromClass, m->toClass, ids.size()});
         }
     }
-    if (resetBalances) res.lines << QStringLiteral("every balance goes back to 0");
+    if (resetBalances) res.lines << texts::both("year.balances_reset");
     if (dryRun) return res;
     for (const auto& [ids, m] : plan) {
         if (m->toClass.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "store/StoreRankings.h"
+#include "texts/Texts.h"
 
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
@@ -52,7 +53,7 @@ std::optional<QString> setOnRankings(Db& db, const QString& school, const QStrin
     Db::Transaction tx(db);
     const Row u =
         db.one("SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2 AND identity > 2", {school, login});
-    if (u.isEmpty()) return QStringLiteral("there is no student %1").arg(login);
+    if (u.isEmpty()) return texts::both("verb.no_student", {login});
     db.run("UPDATE users SET off_rankings = ?2 WHERE id = ?1", {u[0], on ? 0 : 1});
     audit(db, actor, QStringLiteral("rankings"), login + (on ? QStringLiteral(" on") : QStringLiteral(" off")));
     tx.commit();

@@ -5,6 +5,7 @@
 #include "store/Retry.h"
 #include "store/StoreAdmin.h"
 #include "store/StoreSchool.h"
+#include "texts/Texts.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
 
@@ -49,12 +50,12 @@ struct Checked {
     Mission mission;
     QList<GemKind> kinds;
 };
-std::variant<Checked, QString> check(Db& db, const QString& school, const httplib::Request& req) {
-    if (param(req, "sid") != school) return QStringLiteral("Unknown school");
+std::variant<Checked, texts::Text> check(Db& db, const QString& school, const httplib::Request& req) {
+    if (param(req, "sid") != school) return texts::text("staff.unknown_school");
     const auto staff = staffOf(db, school, param(req, "uid"));
-    if (!staff) return QStringLiteral("This page is for the school's staff only");
+    if (!staff) return texts::text("staff.staff_only");
     const auto m = loadMission(db, school, param(req, "tid"));
-    if (!m) return QStringLiteral("Unknown mission");
+    if (!m) return texts::text("staff.unknown_mission");
     return Checked{*staff, *m, gemKinds(db, school)};
 }
 
@@ -62,7 +63,7 @@ std::variant<Checked, QString> check(Db& db, const QString& school, const httpli
 QString awardLevel(Db& db, const Checked& c, int level, const Gems& g, const User& student, const QString& message) {
     lockUser(db, student.id); // the once-only check holds against staff in other processes
     if (!c.mission.repeatable && store::hasMissionLevel(db, student.id, c.mission.id, level))
-        return QStringLiteral("already has this award");
+        return texts::both("staff.has_award");
     qint64 amount = 0;
     for (qint64 n : g)
         amount += n;
@@ -82,23 +83,15 @@ void refuse(httplib::Response& res, int status, bool multi, const QString& en, c
 }
 
 // The Chinese line under each refusal the pages give.
-QString refusalTc(const QString& en) {
-    if (en == QLatin1String("Unknown school")) return QStringLiteral("沒有這所學校");
-    if (en == QLatin1String("This page is for the school's staff only"))
-        return QStringLiteral("此頁只供學校教職員使用");
-    if (en == QLatin1String("Unknown mission")) return QStringLiteral("沒有這個任務");
-    return {};
-}
-
 void page(Db& db, const QString& school, const httplib::Request& req, httplib::Response& res, bool multi) {
     const auto checked = check(db, school, req);
-    if (auto* err = std::get_if<QString>(&checked)) return refuse(res, 403, multi, *err, refusalTc(*err));
+    if (auto* err = std::get_if<texts::Text>(&checked)) return refuse(res, 403, multi, err->en, err->tc);
     const Checked& c = std::get<Checked>(checked);
     const Mission& m = c.mission;
     bool okLevel = true;
     const int level = multi ? 0 : param(req, "level").toInt(&okLevel);
     if (!okLevel || level < 0 || level >= m.levels.size())
-        return refuse(res, 404, multi, QStringLiteral("Unknown mission level"), QStringLiteral("沒有這個級別"));
+        return refuse(res, 404, multi, texts::text("staff.unknown_level").en, texts::text("staff.unknown_level").tc);
     Data d;
     d.set("mission", str(m.name));
     d.set("tag", str(m.tag));
@@ -142,26 +135,26 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     if (refuseForgedForm(req, res, param(req, "uid"))) return;
     const auto checked = check(db, school, req);
     const bool multi = req.path == webPagePath(WebPage::MissionBatch);
-    if (auto* err = std::get_if<QString>(&checked)) return refuse(res, 403, multi, *err, refusalTc(*err));
+    if (auto* err = std::get_if<texts::Text>(&checked)) return refuse(res, 403, multi, err->en, err->tc);
     const Checked& c = std::get<Checked>(checked);
     bool okLevel = false;
     const int level = param(req, "level").toInt(&okLevel);
     if (!okLevel || level < 0 || level >= c.mission.levels.size())
-        return refuse(res, 400, multi, QStringLiteral("Unknown mission level"), QStringLiteral("沒有這個級別"));
+        return refuse(res, 400, multi, texts::text("staff.unknown_level").en, texts::text("staff.unknown_level").tc);
     const auto g = c.mission.ranged() ? readGems(req, c.mission.min, c.mission.max)
                                       : std::optional<Gems>(c.mission.levels[level].second);
     if (!g)
-        return refuse(res, 400, multi, QStringLiteral("Gem counts must stay within the mission's range"),
-                      QStringLiteral("寶石數目須在任務的範圍內"));
+        return refuse(res, 400, multi, texts::text("staff.gems_in_range").en, texts::text("staff.gems_in_range").tc);
     const QStringList codes = params(req, "student");
     if (codes.isEmpty())
-        return refuse(res, 400, multi, QStringLiteral("Choose at least one student"),
-                      QStringLiteral("請選擇最少一位學生"));
+        return refuse(res, 400, multi, texts::text("staff.choose_student").en, texts::text("staff.choose_student").tc);
     // Each student once, however many spellings of them the form holds.
     const Named named = studentsNamed(db, school, codes);
     if (named.chosen.isEmpty())
-        return refuse(res, 400, multi, QStringLiteral("No gems given: ") + named.refused.join(QStringLiteral("; ")),
-                      QStringLiteral("未有獎勵任何寶石"));
+        return refuse(res, 400, multi,
+                      texts::text("staff.none_given").en + QStringLiteral(": ") +
+                          named.refused.join(QStringLiteral("; ")),
+                      texts::text("staff.none_given").tc);
     const QList<User>& chosen = named.chosen;
     Data lines;
     int done = 0;
@@ -184,10 +177,7 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
         if (!e.conflict()) throw;
         return sendBusy(res);
     } catch (const std::range_error&) {
-        return refuse(
-            res, 400, multi,
-            QStringLiteral("A student would hold more gems of a kind than a balance may; nothing was awarded"),
-            QStringLiteral("學生的某種寶石將超過上限，未有獎勵任何寶石"));
+        return refuse(res, 400, multi, texts::text("staff.balance_limit").en, texts::text("staff.balance_limit").tc);
     }
     serverlog::line(QStringLiteral("https %1 user=%2 awarded %3 student(s)")
                         .arg(QString::fromStdString(req.path), c.staff.id)
@@ -199,11 +189,11 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     d.set("again", req.target);
     d.set("message",
           done == chosen.size() && named.refused.isEmpty()
-              ? message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"), QStringLiteral("done"))
-          : done > 0 ? message(Msg::Note, QStringLiteral("Some students were not awarded: see below"),
-                               QStringLiteral("部分學生未獲獎勵，詳見下方"), QStringLiteral("done"))
-                     : message(Msg::Error, QStringLiteral("No gems were awarded: see below"),
-                               QStringLiteral("未有獎勵任何寶石，詳見下方")));
+              ? message(Msg::Done, texts::text("staff.awarded").en, texts::text("staff.awarded").tc,
+                        QStringLiteral("done"))
+          : done > 0 ? message(Msg::Note, texts::text("staff.some_not_awarded").en,
+                               texts::text("staff.some_not_awarded").tc, QStringLiteral("done"))
+                     : message(Msg::Error, texts::text("staff.none_awarded").en, texts::text("staff.none_awarded").tc));
     send(res, 200,
          renderPage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, QStringLiteral("result"), d));
 }

@@ -5,6 +5,7 @@
 #include "store/Db.h"
 #include "store/Retry.h"
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
 
@@ -17,8 +18,7 @@ using namespace web;
 constexpr qint64 kMaxPerKind = limits::kMaxAwardPerKind;
 
 const QString kTitle = QStringLiteral("Reward gems"), kTitleTc = QStringLiteral("獎勵寶石");
-const QString kStaffOnly = QStringLiteral("This page is for the school's staff only"),
-              kStaffOnlyTc = QStringLiteral("此頁只供學校教職員使用");
+const QString kStaffOnly = texts::text("staff.staff_only").en, kStaffOnlyTc = texts::text("staff.staff_only").tc;
 
 void refuse(httplib::Response& res, int status, const QString& en, const QString& tc) {
     send(res, status, messagePage(kTitle, kTitleTc, Msg::Error, en, tc));
@@ -32,8 +32,8 @@ void page(Db& db, const QString& school, const httplib::Request& req, httplib::R
     if (!scanned.isEmpty()) {
         const auto s = findStudentByCode(db, school, scanned);
         if (!s)
-            return refuse(res, 404, QStringLiteral("This code names no student of the school: ") + scanned,
-                          QStringLiteral("此二維碼不屬於本校學生"));
+            return refuse(res, 404, texts::text("staff.code_unknown", {scanned}).en,
+                          texts::text("staff.code_unknown", {scanned}).tc);
         Data who;
         who.set("name_en", str(s->nameEn));
         who.set("name_tc", str(s->nameTc));
@@ -60,16 +60,17 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     if (!staff) return refuse(res, 403, kStaffOnly, kStaffOnlyTc);
     const auto g = readGems(req, Gems{}, Gems{kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind, kMaxPerKind});
     if (!g || *g == Gems{})
-        return refuse(res, 400, QStringLiteral("Give between 1 and 100 gems of some kind"),
-                      QStringLiteral("請給予某一種寶石 1 至 100 顆"));
+        return refuse(res, 400, texts::text("staff.gems_1_100").en, texts::text("staff.gems_1_100").tc);
     const QStringList codes = params(req, "student");
     if (codes.isEmpty())
-        return refuse(res, 400, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
+        return refuse(res, 400, texts::text("staff.choose_student").en, texts::text("staff.choose_student").tc);
     // Each student once, however many spellings of them the form holds.
     const Named named = studentsNamed(db, school, codes);
     if (named.chosen.isEmpty())
-        return refuse(res, 400, QStringLiteral("No gems given: ") + named.refused.join(QStringLiteral("; ")),
-                      QStringLiteral("未有獎勵任何寶石"));
+        return refuse(res, 400,
+                      texts::text("staff.none_given").en + QStringLiteral(": ") +
+                          named.refused.join(QStringLiteral("; ")),
+                      texts::text("staff.none_given").tc);
     const QList<User>& chosen = named.chosen;
     QString title = param(req, "title").trimmed().left(80);
     if (title.isEmpty()) title = QStringLiteral("Reward");
@@ -99,10 +100,7 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
         if (!e.conflict()) throw;
         return sendBusy(res);
     } catch (const std::range_error&) {
-        return refuse(
-            res, 400,
-            QStringLiteral("A student would hold more gems of a kind than a balance may; nothing was awarded"),
-            QStringLiteral("學生的某種寶石將超過上限，未有獎勵任何寶石"));
+        return refuse(res, 400, texts::text("staff.balance_limit").en, texts::text("staff.balance_limit").tc);
     }
     if (over) {
         const auto [en, tc] = splitBilingual(*over);
@@ -116,12 +114,11 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     d.set("chips", gemChips(kinds, *g, true));
     d.set("lines", lines);
     d.set("again", req.target);
-    d.set("message",
-          named.refused.isEmpty()
-              ? web::message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"),
-                             QStringLiteral("done"))
-              : web::message(Msg::Note, QStringLiteral("Gems awarded; some lines were refused, as listed"),
-                             QStringLiteral("已獎勵寶石；部分學生未獲獎勵，見下表"), QStringLiteral("done")));
+    d.set("message", named.refused.isEmpty()
+                         ? web::message(Msg::Done, texts::text("staff.awarded").en, texts::text("staff.awarded").tc,
+                                        QStringLiteral("done"))
+                         : web::message(Msg::Note, texts::text("staff.some_lines_refused").en,
+                                        texts::text("staff.some_lines_refused").tc, QStringLiteral("done")));
     send(res, 200, renderPage(kTitle, kTitleTc, QStringLiteral("result"), d));
 }
 } // namespace

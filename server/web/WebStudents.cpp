@@ -1,6 +1,7 @@
 // The students an award form names, and the answer when the store is too busy to award them.
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 #include "web/Html.h"
 #include "web/WebCommon.h"
 
@@ -35,10 +36,8 @@ web::Named web::studentsNamed(Db& db, const QString& school, const QStringList& 
         }
         const auto u = findUser(db, school, code.trimmed());
         const bool left = u && u->isStudent() && store::isDisabled(db, school, u->id);
-        out.refused << (left ? QStringLiteral("%1 (%2): the account is disabled, no gems given 帳戶已停用，未有獎勵")
-                                   .arg(u->nameEn, u->className)
-                             : QStringLiteral("%1: not a student of this school, no gems given 不是本校學生，未有獎勵")
-                                   .arg(code.trimmed()));
+        out.refused << (left ? texts::both("staff.refused_disabled", {u->nameEn, u->className})
+                             : texts::both("staff.refused_not_student", {code.trimmed()}));
     }
     out.chosen = byId.values();
     return out;

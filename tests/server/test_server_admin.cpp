@@ -4,11 +4,12 @@
 #include "test_server_admin_env.h"
 
 #include "store/StoreRankings.h"
+#include "texts/Texts.h"
 
 namespace {
 const QString kNotUtf8 = QString::fromUtf8(
     "line %1: the file is not UTF-8 text. In the spreadsheet, save it with \"Save As\" and the file type \"CSV UTF-8 "
-    "(Comma delimited) (*.csv)\". 檔案不是 UTF-8 文字：請在試算表以「另存新檔」儲存為「CSV UTF-8（逗號分隔）」。");
+    "(Comma delimited) (*.csv)\".");
 } // namespace
 
 class TestServerAdmin : public QObject, public AdminEnv {
@@ -33,12 +34,12 @@ class TestServerAdmin : public QObject, public AdminEnv {
                            "馮校長", "--school-en", "Hill School", "--school-tc", "山邊學校"}
             << "headpassword" << 0 << "administrator head";
         QTest::newRow("existing login") << QStringList{"admin", "add", "head"} << "anotherpassword" << 1
-                                        << "exists already";
+                                        << "schoolgems-server: the account head exists already 帳戶 head 已存在\n";
         QTest::newRow("reset unknown") << QStringList{"admin", "reset-password", "nobody"} << "longenough1" << 1
-                                       << "no account";
+                                       << "schoolgems-server: there is no account nobody 沒有帳戶 nobody\n";
         QTest::newRow("reset short") << QStringList{"admin", "reset-password", "head"} << "short" << 1 << "at least 10";
         QTest::newRow("reset") << QStringList{"admin", "reset-password", "head"} << "newheadpassword" << 0
-                               << "password changed";
+                               << "password changed for head 已更改 head 的密碼\n";
         QTest::newRow("bad arguments") << QStringList{"admin", "remove", "head"} << "newheadpassword" << 2 << "usage";
     }
     void administrators() {
@@ -49,6 +50,37 @@ class TestServerAdmin : public QObject, public AdminEnv {
         verb->secrets = stdinLine.isNull() ? QStringList() : QStringList{stdinLine};
         QCOMPARE((*verb)(words), rc);
         QVERIFY2((verb->outText + verb->errText).contains(message), qPrintable(verb->outText + verb->errText));
+    }
+    // Every server text has its English and its Chinese, with the same placeholders in both; the
+    // English holds no Chinese, so a page splits "English 中文" where the Chinese starts.
+    void textsInBothLanguages() {
+        static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
+        auto marks = [](const QString& t) {
+            QStringList m;
+            for (auto it = placeholder.globalMatch(t); it.hasNext();)
+                m << it.next().captured(1);
+            m.sort();
+            m.removeDuplicates();
+            return m;
+        };
+        auto han = [](const QString& t) {
+            return std::any_of(t.begin(), t.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+        };
+        QSet<QString> keys;
+        for (const texts::Entry& e : texts::table()) {
+            const QString key = QString::fromUtf8(e.key), en = QString::fromUtf8(e.en), tc = QString::fromUtf8(e.tc);
+            QVERIFY2(!keys.contains(key), e.key);
+            keys.insert(key);
+            QVERIFY2(!en.trimmed().isEmpty() && !tc.trimmed().isEmpty(), e.key);
+            QVERIFY2(marks(en) == marks(tc), e.key);
+            QVERIFY2(!han(en) && han(tc), e.key);
+            // An audit action's English is the action as stored, which filters rely on.
+            if (key.startsWith(QLatin1String("audit."))) QCOMPARE(en, key.mid(6));
+        }
+        // An argument's own "%1" stays as it is, in both languages; an unknown action shows as stored.
+        QCOMPARE(texts::both("verb.disabled", {"a%1b"}), QStringLiteral("a%1b disabled a%1b 已停用"));
+        QCOMPARE(texts::auditAction(QStringLiteral("award reversed")).tc, QStringLiteral("撤回獎勵"));
+        QCOMPARE(texts::auditAction(QStringLiteral("something new")).both(), QStringLiteral("something new"));
     }
     void administratorSignsIn() {
         passwords.insert(QStringLiteral("head"), QStringLiteral("newheadpassword"));
@@ -141,9 +173,8 @@ class TestServerAdmin : public QObject, public AdminEnv {
             << header + "zed,Zed,,student,Primary 4,4A,3,1,abcdefg\n"
                         "yu,Yu,,staff,,,,,abcdefghi\nzoe,Zoe,,student,Primary 4,4A,5,1,abcdefgh\n"
             << false
-            << QStringList{"line 2: The password must have at least 8 characters. 密碼最少要有8個字元。",
-                           "line 3: The password must have at least 10 characters. "
-                           "密碼最少要有10個字元。"}
+            << QStringList{"line 2: The password must have at least 8 characters.",
+                           "line 3: The password must have at least 10 characters."}
             << 0 << 0 << 5 << "Bobby Ho";
         QTest::newRow("unknown status") << QByteArray("login,role,status\nzed,student,gone\n") << false
                                         << QStringList{"line 2: unknown status \"gone\" (active or left)"} << 0 << 0
@@ -167,7 +198,15 @@ class TestServerAdmin : public QObject, public AdminEnv {
         QFETCH(QString, bobName);
         const QString hashBefore = db->one("SELECT pw_hash FROM users WHERE user_name = 'cat'").value(0).toString();
         const roster::Report r = roster::importCsv(*db, s.school(), file, dryRun, QStringLiteral("test"));
-        QCOMPARE(r.problems, problems);
+        // Each problem in English, then in Chinese on the same line with the same line number.
+        QStringList english;
+        for (const QString& p : r.problems) {
+            const texts::Text t = texts::split(p);
+            english << t.en;
+            QVERIFY2(t.tc.startsWith(QStringLiteral("第 %1 行：").arg(t.en.section(QLatin1Char(':'), 0, 0).mid(5))),
+                     qPrintable(p));
+        }
+        QCOMPARE(english, problems);
         QCOMPARE(int(r.added.size()), added);
         QCOMPARE(int(r.updated.size()), updated);
         QCOMPARE(r.written, problems.isEmpty() && !dryRun && added + updated > 0);
@@ -214,7 +253,9 @@ class TestServerAdmin : public QObject, public AdminEnv {
         QVERIFY(!store::isOnRankings(*db, s.school(), cat));
         QVERIFY(roster::exportCsv(*db, s.school()).contains("5A,1,2,,active,no,\n"));
         const roster::Report bad = import("login,role,rankings\ncat,student,maybe\n");
-        QCOMPARE(bad.problems, QStringList{QStringLiteral("line 2: unknown rankings \"maybe\" (yes or no)")});
+        QCOMPARE(bad.problems.size(), 1);
+        QVERIFY2(bad.problems[0].startsWith(QStringLiteral("line 2: unknown rankings \"maybe\" (yes or no) 第 2 行：")),
+                 qPrintable(bad.problems[0]));
         QCOMPARE(import("login,role,rankings\ncat,student,yes\n").updated, QStringList{QStringLiteral("cat")});
         QVERIFY(store::isOnRankings(*db, s.school(), cat));
     }
@@ -225,13 +266,17 @@ class TestServerAdmin : public QObject, public AdminEnv {
         f.write("login,name_en,role,class,class_no\nbob,Bob Ho,student,4A,2\neve,Eve,student,4A,5\nbad,Bad,pupil,,\n");
         f.close();
         QCOMPARE((*verb)({"import-roster", f.fileName(), "--dry-run"}), 1);
-        QVERIFY2(verb->errText.contains("line 4: unknown role \"pupil\""), qPrintable(verb->errText));
+        QVERIFY2(verb->errText.contains(QStringLiteral("\n  line 4: unknown role \"pupil\" (student, staff or admin) "
+                                                       "第 4 行：不明的角色「pupil」（student、staff 或 admin）\n")),
+                 qPrintable(verb->errText));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("login,name_en,role,class,class_no\nbob,Bob Ho,student,4A,2\neve,Eve,student,4A,5\n");
         f.close();
         QCOMPARE((*verb)({"import-roster", f.fileName(), "--dry-run"}), 0);
-        QVERIFY2(verb->outText.contains("would add eve\nwould update bob\ndry run: 1 to add, 1 to update"),
-                 qPrintable(verb->outText));
+        QCOMPARE(verb->outText,
+                 QStringLiteral("would add eve 將新增 eve\nwould update bob 將更新 bob\n"
+                                "dry run: 1 to add, 1 to update, 0 unchanged, 0 refused; nothing was "
+                                "written 試行：將新增 1 個、更新 1 個，0 個不變，0 個被拒；沒有寫入任何資料\n"));
         QCOMPARE(users(), 5);
     }
 

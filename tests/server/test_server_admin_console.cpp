@@ -270,7 +270,7 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QVERIFY(seen);
         {
             Db::Transaction tx(*db);
-            awardGems(*db, amy, Gems{6, 1, 0, 0, 0}, QStringLiteral("Library"), {}, QStringLiteral("reward"), {}, {},
+            awardGems(*db, amy, Gems{10, 1, 0, 0, 0}, QStringLiteral("Library"), {}, QStringLiteral("reward"), {}, {},
                       idOf(QStringLiteral("mrwu")));
             tx.commit();
         }
@@ -293,6 +293,35 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QVERIFY(!wu.get("/admin/orders").body.contains("Bookmark"));
         QCOMPARE(db->one("SELECT state FROM order_events WHERE purchase_id = ?1", {order}).value(0).toString(),
                  QStringLiteral("handed"));
+
+        // A cancel asks first on a page of its own: that first POST changes nothing; the confirmed
+        // form gives the gems and the stock back.
+        auto stock = [&] { return db->one("SELECT stock FROM products WHERE id = ?1", {productId}).value(0).toInt(); };
+        QVERIFY(
+            s.callAs(endpointPath(Endpoint::BuyItem),
+                     s.form({{"user_id", amy}, {"product_id", QString::number(productId)}, {"gem_num", "{4,0,0,0,0}"}}),
+                     amyCookie)["success"]
+                .asBool());
+        const qint64 second = db->one("SELECT MAX(id) FROM purchases").value(0).toLongLong();
+        QList<int> bought = gemsOf(QStringLiteral("amy"));
+        const int stockBought = stock();
+        a = wu.post("/admin/orders", {{"id", std::to_string(second)}, {"do", "cancel"}});
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.contains("Cancel order " + QByteArray::number(second) + ", Bookmark for Amy Lam?"));
+        const httplib::Params confirm = formOf(a.body, QStringLiteral("confirm"));
+        QCOMPARE(confirm.find("confirm")->second, std::string("1"));
+        QCOMPARE(gemsOf(QStringLiteral("amy")), bought);
+        QCOMPARE(stock(), stockBought);
+        QCOMPARE(db->one("SELECT COUNT(*) FROM order_events WHERE purchase_id = ?1", {second}).value(0).toInt(), 0);
+        QVERIFY(wu.get("/admin/orders").body.contains("Bookmark"));
+        a = wu.post("/admin/orders", confirm);
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.contains("cancelled: gems and stock returned"));
+        bought[0] += 4;
+        QCOMPARE(gemsOf(QStringLiteral("amy")), bought);
+        QCOMPARE(stock(), stockBought + 1);
+        QCOMPARE(db->one("SELECT state FROM order_events WHERE purchase_id = ?1", {second}).value(0).toString(),
+                 QStringLiteral("cancelled"));
 
         // A reversal through the awards page: the balance drops by the award; the page says so.
         const qint64 award =
@@ -689,11 +718,14 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         HttpAnswer a = head.get("/admin/audit?about=amy&action=award%20reversed");
         QCOMPARE(a.status, 200);
         QVERIFY2(a.body.contains("to Amy Lam (amy): Given twice"), a.body.constData());
+        // The action in both languages, as the filter offers it and as the row shows it.
+        QVERIFY(a.body.contains("</span>award reversed 撤回獎勵</td>"));
+        QVERIFY(a.body.contains("award reversed 撤回獎勵</option>"));
         QVERIFY(a.body.contains("Wu Man (mrwu)"));
         QVERIFY(!a.body.contains(amy.toUtf8()) && !a.body.contains("filler="));
         a = head.get("/admin/audit?action=setting&who=head");
         QCOMPARE(a.body.count("<tr>") - 1, 100);
-        QVERIFY(a.body.contains("filler=119") && !a.body.contains("</span>award reversed</td>"));
+        QVERIFY(a.body.contains("filler=119") && !a.body.contains("</span>award reversed 撤回獎勵</td>"));
         const QRegularExpression next(QStringLiteral("href=\"([^\"]+)\" id=\"next-page\""));
         const QString href = next.match(QString::fromUtf8(a.body)).captured(1).replace(QStringLiteral("&amp;"), "&");
         a = head.get(href.toStdString());

@@ -97,7 +97,7 @@ class TestServerAdminOrders : public QObject, public AdminEnv {
         QCOMPARE(store::reverseAward(*db, s.school(), first, wu, QStringLiteral("Wrong student")), std::nullopt);
         QCOMPARE(gemsOf(QStringLiteral("bob")), (QList<int>{0, 0, 0, 4, 0}));
         QCOMPARE(store::reverseAward(*db, s.school(), first, wu, QStringLiteral("again")),
-                 std::optional<QString>(QStringLiteral("This award was reversed already")));
+                 std::optional<QString>(QStringLiteral("This award was reversed already 此獎勵已撤回")));
         // The original stays, marked; the reversal is a row of its own.
         QCOMPARE(db->one("SELECT g2 FROM records WHERE id = ?1", {first}).value(0).toInt(), 3);
         QCOMPARE(db->one("SELECT COUNT(*) FROM records WHERE user_id = ?1 AND source = 'reversal' AND g2 = -3", {bob})

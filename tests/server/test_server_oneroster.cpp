@@ -2,6 +2,7 @@
 // standard's column lists, imported one after another over a school the CSV roster started, each
 // with what it must leave in the store.
 #include "test_server_admin_env.h"
+#include "texts/Texts.h"
 
 #include "admin/OneRoster.h"
 
@@ -393,8 +394,13 @@ class TestServerOneRoster : public QObject, public AdminEnv {
             const Files files = c.package();
             const roster::Report r =
                 oneroster::importPackage(*db, s.school(), files.empty() ? QByteArray("not a zip") : zipOf(files), o);
+            // Each problem as its English half: the Chinese follows it on the same line.
+            QStringList english;
+            for (const QString& p : r.problems)
+                english << texts::split(p).en;
             for (const QString& p : c.problems)
-                QVERIFY2(r.problems.contains(p), qPrintable(c.name + QStringLiteral(": ") + r.problems.join(" / ")));
+                QVERIFY2(english.contains(texts::split(p).en),
+                         qPrintable(c.name + QStringLiteral(": ") + english.join(" / ")));
             if (!c.problems.isEmpty()) {
                 QCOMPARE(r.problems.size(), c.problems.size());
                 QCOMPARE(fingerprint(), before);
@@ -440,7 +446,9 @@ class TestServerOneRoster : public QObject, public AdminEnv {
         // The CSV roster's e-mail column, unique in the school.
         const roster::Report r = roster::importCsv(
             *db, s.school(), "login,role,email\nbob,student,amy@school.example\n", false, QStringLiteral("test"));
-        QCOMPARE(r.problems, QStringList{"line 2: the e-mail address amy@school.example is the account amy.lam's"});
+        QCOMPARE(r.problems.size(), 1);
+        QCOMPARE(texts::split(r.problems[0]).en,
+                 QStringLiteral("line 2: the e-mail address amy@school.example is the account amy.lam's"));
     }
 };
 

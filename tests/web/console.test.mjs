@@ -62,7 +62,7 @@ async function disableAndEnable(page, login) {
     assert.equal(await page.locator('#confirm-login').innerText(), login);
     assert.match(await page.locator('#confirm-go').innerText(), new RegExp(en));
     await Promise.all([page.waitForNavigation(), page.locator('#confirm-go').click()]);
-    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Done for ${login}`, '已完成']);
+    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Done for ${login}`, `${login}：已完成`]);
   }
 }
 
@@ -89,7 +89,7 @@ async function reverseOne(page) {
   await row.locator('input[name=reason]').click();
   await page.keyboard.type('Given twice');
   await Promise.all([page.waitForNavigation(), row.locator('button[id^="reverse-"]').click()]);
-  assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Award ${award} reversed`, '獎勵已撤回']);
+  assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Award ${award} reversed`, `獎勵 ${award} 已撤回`]);
   assert.equal(await page.locator(`#reverse-${award}`).count(), 0, 'a reversed award is not offered again');
 }
 
@@ -157,14 +157,29 @@ for (const vp of VIEWPORTS) {
     assert.match(await page.locator('main').innerText(), /needs the administrator right/);
     await check(page, `refused-staff-${vp.name}`);
 
-    // An order handed over from the class's list.
+    // An order from the class's list. A cancel asks first on a page of its own and changes nothing
+    // until that page is confirmed; the phone then hands the order over, the desktop cancels it.
     await page.goto(server.base + '/admin/orders?class=4A');
-    const hand = page.locator('button[id^="hand-"]').first();
-    const id = (await hand.getAttribute('id')).slice('hand-'.length);
-    await Promise.all([page.waitForNavigation(), hand.click()]);
-    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Order ${id} handed over`, '訂單已交收']);
-    assert.equal(await page.locator(`#hand-${id}`).count(), 0, 'a handed order leaves the queue');
-    await check(page, `orders-handed-${vp.name}`);
+    const cancel = page.locator('button[id^="cancel-"]').first();
+    const id = (await cancel.getAttribute('id')).slice('cancel-'.length);
+    await Promise.all([page.waitForNavigation(), cancel.click()]);
+    assert.match(await page.locator('main').innerText(), new RegExp(`Cancel order ${id},`));
+    await check(page, `orders-cancel-confirm-${vp.name}`);
+    await page.goto(server.base + '/admin/orders?class=4A');
+    assert.equal(await page.locator(`#cancel-${id}`).count(), 1, 'asking first cancels nothing');
+    if (vp.name === 'phone') {
+      await Promise.all([page.waitForNavigation(), page.locator(`#hand-${id}`).click()]);
+      assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Order ${id} handed over`, `訂單 ${id} 已交收`]);
+    } else {
+      await Promise.all([page.waitForNavigation(), page.locator(`#cancel-${id}`).click()]);
+      await Promise.all([page.waitForNavigation(), page.locator('#confirm-go').click()]);
+      assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [
+        `Order ${id} cancelled: gems and stock returned`,
+        `訂單 ${id} 已取消，寶石及存貨已退回`,
+      ]);
+    }
+    assert.equal(await page.locator(`#hand-${id}`).count(), 0, 'a handed or cancelled order leaves the queue');
+    await check(page, `orders-done-${vp.name}`);
 
     await printCards(page, `cardsheet-staff-${vp.name}`);
 

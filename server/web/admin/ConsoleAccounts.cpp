@@ -10,6 +10,7 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 #include "web/Page.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -91,25 +92,17 @@ void rosterPage(Page& p) {
 std::optional<Data> showReport(Page& p, const roster::Report& r, bool dry, bool movesAndLeavers) {
     std::optional<Data> msg;
     if (!r.problems.isEmpty()) {
-        msg = errorMsg(QStringLiteral("Nothing was imported: the file has problems. 檔案有錯誤，未有匯入。"));
+        msg = errorMsg(texts::text("console.roster_refused"));
         for (const QString& pr : r.problems)
             p.line(false, pr);
     } else {
-        msg = dry ? web::message(web::Msg::Note,
-                                 QStringLiteral("Dry run: %1 to add, %2 to update, %3 unchanged; nothing written")
-                                     .arg(r.added.size())
-                                     .arg(r.updated.size())
-                                     .arg(r.unchanged.size()),
-                                 QStringLiteral("試行：沒有寫入任何資料"), QStringLiteral("done"))
-                  : doneMsg(QStringLiteral("Imported: %1 added, %2 updated, %3 unchanged")
-                                .arg(r.added.size())
-                                .arg(r.updated.size())
-                                .arg(r.unchanged.size()),
-                            QStringLiteral("已匯入"));
+        const texts::Text counted = texts::text(dry ? "console.roster_dry_run" : "console.roster_imported",
+                                                {r.added.size(), r.updated.size(), r.unchanged.size()});
+        msg = dry ? web::message(web::Msg::Note, counted.en, counted.tc, QStringLiteral("done")) : doneMsg(counted);
         for (const QString& l : r.added)
-            p.line(true, (dry ? QStringLiteral("would add ") : QStringLiteral("added ")) + l);
+            p.line(true, texts::both(dry ? "verb.would_add" : "verb.added", {l}));
         for (const QString& l : r.updated)
-            p.line(true, (dry ? QStringLiteral("would update ") : QStringLiteral("updated ")) + l);
+            p.line(true, texts::both(dry ? "verb.would_update" : "verb.updated", {l}));
         if (movesAndLeavers) {
             for (const QString& l : r.moved)
                 p.line(true, (dry ? QStringLiteral("would move ") : QStringLiteral("moved ")) + l);
@@ -117,7 +110,7 @@ std::optional<Data> showReport(Page& p, const roster::Report& r, bool dry, bool 
                 p.line(true, (dry ? QStringLiteral("would disable ") : QStringLiteral("disabled ")) + l);
         }
         for (const QString& l : r.roleAndPasswordChanges)
-            p.line(true, (dry ? QStringLiteral("would change ") : QStringLiteral("changed ")) + l);
+            p.line(true, texts::both(dry ? "verb.would_change" : "verb.changed", {texts::split(l)}));
         for (const QString& l : r.notAllowed)
             p.line(false, l);
         if (!r.madePasswords.isEmpty()) {
@@ -187,7 +180,7 @@ void rosterPost(Ctx& c) {
     const bool dry = field(c.req, "dry_run") == QLatin1String("1");
     std::optional<Data> msg;
     if (file.isEmpty()) {
-        msg = errorMsg(QStringLiteral("Choose a roster file. 請選擇名冊檔案。"));
+        msg = errorMsg(texts::text("console.choose_roster"));
     } else {
         roster::Options o;
         o.dryRun = dry;
@@ -233,16 +226,15 @@ void accountsPost(Ctx& c) {
         err = store::resetPassword(c.db, c.school, login, field(c.req, "password"), c.who.user.id);
     } else if (what == QLatin1String("disable") || what == QLatin1String("enable")) {
         if (what == QLatin1String("disable") && login == c.who.user.userName)
-            err = QStringLiteral("You cannot disable your own account. 你不可停用自己的帳戶。");
+            err = texts::both("console.own_account");
         else
             err = store::setDisabled(c.db, c.school, login, what == QLatin1String("disable"), c.who.user.id);
     } else {
-        err = QStringLiteral("Choose what to change. 請選擇要更改的項目。");
+        err = texts::both("console.choose_change");
     }
     rosterPage(p);
     sendPage(c.req, c.res, c.who, QStringLiteral("Accounts and roster"), QStringLiteral("帳戶及名冊"), p,
-             err ? errorMsg(*err) : doneMsg(QStringLiteral("Done for ") + login, QStringLiteral("已完成")),
-             err ? 400 : 200);
+             err ? errorMsg(*err) : doneMsg(texts::text("console.done_for", {login})), err ? 400 : 200);
 }
 
 void rosterCsv(Ctx& c) {

@@ -9,6 +9,7 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 #include "web/Page.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -34,14 +35,12 @@ void awardsPost(Ctx& c) {
     const qint64 id = field(c.req, "id").toLongLong(&num);
     std::optional<QString> err;
     if (!num)
-        err = QStringLiteral("No such award. 沒有此獎勵。");
+        err = texts::both("console.no_award");
     else if (!c.who.administrator && !store::awardGivenBy(c.db, id, c.who.user.id))
-        err = QStringLiteral("You can reverse only the awards you gave. 你只可撤回自己給予的獎勵。");
+        err = texts::both("console.not_your_award");
     else
         err = store::reverseAward(c.db, c.school, id, c.who.user.id, field(c.req, "reason"));
-    awardsView(
-        c, err ? errorMsg(*err) : doneMsg(QStringLiteral("Award %1 reversed").arg(id), QStringLiteral("獎勵已撤回")),
-        err ? 400 : 200);
+    awardsView(c, err ? errorMsg(*err) : doneMsg(texts::text("console.award_reversed", {id})), err ? 400 : 200);
 }
 
 namespace {
@@ -145,9 +144,7 @@ void cardsGet(Ctx& c) {
                       QStringLiteral("學生登入名稱（留空即全班）"))
                 .done());
     sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p,
-             cls.isEmpty()
-                 ? std::nullopt
-                 : std::optional<Data>(errorMsg(QStringLiteral("This class has no students. 此班別沒有學生。"))),
+             cls.isEmpty() ? std::nullopt : std::optional<Data>(errorMsg(texts::text("console.class_empty"))),
              cls.isEmpty() ? 200 : 404);
 }
 
@@ -156,30 +153,25 @@ void cardsPost(Ctx& c) {
     Page p;
     if (!mayReprint(c))
         return sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p,
-                        errorMsg(QStringLiteral("Only an administrator reprints cards at this school. "
-                                                "本校只有管理員可補發學生證。")),
-                        403);
+                        errorMsg(texts::text("console.reprint_refused")), 403);
     const QString cls = field(c.req, "class"), login = field(c.req, "login").trimmed();
     const auto students = classStudents(c, cls, login);
     if (field(c.req, "do") != QLatin1String("reprint") || students.isEmpty())
         return sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p,
-                        errorMsg(QStringLiteral("No such student in this class. 此班別沒有此學生。")), 404);
+                        errorMsg(texts::text("console.no_student_in_class")), 404);
     if (field(c.req, "confirm") == QLatin1String("1")) return sendSheet(c, cls, students, true);
     QStringList names;
     for (const store::RosterEntry& e : students)
         names << e.nameEn;
-    p.forms.push_back(Form("reprint-confirm", "/admin/cards", true, QStringLiteral("Reprint cards?"),
-                           QStringLiteral("補發學生證？"), QStringLiteral("Yes, make new cards"),
-                           QStringLiteral("確定補發"))
-                          .note(QStringLiteral("%1 new card(s) for %2 of %3: their earlier cards stop working at once. "
-                                               "將補發 %1 張新卡，舊卡即時失效。")
-                                    .arg(students.size())
-                                    .arg(names.join(QStringLiteral(", ")), cls))
-                          .hidden("do", QStringLiteral("reprint"))
-                          .hidden("class", cls)
-                          .hidden("login", login)
-                          .hidden("confirm", QStringLiteral("1"))
-                          .done());
+    const texts::Text ask = texts::text("console.reprint_heading"), yes = texts::text("console.reprint_yes");
+    p.forms.push_back(
+        Form("reprint-confirm", "/admin/cards", true, ask.en, ask.tc, yes.en, yes.tc)
+            .note(texts::both("console.reprint_question", {students.size(), names.join(QStringLiteral(", ")), cls}))
+            .hidden("do", QStringLiteral("reprint"))
+            .hidden("class", cls)
+            .hidden("login", login)
+            .hidden("confirm", QStringLiteral("1"))
+            .done());
     sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p);
 }
 } // namespace console

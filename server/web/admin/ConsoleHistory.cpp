@@ -5,6 +5,7 @@
 #include "store/Db.h"
 #include "store/StoreAdmin.h"
 #include "store/StoreAdminOffice.h"
+#include "texts/Texts.h"
 #include "web/Page.h"
 #include "web/WebCommon.h"
 
@@ -196,9 +197,9 @@ void auditView(Ctx& c) {
             q.aboutId = QStringLiteral("\n"); // nobody: nothing is about them
         }
     }
-    QList<QPair<QString, QString>> actions{{QString(), QStringLiteral("Any 全部")}};
+    QList<QPair<QString, QString>> actions{{QString(), texts::both("console.any")}};
     for (const QString& a : store::auditActions(c.db))
-        actions.append({a, a});
+        actions.append({a, texts::auditAction(a).both()});
     p.forms.push_back(
         Form("filter", "/admin/audit", false, QStringLiteral("Filter"), QStringLiteral("篩選"), QStringLiteral("Show"),
              QStringLiteral("顯示"))
@@ -241,7 +242,8 @@ void auditView(Ctx& c) {
             }
             detail = out + detail.mid(at);
         }
-        t.rows.push_back(Row_().cell(r.at).cell(person(r.actor)).cell(r.action).cell(detail).done());
+        t.rows.push_back(
+            Row_().cell(r.at).cell(person(r.actor)).cell(texts::auditAction(r.action).both()).cell(detail).done());
     }
     const QList<QPair<QString, QString>> kept{{QStringLiteral("action"), q.action},
                                               {QStringLiteral("who"), who},

@@ -6,6 +6,7 @@
 #include "store/StoreAdmin.h"
 #include "store/StoreAdminOffice.h"
 #include "store/StoreSchool.h"
+#include "texts/Texts.h"
 #include "web/Page.h"
 #include "web/WebCommon.h"
 
@@ -60,11 +61,10 @@ void schoolGet(Ctx& c) {
 void schoolPost(Ctx& c) {
     const QString en = field(c.req, "name_en").trimmed(), tc = field(c.req, "name_tc").trimmed();
     if (en.isEmpty() || tc.isEmpty() || en.size() > 120 || tc.size() > 120)
-        return schoolPage(
-            c, errorMsg(QStringLiteral("Give both names, up to 120 characters. 請填寫兩個名稱，最多120字。")), 400);
+        return schoolPage(c, errorMsg(texts::text("console.school_names")), 400);
     store::nameSchool(c.db, c.school, en, tc, c.who.user.id);
     if (c.schoolNamed) c.schoolNamed();
-    schoolPage(c, doneMsg(QStringLiteral("The school's name is saved"), QStringLiteral("學校名稱已儲存")));
+    schoolPage(c, doneMsg(texts::text("console.school_saved")));
 }
 
 Data today(Ctx& c) {
@@ -180,7 +180,7 @@ void accountConfirm(Ctx& c) {
     if (!u || !k) {
         Page p;
         return sendPage(c.req, c.res, c.who, QStringLiteral("Accounts"), QStringLiteral("帳戶"), p,
-                        errorMsg(QStringLiteral("There is no such account. 沒有此帳戶。")), 404);
+                        errorMsg(texts::text("console.no_account")), 404);
     }
     Data d;
     d.set("who", str(whoText(c.who)));

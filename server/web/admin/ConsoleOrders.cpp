@@ -10,6 +10,7 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 #include "web/Page.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -75,20 +76,26 @@ void ordersPost(Ctx& c) {
     const QString what = field(c.req, "do");
     std::optional<QString> err;
     if (!num)
-        err = QStringLiteral("No such order. 沒有此訂單。");
+        err = texts::both("console.no_order");
     else if (what == QLatin1String("hand"))
         err = store::handOver(c.db, c.school, id, c.who.user.id);
-    else if (what == QLatin1String("cancel"))
+    else if (what == QLatin1String("cancel")) {
+        // A cancel gives the gems back and cannot be undone, so it asks first about a waiting order.
+        if (field(c.req, "confirm") != QLatin1String("1"))
+            for (const store::Order& o : store::orders(c.db, c.school, {}))
+                if (o.id == id) {
+                    const texts::Text heading = texts::text("console.cancel_heading"),
+                                      question = texts::text("console.cancel_question", {id, o.product, o.studentName}),
+                                      yes = texts::text("console.cancel_yes");
+                    return sendConfirm(c, "/admin/orders", "cancel", id, heading.en, heading.tc, question.en,
+                                       question.tc, yes.en, yes.tc);
+                }
         err = store::cancelOrder(c.db, c.school, id, c.who.user.id);
-    else
-        err = QStringLiteral("Choose what to do. 請選擇操作。");
-    ordersPage(c,
-               err ? errorMsg(*err)
-               : what == QLatin1String("hand")
-                   ? doneMsg(QStringLiteral("Order %1 handed over").arg(id), QStringLiteral("訂單已交收"))
-                   : doneMsg(QStringLiteral("Order %1 cancelled: gems and stock returned").arg(id),
-                             QStringLiteral("訂單已取消，寶石及存貨已退回")),
-               err ? 400 : 200);
+    } else
+        err = texts::both("console.choose_action");
+    const texts::Text done =
+        texts::text(what == QLatin1String("hand") ? "console.order_handed" : "console.order_cancelled", {id});
+    ordersPage(c, err ? errorMsg(*err) : doneMsg(done.en, done.tc), err ? 400 : 200);
 }
 
 void picklist(Ctx& c) {

@@ -96,8 +96,16 @@ Data errorMsg(const QString& text) {
     return web::message(web::Msg::Error, en, tc);
 }
 
+Data errorMsg(const texts::Text& text) {
+    return web::message(web::Msg::Error, text.en, text.tc);
+}
+
 Data doneMsg(const QString& en, const QString& tc) {
     return web::message(web::Msg::Done, en, tc, QStringLiteral("done"));
+}
+
+Data doneMsg(const texts::Text& text) {
+    return doneMsg(text.en, text.tc);
 }
 
 QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool withAll) {

@@ -4,6 +4,7 @@
 #include "web/admin/Console.h"
 
 #include "store/Users.h"
+#include "texts/Texts.h"
 #include "web/Page.h"
 
 #include <QList>
@@ -255,7 +256,9 @@ void sendPage(const httplib::Request& req, httplib::Response& res, const Who& w,
               Page& p, std::optional<Data> message = std::nullopt, int status = 200);
 void sendCsv(httplib::Response& res, const QByteArray& csv, const char* name);
 Data errorMsg(const QString& text);
+Data errorMsg(const texts::Text& text);
 Data doneMsg(const QString& en, const QString& tc);
+Data doneMsg(const texts::Text& text);
 QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool withAll);
 QString gemsLine(const QList<GemKind>& kinds, const Gems& g);
 

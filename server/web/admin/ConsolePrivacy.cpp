@@ -5,6 +5,7 @@
 #include "admin/StudentArchive.h"
 #include "store/StoreAdmin.h"
 #include "store/StorePrivacy.h"
+#include "texts/Texts.h"
 #include "web/PrivacyNotice.h"
 
 #include <QRegularExpression>
@@ -54,17 +55,16 @@ void privacyGet(Ctx& c) {
 void privacyPost(Ctx& c) {
     const QString en = field(c.req, "notice_en").trimmed(), tc = field(c.req, "notice_tc").trimmed();
     if (en.size() > 20000 || tc.size() > 20000)
-        return privacyPage(c, errorMsg(QStringLiteral("The notice is too long. 聲明太長。")), {}, 400);
+        return privacyPage(c, errorMsg(texts::text("console.notice_too_long")), {}, 400);
     store::setSetting(c.db, c.who.user.id, QStringLiteral("privacy_en"), en);
     store::setSetting(c.db, c.who.user.id, QStringLiteral("privacy_tc"), tc);
-    privacyPage(c, doneMsg(QStringLiteral("Privacy notice saved"), QStringLiteral("私隱聲明已儲存")));
+    privacyPage(c, doneMsg(texts::text("console.notice_saved")));
 }
 
 void privacyStudentZip(Ctx& c) {
     const QString login = field(c.req, "login").trimmed();
     const auto zip = archive::studentArchive(c.db, c.school, login);
-    if (!zip)
-        return privacyPage(c, errorMsg(QStringLiteral("There is no student %1. 沒有此學生。").arg(login)), {}, 404);
+    if (!zip) return privacyPage(c, errorMsg(texts::text("console.no_student", {login})), {}, 404);
     store::audit(c.db, c.who.user.id, QStringLiteral("export student"), login);
     c.res.status = 200;
     c.res.set_header("Cache-Control", "no-store");
@@ -78,31 +78,26 @@ void privacyStudentZip(Ctx& c) {
 void privacyPurge(Ctx& c) {
     const QString date = field(c.req, "left_before").trimmed(), confirm = field(c.req, "confirm").trimmed();
     if (!isDate(date) || date.isEmpty())
-        return privacyPage(c, errorMsg(QStringLiteral("Give the date as YYYY-MM-DD. 請輸入日期。")), {}, 400, date);
+        return privacyPage(c, errorMsg(texts::text("console.date_format")), {}, 400, date);
     const store::PurgeResult plan = store::purgeLeavers(c.db, c.school, date, true, c.who.user.id);
     Page p;
     if (plan.accounts.isEmpty())
         return privacyPage(c,
-                           web::message(web::Msg::Note, QStringLiteral("No leaver left before %1").arg(date),
-                                        QStringLiteral("沒有於 %1 前離校的學生").arg(date)),
+                           web::message(web::Msg::Note, texts::text("console.no_leavers", {date}).en,
+                                        texts::text("console.no_leavers", {date}).tc),
                            {}, 200, date);
     if (confirm != QString::number(plan.accounts.size())) {
         for (const QString& a : plan.accounts)
             p.line(true, a);
-        return privacyPage(
-            c,
-            web::message(web::Msg::Note,
-                         QStringLiteral("%1 leavers would be forgotten. Type %1 to confirm.").arg(plan.accounts.size()),
-                         QStringLiteral("將刪除 %1 名離校學生的資料。請輸入 %1 以確認。").arg(plan.accounts.size())),
-            p, confirm.isEmpty() ? 200 : 400, date);
+        return privacyPage(c,
+                           web::message(web::Msg::Note, texts::text("console.purge_ask", {plan.accounts.size()}).en,
+                                        texts::text("console.purge_ask", {plan.accounts.size()}).tc),
+                           p, confirm.isEmpty() ? 200 : 400, date);
     }
     const store::PurgeResult r = store::purgeLeavers(c.db, c.school, date, false, c.who.user.id);
     for (const QString& a : r.accounts)
         p.line(true, a);
-    privacyPage(c,
-                doneMsg(QStringLiteral("%1 leavers' names forgotten").arg(r.accounts.size()),
-                        QStringLiteral("已刪除 %1 名離校學生的資料").arg(r.accounts.size())),
-                p, 200);
+    privacyPage(c, doneMsg(texts::text("console.purge_done", {r.accounts.size()})), p, 200);
 }
 
 } // namespace console

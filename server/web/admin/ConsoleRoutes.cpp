@@ -12,6 +12,7 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 #include "web/Page.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -148,9 +149,7 @@ bool waitForUploadRoom(Sessions& sessions, const QString& school, const httplib:
     // Answered unread: the connection cannot carry another request.
     Listener::closeAfterThisAnswer();
     res.set_header("Connection", "close");
-    const QString en = staff ? QStringLiteral("The server is receiving other pictures. Please try again in a moment.")
-                             : QStringLiteral("Please sign in.");
-    const QString tc = staff ? QStringLiteral("伺服器正在接收其他圖片，請稍後再試。") : QStringLiteral("請登入。");
+    const auto [en, tc] = texts::text(staff ? "console.pictures_busy" : "console.sign_in");
     if (staff) res.set_header("Retry-After", "5");
     serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
     web::send(res, staff ? 503 : 401,
@@ -161,14 +160,9 @@ bool waitForUploadRoom(Sessions& sessions, const QString& school, const httplib:
 void bodyRefused(const httplib::Request& req, httplib::Response& res) {
     if (!paths().contains(req.path)) return;
     const bool picture = req.path == kLargestUpload;
-    const QString en = res.status == 411
-                           ? QStringLiteral("This form was sent without its length. Please send it again.")
-                       : picture ? QStringLiteral("The picture is larger than 12 MB. Please choose a smaller "
-                                                  "picture and fill in the form again.")
-                                 : QStringLiteral("This form is too large to be sent.");
-    const QString tc = res.status == 411 ? QStringLiteral("表格未附長度，請再次傳送。")
-                       : picture ? QStringLiteral("圖片大於 12 MB，請選擇較小的圖片並再次填寫表格。")
-                                 : QStringLiteral("表格過大，無法傳送。");
+    const auto [en, tc] = texts::text(res.status == 411 ? "console.form_no_length"
+                                      : picture         ? "console.picture_too_large"
+                                                        : "console.form_too_large");
     serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
     web::send(res, res.status,
               web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
@@ -178,26 +172,21 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
                                 httplib::Response& res, Need need) {
     const QString token = Sessions::cookieValue(req.get_header_value("Cookie"), Sessions::kCookie);
     const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
-    auto refuse = [&](int status, const QString& en, const QString& tc) -> std::optional<Who> {
+    auto refuse = [&](int status, const char* key) -> std::optional<Who> {
+        const auto [en, tc] = texts::text(key);
         serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
         web::send(res, status,
                   web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
         return std::nullopt;
     };
-    if (!session || session->school != school)
-        return refuse(401, QStringLiteral("Please sign in."), QStringLiteral("請登入。"));
+    if (!session || session->school != school) return refuse(401, "console.sign_in");
     const auto u = findUser(db, school, session->userId);
-    if (!u || u->isStudent() || store::isDisabled(db, school, u->id))
-        return refuse(403, QStringLiteral("This page is for the school's staff only"),
-                      QStringLiteral("此頁只供學校教職員使用"));
+    if (!u || u->isStudent() || store::isDisabled(db, school, u->id)) return refuse(403, "staff.staff_only");
     Who w{*u, store::isAdministrator(db, school, u->id)};
-    if (need == Need::Administrator && !w.administrator)
-        return refuse(403, QStringLiteral("This page needs the administrator right"),
-                      QStringLiteral("此頁需要管理員權限"));
+    if (need == Need::Administrator && !w.administrator) return refuse(403, "console.needs_administrator");
     if (req.method == "POST" &&
         (token.isEmpty() || !web::sameToken(web::bodyParam(req, "csrf"), Sessions::csrfFor(token, u->id))))
-        return refuse(403, QStringLiteral("This form has expired. Please reload the page."),
-                      QStringLiteral("表格已過期，請重新載入頁面。"));
+        return refuse(403, "console.form_expired");
     return w;
 }
 

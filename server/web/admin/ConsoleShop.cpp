@@ -9,6 +9,7 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "texts/Texts.h"
 #include "web/Page.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -233,18 +234,14 @@ void productsPost(Ctx& c) {
         const qint64 id = field(c.req, "id").toLongLong();
         const auto x = productOf(c, id);
         if (x && !x->retired && field(c.req, "confirm") != QLatin1String("1"))
-            return sendConfirm(c, "/admin/products", "retire", id, QStringLiteral("Retire a product"),
-                               QStringLiteral("停售貨品"),
-                               QStringLiteral("Retire product %1, %2? It leaves the students' shop and gift list "
-                                              "for good; its orders and records stay.")
-                                   .arg(id)
-                                   .arg(x->name),
-                               QStringLiteral("停售此貨品？學生的商店及禮物列表將不再顯示此貨品；其訂單及紀錄會保留。"),
-                               QStringLiteral("Yes, retire it"), QStringLiteral("確定停售"));
+            return sendConfirm(c, "/admin/products", "retire", id, texts::text("console.retire_product").en,
+                               texts::text("console.retire_product").tc,
+                               texts::text("console.retire_product_question", {id, x->name}).en,
+                               texts::text("console.retire_product_question", {id, x->name}).tc,
+                               texts::text("console.retire_product_yes").en,
+                               texts::text("console.retire_product_yes").tc);
         const auto err = store::retireProduct(c.db, c.school, id, c.who.user.id);
-        return productsPage(c,
-                            err ? errorMsg(*err)
-                                : doneMsg(QStringLiteral("Product %1 retired").arg(id), QStringLiteral("貨品已停售")),
+        return productsPage(c, err ? errorMsg(*err) : doneMsg(texts::text("console.product_retired", {id})),
                             err ? 400 : 200);
     }
     // A new product takes every field; a change starts from the product as stored and takes only
@@ -253,7 +250,7 @@ void productsPost(Ctx& c) {
     x.id = field(c.req, "id").toLongLong();
     if (x.id != 0) {
         const auto stored = productOf(c, x.id);
-        if (!stored) return productsPage(c, errorMsg(QStringLiteral("There is no product %1").arg(x.id)), 404);
+        if (!stored) return productsPage(c, errorMsg(texts::text("console.no_product", {x.id})), 404);
         x = *stored;
     }
     auto take = [&](const char* name) {
@@ -269,10 +266,7 @@ void productsPost(Ctx& c) {
     if (const auto v = take("once")) x.once = *v == QLatin1String("1");
     if (x.name.isEmpty() || x.type.isEmpty() || !okPrice || !okStock || x.price < 1 || x.price > 100000 ||
         x.stock < 0 || x.stock > 1000000)
-        return productsPage(c,
-                            errorMsg(QStringLiteral("Give a name, a type, a price from 1 and a stock from 0. "
-                                                    "請填寫名稱、類別、由1起的價錢及由0起的存貨。")),
-                            400, true);
+        return productsPage(c, errorMsg(texts::text("console.product_fields")), 400, true);
     // The photo's bytes where the request holds them: a 12 MB upload is not copied.
     const auto sent = c.req.files.find("picture");
     const QByteArray up = sent == c.req.files.end() ? QByteArray()
@@ -290,7 +284,7 @@ void productsPost(Ctx& c) {
         x.picture = QStringLiteral("images/products/p") + Sessions::randomToken().left(16) + QStringLiteral(".png");
     }
     const qint64 id = store::saveProduct(c.db, c.school, x, c.who.user.id, png, stock.has_value());
-    productsPage(c, doneMsg(QStringLiteral("Product %1 saved").arg(id), QStringLiteral("貨品已儲存")));
+    productsPage(c, doneMsg(texts::text("console.product_saved", {id})));
 }
 
 void missionsGet(Ctx& c) {
@@ -302,18 +296,14 @@ void missionsPost(Ctx& c) {
         const qint64 id = field(c.req, "id").toLongLong();
         const auto m = missionOf(c, id);
         if (m && !m->retired && field(c.req, "confirm") != QLatin1String("1"))
-            return sendConfirm(c, "/admin/missions", "retire", id, QStringLiteral("Retire a mission"),
-                               QStringLiteral("停用任務"),
-                               QStringLiteral("Retire mission %1, %2? It leaves the students' mission lists for "
-                                              "good; the gems given for it stay in their records.")
-                                   .arg(id)
-                                   .arg(m->name),
-                               QStringLiteral("停用此任務？學生的任務列表將不再顯示此任務；已獲得的寶石紀錄會保留。"),
-                               QStringLiteral("Yes, retire it"), QStringLiteral("確定停用"));
+            return sendConfirm(c, "/admin/missions", "retire", id, texts::text("console.retire_mission").en,
+                               texts::text("console.retire_mission").tc,
+                               texts::text("console.retire_mission_question", {id, m->name}).en,
+                               texts::text("console.retire_mission_question", {id, m->name}).tc,
+                               texts::text("console.retire_mission_yes").en,
+                               texts::text("console.retire_mission_yes").tc);
         const auto err = store::retireMission(c.db, c.school, id, c.who.user.id);
-        return missionsPage(c,
-                            err ? errorMsg(*err)
-                                : doneMsg(QStringLiteral("Mission %1 retired").arg(id), QStringLiteral("任務已停用")),
+        return missionsPage(c, err ? errorMsg(*err) : doneMsg(texts::text("console.mission_retired", {id})),
                             err ? 400 : 200);
     }
     // A new mission takes every field; a change starts from the mission as stored and takes only
@@ -323,7 +313,7 @@ void missionsPost(Ctx& c) {
     QHash<QString, QString> v;
     if (m.id != 0) {
         const auto stored = missionOf(c, m.id);
-        if (!stored) return missionsPage(c, errorMsg(QStringLiteral("There is no mission %1").arg(m.id)), 404);
+        if (!stored) return missionsPage(c, errorMsg(texts::text("console.no_mission", {m.id})), 404);
         v = missionFields(*stored);
     }
     for (const char* name : kMissionFields)
@@ -367,6 +357,6 @@ void missionsPost(Ctx& c) {
     if (!problem.isEmpty()) return missionsPage(c, errorMsg(problem), 400);
     const auto r = store::saveMission(c.db, c.school, m, c.who.user.id);
     if (auto* why = std::get_if<QString>(&r)) return missionsPage(c, errorMsg(*why), 400);
-    missionsPage(c, doneMsg(QStringLiteral("Mission %1 saved").arg(std::get<qint64>(r)), QStringLiteral("任務已儲存")));
+    missionsPage(c, doneMsg(texts::text("console.mission_saved", {std::get<qint64>(r)})));
 }
 } // namespace console
