@@ -199,17 +199,17 @@ class TourRun {
                         : QStringLiteral("still busy after %1 ms").arg(options_.settleLimitMs);
         const TourColours::Backdrop backdrop(shell_.window(), &shell_.canvas());
         const bool reached = record(s, error, ElementDump::dump(root(), &shell_.canvas(), &backdrop), backdrop.texts());
-        if (reached && s.stop.isEmpty()) hold(s.screen);
+        if (reached) hold(s.stop.isEmpty() ? s.screen : s.screen + QLatin1Char('-') + s.stop);
         return reached;
     }
 
-    // For a screen reader test: at a screen named in SCHOOLGEMS_TOUR_HOLD the tour writes the
-    // file SCHOOLGEMS_TOUR_HOLD_FILE (the stop's dump) and waits, the window live, until the
-    // file is gone.
-    void hold(const QString& screen) {
+    // For a screen reader test: at a stop named in SCHOOLGEMS_TOUR_HOLD ("RA3_Main" for a screen,
+    // "RA3_Main-menu" for an inner stop, "*" for every stop) the tour writes the file
+    // SCHOOLGEMS_TOUR_HOLD_FILE (the stop's dump) and waits, the window live, until the file is gone.
+    void hold(const QString& stop) {
         const QString file = qEnvironmentVariable("SCHOOLGEMS_TOUR_HOLD_FILE");
-        if (file.isEmpty() || !qEnvironmentVariable("SCHOOLGEMS_TOUR_HOLD").split(QLatin1Char(',')).contains(screen))
-            return;
+        const QStringList held = qEnvironmentVariable("SCHOOLGEMS_TOUR_HOLD").split(QLatin1Char(','));
+        if (file.isEmpty() || !(held.contains(stop) || held.contains(QStringLiteral("*")))) return;
         QFile f(file + QStringLiteral(".new"));
         if (!f.open(QIODevice::WriteOnly)) return;
         f.write(QDir(options_.dir).filePath(lastJson_).toUtf8());

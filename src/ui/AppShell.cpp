@@ -1,5 +1,6 @@
 #include "AppShell.h"
 
+#include "AccessibleExtents.h"
 #include "Navigator.h"
 #include "TapEndsEditing.h"
 
@@ -13,9 +14,12 @@ AppShell::AppShell(QSize windowSize)
     window_->resize(windowSize);
     // The page colour of the style, so the sides beside a centred canvas look like the page.
     window_->setColor(QColor(0xFB, 0xF7, 0xF0));
+    AccessibleExtents::install();
     canvas_ = new DesignCanvas(window_.get());
     new TapEndsEditing(window_.get());
     navigator_ = std::make_unique<Navigator>(engine_.get(), canvas_);
+    // Qt Quick puts its own factory in front when its module first loads, with the first screen.
+    QObject::connect(navigator_.get(), &Navigator::screenOpened, window_.get(), [] { AccessibleExtents::install(); });
 }
 
 AppShell::~AppShell() {

@@ -8,12 +8,16 @@ Item {
     property alias text: input.text
     Accessible.role: Accessible.EditableText
     Accessible.name: field.caption
+    // The input inside is the field a reader announces, named by the label; this wrapper
+    // and its caption are not read again.
+    Accessible.ignored: true
     height: 190
 
     SgText {
         id: label
         width: parent.width
         text: field.caption
+        Accessible.ignored: true
         font.pixelSize: Style.textCaption
         font.weight: Font.DemiBold
         color: Style.inkMuted
@@ -37,6 +41,7 @@ Item {
             anchors.rightMargin: Style.space3
             verticalAlignment: TextInput.AlignVCenter
             echoMode: TextInput.Password
+            Accessible.name: field.caption
             passwordCharacter: "●"
             inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
             font.family: Style.fontFamily

@@ -11,12 +11,16 @@ Item {
     implicitHeight: caption.height + Style.space1 + box.height
     Accessible.role: Accessible.EditableText
     Accessible.name: field.label
+    // The input inside is the field a reader announces, named by the label; this wrapper
+    // and its caption are not read again.
+    Accessible.ignored: true
 
     SgText {
         id: caption
         anchors.left: parent.left
         anchors.top: parent.top
         text: field.label
+        Accessible.ignored: true
         color: Style.inkMuted
         font.pixelSize: Style.textCaption
         font.weight: Font.DemiBold
@@ -46,6 +50,7 @@ Item {
             selectedTextColor: Style.ink
             clip: true
             echoMode: field.secret ? TextInput.Password : TextInput.Normal
+            Accessible.name: field.label
             passwordCharacter: "\u2022"
             inputMethodHints: field.secret ? Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                                            : Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText

@@ -10,6 +10,8 @@ Item {
     Rect.sizeDelta: Qt.point(0, 0)
 
     Scrim {
+        // A wait, not a dialog: the field being typed in keeps the focus.
+        dialog: false
         color: "#99FBF7F0"
         MouseArea { anchors.fill: parent }
     }

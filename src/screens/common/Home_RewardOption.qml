@@ -42,6 +42,8 @@ Card {
             width: parent.width
             textFormat: Text.StyledText
             text: option.label + "<font color='" + Style.inkMutedMarkup + "'>&nbsp;&nbsp;" + option.subLabel + "</font>"
+            // Read as the words, without the markup that colours them.
+            Accessible.name: option.label + "  " + option.subLabel
             font.pixelSize: Style.textBody
             font.weight: Font.DemiBold
             wrapMode: Text.NoWrap

@@ -38,6 +38,8 @@ Rectangle {
         wrapMode: Text.NoWrap
         textFormat: Text.StyledText
         text: entry.label + "<font color='" + Style.inkMutedMarkup + "'>&nbsp;&nbsp;" + entry.subLabel + "</font>"
+        // The entry says its own name; its label is not read twice.
+        Accessible.ignored: true
         font.pixelSize: Style.textLabel
         font.weight: Font.Medium
     }

@@ -5,6 +5,7 @@ import Schoolgems.Ui
 // with a gold edge.
 Item {
     objectName: "MessageBox"
+    Accessible.role: Accessible.Dialog
     z: 2 // over the top bar
     Rect.anchorMin: Qt.point(0, 0)
     Rect.anchorMax: Qt.point(1, 1)

@@ -4,6 +4,7 @@ import Schoolgems.Ui
 // The message dialog: one text and a close button, over a dimmed screen.
 Item {
     objectName: "MessageBox 1"
+    Accessible.role: Accessible.Dialog
     z: 2 // over the top bar
     Rect.anchorMin: Qt.point(0, 0)
     Rect.anchorMax: Qt.point(1, 1)

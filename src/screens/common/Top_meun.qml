@@ -104,6 +104,7 @@ Item {
 
     Item {
         objectName: "Left_meun"
+        Accessible.role: Accessible.Dialog
         visible: false
         Rect.anchorMin: Qt.point(0, 0)
         Rect.anchorMax: Qt.point(1, 1)

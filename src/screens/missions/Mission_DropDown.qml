@@ -56,7 +56,12 @@ ComboBox {
         // The list opens on the window's top layer, outside the scaled canvas: it takes the
         // canvas's scale so it matches the box it belongs to.
         transformOrigin: Popup.TopLeft
+        // Open, the list holds the focus (a screen reader reads it); closed, the focus goes back.
+        property Item focusBefore: null
+        focus: true
+        onClosed: if (focusBefore && focusBefore.visible) focusBefore.forceActiveFocus()
         onAboutToShow: {
+            focusBefore = box.Window.activeFocusItem
             const a = box.mapToItem(null, 0, 0)
             const b = box.mapToItem(null, box.width, 0)
             scale = box.width > 0 ? (b.x - a.x) / box.width : 1

@@ -32,6 +32,8 @@ Rectangle {
         anchors.topMargin: 6
         height: 30
         text: dropdown.label
+        // The box says its label and value in its own name; they are not read twice.
+        Accessible.ignored: true
         color: Style.inkMuted
         font.pixelSize: 24
         font.weight: Font.DemiBold
@@ -46,6 +48,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: labelText.visible ? 14 : 0
         text: dropdown.caption
+        Accessible.ignored: true
         font.pixelSize: Style.textCaption
         wrapMode: Text.NoWrap
         elide: Text.ElideRight
@@ -56,6 +59,7 @@ Rectangle {
         anchors.rightMargin: Style.space2
         anchors.verticalCenter: parent.verticalCenter
         text: dropdown.open ? "▴" : "▾"
+        Accessible.ignored: true
         font.pixelSize: Style.textLabel
         color: Style.primary
     }
@@ -66,6 +70,8 @@ Rectangle {
     Rectangle {
         objectName: "Options"
         visible: dropdown.open
+        // The open list, read after the box that opened it.
+        Accessible.role: Accessible.List
         anchors.top: parent.bottom
         anchors.topMargin: 6
         width: parent.width

@@ -6,6 +6,7 @@ import Schoolgems.Ui
 Item {
     id: page
     property real areaHeight: height
+    Accessible.role: Accessible.Dialog
     Rect.anchorMin: Qt.point(0, 0)
     Rect.anchorMax: Qt.point(1, 1)
     Rect.sizeDelta: Qt.point(0, 0)

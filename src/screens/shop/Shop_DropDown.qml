@@ -56,7 +56,12 @@ ComboBox {
         // The list opens in the window's overlay, outside the scaled design canvas: take on the
         // canvas's scale so it matches the box it drops from.
         transformOrigin: Popup.TopLeft
+        // Open, the list holds the focus (a screen reader reads it); closed, the focus goes back.
+        property Item focusBefore: null
+        focus: true
+        onClosed: if (focusBefore && focusBefore.visible) focusBefore.forceActiveFocus()
         onAboutToShow: {
+            focusBefore = box.Window.activeFocusItem
             const a = box.mapToItem(null, 0, 0)
             const b = box.mapToItem(null, 100, 0)
             scale = (b.x - a.x) / 100

@@ -121,6 +121,8 @@ Item {
                     color: buttonImg.enabled ? Style.inkOnPrimary : Style.ink
                     wrapMode: Text.NoWrap
                     text: buttonImg.enabled ? "Redeem 換領" : "Sold out 售罄"
+                    // The button says its own name; its caption is not read twice.
+                    Accessible.ignored: true
                 }
                 MouseArea {
                     anchors.fill: parent

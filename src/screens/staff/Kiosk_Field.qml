@@ -12,6 +12,9 @@ Item {
     signal edited()
     implicitHeight: 100
     Accessible.name: field.label
+    // The input inside is the field a reader announces, named by the label; this wrapper
+    // and its caption are not read again.
+    Accessible.ignored: true
 
     SgText {
         id: caption
@@ -19,6 +22,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: field.labelWidth
         text: field.label
+        Accessible.ignored: true
         color: Style.inkMuted
         font.pixelSize: Style.textCaption
         font.weight: Font.DemiBold

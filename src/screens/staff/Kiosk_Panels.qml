@@ -10,6 +10,7 @@ Item {
     Item {
         objectName: "FeedbackPanel"
         Accessible.name: "Scan result 掃描結果"
+        Accessible.role: Accessible.Dialog
         anchors.fill: parent
         visible: false
         Scrim {}
@@ -81,6 +82,7 @@ Item {
     Item {
         objectName: "QuitPanel"
         Accessible.name: "Leave the kiosk 離開寶石站"
+        Accessible.role: Accessible.Dialog
         anchors.fill: parent
         visible: false
         Scrim {}
