@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr char kUsageHint[] = "usage: schoolgems-server [options] [verb [args...]]; see schoolgems-server --help";
@@ -62,6 +63,10 @@ struct Cli {
     QCommandLineOption seed{"seed", "Seed the demo school once (\"demo\" only).", "demo"};
     QCommandLineOption appVersion{"app-version", "The app version the version check answers (default: this build's).",
                                   "V"};
+    QCommandLineOption trustedProxy{"trusted-proxy",
+                                    "A proxy whose X-Forwarded-For names the client for the login brake; repeat "
+                                    "for more (default: none, every peer is the client).",
+                                    "ADDR"};
     QCommandLineOption quiet{"quiet", "No request log on standard error."};
     QCommandLineOption help{QStringList{"h", "help"}, "Show this help and exit."};
     QCommandLineOption version{"version", "Show the version and exit."};
@@ -72,8 +77,8 @@ struct Cli {
         p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         // Everything after the verb is the verb's own, options included.
         p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-        p.addOptions({data, database, config, settings, bind, httpPort, httpsPort, cert, key, seed, appVersion, quiet,
-                      help, version});
+        p.addOptions({data, database, config, settings, bind, httpPort, httpsPort, cert, key, seed, appVersion,
+                      trustedProxy, quiet, help, version});
         p.addPositionalArgument(QStringLiteral("verb"),
                                 QStringLiteral("An administration verb (below) and its arguments."),
                                 QStringLiteral("[verb [args...]]"));
@@ -108,7 +113,9 @@ std::optional<QString> settingsArguments(const QString& path, QStringList& out) 
 }
 
 // Fills the options from the parsed command line; an error line when a value has the wrong form.
-std::optional<QString> options(const Cli& c, ServerOptions& o) {
+// `commandLine`, when the settings file was read into `c`: a repeatable option given there
+// replaces the file's list instead of adding to it.
+std::optional<QString> options(const Cli& c, ServerOptions& o, const Cli* commandLine) {
     const QCommandLineParser& p = c.p;
     if (p.isSet(c.quiet)) serverlog::setEnabled(false);
     o.dataDir = QDir::current().absoluteFilePath(p.isSet(c.data) ? p.value(c.data) : QStringLiteral("schoolgems-data"));
@@ -129,6 +136,12 @@ std::optional<QString> options(const Cli& c, ServerOptions& o) {
     if (p.isSet(c.seed)) {
         if (p.value(c.seed) != QLatin1String("demo")) return QStringLiteral("--seed knows only \"demo\"");
         o.seedDemo = true;
+    }
+    const bool ownProxies = commandLine && commandLine->p.isSet(commandLine->trustedProxy);
+    for (const QString& a : (ownProxies ? commandLine->p : p).values(c.trustedProxy)) {
+        const QHostAddress proxy(a.trimmed());
+        if (proxy.isNull()) return QStringLiteral("bad --trusted-proxy %1: an IPv4 or IPv6 address").arg(a);
+        o.trustedProxies << proxy;
     }
     if (p.isSet(c.config)) {
         if (auto err = Deployment::load(p.value(c.config), o.settings)) return err;
@@ -177,14 +190,17 @@ int serve(const ServerOptions& o) {
 }
 
 // Serves, or runs the verb the positional words name.
-int dispatch(const Cli& c) {
+int dispatch(const Cli& c, const Cli* commandLine = nullptr) {
     ServerOptions o;
-    if (auto err = options(c, o)) return refuse(*err);
+    if (auto err = options(c, o, commandLine)) return refuse(*err);
     const QStringList words = c.p.positionalArguments();
     if (words.isEmpty()) return serve(o);
     qsizetype taken = 0;
     const Verb* v = findVerb(words, &taken);
     if (!v) return refuse(QStringLiteral("unknown verb '%1'").arg(words.first()));
+    // A verb run by hand makes the same files as the server (the data folder, the store, a
+    // backup, with password hashes and keys in them): its user's alone, as the server's are.
+    ::umask(077);
     return v->run(VerbCall{o, QString::fromLatin1(v->name), words.mid(taken)});
 }
 } // namespace
@@ -212,5 +228,5 @@ int main(int argc, char** argv) {
     Cli withFile;
     if (!withFile.p.parse(QStringList{args.first()} + fromFile + args.mid(1)))
         return refuse(cli.p.value(cli.settings) + QStringLiteral(": ") + withFile.p.errorText());
-    return dispatch(withFile);
+    return dispatch(withFile, &cli);
 }

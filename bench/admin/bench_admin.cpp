@@ -3,6 +3,7 @@
 // and staff member over 1,000,000 award rows.
 #include "admin/Roster.h"
 #include "store/Db.h"
+#include "store/Password.h"
 #include "store/Schema.h"
 #include "store/StoreAdmin.h"
 
@@ -26,6 +27,14 @@ QByteArray roster(int students) {
     return csv;
 }
 
+// One password derivation at the stored cost: a sign-in's own price, and the anchor of the
+// import's figure (5,000 of these shared over the cores the process may use).
+void hashOne(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Password::hash(QStringLiteral("a-password-1")));
+}
+BENCHMARK(hashOne)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void importRoster(benchmark::State& state) {
     const QByteArray csv = roster(int(state.range(0)));
     for (auto _ : state) {
@@ -43,6 +52,24 @@ void importRoster(benchmark::State& state) {
     }
 }
 BENCHMARK(importRoster)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The import without the hashes' cost (the cheapest derivation): what the import itself does per
+// line, which must grow with the file, not with its square.
+void importRosterSerial(benchmark::State& state) {
+    const QByteArray csv = roster(int(state.range(0)));
+    Password::setCostForTests(1, 8 * 1024);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        Db db(QDir(dir.path()).filePath(QStringLiteral("s.sqlite")));
+        createSchema(db);
+        state.ResumeTiming();
+        const roster::Report r = roster::importCsv(db, kSchool, csv, false, QStringLiteral("bench"));
+        if (!r.problems.isEmpty() || r.added.size() != state.range(0)) state.SkipWithError("import failed");
+    }
+    Password::setCostForTests(Password::kOpsLimit, Password::kMemLimit);
+}
+BENCHMARK(importRosterSerial)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void reimportRoster(benchmark::State& state) {
     const QByteArray csv = roster(int(state.range(0)));

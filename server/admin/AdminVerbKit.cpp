@@ -41,31 +41,13 @@ bool isDate(const QString& d) {
     return d.isEmpty() || re.match(d).hasMatch();
 }
 
-QString csv(const QString& v) {
-    if (!v.contains(QRegularExpression(QStringLiteral("[,\"\\r\\n]")))) return v;
-    QString q = v;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-QString csvLine(const QStringList& fields) {
-    QStringList q;
-    for (const QString& f : fields)
-        q << csv(f);
-    return q.join(QLatin1Char(',')) + QLatin1Char('\n');
-}
-
 std::optional<QString> newPassword(Context& c) {
     const auto pw = c.readSecret(QStringLiteral("New password: "));
     if (!pw) {
         fail(c, QStringLiteral("no password on standard input"));
         return std::nullopt;
     }
-    if (pw->size() < kMinPasswordLength) {
-        fail(c, QStringLiteral("the password must have at least %1 characters").arg(kMinPasswordLength));
-        return std::nullopt;
-    }
-    return pw;
+    return pw; // the store applies the rule for passwords, which depends on the account
 }
 
 std::optional<QString> staffId(Context& c, const QString& login) {

@@ -25,8 +25,6 @@ int fail(Context& c, const QString& what, const QStringList& details = {});
 std::optional<QString> takeOption(QStringList& args, const char* name);
 bool takeFlag(QStringList& args, const char* name);
 bool isDate(const QString& d);
-QString csv(const QString& v);
-QString csvLine(const QStringList& fields);
 std::optional<QString> newPassword(Context& c);
 std::optional<QString> staffId(Context& c, const QString& login);
 
@@ -43,5 +41,7 @@ int yearVerb(Context& c, const QStringList& words);
 QString sqliteFile(const Context& c);
 int backupVerb(Context& c, const QStringList& a);
 int restoreVerb(Context& c, const QStringList& a);
+int studentExportVerb(Context& c, const QStringList& words);
+int purgeVerb(Context& c, const QStringList& words);
 
 } // namespace adminverbs

@@ -19,18 +19,28 @@ namespace adminverbs {
 
 const QList<Verb>& all() {
     static const QList<Verb> list = {
-        {"admin", "admin add LOGIN [--name-en N] [--name-tc N] | admin reset-password LOGIN  (password on stdin)",
+        {"admin",
+         "admin add LOGIN [--name-en N] [--name-tc N] [--school-en N] [--school-tc N] | admin reset-password LOGIN  "
+         "(password on stdin)",
          adminVerb},
-        {"account", "account disable|enable LOGIN", accountVerb},
-        {"import-roster", "import-roster FILE.csv [--dry-run]", importVerb},
-        {"export", "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE]", exportVerb},
+        {"account", "account disable|enable LOGIN | account rankings LOGIN on|off", accountVerb},
+        {"import-roster", "import-roster FILE.csv [--dry-run] [--allow-role-and-password-changes]", importVerb},
+        {"export",
+         "export roster|awards|orders [--from YYYY-MM-DD --to YYYY-MM-DD] [--out FILE] | export student LOGIN --out "
+         "FILE.zip",
+         exportVerb},
         {"order", "order hand-over|cancel ID --by LOGIN", orderVerb},
         {"award", "award reverse ID --by LOGIN --reason TEXT", awardVerb},
         {"card", "card print LOGIN", cardVerb},
-        {"set", "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off", setVerb},
-        {"year-end", "year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]", yearVerb},
+        {"set",
+         "set daily-cap-staff|daily-cap-kiosk N | set id-codes on|off | set staff-reprint on|off | set rankings-names "
+         "full|initials|own-class | set rankings-rows N",
+         setVerb},
+        {"purge-leavers", "purge-leavers --left-before YYYY-MM-DD [--dry-run]", purgeVerb},
+        {"year-end", "year-end [--map 4A=5A,...,6A=] [--new-classes] [--reset-balances] [--dry-run]", yearVerb},
         {"backup", "backup FILE  (SQLite; PostgreSQL: pg_dump)", backupVerb},
-        {"restore", "restore FILE  (SQLite, with the server stopped; PostgreSQL: pg_restore)", restoreVerb},
+        {"restore", "restore FILE  (SQLite, refused while a server runs on the folder; PostgreSQL: pg_restore)",
+         restoreVerb},
     };
     return list;
 }
@@ -47,13 +57,17 @@ int run(Context& c, const QStringList& words) {
         err(c) << "schoolgems-server: unknown verb\n";
         return 2;
     }
+    const quint64 storedBefore = Db::storedByThisThread();
     try {
         const int rc = v->run(c, words.mid(1));
         out(c).flush();
         err(c).flush();
         return rc;
     } catch (const std::exception& e) {
-        err(c) << "schoolgems-server: " << e.what() << "\n";
+        // An error after a change was stored must not read as "nothing happened".
+        err(c) << "schoolgems-server: " << e.what()
+               << (Db::storedByThisThread() != storedBefore ? " (the change was stored before this error)" : "")
+               << "\n";
         err(c).flush();
         return 1;
     }

@@ -11,7 +11,8 @@
 //   card print LOGIN                               (prints the new card code)
 //   set daily-cap-staff|daily-cap-kiosk|id-codes VALUE
 //   year-end [--map 4A=5A,...,6A=] [--reset-balances] [--dry-run]
-//   backup FILE / restore FILE                     (SQLite; PostgreSQL uses pg_dump / pg_restore)
+//   backup FILE / restore FILE                     (SQLite, with the folder's certificates; PostgreSQL
+//                                                   uses pg_dump / pg_restore)
 
 #include <QString>
 #include <QStringList>
@@ -54,8 +55,6 @@ int run(Context& c, const QStringList& words);
 std::optional<QString> readPasswordFromStdin(const QString& prompt);
 // A context over the given store for the process's own streams.
 Context processContext(const QString& school, const QString& dataDir, const QString& database);
-
-constexpr int kMinPasswordLength = 10;
 
 // "4A=5A, 4B=5B, 6A=" (or one a line): each class to the class it becomes, "" for leavers.
 std::optional<QList<store::YearMove>> parseMoves(const QString& text);

@@ -1,6 +1,8 @@
 // Version, login and logout, the user's own gems and profile, password change, the school's gem kinds.
 #include "api/Api.h"
 #include "http/Sessions.h"
+#include "store/Db.h"
+#include "store/Password.h"
 #include "store/StoreLogin.h"
 
 Reply api::version(Ctx& c, const Fields&) {
@@ -68,9 +70,15 @@ Reply api::changePassword(Ctx& c, const Fields& f, const User& u) {
     if (check.outcome != Outcome::Good) return fail(QStringLiteral("The current password is incorrect")).as(u.id);
     if (next.isEmpty()) return fail(QStringLiteral("The new password cannot be empty")).as(u.id);
     if (next == now) return fail(QStringLiteral("The new password cannot be the same as the old password")).as(u.id);
-    store::setPassword(c.db, u.id, next);
-    // Whoever held the old password is signed out everywhere, this device included.
+    // Hashed before the transaction (it takes a while); whoever held the old password is signed out
+    // everywhere, this device included, in the same transaction, so the answer never says
+    // "failed" of a password that was changed.
+    if (auto why = Password::refusal(next, u.isStudent())) return fail(*why).as(u.id);
+    const QString hash = Password::hash(next);
+    Db::Transaction tx(c.db);
+    store::setPasswordHash(c.db, u, hash);
     if (c.sessions) c.sessions->revokeUser(u.id);
+    tx.commit();
     return ok(QJsonObject{{"message", QStringLiteral("Password changed")}}).as(u.id);
 }
 

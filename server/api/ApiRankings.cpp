@@ -1,5 +1,6 @@
 // Grades and classes of the school, the ranking by one gem kind and the overall ranking.
 #include "api/Api.h"
+#include "store/StoreRankings.h"
 #include "store/StoreSchool.h"
 #include "store/Users.h"
 
@@ -12,9 +13,9 @@ struct Ranked {
     int place = 0;
 };
 
-QList<Ranked> rank(Ctx& c, const QString& school, const QString& grade, const QString& cls, int gemIndex) {
+QList<Ranked> rank(Ctx& c, const User& asker, const QString& grade, const QString& cls, int gemIndex) {
     QList<Ranked> out;
-    for (const User& u : store::studentsOf(c.db, school, grade, cls)) {
+    for (const User& u : store::rankedStudents(c.db, asker.school, grade, cls, asker.id)) {
         qint64 n = 0;
         if (gemIndex >= 0)
             n = u.gems[std::size_t(gemIndex)];
@@ -31,25 +32,53 @@ QList<Ranked> rank(Ctx& c, const QString& school, const QString& grade, const QS
     return out;
 }
 
-Reply rankingAnswer(const User& asker, const QList<Ranked>& list, int limit) {
+// "Amy Lam" as "A. Lam": the first letter of the given name and the last word as the surname.
+QString initialsEn(const QString& name) {
+    const QStringList words = name.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) return {};
+    const QString initial = words.first().left(1).toUpper() + QLatin1Char('.');
+    return words.size() == 1 ? initial : initial + QLatin1Char(' ') + words.last();
+}
+
+// "陳大文" as "陳同學": the family name (its first character) and "classmate".
+QString initialsTc(const QString& name) {
+    const QString n = name.trimmed();
+    return n.isEmpty() ? QString() : n.left(1) + QStringLiteral("同學");
+}
+
+QJsonObject row(const Ranked& r, bool full) {
+    return QJsonObject{{"ranking", QString::number(r.place)},
+                       {"name_en", full ? r.u.nameEn : initialsEn(r.u.nameEn)},
+                       {"name_tc", full ? r.u.nameTc : initialsTc(r.u.nameTc)},
+                       {"class", full ? r.u.className : QString()},
+                       {"class_num", full ? r.u.classNum : QString()},
+                       {"gem_num", QString::number(r.count)}};
+}
+
+// Whether the asker may see `other` by name under the school's choice. Staff see every student by
+// name on their own pages already, so their answers are whole.
+bool shownInFull(const store::RankingRules& rules, const User& asker, const User& other) {
+    if (other.id == asker.id || !asker.isStudent()) return true;
+    switch (rules.names) {
+    case store::RankingNames::Initials:
+        return false;
+    case store::RankingNames::OwnClass:
+        return !asker.classCode.isEmpty() && other.classCode == asker.classCode;
+    case store::RankingNames::Full:
+        break;
+    }
+    return true;
+}
+
+Reply rankingAnswer(Ctx& c, const User& asker, const QList<Ranked>& list, int limit) {
+    const store::RankingRules rules = store::rankingRules(c.db);
+    if (rules.rows > 0) limit = std::min(limit, rules.rows);
     QJsonObject result;
     QJsonArray students;
     for (int i = 0; i < list.size(); ++i) {
         const Ranked& r = list[i];
-        if (i < limit)
-            students.append(QJsonObject{{"ranking", QString::number(r.place)},
-                                        {"name_en", r.u.nameEn},
-                                        {"name_tc", r.u.nameTc},
-                                        {"class", r.u.className},
-                                        {"class_num", r.u.classNum},
-                                        {"gem_num", QString::number(r.count)}});
-        if (r.u.id == asker.id)
-            result.insert("user", QJsonObject{{"ranking", QString::number(r.place)},
-                                              {"name_en", r.u.nameEn},
-                                              {"name_tc", r.u.nameTc},
-                                              {"class", r.u.className},
-                                              {"class_num", r.u.classNum},
-                                              {"gem_num", QString::number(r.count)}});
+        if (i < limit) students.append(row(r, shownInFull(rules, asker, r.u)));
+        if (r.u.id == asker.id) result.insert("user", row(r, true));
     }
     if (list.isEmpty()) return fail(QStringLiteral("No Data Available")).as(asker.id);
     result.insert("student", students);
@@ -82,10 +111,10 @@ Reply api::gemRanking(Ctx& c, const Fields& f, const User& u) {
     for (int i = 0; i < kinds.size(); ++i)
         if (kinds[i].nameTc == type || kinds[i].nameEn == type) index = i;
     if (index < 0) return fail(QStringLiteral("No Data Available")).as(u.id);
-    return rankingAnswer(u, rank(c, u.school, f.text("grade"), f.text("class"), index), INT_MAX);
+    return rankingAnswer(c, u, rank(c, u, f.text("grade"), f.text("class"), index), INT_MAX);
 }
 
 Reply api::totalRanking(Ctx& c, const Fields& f, const User& u) {
     const int count = int(std::clamp<qint64>(f.integer("count").value_or(50), 1, 500));
-    return rankingAnswer(u, rank(c, u.school, f.text("grade"), f.text("class"), -1), count);
+    return rankingAnswer(c, u, rank(c, u, f.text("grade"), f.text("class"), -1), count);
 }

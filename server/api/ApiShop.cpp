@@ -1,6 +1,7 @@
 // Product types, the product list and the purchase.
 #include "api/Api.h"
 #include "http/Limits.h"
+#include "http/Log.h"
 #include "store/Db.h"
 #include "store/StoreShop.h"
 
@@ -137,10 +138,17 @@ Reply api::buyItem(Ctx& c, const Fields& f, const User& u) {
             c.db, u.id, key,
             {request, QString::fromUtf8(QJsonDocument(r.body).toJson(QJsonDocument::Compact)), r.outcome});
     tx.commit();
-    // Apart from the purchase's own transaction, so it never waits on another buyer's rows.
-    if (!key.isEmpty())
-        store::forgetPurchaseKeys(
-            c.db,
-            QDateTime::currentDateTime().addSecs(-kKeyLifetimeSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    // Apart from the purchase's own transaction, so it never waits on another buyer's rows. The
+    // purchase is stored by now and its answer is r: a failure here is the log's, not the buyer's.
+    if (!key.isEmpty()) {
+        try {
+            store::forgetPurchaseKeys(c.db, QDateTime::currentDateTime()
+                                                .addSecs(-kKeyLifetimeSeconds)
+                                                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        } catch (const std::exception& e) {
+            serverlog::line(QStringLiteral("purchase keys of the past day not forgotten: ") +
+                            QString::fromUtf8(e.what()));
+        }
+    }
     return r;
 }

@@ -2,6 +2,8 @@
 
 #include "http/Sessions.h"
 
+#include <httplib.h>
+
 Reply sessionRefusal(const QString& reasonEn, const QString& reasonTc, const QString& user) {
     return failWith(reasonEn, QJsonObject{{"reason_en", reasonEn}, {"reason_tc", reasonTc}, {"msg", reasonEn}})
         .as(user);
@@ -24,4 +26,12 @@ std::optional<Reply> checkAccess(const Access& a, const Session* s, const Fields
         return sessionRefusal(QStringLiteral("This account may not do this"), QStringLiteral("此帳戶不可進行此操作"),
                               s->userId);
     return std::nullopt;
+}
+
+bool fromAnotherSite(const httplib::Request& req, bool secure) {
+    if (QByteArray::fromStdString(req.get_header_value("Sec-Fetch-Site")).toLower() == "cross-site") return true;
+    if (!req.has_header("Origin")) return false;
+    const QByteArray origin = QByteArray::fromStdString(req.get_header_value("Origin")).toLower();
+    const QByteArray host = QByteArray::fromStdString(req.get_header_value("Host")).toLower();
+    return host.isEmpty() || origin != (secure ? "https://" : "http://") + host;
 }

@@ -5,6 +5,9 @@
 #include "api/Protocol.h"
 
 struct Session;
+namespace httplib {
+struct Request;
+}
 
 struct Access {
     enum class Need { Nothing, SchoolMember, TheUser, StaffUser };
@@ -25,3 +28,8 @@ struct Access {
 std::optional<Reply> checkAccess(const Access& a, const Session* s, const Fields& f, const QString& school);
 // The envelope of every session refusal, with the members each screen reads its message from.
 Reply sessionRefusal(const QString& reasonEn, const QString& reasonTc, const QString& user);
+
+// A browser says which page a request comes from; a page of another site must not act with the
+// user's cookie: true for a foreign `Origin` (`null` included) or `Sec-Fetch-Site: cross-site`.
+// The app sends neither header, so nothing it sends is refused here.
+bool fromAnotherSite(const httplib::Request& req, bool secure);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -27,6 +28,22 @@ thread_local bool closeAfterAnswer = false;
 void setTimeout(int fd, int option, int ms) {
     timeval tv{ms / 1000, (ms % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
+}
+
+// After an answer given before its body was read: the client may still be sending that body.
+// Closing with it unread would reset the connection, and a client's system drops an answer that
+// a reset overtakes, so the rest is read away for a moment after the answer has gone.
+void drainUnread(int fd, const std::atomic<bool>& stopping) {
+    constexpr auto kLinger = std::chrono::seconds(2);
+    constexpr std::size_t kMost = 32 * 1024 * 1024;
+    ::shutdown(fd, SHUT_WR);
+    const auto until = Clock::now() + kLinger;
+    char buf[64 * 1024];
+    for (std::size_t read = 0; read < kMost && waitFor(fd, POLLIN, until, stopping);) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n <= 0 && !(n < 0 && (errno == EAGAIN || errno == EINTR))) break;
+        if (n > 0) read += std::size_t(n);
+    }
 }
 
 void turnAway(int fd, bool plain) {
@@ -112,6 +129,7 @@ void Listener::Impl::serve(int fd) {
         SSL_shutdown(ssl);
         SSL_free(ssl);
     }
+    if (closeAfterAnswer) drainUnread(fd, stopping);
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
 }
@@ -195,16 +213,31 @@ void Listener::stop() {
     d->cv.notify_all();
 }
 
-std::string Listener::clientAddress(const httplib::Request& req) {
-    const std::string& peer = req.remote_addr;
-    const bool loopback = peer.rfind("127.", 0) == 0 || peer == "::1" || peer.rfind("::ffff:127.", 0) == 0;
-    const std::string forwarded = req.get_header_value("X-Forwarded-For");
-    if (!loopback || forwarded.empty()) return peer;
-    std::string last = forwarded.substr(forwarded.rfind(',') == std::string::npos ? 0 : forwarded.rfind(',') + 1);
-    const auto first = last.find_first_not_of(" \t");
-    last = first == std::string::npos ? std::string() : last.substr(first, last.find_last_not_of(" \t") - first + 1);
-    // An address is short; anything else is not one, and counts as the proxy itself.
-    return last.empty() || last.size() > 45 ? peer : last;
+std::string Listener::clientAddress(const httplib::Request& req, const QList<QHostAddress>& trusted) {
+    const auto isTrusted = [&trusted](const QHostAddress& a) {
+        return std::any_of(trusted.cbegin(), trusted.cend(),
+                           [&a](const QHostAddress& t) { return t.isEqual(a, QHostAddress::TolerantConversion); });
+    };
+    // One spelling per address, so an IPv4 client behind an IPv6 socket counts as itself.
+    const auto spelled = [](const QHostAddress& a) {
+        bool v4 = false;
+        const quint32 ip4 = a.toIPv4Address(&v4);
+        return (v4 ? QHostAddress(ip4) : a).toString().toStdString();
+    };
+    const QHostAddress peer(QString::fromStdString(req.remote_addr));
+    if (peer.isNull() || !isTrusted(peer)) return req.remote_addr;
+    // Every X-Forwarded-For header, in order, is one list.
+    QStringList entries;
+    for (std::size_t i = 0; i < req.get_header_value_count("X-Forwarded-For"); ++i)
+        entries << QString::fromStdString(req.get_header_value("X-Forwarded-For", i)).split(QLatin1Char(','));
+    QHostAddress client = peer;
+    for (qsizetype i = entries.size() - 1; i >= 0 && isTrusted(client); --i) {
+        const QString e = entries[i].trimmed();
+        const QHostAddress a(e.size() <= 45 ? e : QString());
+        if (a.isNull()) break;
+        client = a;
+    }
+    return spelled(client);
 }
 
 void Listener::useTls(SSL_CTX* ctx) {
@@ -240,9 +273,16 @@ void Listener::skipBrotli(const httplib::Request& req) {
 }
 
 httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, httplib::Response& res,
-                                                  std::size_t maxBytes) {
+                                                  std::size_t maxBytes, bool lengthRequired) {
     skipBrotli(req);
     const std::string declared = req.get_header_value("Content-Length");
+    if (declared.empty() && lengthRequired && req.has_header("Transfer-Encoding")) {
+        closeAfterAnswer = true;
+        res.status = 411;
+        res.set_header("Connection", "close");
+        res.set_content("Length required\n", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (declared.empty()) return httplib::Server::HandlerResponse::Unhandled;
     char* end = nullptr;
     errno = 0;
@@ -253,6 +293,10 @@ httplib::Server::HandlerResponse Listener::screen(const httplib::Request& req, h
     res.set_header("Connection", "close");
     res.set_content("Request body too large\n", "text/plain");
     return httplib::Server::HandlerResponse::Handled;
+}
+
+void Listener::closeAfterThisAnswer() {
+    closeAfterAnswer = true;
 }
 
 void Listener::limitBodies(httplib::Server& server, std::size_t maxBytes) {

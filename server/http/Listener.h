@@ -7,6 +7,9 @@
 
 #include <httplib.h>
 
+#include <QHostAddress>
+#include <QList>
+
 #include <functional>
 #include <memory>
 
@@ -64,12 +67,18 @@ class Listener {
     // the connection closed. Installs a pre-routing handler; a server that installs its own
     // afterwards must call screen() first in it (there is only one such handler).
     static void limitBodies(httplib::Server& server, std::size_t maxBytes);
+    // `lengthRequired`: a body that declares no length (chunked) is refused with 411, for a path
+    // held to less than the server's payload cap, which is all a chunked body is counted against.
     static httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res,
-                                                   std::size_t maxBytes);
-    // The client a request comes from, for the brakes: the peer, or, when the peer is a proxy on
-    // this host (loopback) that says whom it forwards for, the last X-Forwarded-For entry (the
-    // one the proxy added; earlier ones are the client's own word).
-    static std::string clientAddress(const httplib::Request& req);
+                                                   std::size_t maxBytes, bool lengthRequired = false);
+    // For a pre-routing handler that answers before the body is read: the connection closes
+    // after this answer, as it cannot carry another request.
+    static void closeAfterThisAnswer();
+    // The client a request comes from, for the brakes: the peer, unless the peer is one of the
+    // `trusted` proxies; then X-Forwarded-For is read from its end, past entries that are trusted
+    // proxies themselves, to the first address that is not (entries before that one are the
+    // client's own word). An entry that is no address stops the walk where it is.
+    static std::string clientAddress(const httplib::Request& req, const QList<QHostAddress>& trusted);
     // Takes Brotli out of a request's accepted encodings, so big answers go out gzipped.
     static void skipBrotli(const httplib::Request& req);
     // Warm worker threads kept for the machine's cores.

@@ -13,6 +13,7 @@
 #include "seed/Seed.h"
 #include "store/Db.h"
 #include "store/Schema.h"
+#include "store/StoreSchool.h"
 #include "store/StoreSessions.h"
 #include "store/Users.h"
 #include "web/Web.h"
@@ -25,10 +26,12 @@
 #include <QUrl>
 
 #include <httplib.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -44,21 +47,32 @@ void addSafetyHeaders(httplib::Response& res, bool secure) {
 } // namespace
 
 std::optional<QString> SchoolServer::Impl::writeClientConfig() {
+    // The console renames the school from any of the listener's threads.
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> hold(writing);
     // The app's own settings, pointed at the ports actually bound and at our CA.
     const QString host = o.bind == QLatin1String("0.0.0.0") ? QStringLiteral("127.0.0.1") : o.bind;
     // Every call goes over TLS: both bases and the relay name the HTTPS listener.
     const QString secured = QStringLiteral("https://%1:%2").arg(host).arg(httpsPort);
     const QString plain = secured;
-    const QJsonObject cfg{{"server_base_plain", plain},
-                          {"server_base_secured", secured},
-                          {"web_base", secured},
-                          {"relay_endpoint", plain + QUrl(o.settings.relay_endpoint).path()},
-                          {"elearning_portal", o.settings.elearning_portal},
-                          {"payload_passphrase", QString::fromLatin1(o.settings.payload_passphrase)},
-                          {"payload_iv", QString::fromLatin1(o.settings.payload_iv.toHex())},
-                          {"app_code", o.settings.app_code},
-                          {"school_id", o.settings.school_id},
-                          {"ca_certificates", ca}};
+    // The portal is the same listener's path too: an address on the compiled-in port would lead
+    // nowhere on a server bound elsewhere.
+    QJsonObject cfg{{"server_base_plain", plain},
+                    {"server_base_secured", secured},
+                    {"web_base", secured},
+                    {"relay_endpoint", plain + QUrl(o.settings.relay_endpoint).path()},
+                    {"elearning_portal", secured + QUrl(o.settings.elearning_portal).path()},
+                    {"payload_passphrase", QString::fromLatin1(o.settings.payload_passphrase)},
+                    {"payload_iv", QString::fromLatin1(o.settings.payload_iv.toHex())},
+                    {"app_code", o.settings.app_code},
+                    {"school_id", o.settings.school_id},
+                    {"ca_certificates", ca}};
+    // The school's own names for the login screen; a store with no school yet leaves them out and
+    // the app shows its own.
+    if (const auto names = store::schoolNames(*db, o.settings.school_id, o.settings.school_id)) {
+        cfg.insert(QStringLiteral("school_name_en"), names->nameEn);
+        cfg.insert(QStringLiteral("school_name_tc"), names->nameTc);
+    }
     QFile f(clientConfig);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("cannot write ") + clientConfig;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // it holds the passphrase
@@ -80,6 +94,8 @@ std::optional<QString> SchoolServer::start() {
     // process creates is its user's alone.
     ::umask(077);
     if (!QDir().mkpath(o.dataDir)) return QStringLiteral("cannot create the data folder ") + o.dataDir;
+    // Held until this server is gone: a restore refuses to replace the store under it.
+    if (auto err = d->folderLock.take(o.dataDir, FolderLock::Mode::Shared)) return err;
     const QDir dir(o.dataDir);
     Deployment::install(o.settings); // the cipher reads the passphrase and IV from here
     try {
@@ -119,17 +135,31 @@ std::optional<QString> SchoolServer::start() {
         s->set_keep_alive_max_count(std::size_t(o.limits.keepAliveMax));
         s->set_keep_alive_timeout(o.limits.keepAliveMs / 1000);
         const bool secure = s == d->https.get();
-        s->set_post_routing_handler(
-            [secure](const httplib::Request&, httplib::Response& res) { addSafetyHeaders(res, secure); });
+        s->set_post_routing_handler([secure](const httplib::Request&, httplib::Response& res) {
+            addSafetyHeaders(res, secure);
+            if (secure) console::uploadDone();
+        });
     }
     if (d->http) d->serveApi(*d->http, false);
-    // The console's uploads are the only bodies past the usual cap. Every other path is held to
-    // that cap by the length a body declares; a chunked body, which declares none, is held only
-    // to this larger one.
-    d->https->set_payload_max_length(console::bodyLimit("/admin/products"));
-    d->https->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // The console's uploads are the only bodies past the usual cap. Every path is held to its
+    // cap by the length a body declares; a chunked body, which declares none, is counted only
+    // against the largest cap, so only the path of that cap takes one.
+    const std::size_t largest = console::bodyLimit(console::kLargestUpload);
+    // Blocks of a megabyte and more (an upload's body) are mapped apart and go back to the
+    // system when freed; else each worker thread's heap would keep the largest body it has read.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    d->https->set_payload_max_length(largest);
+    d->https->set_pre_routing_handler([this, largest](const httplib::Request& req, httplib::Response& res) {
         const std::size_t upload = console::bodyLimit(req.path);
-        return Listener::screen(req, res, upload ? upload : limits::kMaxBodyBytes);
+        const std::size_t cap = upload ? upload : limits::kMaxBodyBytes;
+        const auto r = Listener::screen(req, res, cap, cap < largest);
+        if (r == httplib::Server::HandlerResponse::Handled) {
+            console::bodyRefused(req, res);
+            return r;
+        }
+        return console::waitForUploadRoom(d->sessions, d->o.settings.school_id, req, res)
+                   ? httplib::Server::HandlerResponse::Handled
+                   : r;
     });
     d->serveApi(*d->https, true);
 

@@ -23,6 +23,9 @@ struct ServerOptions {
     bool seedDemo = false;
     QString appVersion = QStringLiteral(SCHOOLGEMS_VERSION);
     ListenerLimits limits = ListenerLimits::defaults();
+    // Proxies whose X-Forwarded-For names the client for the login brake; none: every peer is
+    // the client itself.
+    QList<QHostAddress> trustedProxies;
 };
 
 class SchoolServer {

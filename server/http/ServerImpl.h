@@ -3,6 +3,7 @@
 // (ServerRequests.cpp).
 
 #include "api/Endpoints.h"
+#include "http/FolderLock.h"
 #include "http/Listener.h"
 #include "http/Routes.h"
 #include "http/Server.h"
@@ -12,6 +13,7 @@
 #include <thread>
 
 struct SchoolServer::Impl {
+    FolderLock folderLock; // first in, last out: held until everything below is closed
     ServerOptions o;
     std::unique_ptr<Db> db;
     Sessions sessions;

@@ -4,6 +4,7 @@
 #include "api/Api.h"
 #include "http/Access.h"
 #include "http/Log.h"
+#include "store/Db.h"
 #include "web/Web.h"
 #include "web/admin/Console.h"
 
@@ -44,20 +45,28 @@ void answer(httplib::Response& res, const Reply& r, AnswerKind kind) {
         sendText(res, 200, json.toUtf8(), "application/json; charset=utf-8");
 }
 
-// A browser says which page a request comes from; a page of another site must not act with the
-// user's cookie. The app sends neither header, so nothing it sends is refused here.
-bool fromAnotherSite(const httplib::Request& req, bool secure) {
-    if (QByteArray::fromStdString(req.get_header_value("Sec-Fetch-Site")).toLower() == "cross-site") return true;
-    if (!req.has_header("Origin")) return false;
-    const QByteArray origin = QByteArray::fromStdString(req.get_header_value("Origin")).toLower();
-    const QByteArray host = QByteArray::fromStdString(req.get_header_value("Host")).toLower();
-    return host.isEmpty() || origin != (secure ? "https://" : "http://") + host;
-}
-
 void logRequest(const std::string& path, bool secure, const QString& user, const QString& outcome) {
     serverlog::line(QStringLiteral("%1 %2 user=%3 %4")
                         .arg(secure ? QStringLiteral("https") : QStringLiteral("http"), QString::fromStdString(path),
                              user.isEmpty() ? QStringLiteral("-") : user, outcome));
+}
+// A request that failed. The log line names the user the request was for and its purchase key
+// (the client's own retry key, no secret), and says whether the request had stored a change
+// before it failed, so that an operator can tell a failed purchase from a stored one. A store
+// that cannot be reached is answered "try again shortly", not as a fault of the request.
+void answerFailure(httplib::Response& res, const httplib::Request& req, const std::string& path, bool secure,
+                   const QString& user, const std::exception& ex, bool stored) {
+    QString outcome = QStringLiteral("error: ") + QString::fromUtf8(ex.what());
+    const QString key = QString::fromStdString(req.get_header_value("Idempotency-Key")).trimmed().left(128);
+    if (!key.isEmpty()) outcome += QStringLiteral(" key=") + key;
+    if (stored) outcome += QStringLiteral(" stored=yes");
+    logRequest(path, secure, user.left(64), outcome);
+    const auto* db = dynamic_cast<const DbError*>(&ex);
+    if (db && db->unavailable()) {
+        res.set_header("Retry-After", "5");
+        return sendText(res, 503, "The store is not available; please try again shortly\n", "text/plain");
+    }
+    sendText(res, 500, "Server error\n", "text/plain");
 }
 } // namespace
 
@@ -77,7 +86,7 @@ Reply SchoolServer::Impl::dispatch(const ServedEndpoint& e, const httplib::Reque
           session ? &*session : nullptr,
           {},
           QString::fromStdString(req.get_header_value("Idempotency-Key")),
-          QString::fromStdString(Listener::clientAddress(req))};
+          QString::fromStdString(Listener::clientAddress(req, o.trustedProxies))};
     Reply r = api::run(e, c, f);
     setCookie = c.setCookie;
     return r;
@@ -100,15 +109,16 @@ void SchoolServer::Impl::handle(const ServedEndpoint& e, const httplib::Request&
         logRequest(req.path, secure, {}, QStringLiteral("bad request"));
         return sendText(res, 400, "Bad request\n", "text/plain");
     }
+    const Fields f(*form);
+    const quint64 storedBefore = Db::storedByThisThread();
     try {
         QByteArray cookie;
-        const Reply r = dispatch(e, req, Fields(*form), secure, cookie);
+        const Reply r = dispatch(e, req, f, secure, cookie);
         logRequest(req.path, secure, r.userId, r.outcome);
         if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
         answer(res, r, e.answer);
     } catch (const std::exception& ex) {
-        logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
-        sendText(res, 500, "Server error\n", "text/plain");
+        answerFailure(res, req, req.path, secure, f.text(e.access.field), ex, Db::storedByThisThread() != storedBefore);
     }
 }
 
@@ -127,6 +137,7 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
     const ServedEndpoint* e = endpointByTarget(target);
     Reply r;
     QByteArray cookie;
+    const quint64 storedBefore = Db::storedByThisThread();
     try {
         if (!e)
             r = fail(QStringLiteral("Unknown operation"));
@@ -135,8 +146,8 @@ void SchoolServer::Impl::relay(const httplib::Request& req, httplib::Response& r
         else
             r = dispatch(*e, req, f, secure, cookie);
     } catch (const std::exception& ex) {
-        logRequest(req.path, secure, {}, QStringLiteral("error: ") + QString::fromUtf8(ex.what()));
-        return sendText(res, 500, "Server error\n", "text/plain");
+        return answerFailure(res, req, req.path + " -> " + target.toStdString(), secure,
+                             e ? f.text(e->access.field) : QString(), ex, Db::storedByThisThread() != storedBefore);
     }
     logRequest(req.path + " -> " + target.toStdString(), secure, r.userId, r.outcome);
     if (!cookie.isEmpty()) res.set_header("Set-Cookie", cookie.toStdString());
@@ -158,8 +169,10 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
         s.Post(routes::literal(relayPath.toStdString()),
                [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
     if (!secure) return;
-    web::serveSignIn(s, *db, sessions, throttle, o.settings);
+    web::serveSignIn(s, *db, sessions, throttle, o.settings, o.trustedProxies);
     web::Pages pages(s, sessions, o.settings);
     serveWeb(s, pages, *db, o.settings);
-    console::serveConsole(pages, *db, sessions, o.settings.school_id);
+    console::serveConsole(pages, *db, sessions, o.settings.school_id, [this] {
+        if (const auto err = writeClientConfig()) serverlog::line(QStringLiteral("client.json: ") + *err);
+    });
 }

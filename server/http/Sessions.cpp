@@ -10,6 +10,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 void Sessions::attach(Db* store) {
@@ -92,6 +93,12 @@ std::optional<Session> Sessions::find(const QString& token) {
         store::closeSession(db, hash);
         return std::nullopt;
     }
+    // A clock set back since the session began would lengthen it by as much: none has more than
+    // its lifetime left from now.
+    if (r->expires - t > kLifetime) {
+        r->expires = t + kLifetime;
+        store::shortenSession(db, hash, r->expires);
+    }
     Session s{r->userId, r->school, r->identity, r->expires, hash, nullptr};
     if (r->user) s.user = std::make_shared<const User>(std::move(*r->user));
     return s;
@@ -138,11 +145,19 @@ QString addressKey(const QString& address) {
 
 qint64 LoginThrottle::delay(const QString& key, int free) {
     const qint64 t = clock_.now();
-    const store::LoginFailures failures = store::loginFailures(need(clock_.store()), key, t - kWindow);
+    store::LoginFailures failures = store::loginFailures(need(clock_.store()), key, t - kWindow);
     if (failures.count < free) return 0;
+    // Failures "after" now were counted before the clock was set back: they count as now, or the
+    // brake would hold for the jump as well as its step.
+    if (failures.last > t) {
+        store::pullBackLoginFailures(need(clock_.store()), key, t);
+        failures.last = t;
+    }
     const int extra = int(failures.count) - free;
     const qint64 d = extra >= 6 ? kMaxDelay : std::min(kMaxDelay, kFirstDelay << extra);
-    return std::max<qint64>(0, failures.last + d - t);
+    // Never longer than the step itself: a clock set back since the last failure would
+    // otherwise add the jump to the wait.
+    return std::clamp<qint64>(failures.last + d - t, 0, d);
 }
 
 qint64 LoginThrottle::waitFor(const QString& account, const QString& address) {

@@ -79,6 +79,11 @@ bool writePem(const QString& path, auto writer, bool secret) {
 }
 } // namespace
 
+QStringList dataFolderTlsFiles() {
+    return {QStringLiteral("ca.pem"), QStringLiteral("ca.key"), QStringLiteral("server.pem"),
+            QStringLiteral("server.key")};
+}
+
 std::optional<QString> ensureCertificates(const QString& dataDir, QString& certFile, QString& keyFile,
                                           QString& caFile) {
     const QDir dir(dataDir);

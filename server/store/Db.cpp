@@ -1,5 +1,14 @@
 #include "store/Db.h"
 
+namespace {
+thread_local int openTransactions = 0;
+thread_local quint64 storedChanges = 0;
+} // namespace
+
+quint64 Db::storedByThisThread() {
+    return storedChanges;
+}
+
 Db::Db(const QString& where) {
     if (isPostgresAddress(where)) {
         kind_ = Kind::Postgres;
@@ -31,11 +40,14 @@ Row Db::one(const char* sql, const QVariantList& args) {
 int Db::run(const char* sql, const QVariantList& args) {
     int changed = 0;
     b_->select(sql, args, &changed);
+    if (changed > 0 && openTransactions == 0) ++storedChanges;
     return changed;
 }
 
 qint64 Db::insert(const char* sql, const QVariantList& args) {
-    return b_->insert(sql, args);
+    const qint64 id = b_->insert(sql, args);
+    if (openTransactions == 0) ++storedChanges;
+    return id;
 }
 
 void Db::lockStore() {
@@ -48,10 +60,12 @@ ReadMemo* Db::memo() {
 
 Db::Transaction::Transaction(Db& db) : db_(db) {
     db_.b_->begin();
+    ++openTransactions;
 }
 
 Db::Transaction::~Transaction() {
     if (!done_) {
+        --openTransactions;
         try {
             db_.b_->rollback();
         } catch (const DbError&) {
@@ -60,6 +74,8 @@ Db::Transaction::~Transaction() {
 }
 
 void Db::Transaction::commit() {
-    db_.b_->commit();
+    db_.b_->commit(); // when it throws, the destructor counts the transaction closed
     done_ = true;
+    --openTransactions;
+    ++storedChanges;
 }

@@ -15,9 +15,12 @@ class DbError : public std::runtime_error {
   public:
     // Conflict: the database aborted the transaction because of another one (a deadlock or a
     // serialization failure); nothing of it was kept, and running it again may well succeed.
-    enum class Kind { Other, Conflict };
+    // Unavailable: the store cannot be reached or opened at all (connection refused or lost, the
+    // file cannot be opened, locked by another process too long); asking later may succeed.
+    enum class Kind { Other, Conflict, Unavailable };
     explicit DbError(const std::string& what, Kind kind = Kind::Other) : std::runtime_error(what), kind_(kind) {}
     bool conflict() const { return kind_ == Kind::Conflict; }
+    bool unavailable() const { return kind_ == Kind::Unavailable; }
 
   private:
     Kind kind_;
@@ -67,6 +70,10 @@ class Db {
     // The reads this process keeps (ReadMemo.h): on PostgreSQL only, and not inside a
     // transaction of this thread, which must read what it wrote itself. Null otherwise.
     ReadMemo* memo();
+    // How many changes this thread has stored so far (commits, and writes outside a transaction
+    // that changed rows), on any store: a request that fails after the count moved has stored
+    // something, and its answer must not say otherwise.
+    static quint64 storedByThisThread();
 
     class Transaction {
       public:

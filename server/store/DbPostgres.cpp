@@ -59,17 +59,14 @@ struct Result {
     Result& operator=(const Result&) = delete;
 };
 
-// Deadlock detected, or a serialization failure: the server rolled the transaction back.
-DbError::Kind kindOf(const PGresult* r) {
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const bool conflict = state && (qstrcmp(state, "40P01") == 0 || qstrcmp(state, "40001") == 0);
-    return conflict ? DbError::Kind::Conflict : DbError::Kind::Other;
+DbError::Kind kindOf(PGconn* pg, const PGresult* r) {
+    return DbError::Kind(pgErrorKind(pg, r));
 }
 
 [[noreturn]] void fail(const char* what, PGconn* pg, const PGresult* r = nullptr) {
     const char* msg = r ? PQresultErrorMessage(r) : PQerrorMessage(pg);
     QByteArray text = QByteArray(what) + ": " + QByteArray(msg ? msg : "unknown error").trimmed();
-    throw DbError(text.toStdString(), kindOf(r));
+    throw DbError(text.toStdString(), kindOf(pg, r));
 }
 
 void check(PGconn* pg, const Result& res, const char* what) {
@@ -221,8 +218,9 @@ class PgBackend final : public DbBackend {
         Result res(PQexec(c->pg, "BEGIN; SET LOCAL schoolgems.quiet = on"));
         if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
             const std::string err = PQresultErrorMessage(res.r);
+            const DbError::Kind kind = kindOf(c->pg, res.r);
             pool_.release(c);
-            throw DbError("cannot begin a transaction: " + err);
+            throw DbError("cannot begin a transaction: " + err, kind);
         }
         bound().push_back({this, c});
     }
@@ -292,7 +290,7 @@ class PgBackend final : public DbBackend {
         std::string err = ok      ? std::string()
                           : res.r ? std::string(PQresultErrorMessage(res.r))
                                   : std::string(PQerrorMessage(c->pg));
-        const DbError::Kind kind = ok ? DbError::Kind::Other : kindOf(res.r);
+        const DbError::Kind kind = ok ? DbError::Kind::Other : kindOf(c->pg, res.r);
         pool_.release(c);
         if (!ok) throw DbError("transaction end failed: " + err, kind);
         if (rolledBack) throw DbError("the transaction was rolled back");

@@ -10,35 +10,29 @@
 // savepoint of one outer transaction, and the last of the group commits for all of them. Most
 // of a commit is writing its pages to the WAL, and a group's transactions change the same
 // pages, so a group writes each page once. No transaction returns from its commit before the
-// group's commit is done, and a failed group commit fails every transaction in it, so nothing
-// is reported stored that is not.
+// group's commit is done, so nothing is reported stored that is not. When the group's
+// transaction is lost (one member's statement made SQLite roll it back, or its commit failed),
+// each member runs again alone (SqliteReplay.h), so that only a member at fault fails.
 #include "store/Db.h"
 #include "store/FifoGate.h"
 #include "store/SqliteConn.h"
+#include "store/SqliteReaders.h"
+#include "store/SqliteReplay.h"
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
-#include <cstring>
-#include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 using namespace sqlitestore;
 
-// WAL pages after which a checkpoint is started (SQLite's own default threshold).
-constexpr int kCheckpointPages = 1000;
-// WAL pages past which the log is made to start again from its beginning (32 MiB).
-constexpr int kRestartPages = 8192;
 // What a transaction hears when SQLite itself rolled its group back.
 constexpr const char* kLost = "the store's transaction was lost";
 // Transactions in one group at most, so the first of a group waits a few milliseconds at most.
@@ -46,37 +40,35 @@ constexpr int kGroupMost = 32;
 
 class SqliteBackend final : public DbBackend {
   public:
-    explicit SqliteBackend(const QString& path) : path_(path), writer_(path, true) {
+    explicit SqliteBackend(const QString& path) : readers_(path), writer_(path, true) {
         writer_.exec("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
-        maxReaders_ = int(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
         // Checkpoints (which sync the file) run on a thread of their own, not in the commit
         // that happens to pass the threshold while it holds the writer.
-        checkpointer_ = std::make_unique<SqliteConn>(path, false);
-        // A connection takes up the WAL at its first read; until then a checkpoint on it does nothing.
-        checkpointer_->exec("SELECT 1 FROM sqlite_master LIMIT 1;");
-        // Its waits for readers hold the writer: a few milliseconds, then it gives up until next time.
-        sqlite3_busy_handler(checkpointer_->db, &SqliteBackend::briefly, nullptr);
-        sqlite3_wal_hook(writer_.db, &SqliteBackend::walGrew, this);
-        checkpointThread_ = std::thread([this] { checkpoints(); });
+        checkpointer_ = std::make_unique<Checkpointer>(path, writer_.db, [this](const std::function<void()>& f) {
+            writeMutex_.lock();
+            finishGroup();
+            f();
+            release();
+        });
     }
-    ~SqliteBackend() override {
-        {
-            std::lock_guard lock(checkpointMutex_);
-            stopping_ = true;
-        }
-        checkpointWanted_.notify_one();
-        checkpointThread_.join();
-        sqlite3_wal_hook(writer_.db, nullptr, nullptr);
-    }
+    ~SqliteBackend() override { checkpointer_.reset(); }
 
+    // Inside a transaction each statement is noted with what it gave, so that the transaction
+    // can run again should its group be lost (SqliteReplay.h).
     void exec(const char* sql) override {
+        if (inTransaction()) return void(runLogged(writer_, transactionLog(), Step::Kind::Script, sql, {}));
         Writing w(*this);
         writer_.exec(sql);
     }
 
     QList<Row> select(const char* sql, const QVariantList& args, int* changed) override {
-        if (!inTransaction()) {
-            Reader r(*this);
+        if (inTransaction()) {
+            const Step& st = runLogged(writer_, transactionLog(), Step::Kind::Rows, sql, args);
+            if (changed) *changed = sqlite3_changes(writer_.db);
+            return st.rows;
+        }
+        {
+            ReaderPool::Lease r(readers_);
             sqlite3_stmt* s = r.conn->prepared(sql);
             if (sqlite3_stmt_readonly(s)) return r.conn->run(s, args, changed);
         }
@@ -85,6 +77,10 @@ class SqliteBackend final : public DbBackend {
     }
 
     qint64 insert(const char* sql, const QVariantList& args) override {
+        if (inTransaction()) {
+            runLogged(writer_, transactionLog(), Step::Kind::Insert, sql, args);
+            return sqlite3_last_insert_rowid(writer_.db);
+        }
         Writing w(*this);
         writer_.run(writer_.prepared(sql), args, nullptr);
         return sqlite3_last_insert_rowid(writer_.db);
@@ -95,13 +91,14 @@ class SqliteBackend final : public DbBackend {
         writeMutex_.lock();
         try {
             // An error can roll back the whole outer transaction (SQLite does so on a full
-            // disk, for one): the group it held has failed.
-            if (group_ && sqlite3_get_autocommit(writer_.db)) endGroup(DbError(kLost));
+            // disk, for one): the group it held runs again.
+            if (group_ && sqlite3_get_autocommit(writer_.db)) runGroupAgain();
             if (!group_) {
                 writer_.run(writer_.prepared("BEGIN IMMEDIATE"), {}, nullptr);
                 group_ = std::make_shared<Group>();
             }
             writer_.run(writer_.prepared("SAVEPOINT sg_tx"), {}, nullptr);
+            log_.clear();
         } catch (...) {
             finishGroup();
             release();
@@ -110,21 +107,24 @@ class SqliteBackend final : public DbBackend {
         owner_.store(std::this_thread::get_id());
     }
     void commit() override {
+        transactionLog(); // its group is still whole
         writer_.run(writer_.prepared("RELEASE sg_tx"), {}, nullptr);
         const std::shared_ptr<Group> group = group_;
-        ++group->members;
-        if (group->members < kGroupMost && !sqlite3_get_autocommit(writer_.db) && writeMutex_.contended()) {
+        const std::size_t me = group->logs.size();
+        group->logs.push_back(std::move(log_));
+        group->outcomes.emplace_back();
+        log_.clear();
+        if (int(me) + 1 < kGroupMost && !sqlite3_get_autocommit(writer_.db) && writeMutex_.contended()) {
             // The writer goes to the next in line, which carries the group on or, when it
             // writes outside a transaction, commits it first.
             release();
             std::unique_lock lock(groupMutex_);
             groupDone_.wait(lock, [&] { return group->done; });
-            if (group->failure) std::rethrow_exception(group->failure);
-            return;
+        } else {
+            finishGroup();
+            release();
         }
-        finishGroup();
-        release();
-        if (group->failure) std::rethrow_exception(group->failure);
+        if (const std::exception_ptr e = group->outcomes[me]) std::rethrow_exception(e);
     }
     void rollback() override {
         // A transaction whose group commit failed has been told so and holds nothing.
@@ -137,10 +137,7 @@ class SqliteBackend final : public DbBackend {
                 b.release();
             }
         } r{*this};
-        if (sqlite3_get_autocommit(writer_.db)) {
-            endGroup(DbError(kLost));
-            return;
-        }
+        if (sqlite3_get_autocommit(writer_.db)) return runGroupAgain();
         writer_.run(writer_.prepared("ROLLBACK TO sg_tx"), {}, nullptr);
         writer_.run(writer_.prepared("RELEASE sg_tx"), {}, nullptr);
     }
@@ -148,75 +145,51 @@ class SqliteBackend final : public DbBackend {
     void lockStore() override {}
 
   private:
-    static int briefly(void*, int tries) {
-        if (tries >= 20) return 0;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-        return 1;
-    }
-    // After each commit, on the writer's thread.
-    static int walGrew(void* self, sqlite3*, const char*, int pages) {
-        auto* b = static_cast<SqliteBackend*>(self);
-        if (pages >= kCheckpointPages) {
-            {
-                std::lock_guard lock(b->checkpointMutex_);
-                b->checkpointDue_ = true;
-            }
-            b->checkpointWanted_.notify_one();
-        }
-        return SQLITE_OK;
-    }
-    void checkpoints() {
-        std::unique_lock lock(checkpointMutex_);
-        for (;;) {
-            checkpointWanted_.wait(lock, [&] { return stopping_ || checkpointDue_; });
-            if (stopping_) return;
-            checkpointDue_ = false;
-            lock.unlock();
-            // Passive: copies what no reader still needs and never waits for the writer.
-            int logged = 0;
-            sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, nullptr);
-            // The log starts again from its beginning only at a commit that finds it all
-            // copied, which steady load never leaves time for: past a size, the rest is copied
-            // with the writer held, and the readers get a moment to move off the log.
-            if (logged >= kRestartPages) {
-                writeMutex_.lock();
-                finishGroup();
-                sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-                release();
-            }
-            lock.lock();
-        }
-    }
-
     // What the transactions of one group learn of its commit.
     struct Group {
-        int members = 0; // transactions released into it so far
         bool done = false;
-        std::exception_ptr failure;
+        std::vector<Steps> logs;                  // each transaction released into it, in turn
+        std::vector<std::exception_ptr> outcomes; // each one's failure, if it failed
     };
+
+    // The open transaction's log; none of its statements runs once SQLite has rolled back the
+    // group under it, which would otherwise commit on its own.
+    Steps& transactionLog() {
+        if (sqlite3_get_autocommit(writer_.db)) throw DbError(kLost);
+        return log_;
+    }
 
     // With the writer held: commits the open group, if any, and tells its transactions.
     void finishGroup() {
         if (!group_) return;
+        if (sqlite3_get_autocommit(writer_.db)) return runGroupAgain();
         try {
-            if (sqlite3_get_autocommit(writer_.db)) throw DbError(kLost);
             writer_.run(writer_.prepared("COMMIT"), {}, nullptr);
-            endGroup({});
-        } catch (const DbError& e) {
+            endGroup();
+        } catch (const DbError&) {
             if (!sqlite3_get_autocommit(writer_.db)) {
                 try {
                     writer_.run(writer_.prepared("ROLLBACK"), {}, nullptr);
                 } catch (const DbError&) {
                 }
             }
-            endGroup(e);
+            runGroupAgain();
         }
     }
-    void endGroup(std::optional<DbError> failure) {
+    // With the writer held, the group's transaction gone: SQLite rolled it back for one
+    // member's fault (a full disc, an I/O error, a trigger's RAISE(ROLLBACK)) or its commit
+    // failed. No member released into it has been answered, so each runs once more, alone, and
+    // only those that fail again hear of a failure.
+    void runGroupAgain() {
+        if (!group_) return;
+        for (std::size_t i = 0; i < group_->logs.size(); ++i)
+            group_->outcomes[i] = replayAlone(writer_, group_->logs[i]);
+        endGroup();
+    }
+    void endGroup() {
         const std::shared_ptr<Group> group = std::move(group_);
         if (!group) return;
         std::lock_guard lock(groupMutex_);
-        if (failure) group->failure = std::make_exception_ptr(*failure);
         group->done = true;
         ended_ = true;
     }
@@ -255,65 +228,17 @@ class SqliteBackend final : public DbBackend {
         }
     };
 
-    struct Reader {
-        SqliteBackend& b;
-        std::unique_ptr<SqliteConn> conn;
-        explicit Reader(SqliteBackend& backend) : b(backend), conn(backend.takeReader()) {}
-        ~Reader() { b.giveBack(std::move(conn)); }
-    };
-
-    std::unique_ptr<SqliteConn> takeReader() {
-        {
-            std::unique_lock lock(poolMutex_);
-            poolFree_.wait(lock, [&] { return !idle_.empty() || opened_ < maxReaders_; });
-            if (!idle_.empty()) {
-                auto c = std::move(idle_.back());
-                idle_.pop_back();
-                return c;
-            }
-            ++opened_;
-        }
-        try {
-            // Opened outside the pool's lock: the file is read while opening.
-            auto c = std::make_unique<SqliteConn>(path_, false);
-            c->exec("PRAGMA foreign_keys = ON;");
-            return c;
-        } catch (...) {
-            std::lock_guard lock(poolMutex_);
-            --opened_;
-            poolFree_.notify_one();
-            throw;
-        }
-    }
-    void giveBack(std::unique_ptr<SqliteConn> c) {
-        {
-            std::lock_guard lock(poolMutex_);
-            idle_.push_back(std::move(c));
-        }
-        poolFree_.notify_one();
-    }
-
-    const QString path_;
+    ReaderPool readers_;
     SqliteConn writer_;
     FifoGate writeMutex_;
     std::atomic<std::thread::id> owner_{};
     std::shared_ptr<Group> group_; // the open group; only the writer's holder touches it
+    Steps log_;                    // the open transaction's statements; the writer's holder's too
     std::mutex groupMutex_;
     std::condition_variable groupDone_;
     bool ended_ = false; // a group has ended whose transactions are not woken yet
 
-    std::unique_ptr<SqliteConn> checkpointer_;
-    std::mutex checkpointMutex_;
-    std::condition_variable checkpointWanted_;
-    bool checkpointDue_ = false;
-    bool stopping_ = false;
-    std::thread checkpointThread_;
-
-    std::mutex poolMutex_;
-    std::condition_variable poolFree_;
-    std::vector<std::unique_ptr<SqliteConn>> idle_;
-    int opened_ = 0;
-    int maxReaders_ = 4;
+    std::unique_ptr<Checkpointer> checkpointer_; // first to go: it takes the writer
 };
 } // namespace
 

@@ -6,6 +6,15 @@
 #include <memory>
 #include <thread>
 
+int pgErrorKind(PGconn* pg, const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && (qstrcmp(state, "40P01") == 0 || qstrcmp(state, "40001") == 0)) return int(DbError::Kind::Conflict);
+    // Class 08 is a connection exception; 57P01..57P03 a server shutting down or starting.
+    const bool gone = (state && (qstrncmp(state, "08", 2) == 0 || qstrncmp(state, "57P0", 4) == 0)) ||
+                      (pg && PQstatus(pg) != CONNECTION_OK);
+    return int(gone ? DbError::Kind::Unavailable : DbError::Kind::Other);
+}
+
 PgPool::PgPool(QByteArray address, int cap) : address_(std::move(address)), cap_(std::max(1, cap)) {
     release(acquire());
 }
@@ -71,7 +80,8 @@ PgConn* PgPool::connect() {
     c->pg = PQconnectdb(address_.constData());
     if (!c->pg || c->broken()) {
         const std::string msg = c->pg ? PQerrorMessage(c->pg) : "out of memory";
-        throw DbError("cannot open database: " + QByteArray::fromStdString(msg).trimmed().toStdString());
+        throw DbError("cannot open database: " + QByteArray::fromStdString(msg).trimmed().toStdString(),
+                      DbError::Kind::Unavailable);
     }
     PQsetClientEncoding(c->pg, "UTF8");
     PQclear(PQexec(c->pg, "SET client_min_messages = warning"));

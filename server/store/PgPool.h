@@ -13,6 +13,10 @@
 #include <mutex>
 #include <vector>
 
+// What a failed result says of the store: a conflict with another transaction, a server that is
+// gone or shutting down (or a connection lost), or anything else.
+int pgErrorKind(PGconn* pg, const PGresult* r); // a DbError::Kind
+
 struct PgPrepared {
     QByteArray name;
     std::vector<Oid> types; // as the server inferred them from the statement

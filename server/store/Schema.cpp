@@ -175,6 +175,40 @@ CREATE OR REPLACE TRIGGER users_changed AFTER INSERT OR UPDATE OR DELETE OR TRUN
 CREATE OR REPLACE TRIGGER classes_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON classes FOR EACH STATEMENT EXECUTE FUNCTION sg_store_changed();
 SELECT pg_notify('sg_store_changed', '');
 )sql"},
+    // A student an administrator keeps off every ranking but their own; when a leaver left at a
+    // year end, and when their name was forgotten.
+    {6, R"sql(
+ALTER TABLE users ADD COLUMN off_rankings INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN left_at TEXT;
+ALTER TABLE users ADD COLUMN purged_at TEXT;
+)sql"},
+    // A year that files right and edits that keep: each award keeps the class its student was in
+    // when it was given (rows from before are given the student's class as it is now, the best
+    // the store knows), a product can be retired from the shop with its history kept, and a card's
+    // live code is kept so its sheet shows the same card again.
+    {7, R"sql(
+ALTER TABLE records ADD COLUMN class_at_award TEXT;
+DROP TRIGGER IF EXISTS records_kept_update;
+UPDATE records SET class_at_award = (SELECT u.class_code FROM users u WHERE u.id = records.user_id);
+CREATE TRIGGER IF NOT EXISTS records_kept_update BEFORE UPDATE ON records BEGIN SELECT RAISE(ABORT, 'records rows are kept as written'); END;
+ALTER TABLE products ADD COLUMN retired INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE card_codes ADD COLUMN code TEXT;
+)sql",
+     R"sql(
+ALTER TABLE records ADD COLUMN class_at_award TEXT;
+ALTER TABLE records DISABLE TRIGGER records_kept;
+UPDATE records SET class_at_award = (SELECT u.class_code FROM users u WHERE u.id = records.user_id);
+ALTER TABLE records ENABLE TRIGGER records_kept;
+ALTER TABLE products ADD COLUMN retired BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE card_codes ADD COLUMN code TEXT;
+)sql"},
+    // The console pages awards and the audit trail newest first, a page at a time from the last
+    // id shown, for one staff member or one student as quickly as for the school.
+    {8, R"sql(
+CREATE INDEX IF NOT EXISTS records_giver ON records(awarded_by, id);
+CREATE INDEX IF NOT EXISTS records_user_id ON records(user_id, id);
+CREATE INDEX IF NOT EXISTS audit_actor ON audit(actor, id);
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

@@ -13,6 +13,13 @@ namespace sqlitestore {
 // against callers that build their text at run time.
 constexpr std::size_t kMaxStatements = 512;
 
+// A file that cannot be opened, or one another process holds locked past the busy timeout: the
+// store is not there for now, rather than wrong.
+inline DbError::Kind kindOf(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_CANTOPEN ? DbError::Kind::Unavailable : DbError::Kind::Other;
+}
+
 inline QVariant column(sqlite3_stmt* s, int i) {
     switch (sqlite3_column_type(s, i)) {
     case SQLITE_INTEGER:
@@ -39,7 +46,7 @@ struct SqliteConn {
             const std::string err = db ? sqlite3_errmsg(db) : "out of memory";
             sqlite3_close(db);
             db = nullptr;
-            throw DbError("cannot open database: " + err);
+            throw DbError("cannot open database: " + err, DbError::Kind::Unavailable);
         }
         sqlite3_busy_timeout(db, 5000);
     }
@@ -53,10 +60,10 @@ struct SqliteConn {
 
     void exec(const char* sql) {
         char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err); rc != SQLITE_OK) {
             const std::string msg = err ? err : "unknown error";
             sqlite3_free(err);
-            throw DbError(msg);
+            throw DbError(msg, kindOf(rc));
         }
     }
 
@@ -109,7 +116,7 @@ struct SqliteConn {
         for (;;) {
             const int rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) throw DbError(sqlite3_errmsg(db));
+            if (rc != SQLITE_ROW) throw DbError(sqlite3_errmsg(db), kindOf(rc));
             Row r;
             r.reserve(n);
             for (int i = 0; i < n; ++i)

@@ -22,8 +22,13 @@ namespace store {
 // A fresh store has no school: the first administrator brings the deployment's school with its
 // five gem kinds, under names the console can change later.
 void ensureSchool(Db& db, const QString& school);
+// The school's English and Chinese names, as the app's login screen shows them; the school is
+// made first when the store has none. An empty name keeps the one stored.
+void nameSchool(Db& db, const QString& school, const QString& nameEn, const QString& nameTc, const QString& actor);
 // Inside the caller's transaction.
 void audit(Db& db, const QString& actor, const QString& action, const QString& detail);
+// The same in a transaction of its own, for a change made outside the store's functions.
+void auditNow(Db& db, const QString& actor, const QString& action, const QString& detail);
 struct AuditRow {
     qint64 id = 0;
     QString at, actor, action, detail;
@@ -33,6 +38,8 @@ QList<AuditRow> auditTrail(Db& db, int limit, qint64 beforeId = 0);
 // Settings kept in the store's meta table (the daily award caps, the user id as a card code).
 QString setting(Db& db, const QString& key, const QString& fallback = {});
 void setSetting(Db& db, const QString& actor, const QString& key, const QString& value);
+// Several at once, all or none: (key, value) pairs.
+void setSettings(Db& db, const QString& actor, const QList<std::pair<QString, QString>>& values);
 
 // --- accounts (StoreAdminAccounts.cpp)
 
@@ -66,8 +73,10 @@ QList<RosterEntry> rosterInOrder(Db& db, const QString& school);
 struct RosterWrite {
     RosterEntry entry;
     QString passwordHash; // empty: keep the stored one (an update)
+    QString change;       // what the audit trail keeps of it: "added as student 4A", "role staff -> admin"
 };
-// Adds and updates in one transaction; grades and classes named for the first time are made.
+// Adds and updates in one transaction, with an audit row for each account; grades and classes
+// named for the first time are made. An account that left is disabled and its sessions end.
 void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, const QList<RosterWrite>& updates,
                  const QString& actor, const QString& fileName);
 
@@ -87,6 +96,7 @@ std::optional<QString> cancelOrder(Db& db, const QString& school, qint64 purchas
 // --- awards (StoreAdminAwards.cpp)
 
 struct Award {
+    // className and gradeId: the student's class when the award was given.
     qint64 id = 0;
     QString at, studentId, studentName, className, gradeId, giverId, giverName, source, title, message;
     Gems gems{};
@@ -107,8 +117,9 @@ std::optional<QString> reverseAward(Db& db, const QString& school, qint64 record
 bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId);
 
 // Inside the award's transaction: why `amount` more gems now would pass the school's daily cap
-// for the staff member (kioskId 0) or for the kiosk, or nothing. Holds the giver's row, so two
-// awards by one giver are counted one after the other in every process.
+// for the staff member, or (for a scan of kiosk kioskId, 0 for none) the kiosk's cap, or nothing.
+// The staff cap counts what the member's own kiosks gave as well. Holds the giver's row, so two
+// awards by one giver, kiosks included, are counted one after the other in every process.
 std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount);
 
 // Totals per group ("class", "grade", "staff" or "kind") over a date range.
@@ -122,8 +133,12 @@ QList<ReportRow> awardReport(Db& db, const QString& school, const QString& group
 
 // --- cards (StoreAdminCards.cpp)
 
-// A fresh random code for the student (100 bits in base32); the old one stops resolving.
+// A fresh random code for the student (100 bits in base32); the old one stops resolving. The live
+// code is kept beside its hash: it is printed on the card, and a sheet shows it again.
 QString issueCard(Db& db, const QString& school, const QString& studentId, const QString& actor);
+// The student's live card code for a sheet: the kept one, or a first one made now for a student
+// who has none; "" for a card made before codes were kept, which only a reprint replaces.
+QString liveCard(Db& db, const QString& school, const QString& studentId, const QString& actor);
 // The student a scanned card code belongs to, if it is a live one.
 std::optional<QString> cardHolder(Db& db, const QString& code);
 
@@ -131,8 +146,20 @@ std::optional<QString> cardHolder(Db& db, const QString& code);
 
 namespace store {
 // --- backup (StoreAdminBackup.cpp): SQLite's online backup, page by page, while the server runs.
-std::optional<QString> backupSqlite(const QString& storeFile, const QString& toFile);
-// Into a store file no server is using; the file is replaced as a whole.
+// A backup is one SQLite file: a copy of the store, and the files of the data folder it carries
+// beside it in a table of its own, backup_files (name, content), which the store never has. A
+// backup of the store alone (one without that table) restores as well.
+struct CarriedFile {
+    QString name; // its name in the data folder
+    QByteArray content;
+};
+// Never over an existing file.
+std::optional<QString> backupSqlite(const QString& storeFile, const QString& toFile,
+                                    const QList<CarriedFile>& files = {});
+// The files a backup carries (none for a backup of the store alone), read without changing
+// anything; an error line when fromFile is not a backup.
+std::variant<QList<CarriedFile>, QString> backupContents(const QString& fromFile);
+// Into a store file no server is using; the file is replaced as a whole, without the carried files.
 std::optional<QString> restoreSqlite(const QString& fromFile, const QString& storeFile);
 } // namespace store
 
@@ -143,12 +170,15 @@ struct Product {
     QString type, typeTc, name, picture; // picture: the path the app loads, "" for none
     qint64 price = 0, stock = 0;
     bool once = false;
+    bool retired = false; // off the shop and the gift list; its orders and records stay
 };
 QList<Product> products(Db& db, const QString& school);
 // A new product (id 0) or changes to one; its type is made when the school names it first.
-// With `png`, the picture is kept under p.picture in the same transaction.
-qint64 saveProduct(Db& db, const QString& school, const Product& p, const QString& actor, const QByteArray& png = {});
-// Stock 0 keeps it in the list as sold out; its orders and history stay.
+// With `png`, the picture is kept under p.picture in the same transaction. Without `setStock`
+// a change leaves the stock as purchases and cancellations have left it.
+qint64 saveProduct(Db& db, const QString& school, const Product& p, const QString& actor, const QByteArray& png = {},
+                   bool setStock = true);
+// Off the students' shop and gift list for good; its orders, records and picture stay.
 std::optional<QString> retireProduct(Db& db, const QString& school, qint64 id, const QString& actor);
 } // namespace store
 
@@ -187,13 +217,21 @@ struct YearMove {
 // classes leave.
 QList<YearMove> proposedYearEnd(Db& db, const QString& school);
 struct YearResult {
-    QStringList problems; // any: nothing changed
-    QStringList lines;    // what moved, or would
+    QStringList problems;   // any: nothing changed
+    QStringList lines;      // what moved, or would
+    QStringList unmoved;    // classes with students the map does not name: they stay as they are
+    QStringList newClasses; // classes the map moves into that the school does not have
     int moved = 0, left = 0;
 };
 // Moves every student of each class, archives the leavers (disabled, history kept) and, when
 // asked, empties every balance with a record of its own; in one transaction, or only counted on
-// a dry run. A class to move into that does not exist yet is made in the next grade.
+// a dry run. A class to move into that does not exist yet is made in the next grade only with
+// `makeNewClasses`; without it such a map is refused. The day it ran is kept (lastYearEnd).
 YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, bool resetBalances, bool dryRun,
-                   const QString& actor);
+                   const QString& actor, bool makeNewClasses = false);
+// The day ("yyyy-MM-dd") the school year was last ended, or "".
+QString lastYearEnd(Db& db);
+// Whether the last year end ran so recently that it must have been this school year's: a map
+// proposed now would move the students it just moved once more.
+bool yearEndedRecently(Db& db);
 } // namespace store

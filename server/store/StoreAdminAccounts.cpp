@@ -25,6 +25,7 @@ QString nextUserId(Db& db) {
 
 std::optional<QString> addAdministrator(Db& db, const QString& school, const QString& login, const QString& nameEn,
                                         const QString& nameTc, const QString& password, const QString& actor) {
+    if (auto why = Password::refusal(password, false)) return why;
     const QString hash = Password::hash(password); // before the transaction: it takes a while
     Db::Transaction tx(db);
     db.lockStore();
@@ -42,7 +43,10 @@ std::optional<QString> addAdministrator(Db& db, const QString& school, const QSt
 
 std::optional<QString> resetPassword(Db& db, const QString& school, const QString& login, const QString& password,
                                      const QString& actor) {
-    const QString hash = Password::hash(password);
+    const Row who = db.one("SELECT identity FROM users WHERE school_id = ?1 AND user_name = ?2", {school, login});
+    if (who.isEmpty()) return QStringLiteral("there is no account %1").arg(login);
+    if (auto why = Password::refusal(password, who[0].toInt() > 2)) return why;
+    const QString hash = Password::hash(password); // before the transaction: it takes a while
     Db::Transaction tx(db);
     const Row u = db.one("SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2", {school, login});
     if (u.isEmpty()) return QStringLiteral("there is no account %1").arg(login);

@@ -17,9 +17,25 @@ void ensureSchool(Db& db, const QString& school) {
                 QLatin1String(kFirstGemKinds[i].info)});
 }
 
+void nameSchool(Db& db, const QString& school, const QString& nameEn, const QString& nameTc, const QString& actor) {
+    Db::Transaction tx(db);
+    ensureSchool(db, school);
+    db.run("UPDATE schools SET name_en = CASE WHEN ?2 = '' THEN name_en ELSE ?2 END, "
+           "name_tc = CASE WHEN ?3 = '' THEN name_tc ELSE ?3 END WHERE id = ?1",
+           {school, nameEn.trimmed(), nameTc.trimmed()});
+    audit(db, actor, QStringLiteral("name school"), nameEn.trimmed() + QStringLiteral(" / ") + nameTc.trimmed());
+    tx.commit();
+}
+
 void audit(Db& db, const QString& actor, const QString& action, const QString& detail) {
     db.run("INSERT INTO audit (at, actor, action, detail) VALUES (?1, ?2, ?3, ?4)",
            {nowText(), actor.isEmpty() ? QStringLiteral("-") : actor, action, detail});
+}
+
+void auditNow(Db& db, const QString& actor, const QString& action, const QString& detail) {
+    Db::Transaction tx(db);
+    audit(db, actor, action, detail);
+    tx.commit();
 }
 
 QList<AuditRow> auditTrail(Db& db, int limit, qint64 beforeId) {
@@ -37,10 +53,16 @@ QString setting(Db& db, const QString& key, const QString& fallback) {
 }
 
 void setSetting(Db& db, const QString& actor, const QString& key, const QString& value) {
+    setSettings(db, actor, {{key, value}});
+}
+
+void setSettings(Db& db, const QString& actor, const QList<std::pair<QString, QString>>& values) {
     Db::Transaction tx(db);
-    db.run("INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-           {QStringLiteral("setting.") + key, value});
-    audit(db, actor, QStringLiteral("setting"), key + QLatin1Char('=') + value);
+    for (const auto& [key, value] : values) {
+        db.run("INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+               {QStringLiteral("setting.") + key, value});
+        audit(db, actor, QStringLiteral("setting"), key + QLatin1Char('=') + value);
+    }
     tx.commit();
 }
 

@@ -19,7 +19,7 @@ QList<Award> awards(Db& db, const QString& school, const AwardFilter& f) {
                    "COALESCE(r.awarded_by, ''), COALESCE(s.name_en, ''), r.source, r.title_en, r.message, "
                    "r.g0, r.g1, r.g2, r.g3, r.g4, "
                    "EXISTS (SELECT 1 FROM award_reversals v WHERE v.record_id = r.id) "
-                   "FROM records r JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = u.class_code "
+                   "FROM records r JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = r.class_at_award "
                    "LEFT JOIN users s ON s.id = r.awarded_by "
                    "WHERE u.school_id = ?1 AND ") +
         kAwardSources +
@@ -87,42 +87,56 @@ bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId) {
 }
 
 std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount) {
-    const qint64 cap = setting(db, kioskId ? QStringLiteral("daily_cap_kiosk") : QStringLiteral("daily_cap_staff"),
-                               QStringLiteral("0"))
-                           .toLongLong();
-    if (cap <= 0) return std::nullopt;
+    const qint64 staffCap = setting(db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")).toLongLong();
+    const qint64 kioskCap =
+        kioskId ? setting(db, QStringLiteral("daily_cap_kiosk"), QStringLiteral("0")).toLongLong() : 0;
+    if (staffCap <= 0 && kioskCap <= 0) return std::nullopt;
     lockUser(db, giverId);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const qint64 given =
-        kioskId
-            ? db.one("SELECT COALESCE(SUM(r.g0 + r.g1 + r.g2 + r.g3 + r.g4), 0) FROM kiosk_scans k "
-                     "JOIN records r ON r.id = k.record_id WHERE k.kiosk_id = ?1 AND r.at >= ?2",
-                     {kioskId, today})
-                  .value(0)
-                  .toLongLong()
-            : db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "
-                     "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'kiosk', 'yearend')",
-                     {giverId, today})
-                  .value(0)
-                  .toLongLong();
-    if (given + amount <= cap) return std::nullopt;
-    return QStringLiteral("This passes the daily limit of %1 gems %2 (%3 given today) 超出每日 %1 顆寶石的上限")
-        .arg(cap)
-        .arg(kioskId ? QStringLiteral("for a kiosk") : QStringLiteral("for a staff member"))
-        .arg(given);
+    auto refusal = [](qint64 cap, const char* whose, qint64 given) {
+        return QStringLiteral("This passes the daily limit of %1 gems %2 (%3 given today) 超出每日 %1 顆寶石的上限")
+            .arg(cap)
+            .arg(QLatin1String(whose))
+            .arg(given);
+    };
+    if (kioskCap > 0) {
+        const qint64 given = db.one("SELECT COALESCE(SUM(r.g0 + r.g1 + r.g2 + r.g3 + r.g4), 0) FROM kiosk_scans k "
+                                    "JOIN records r ON r.id = k.record_id WHERE k.kiosk_id = ?1 AND r.at >= ?2",
+                                    {kioskId, today})
+                                 .value(0)
+                                 .toLongLong();
+        if (given + amount > kioskCap) return refusal(kioskCap, "for a kiosk", given);
+    }
+    if (staffCap > 0) {
+        // A kiosk scan is recorded as given by the kiosk's teacher, so opening kiosks is no way past the cap.
+        const qint64 given =
+            db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "
+                   "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'yearend')",
+                   {giverId, today})
+                .value(0)
+                .toLongLong();
+        if (given + amount > staffCap) return refusal(staffCap, "for a staff member", given);
+    }
+    return std::nullopt;
 }
 
 QList<ReportRow> awardReport(Db& db, const QString& school, const QString& groupBy, const QString& from,
                              const QString& to) {
-    // The grouping is one of four fixed expressions, never request text.
+    // The grouping is one of four fixed expressions, never request text. Class and grade are the
+    // student's when the award was given.
     const char* key = groupBy == QLatin1String("grade")   ? "COALESCE(g.name_en, '')"
-                      : groupBy == QLatin1String("staff") ? "COALESCE(s.name_en, r.awarded_by, '')"
+                      : groupBy == QLatin1String("staff") ? "COALESCE(s.name_en, a.awarded_by, '')"
                       : groupBy == QLatin1String("kind")  ? "''"
                                                           : "COALESCE(c.name, '')";
+    // Each row counts for the award it belongs to (a): a reversal (r) lowers the award it
+    // reverses (its giver, student and class), counted on the day of the reversal; any other row
+    // is its own award.
     const QByteArray sql = QByteArray("SELECT ") + key +
                            ", SUM(r.g0), SUM(r.g1), SUM(r.g2), SUM(r.g3), SUM(r.g4) FROM records r "
-                           "JOIN users u ON u.id = r.user_id LEFT JOIN classes c ON c.code = u.class_code "
-                           "LEFT JOIN grades g ON g.id = c.grade_id LEFT JOIN users s ON s.id = r.awarded_by "
+                           "LEFT JOIN award_reversals v ON r.source = 'reversal' AND v.reversal_record = r.id "
+                           "JOIN records a ON a.id = COALESCE(v.record_id, r.id) "
+                           "JOIN users u ON u.id = a.user_id LEFT JOIN classes c ON c.code = a.class_at_award "
+                           "LEFT JOIN grades g ON g.id = c.grade_id LEFT JOIN users s ON s.id = a.awarded_by "
                            "WHERE u.school_id = ?1 AND r.source NOT IN ('shop', 'refund', 'yearend') "
                            "AND (?2 = '' OR r.at >= ?2) AND (?3 = '' OR r.at < ?3 || 'z') GROUP BY 1 ORDER BY 1";
     QList<ReportRow> out;

@@ -93,8 +93,8 @@ std::variant<qint64, QString> saveMission(Db& db, const QString& school, const M
 
 std::optional<QString> retireMission(Db& db, const QString& school, qint64 id, const QString& actor) {
     Db::Transaction tx(db);
-    if (db.run("UPDATE tasks SET retired = 1 WHERE id = ?1 AND school_id = ?2", {id, school}) != 1)
-        return QStringLiteral("There is no mission %1").arg(id);
+    if (db.run("UPDATE tasks SET retired = 1 WHERE id = ?1 AND school_id = ?2 AND retired = 0", {id, school}) != 1)
+        return QStringLiteral("There is no open mission %1").arg(id);
     audit(db, actor, QStringLiteral("mission retired"), QString::number(id));
     tx.commit();
     return std::nullopt;

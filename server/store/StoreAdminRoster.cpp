@@ -76,25 +76,34 @@ void applyRoster(Db& db, const QString& school, const QList<RosterWrite>& adds, 
     Db::Transaction tx(db);
     db.lockStore();
     ensureSchool(db, school);
+    // Found once: the store is held, so the ids after it are free, and asking again per line
+    // read every account each time.
+    qint64 nextId = nextUserId(db).toLongLong();
     for (const RosterWrite& w : adds) {
         const RosterEntry& e = w.entry;
         db.run(
             "INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, class_code, class_num, "
-            "gender, is_admin) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-            {nextUserId(db), school, e.login, w.passwordHash, identityOf(e), e.nameEn, e.nameTc,
-             classCode(db, school, e), e.classNo, e.gender, e.role == QLatin1String("admin") ? 1 : 0});
+            "gender, is_admin, disabled) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+            {QString::number(nextId++), school, e.login, w.passwordHash, identityOf(e), e.nameEn, e.nameTc,
+             classCode(db, school, e), e.classNo, e.gender, e.role == QLatin1String("admin") ? 1 : 0,
+             e.disabled ? 1 : 0});
+        audit(db, actor, QStringLiteral("roster account"), e.login + QStringLiteral(": ") + w.change);
     }
     for (const RosterWrite& w : updates) {
         const RosterEntry& e = w.entry;
         // A principal (identity 1) stays one when the file calls them staff.
         db.run("UPDATE users SET name_en = ?3, name_tc = ?4, identity = CASE WHEN ?5 = 2 AND identity = 1 THEN 1 ELSE "
                "?5 END, "
-               "class_code = ?6, class_num = ?7, gender = ?8, is_admin = ?9 WHERE school_id = ?1 AND user_name = ?2",
+               "class_code = ?6, class_num = ?7, gender = ?8, is_admin = ?9, disabled = ?10 "
+               "WHERE school_id = ?1 AND user_name = ?2",
                {school, e.login, e.nameEn, e.nameTc, identityOf(e), classCode(db, school, e), e.classNo, e.gender,
-                e.role == QLatin1String("admin") ? 1 : 0});
-        if (!w.passwordHash.isEmpty()) {
+                e.role == QLatin1String("admin") ? 1 : 0, e.disabled ? 1 : 0});
+        audit(db, actor, QStringLiteral("roster account"), e.login + QStringLiteral(": ") + w.change);
+        if (!w.passwordHash.isEmpty())
             db.run("UPDATE users SET pw_hash = ?3 WHERE school_id = ?1 AND user_name = ?2",
                    {school, e.login, w.passwordHash});
+        // A new password or a leaver: whoever is signed in as the account is signed out.
+        if (!w.passwordHash.isEmpty() || e.disabled) {
             db.run(
                 "DELETE FROM sessions WHERE user_id = (SELECT id FROM users WHERE school_id = ?1 AND user_name = ?2)",
                 {school, e.login});

@@ -1,7 +1,9 @@
 #include "store/StoreAdmin.h"
 
+#include "api/Protocol.h"
 #include "store/Db.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 namespace store {
@@ -46,8 +48,18 @@ QList<YearMove> proposedYearEnd(Db& db, const QString& school) {
     return out;
 }
 
+QString lastYearEnd(Db& db) {
+    return setting(db, QStringLiteral("year_end_at"));
+}
+
+bool yearEndedRecently(Db& db) {
+    // Ten months: a school ends one year once, whether in July or in the first days of September.
+    const QDate last = QDate::fromString(lastYearEnd(db), Qt::ISODate);
+    return last.isValid() && last.daysTo(QDate::currentDate()) < 300;
+}
+
 YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, bool resetBalances, bool dryRun,
-                   const QString& actor) {
+                   const QString& actor, bool makeNewClasses) {
     YearResult res;
     Db::Transaction tx(db);
     db.lockStore();
@@ -68,15 +80,26 @@ YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, 
         }
         if (from.contains(m.fromClass)) res.problems << QStringLiteral("The class %1 is named twice").arg(m.fromClass);
         from.insert(m.fromClass);
-        if (!m.toClass.isEmpty() && !find(m.toClass) && nextGrade(db, school, c->ord).isEmpty())
-            res.problems
-                << QStringLiteral("The class %1 is new and there is no grade after %2's").arg(m.toClass, m.fromClass);
+        if (!m.toClass.isEmpty() && !find(m.toClass)) {
+            if (nextGrade(db, school, c->ord).isEmpty())
+                res.problems << QStringLiteral("The class %1 is new and there is no grade after %2's")
+                                    .arg(m.toClass, m.fromClass);
+            else if (!res.newClasses.contains(m.toClass))
+                res.newClasses << m.toClass;
+        }
         QStringList ids;
         for (const Row& r : db.select(
                  "SELECT id FROM users WHERE class_code = ?1 AND identity > 2 AND disabled = 0 ORDER BY id", {c->code}))
             ids << r[0].toString();
         plan.append({ids, &m});
     }
+    for (const ClassRow& c : all)
+        if (!from.contains(c.name) &&
+            !db.one("SELECT 1 FROM users WHERE class_code = ?1 AND identity > 2 AND disabled = 0", {c.code}).isEmpty())
+            res.unmoved << c.name;
+    if (!dryRun && !makeNewClasses && !res.newClasses.isEmpty())
+        res.problems << QStringLiteral("The school has no class %1; say so to make it")
+                            .arg(res.newClasses.join(QStringLiteral(", ")));
     if (!res.problems.isEmpty()) return res;
     for (const auto& [ids, m] : plan) {
         if (m->toClass.isEmpty()) {
@@ -92,7 +115,7 @@ YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, 
     for (const auto& [ids, m] : plan) {
         if (m->toClass.isEmpty()) {
             for (const QString& id : ids) {
-                db.run("UPDATE users SET disabled = 1 WHERE id = ?1", {id});
+                db.run("UPDATE users SET disabled = 1, left_at = ?2 WHERE id = ?1", {id, nowText()});
                 db.run("DELETE FROM sessions WHERE user_id = ?1", {id});
             }
             continue;
@@ -123,6 +146,9 @@ YearResult yearEnd(Db& db, const QString& school, const QList<YearMove>& moves, 
                       QStringLiteral("Balances start again"), QStringLiteral("yearend"), {}, {}, actor);
         }
     }
+    db.run("INSERT INTO meta (key, value) VALUES ('setting.year_end_at', ?1) "
+           "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+           {QDate::currentDate().toString(Qt::ISODate)});
     audit(db, actor, QStringLiteral("school year ended"),
           QStringLiteral("%1 moved, %2 left%3")
               .arg(res.moved)

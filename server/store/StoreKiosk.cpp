@@ -1,12 +1,19 @@
 #include "store/StoreKiosk.h"
 
 #include "store/Db.h"
+#include "store/StoreAdmin.h"
 
 qint64 store::addKiosk(Db& db, const QString& school, const QString& teacherId, const QString& info, qint64 minutes,
                        const QString& alloc, qint64 createdAt, const QString& remark) {
-    return db.insert("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at, remark) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                     {school, teacherId, info, minutes, alloc, createdAt, remark});
+    // A kiosk pays gems out to whoever scans: the trail keeps who opened it, for how long and what.
+    Db::Transaction tx(db);
+    const qint64 id = db.insert("INSERT INTO kiosks (school_id, teacher_id, info, minutes, alloc, created_at, remark) "
+                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                                {school, teacherId, info, minutes, alloc, createdAt, remark});
+    store::audit(db, teacherId, QStringLiteral("kiosk opened"),
+                 QStringLiteral("kiosk %1: %2 minutes, gems %3").arg(id).arg(minutes).arg(alloc));
+    tx.commit();
+    return id;
 }
 
 std::optional<store::Kiosk> store::kiosk(Db& db, const QString& kioskId, const QString& school) {

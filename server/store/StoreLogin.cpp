@@ -4,6 +4,7 @@
 #include "http/Sessions.h"
 #include "store/Db.h"
 #include "store/Password.h"
+#include "store/StoreAdmin.h"
 
 namespace {
 using Outcome = store::PasswordCheck::Outcome;
@@ -34,9 +35,15 @@ store::PasswordCheck store::signIn(Db& db, LoginThrottle* throttle, const QStrin
         const Row r = db.one("SELECT pw_hash FROM users WHERE school_id = ?1 AND user_name = ?2 AND disabled = 0",
                              {school, name});
         // One key derivation either way: the time taken must not tell which accounts exist.
-        const bool good = Password::verify(password, r.isEmpty() ? Password::dummyHash() : r[0].toString());
+        const QString stored = r.isEmpty() ? Password::dummyHash() : r[0].toString();
+        const bool good = Password::verify(password, stored);
         auto u = good && !r.isEmpty() ? findUserByName(db, school, name) : std::nullopt;
         if (!u) return {Outcome::Wrong, 0, std::nullopt};
+        // An older kind or cost of hash is replaced now, while the password is at hand; only a
+        // good password gets here, so the brake stands in front of this hash as well.
+        if (Password::needsRehash(stored))
+            db.run("UPDATE users SET pw_hash = ?2 WHERE id = ?1 AND pw_hash = ?3",
+                   {u->id, Password::hash(password), stored});
         return {Outcome::Good, 0, std::move(u)};
     });
 }
@@ -50,6 +57,7 @@ store::PasswordCheck store::currentPassword(Db& db, LoginThrottle* throttle, con
     });
 }
 
-void store::setPassword(Db& db, const QString& userId, const QString& password) {
-    db.run("UPDATE users SET pw_hash = ?2 WHERE id = ?1", {userId, Password::hash(password)});
+void store::setPasswordHash(Db& db, const User& u, const QString& hash) {
+    db.run("UPDATE users SET pw_hash = ?2 WHERE id = ?1", {u.id, hash});
+    audit(db, u.id, QStringLiteral("change password"), u.userName);
 }

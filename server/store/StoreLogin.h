@@ -32,6 +32,8 @@ PasswordCheck signIn(Db& db, LoginThrottle* throttle, const QString& school, con
 // The signed-in user's current password, guessed as at a sign-in: the same brake on the same keys.
 PasswordCheck currentPassword(Db& db, LoginThrottle* throttle, const User& u, const QString& password,
                               const QString& address);
-void setPassword(Db& db, const QString& userId, const QString& password);
+// The user's own new password, hashed under the one rule for passwords (Password::refusal),
+// stored with its audit row inside the caller's transaction.
+void setPasswordHash(Db& db, const User& u, const QString& hash);
 
 } // namespace store

@@ -50,7 +50,7 @@ QList<PlanEvent> schoolPlan(Db& db, const QString& school) {
 QStringList studentIdsInClassOrder(Db& db, const QString& school) {
     QStringList out;
     for (const Row& r :
-         db.select("SELECT id FROM users WHERE school_id = ?1 AND identity > 2 "
+         db.select("SELECT id FROM users WHERE school_id = ?1 AND identity > 2 AND disabled = 0 "
                    "ORDER BY class_code, LENGTH(class_num), class_num", // numbers as text, in number order
                    {school}))
         out.append(r[0].toString());

@@ -44,6 +44,10 @@ void closeSession(Db& db, const QString& tokenHash) {
     db.run("DELETE FROM sessions WHERE token_hash = ?1", {tokenHash});
 }
 
+void shortenSession(Db& db, const QString& tokenHash, qint64 expires) {
+    db.run("UPDATE sessions SET expires = ?2 WHERE token_hash = ?1 AND expires > ?2", {tokenHash, expires});
+}
+
 void closeSessionsOf(Db& db, const QString& userId) {
     db.run("DELETE FROM sessions WHERE user_id = ?1", {userId});
 }
@@ -68,6 +72,10 @@ void addLoginFailure(Db& db, const QStringList& keys, qint64 at, qint64 forget, 
 
 void clearLoginFailures(Db& db, const QString& key) {
     db.run("DELETE FROM login_failures WHERE key = ?1", {key});
+}
+
+void pullBackLoginFailures(Db& db, const QString& key, qint64 now) {
+    db.run("UPDATE login_failures SET at = ?2 WHERE key = ?1 AND at > ?2", {key, now});
 }
 
 QByteArray formKey(Db& db, const QString& fresh) {

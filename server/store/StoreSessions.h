@@ -27,6 +27,8 @@ void openSession(Db& db, const QString& tokenHash, const QString& userId, const 
                  qint64 expires, qint64 now);
 std::optional<SessionRow> findSession(Db& db, const QString& tokenHash);
 void closeSession(Db& db, const QString& tokenHash);
+// Brings the session's end forward to `expires`, never later than it was.
+void shortenSession(Db& db, const QString& tokenHash, qint64 expires);
 void closeSessionsOf(Db& db, const QString& userId);
 
 // Failed logins under `key` after `since`, and the time of the last of them.
@@ -38,6 +40,8 @@ LoginFailures loginFailures(Db& db, const QString& key, qint64 since);
 // the last `kept` of each.
 void addLoginFailure(Db& db, const QStringList& keys, qint64 at, qint64 forget, int kept);
 void clearLoginFailures(Db& db, const QString& key);
+// Failures under `key` later than `now` (the clock was set back) are moved to `now`.
+void pullBackLoginFailures(Db& db, const QString& key, qint64 now);
 
 // The store's key for form tokens: `fresh` when the store has none yet, else the one it holds.
 QByteArray formKey(Db& db, const QString& fresh);

@@ -21,7 +21,8 @@ QList<store::ShopItem> store::shopItems(Db& db, const QString& school, const QSt
                    "p.once <> 0 AND EXISTS (SELECT 1 FROM purchases b WHERE b.product_id = p.id AND b.user_id = ?2 "
                    "AND " SG_HELD_PURCHASE ") "
                    "FROM products p JOIN product_types t ON t.id = p.type_id "
-                   "WHERE p.school_id = ?1 AND (?3 = 1 OR t.name = ?4 OR t.name_tc = ?4) ORDER BY t.ord, p.id",
+                   "WHERE p.school_id = ?1 AND p.retired = 0 AND (?3 = 1 OR t.name = ?4 OR t.name_tc = ?4) ORDER BY "
+                   "t.ord, p.id",
                    {school, buyer, type ? 0 : 1, type.value_or(QString())}))
         items.append(ShopItem{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toLongLong(), r[4].toLongLong(),
                               r[5].toLongLong() != 0});
@@ -30,8 +31,9 @@ QList<store::ShopItem> store::shopItems(Db& db, const QString& school, const QSt
 
 store::Purchase store::buy(Db& db, const QString& school, const QString& buyer, const QString& productId,
                            const Gems& alloc, const QString& allocText) {
-    const Row p = db.one("SELECT id, name, price, stock, once FROM products WHERE id = ?1 AND school_id = ?2",
-                         {productId, school});
+    const Row p =
+        db.one("SELECT id, name, price, stock, once FROM products WHERE id = ?1 AND school_id = ?2 AND retired = 0",
+               {productId, school});
     if (p.isEmpty()) return {Bought::NoSuchProduct, {}};
     Purchase out{Bought::Yes, p[1].toString()};
     const qint64 price = p[2].toLongLong();

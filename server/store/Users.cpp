@@ -156,9 +156,12 @@ qint64 awardGemsAt(Db& db, const QString& at, const QString& studentId, const Ge
                "AND g3 + ?5 BETWEEN 0 AND ?7 AND g4 + ?6 BETWEEN 0 AND ?7",
                {studentId, g[0], g[1], g[2], g[3], g[4], limits::kMaxBalancePerKind});
     if (changed != 1 && !bal.isEmpty()) throw std::range_error("a gem balance would leave its allowed range");
+    // The record keeps the student's class as it is now: reports of this year stay with this
+    // year's classes after the year end moves everyone up.
     const qint64 id = db.insert(
         "INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, message, task_id, level, awarded_by, "
-        "source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
+        "source, class_at_award) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+        "(SELECT class_code FROM users WHERE id = ?1))",
         {studentId, title, at, g[0], g[1], g[2], g[3], g[4], message, taskId, level, awardedBy, source});
     // Every award, purchase, refund and reversal in the audit trail too; seeded history is not news.
     if (source != QLatin1String("seed"))

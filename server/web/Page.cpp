@@ -1,6 +1,9 @@
 #include "web/Page.h"
 
+#include "http/Log.h"
 #include "http/Routes.h"
+#include "store/Db.h"
+#include "web/WebCommon.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -84,6 +87,11 @@ QString web::renderPage(const QString& titleEn, const QString& titleTc, const QS
     data.set("title_en", str(titleEn));
     data.set("title_tc", str(titleTc));
     data.set("css", str(stylesheet().path));
+    if (const QString token = signOutFormToken(); !token.isEmpty()) {
+        Data signOut;
+        signOut.set("csrf", str(token));
+        data.set("signout", signOut);
+    }
     const std::string body = *page;
     data.set("content", kainjow::mustache::partial([body] { return body; }));
     for (auto it = t.partials.cbegin(); it != t.partials.cend(); ++it) {
@@ -115,4 +123,26 @@ void web::serveStatic(httplib::Server& s) {
         res.set_header("X-Content-Type-Options", "nosniff");
         res.set_content(b.constData(), std::size_t(b.size()), "text/css; charset=utf-8");
     });
+}
+
+void web::answerFailure(const httplib::Request& req, httplib::Response& res, const QString& user,
+                        const std::exception& e, bool stored) {
+    serverlog::line(QStringLiteral("https %1 user=%2 error: %3%4")
+                        .arg(QString::fromStdString(req.path), user, QString::fromUtf8(e.what()),
+                             stored ? QStringLiteral(" stored=yes") : QString()));
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    const bool down = db && db->unavailable();
+    if (down) res.set_header("Retry-After", "5");
+    if (stored)
+        return send(res, 200,
+                    messagePage(QStringLiteral("Saved"), QStringLiteral("已儲存"), Msg::Note,
+                                QStringLiteral("The change was saved, but this page could not be shown. "
+                                               "Open it again to see the change."),
+                                QStringLiteral("更改已儲存，但未能顯示此頁。請重新開啟此頁查看。")));
+    send(res, down ? 503 : 500,
+         messagePage(QStringLiteral("Error"), QStringLiteral("錯誤"), Msg::Error,
+                     down ? QStringLiteral("The store is not available; nothing was changed. Please try again shortly.")
+                          : QStringLiteral("Something went wrong; nothing was changed."),
+                     down ? QStringLiteral("資料庫暫時無法使用，未有更改。請稍後再試。")
+                          : QStringLiteral("發生錯誤，未有更改。")));
 }

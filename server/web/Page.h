@@ -14,8 +14,11 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace httplib {
 class Server;
+struct Request;
 struct Response;
 } // namespace httplib
 
@@ -42,6 +45,12 @@ QString renderPage(const QString& titleEn, const QString& titleTc, const QString
 // A page that only says something: a refusal, a note or a confirmation.
 QString messagePage(const QString& titleEn, const QString& titleTc, Msg kind, const QString& en,
                     const QString& tc = {});
+
+// A page's request that failed with `e`: logged with the user it was for, and answered with what
+// it left stored. A change saved before the failure (`stored`) is reported saved; else nothing
+// was changed, and a store that cannot be reached is answered 503 with Retry-After.
+void answerFailure(const httplib::Request& req, httplib::Response& res, const QString& user, const std::exception& e,
+                   bool stored);
 
 // The stylesheet's address, with its content hash in the name.
 QString stylesheetPath();

@@ -1,5 +1,6 @@
 #pragma once
 // The staff web pages and the product pictures under the web base.
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -51,6 +52,7 @@ class Pages {
 };
 
 // The sign-in form's answer, on its literal path; it sends the user back only to a staff page.
+// `trustedProxies` as the server's options name them, for the brake's client address.
 void serveSignIn(httplib::Server& s, Db& db, Sessions& sessions, LoginThrottle& throttle,
-                 const DeploymentSettings& settings);
+                 const DeploymentSettings& settings, const QList<QHostAddress>& trustedProxies);
 } // namespace web

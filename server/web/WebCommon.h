@@ -15,19 +15,32 @@ class Db;
 namespace web {
 QString param(const httplib::Request& req, const char* name);
 QStringList params(const httplib::Request& req, const char* name);
+// A field of a POST's own body (a form or a multipart upload), never of its query string: a
+// form token is taken only from there.
+QString bodyParam(const httplib::Request& req, const char* name);
+// A form token compared in time that does not depend on where it first differs.
+bool sameToken(const QString& given, const QString& expected);
 void send(httplib::Response& res, int status, const QString& html);
 // The hidden form-token field every form of a page made for `userId` carries, and its value.
 QString formToken(const httplib::Request& req, const QString& userId);
 QString formTokenValue(const httplib::Request& req, const QString& userId);
+// The token of the sign-out form every page carries while a browser is signed in; "" otherwise.
+QString signOutFormToken();
 // Every POST of a page starts with this: true when the form's token was not made for this
 // session cookie and this user, and the refusal has been sent.
 bool refuseForgedForm(const httplib::Request& req, httplib::Response& res, const QString& userId);
 
 std::optional<User> staffOf(Db& db, const QString& school, const QString& uid);
-// The students a form's `student` fields name (each by id or account name, blanks around it
-// ignored), each once however many spellings of them the form holds, in the order of their ids;
-// or the first field that names no student of the school.
-std::variant<QList<User>, QString> studentsNamed(Db& db, const QString& school, const QStringList& codes);
+// The students a form's `student` fields name (each by user id, or as a scanned code: a card, or
+// the account name while the school lets ids scan; blanks around it ignored), each once however
+// many spellings of them the form holds, in the order of their ids; beside them a line for each
+// field refused, with why (no student of the school, or a disabled account), so one bad line never
+// holds up the others' awards.
+struct Named {
+    QList<User> chosen;
+    QStringList refused;
+};
+Named studentsNamed(Db& db, const QString& school, const QStringList& codes);
 // Inside the award's transaction: holds the rows of all the students it awards.
 void lockStudents(Db& db, const QList<User>& chosen);
 // The page for an award the store could not carry out now: nothing was awarded.

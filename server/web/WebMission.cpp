@@ -157,11 +157,11 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
         return refuse(res, 400, multi, QStringLiteral("Choose at least one student"),
                       QStringLiteral("請選擇最少一位學生"));
     // Each student once, however many spellings of them the form holds.
-    const auto named = studentsNamed(db, school, codes);
-    if (const QString* bad = std::get_if<QString>(&named))
-        return refuse(res, 400, multi, QStringLiteral("Not a student of this school: ") + *bad,
-                      QStringLiteral("不是本校學生"));
-    const QList<User>& chosen = std::get<QList<User>>(named);
+    const Named named = studentsNamed(db, school, codes);
+    if (named.chosen.isEmpty())
+        return refuse(res, 400, multi, QStringLiteral("No gems given: ") + named.refused.join(QStringLiteral("; ")),
+                      QStringLiteral("未有獎勵任何寶石"));
+    const QList<User>& chosen = named.chosen;
     Data lines;
     int done = 0;
     try {
@@ -175,6 +175,8 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
                 out.push_back(refused.isEmpty() ? resultLine(true, balanceLine(db, school, s.id, c.kinds))
                                                 : resultLine(false, s.nameEn + QLatin1Char(' ') + refused));
             }
+            for (const QString& r : named.refused)
+                out.push_back(resultLine(false, r));
             return out;
         });
     } catch (const DbError& e) {
@@ -194,12 +196,13 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     d.set("chips", gemChips(c.kinds, *g, true));
     d.set("lines", lines);
     d.set("again", req.target);
-    d.set("message", done == chosen.size() ? message(Msg::Done, QStringLiteral("Gems awarded"),
-                                                     QStringLiteral("已獎勵寶石"), QStringLiteral("done"))
-                     : done > 0 ? message(Msg::Note, QStringLiteral("Some students were not awarded: see below"),
-                                          QStringLiteral("部分學生未獲獎勵，詳見下方"), QStringLiteral("done"))
-                                : message(Msg::Error, QStringLiteral("No gems were awarded: see below"),
-                                          QStringLiteral("未有獎勵任何寶石，詳見下方")));
+    d.set("message",
+          done == chosen.size() && named.refused.isEmpty()
+              ? message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"), QStringLiteral("done"))
+          : done > 0 ? message(Msg::Note, QStringLiteral("Some students were not awarded: see below"),
+                               QStringLiteral("部分學生未獲獎勵，詳見下方"), QStringLiteral("done"))
+                     : message(Msg::Error, QStringLiteral("No gems were awarded: see below"),
+                               QStringLiteral("未有獎勵任何寶石，詳見下方")));
     send(res, 200,
          renderPage(multi ? kTitleMulti : kTitleOne, multi ? kTitleMultiTc : kTitleOneTc, QStringLiteral("result"), d));
 }

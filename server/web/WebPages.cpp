@@ -8,6 +8,7 @@
 #include "web/Html.h"
 #include "web/Page.h"
 #include "web/Png.h"
+#include "web/PrivacyNotice.h"
 #include "web/WebCommon.h"
 
 #include <httplib.h>
@@ -219,6 +220,7 @@ void serveWeb(httplib::Server& s, web::Pages& pages, Db& db, const DeploymentSet
               res.set_content(png.constData(), std::size_t(png.size()), "image/png");
           });
     web::serveStatic(s);
+    web::servePrivacyNotice(s, db);
     pages.Get("/Plan/index.php",
               [&db, school = settings.school_id](const httplib::Request& req, httplib::Response& res) {
                   planPage(db, school, req, res);

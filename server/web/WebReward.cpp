@@ -65,11 +65,11 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     if (codes.isEmpty())
         return refuse(res, 400, QStringLiteral("Choose at least one student"), QStringLiteral("請選擇最少一位學生"));
     // Each student once, however many spellings of them the form holds.
-    const auto named = studentsNamed(db, school, codes);
-    if (const QString* bad = std::get_if<QString>(&named))
-        return refuse(res, 400, QStringLiteral("Not a student of this school: ") + *bad,
-                      QStringLiteral("不是本校學生"));
-    const QList<User>& chosen = std::get<QList<User>>(named);
+    const Named named = studentsNamed(db, school, codes);
+    if (named.chosen.isEmpty())
+        return refuse(res, 400, QStringLiteral("No gems given: ") + named.refused.join(QStringLiteral("; ")),
+                      QStringLiteral("未有獎勵任何寶石"));
+    const QList<User>& chosen = named.chosen;
     QString title = param(req, "title").trimmed().left(80);
     if (title.isEmpty()) title = QStringLiteral("Reward");
     const QString message = param(req, "message").trimmed().left(200);
@@ -90,6 +90,8 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
                           QStringLiteral("reward"), {}, {}, staff->id);
                 out.push_back(resultLine(true, balanceLine(db, school, s.id, kinds)));
             }
+            for (const QString& r : named.refused)
+                out.push_back(resultLine(false, r));
             return out;
         });
     } catch (const DbError& e) {
@@ -113,8 +115,12 @@ void award(Db& db, const QString& school, const httplib::Request& req, httplib::
     d.set("chips", gemChips(kinds, *g, true));
     d.set("lines", lines);
     d.set("again", req.target);
-    d.set("message", web::message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"),
-                                  QStringLiteral("done")));
+    d.set("message",
+          named.refused.isEmpty()
+              ? web::message(Msg::Done, QStringLiteral("Gems awarded"), QStringLiteral("已獎勵寶石"),
+                             QStringLiteral("done"))
+              : web::message(Msg::Note, QStringLiteral("Gems awarded; some lines were refused, as listed"),
+                             QStringLiteral("已獎勵寶石；部分學生未獲獎勵，見下表"), QStringLiteral("done")));
     send(res, 200, renderPage(kTitle, kTitleTc, QStringLiteral("result"), d));
 }
 } // namespace

@@ -91,6 +91,14 @@ std::optional<QString> Deployment::parse(const QByteArray& json, const QString& 
             return QStringLiteral("deployment settings: key \"language\" must be \"En\" or \"Ch_Zh\"");
         s.language = language.toString();
     }
+    for (const auto& [key, into] :
+         {std::pair{"school_name_en", &s.school_name_en}, std::pair{"school_name_tc", &s.school_name_tc}}) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull()) continue;
+        if (!v.isString())
+            return QStringLiteral("deployment settings: key \"%1\" must be a text").arg(QLatin1String(key));
+        *into = v.toString().trimmed();
+    }
     out = s;
     return std::nullopt;
 }

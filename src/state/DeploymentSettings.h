@@ -22,6 +22,9 @@ struct DeploymentSettings {
     // failure (optional key `transfer_timeout_seconds`, 1 to 600).
     int transfer_timeout_ms = 30'000;
     QString language = QStringLiteral("En"); // UI language: "En" or "Ch_Zh"
+    // The school's names on the login screen (optional keys `school_name_en`, `school_name_tc`);
+    // empty: the app's own demo names.
+    QString school_name_en, school_name_tc;
 };
 
 class Deployment {

@@ -148,6 +148,17 @@ class TestCommandLines : public QObject {
                                 << "^schoolgems-server: .*:1: expected \"option = value\"";
         QTest::newRow("no nesting") << QByteArray("settings = other.conf\n") << QStringList{} << 2
                                     << "^schoolgems-server: .*:1: expected";
+        QTest::newRow("trusted proxies, one a line")
+            << QByteArray("trusted-proxy = 127.0.0.1\ntrusted-proxy = ::1\ndata = @/from-file\n")
+            << QStringList{"migrate"} << 0 << "^schema version ";
+        QTest::newRow("a trusted proxy that is no address")
+            << QByteArray("trusted-proxy = proxy.example\n") << QStringList{"migrate"} << 2
+            << "^schoolgems-server: bad --trusted-proxy proxy.example";
+        // The command line's list replaces the file's rather than adding to it.
+        QTest::newRow("trusted proxies of the command line win")
+            << QByteArray("trusted-proxy = proxy.example\n")
+            << QStringList{"--trusted-proxy", "127.0.0.1", "--data", "@/from-args", "migrate"} << 0
+            << "^schema version ";
     }
     void serverSettingsFile() {
         QFETCH(QByteArray, text);

@@ -64,6 +64,36 @@ class TestLogin : public QObject {
         QCOMPARE(login->Version_Text.text(), QStringLiteral("Version : ") + App_Info::Version);
     }
 
+    // The banner names the deployment's school in both shapes; settings naming none keep the
+    // demo school's names.
+    void schoolFromTheSettings_data() {
+        QTest::addColumn<QString>("en");
+        QTest::addColumn<QString>("tc");
+        QTest::addColumn<QString>("shownEn");
+        QTest::newRow("named") << "Hill School"
+                               << "山邊學校"
+                               << "Hill School";
+        QTest::newRow("not named") << ""
+                                   << ""
+                                   << "Gems Demo School";
+    }
+    void schoolFromTheSettings() {
+        QFETCH(QString, en);
+        QFETCH(QString, tc);
+        QFETCH(QString, shownEn);
+        DeploymentSettings d = env.server->deployment();
+        d.school_name_en = en;
+        d.school_name_tc = tc;
+        Deployment::install(d);
+        TestShell t;
+        QVERIFY(t.open(QStringLiteral("RA2_Login")));
+        for (const char* variant : {"Canvas_9_16", "Canvas_3_4"}) {
+            const UiElement v = t.find(QLatin1String(variant));
+            QCOMPARE(v.find(QStringLiteral("School_Text")).text(), shownEn);
+            QCOMPARE(v.property("schoolTc").toString(), tc.isEmpty() ? QStringLiteral("寶石示範學校") : tc);
+        }
+    }
+
     void answers_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("answer");

@@ -6,6 +6,7 @@
 #include "test_demo_env.h"
 
 #include "../server/ServerFixture.h"
+#include "store/StoreAdmin.h"
 
 #include "CameraPermission.h"
 #include "RA1_SplashScreen.h"
@@ -69,6 +70,7 @@ class TestRankingDemo : public QObject {
     Q_OBJECT
     DemoSchool demo;
     ServerFixture& server = demo.server;
+    bool initials_ = false;
 
     // The server's own answer to the same question the screen asked.
     JsonNode serverRanking(const QString& gemType, const QString& grade, const QString& cls) const {
@@ -90,9 +92,13 @@ class TestRankingDemo : public QObject {
         const JsonNode list = answer["result"]["student"];
         QStringList names;
         for (int i = 0; i < list.count(); ++i)
-            names.append(list[i]["name_en"].asText() + QLatin1Char(' ') + list[i]["class"].asText() +
-                         QStringLiteral(" (") + list[i]["class_num"].asText() + QLatin1Char(')'));
+            names.append(list[i]["class"].asText().isEmpty() && list[i]["class_num"].asText().isEmpty()
+                             ? list[i]["name_en"].asText()
+                             : list[i]["name_en"].asText() + QLatin1Char(' ') + list[i]["class"].asText() +
+                                   QStringLiteral(" (") + list[i]["class_num"].asText() + QLatin1Char(')'));
         QVERIFY(!names.isEmpty());
+        if (initials_ && user_info::isStudent()) // others by initials alone, the student in full
+            QVERIFY(names.filter(QStringLiteral("(")).size() == 1);
         QTRY_COMPARE(shownNames(t), names);
         if (!user_info::isStudent()) {
             QVERIFY(!t.find(box).isShown());
@@ -133,14 +139,26 @@ class TestRankingDemo : public QObject {
     void bothRankingsForSchoolAndClass_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("names"); // what the school lets rankings say of other students
         QTest::newRow("student") << "student17"
-                                 << "RA3_Main";
+                                 << "RA3_Main"
+                                 << "full";
         QTest::newRow("staff") << "teacher01"
-                               << "RAA1_Main";
+                               << "RAA1_Main"
+                               << "full";
+        QTest::newRow("student, initials") << "student17"
+                                           << "RA3_Main"
+                                           << "initials";
     }
     void bothRankingsForSchoolAndClass() {
         QFETCH(QString, account);
         QFETCH(QString, home);
+        QFETCH(QString, names);
+        {
+            Db db(server.database());
+            store::setSetting(db, QStringLiteral("test"), QStringLiteral("rankings_names"), names);
+        }
+        initials_ = names == QLatin1String("initials");
         TestShell t;
         QVERIFY(logInToDemo(t, account, home));
         // The home fills the gem tables the ranking's buttons and rows are labelled from.

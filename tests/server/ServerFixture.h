@@ -98,6 +98,7 @@ class ServerFixture {
         if (!dir.isValid()) return false;
         serverlog::setEnabled(false);
         // Hashing is not what these tests check; at full cost it was most of their time.
+        Password::setCostForTests(1, 8 * 1024);
         Password::setIterationsForTests(1000);
         if (onPostgres() && store.isEmpty()) {
             if (!unavailable().isEmpty()) return false;
@@ -116,6 +117,7 @@ class ServerFixture {
         o.settings = Deployment::compiledIn();
         o.seedDemo = demo;
         o.limits = limits;
+        o.trustedProxies = trustedProxies;
         server = std::make_unique<SchoolServer>(o);
         const auto err = server->start();
         if (err) qWarning("%s", qPrintable(*err));
@@ -238,7 +240,8 @@ class ServerFixture {
 
     QTemporaryDir dir;
     std::unique_ptr<SchoolServer> server;
-    QString store;    // the PostgreSQL address, "" on SQLite
-    QString pgName;   // the database made for this fixture
-    bool demo = true; // false: a school's first start, with no accounts at all
+    QString store;                      // the PostgreSQL address, "" on SQLite
+    QString pgName;                     // the database made for this fixture
+    bool demo = true;                   // false: a school's first start, with no accounts at all
+    QList<QHostAddress> trustedProxies; // --trusted-proxy
 };

@@ -97,12 +97,15 @@ class TestConsoleReport : public QObject {
 
         const HttpAnswer csv = get(QStringLiteral("/admin/reports.csv?") + range);
         QCOMPARE(csv.status, 200);
-        QStringList lines = QString::fromUtf8(csv.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.takeFirst(), by + QStringLiteral(",g0,g1,g2,g3,g4,total"));
-        QStringList fromCsv;
-        for (const QString& l : lines)
-            fromCsv << l.section(QLatin1Char('"'), 1, 1) + l.section(QLatin1Char('"'), 2);
-        QCOMPARE(fromCsv, expected);
+        QVERIFY(csv.body.startsWith("\xEF\xBB\xBF"));
+        QStringList lines = QString::fromUtf8(csv.body.mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // The gem columns are named as the school names its kinds.
+        Db db(s.database());
+        QStringList kinds;
+        for (const GemKind& k : gemKinds(db, s.school()))
+            kinds << k.nameEn;
+        QCOMPARE(lines.takeFirst(), by + QLatin1Char(',') + kinds.join(QLatin1Char(',')) + QStringLiteral(",total"));
+        QCOMPARE(lines, expected);
     }
 
     // Per gem kind: one row per kind, named as the school names it, with the range's sum.
@@ -121,11 +124,11 @@ class TestConsoleReport : public QObject {
         // Its CSV holds the same sums, a line per kind.
         const HttpAnswer csv = get(QStringLiteral("/admin/reports.csv?by=kind&from=2026-03-01&to=2026-03-05"));
         QCOMPARE(csv.status, 200);
-        QStringList lines = QString::fromUtf8(csv.body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList lines = QString::fromUtf8(csv.body.mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.takeFirst(), QStringLiteral("kind,total"));
         QStringList wanted;
         for (int i = 0; i < 5; ++i)
-            wanted << QLatin1Char('"') + kinds[i].nameEn + QStringLiteral("\",") + QString::number(sums[i]);
+            wanted << kinds[i].nameEn + QLatin1Char(',') + QString::number(sums[i]);
         QCOMPARE(lines, wanted);
     }
 
@@ -137,6 +140,27 @@ class TestConsoleReport : public QObject {
         for (const QStringList& row : tableRows(page.body))
             shown << row.join(QLatin1Char(','));
         QCOMPARE(shown, (QStringList{"4A,8,6,5,5,5,29", "4B,0,2,0,0,1,3", "5A,6,5,9,5,5,30"}));
+    }
+
+    // A reversal, made by the head, lowers the award it reverses: its giver's and its class's
+    // totals, and names nobody else as a giver. (Last: it changes the figures above.)
+    void aReversalLowersTheAwardItReverses() {
+        Db db(s.database());
+        const qint64 award = db.one("SELECT id FROM records WHERE source = 'batch'").value(0).toLongLong();
+        QVERIFY(!store::reverseAward(db, s.school(), award, userIdOf(db, QStringLiteral("head")),
+                                     QStringLiteral("given twice")));
+        const QList<std::pair<const char*, QStringList>> cases = {
+            {"staff", {"Li Mei,5,5,5,5,5,25", "Wu Man,9,6,9,5,5,34"}},
+            {"class", {"4A,8,6,5,5,5,29", "4B,0,0,0,0,0,0", "5A,6,5,9,5,5,30"}},
+        };
+        for (const auto& [by, expected] : cases) {
+            const HttpAnswer page = get(QStringLiteral("/admin/reports?by=") + QLatin1String(by));
+            QCOMPARE(page.status, 200);
+            QStringList shown;
+            for (const QStringList& row : tableRows(page.body))
+                shown << row.join(QLatin1Char(','));
+            QCOMPARE(shown, expected);
+        }
     }
 };
 

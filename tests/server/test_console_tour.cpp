@@ -106,6 +106,20 @@ class TestConsoleTour : public QObject {
                                << "audit";
         QTest::newRow("year") << "/admin/year"
                               << "year";
+        QTest::newRow("privacy") << "/admin/privacy"
+                                 << "purge";
+        QTest::newRow("privacy notice") << "/privacy"
+                                        << "privacy-en";
+        QTest::newRow("accounts") << "/admin/people"
+                                  << "accounts";
+        QTest::newRow("confirm") << "/admin/account?login=bob&do=disable"
+                                 << "confirm";
+        QTest::newRow("school") << "/admin/school"
+                                << "school";
+        QTest::newRow("order-history") << "/admin/order-history"
+                                       << "order-history-empty";
+        QTest::newRow("audit-filtered") << "/admin/audit?about=amy"
+                                        << "audit";
     }
     void pages() {
         QFETCH(QString, path);

@@ -16,6 +16,7 @@ QByteArray relayPath() {
 class TestServerAccount : public QObject {
     Q_OBJECT
     ServerFixture s;
+    QHash<QString, QString> passwords; // user id -> password, where a test changed it
 
   private slots:
     void initTestCase() { SG_START_SERVER(s); }
@@ -214,6 +215,83 @@ class TestServerAccount : public QObject {
         QCOMPARE(s.call(endpointPath(Endpoint::Login), f)["success"].asBool(), false);
         f.stringData[1].value = QStringLiteral("new-secret-1");
         QCOMPARE(s.call(endpointPath(Endpoint::Login), f)["success"].asBool(), true);
+    }
+
+    // One rule for every new password, here through the app: students 8 characters, staff 10, at
+    // most 256; a refusal is the usual envelope with a reason in both languages, and a change
+    // leaves an audit row.
+    void passwordRule_data() {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("reason"); // "" when changed
+        QTest::newRow("student, 7") << "30055"
+                                    << "abcdefg"
+                                    << "at least 8 characters. 密碼最少要有8個字元。";
+        QTest::newRow("student, 8") << "30055"
+                                    << "abcdefgh"
+                                    << "";
+        QTest::newRow("staff, 1") << "20005"
+                                  << "x"
+                                  << "at least 10 characters. 密碼最少要有10個字元。";
+        QTest::newRow("staff, 9") << "20005"
+                                  << "abcdefghi"
+                                  << "at least 10 characters";
+        QTest::newRow("staff, 10") << "20005"
+                                   << "abcdefghij"
+                                   << "";
+        QTest::newRow("257") << "30056" << QString(257, QLatin1Char('p')) << "at most 256 characters";
+    }
+    void passwordRule() {
+        QFETCH(QString, userId);
+        QFETCH(QString, next);
+        QFETCH(QString, reason);
+        Db db(s.database());
+        const QString login = db.one("SELECT user_name FROM users WHERE id = ?1", {userId}).value(0).toString();
+        const QString current = passwords.value(userId, QStringLiteral("gems-demo"));
+        const int audited = db.one("SELECT COUNT(*) FROM audit WHERE action = 'change password' AND actor = ?1 AND "
+                                   "detail = ?2",
+                                   {userId, login})
+                                .value(0)
+                                .toInt();
+        const JsonNode a =
+            s.call(endpointPath(Endpoint::ChangePassword),
+                   s.form({{"user_id", userId}, {"user_password", current}, {"new_user_password", next}}));
+        QCOMPARE(a["success"].asBool(), reason.isEmpty());
+        QVERIFY2(a["reason"].asText().contains(reason), qPrintable(a["reason"].asText()));
+        if (reason.isEmpty()) passwords.insert(userId, next);
+        QCOMPARE(db.one("SELECT COUNT(*) FROM audit WHERE action = 'change password' AND actor = ?1 AND detail = ?2",
+                        {userId, login})
+                     .value(0)
+                     .toInt(),
+                 audited + (reason.isEmpty() ? 1 : 0));
+        QCOMPARE(s.login(login, passwords.value(userId, QStringLiteral("gems-demo"))).first["success"].asBool(), true);
+    }
+
+    // New hashes are Argon2id; an older PBKDF2 hash, or Argon2id at another cost, still signs in and
+    // is replaced at that sign-in by one at today's cost.
+    void rehashAtSignIn_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("PBKDF2") << Password::pbkdf2HashForTests(QStringLiteral("older-pass-1")) << true;
+        Password::setCostForTests(2, 16 * 1024);
+        const QString dearer = Password::hash(QStringLiteral("older-pass-1"));
+        Password::setCostForTests(1, 8 * 1024);
+        QTest::newRow("Argon2id, another cost") << dearer << true;
+        QTest::newRow("Argon2id, today's cost") << Password::hash(QStringLiteral("older-pass-1")) << false;
+    }
+    void rehashAtSignIn() {
+        QFETCH(QString, stored);
+        QFETCH(bool, replaced);
+        Db db(s.database());
+        db.run("UPDATE users SET pw_hash = ?1 WHERE user_name = 'student58'", {stored});
+        QCOMPARE(s.login(QStringLiteral("student58"), QStringLiteral("not-the-one")).first["success"].asBool(), false);
+        QCOMPARE(db.one("SELECT pw_hash FROM users WHERE user_name = 'student58'").value(0).toString(), stored);
+        QCOMPARE(s.login(QStringLiteral("student58"), QStringLiteral("older-pass-1")).first["success"].asBool(), true);
+        const QString now = db.one("SELECT pw_hash FROM users WHERE user_name = 'student58'").value(0).toString();
+        QCOMPARE(now != stored, replaced);
+        QVERIFY2(now.startsWith(QLatin1String("$argon2id$v=19$m=8,t=1,p=1$")), qPrintable(now));
+        QCOMPARE(s.login(QStringLiteral("student58"), QStringLiteral("older-pass-1")).first["success"].asBool(), true);
+        QCOMPARE(db.one("SELECT pw_hash FROM users WHERE user_name = 'student58'").value(0).toString(), now);
     }
 
     void plans() {

@@ -117,6 +117,47 @@ struct AdminEnv {
         return out;
     }
 
+    // A phone's photo: its sides, and noise enough that it weighs what a photo weighs.
+    static QByteArray photoOf(int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int n = int(seed >> 27); // 0..31
+                line[x] = qRgb((x * 255 / w + n) & 255, (y * 255 / h + n) & 255, 128 + n);
+            }
+        }
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "JPEG", 90);
+        return out;
+    }
+    // A small picture whose header declares other sides: what a decoder would be asked to make.
+    static QByteArray declaring(QByteArray pic, quint32 w, quint32 h) {
+        auto put16 = [&](qsizetype at, quint32 v) {
+            pic[at] = char(v >> 8);
+            pic[at + 1] = char(v);
+        };
+        if (pic.startsWith("\x89PNG")) {
+            put16(16, w >> 16), put16(18, w), put16(20, h >> 16), put16(22, h);
+            quint32 crc = 0xFFFFFFFFu; // the IHDR chunk's check, over its type and data
+            for (qsizetype i = 12; i < 29; ++i) {
+                crc ^= quint8(pic[i]);
+                for (int k = 0; k < 8; ++k)
+                    crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            }
+            crc ^= 0xFFFFFFFFu;
+            put16(29, crc >> 16), put16(31, crc);
+        } else {
+            const qsizetype sof = pic.indexOf("\xFF\xC0"); // baseline frame: length, precision, height, width
+            put16(sof + 5, h), put16(sof + 7, w);
+        }
+        return pic;
+    }
+
     // After the server started: the test's own handle on the store and its verbs.
     void openStore() {
         db = std::make_unique<Db>(s.database());

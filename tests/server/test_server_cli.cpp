@@ -1,12 +1,18 @@
-// The server binary: free ports printed, settings for the app written, the demo seeded only once.
+// The server binary: free ports printed, settings for the app written, the demo seeded only once;
+// backups restored beside a running server and onto a fresh folder, and the modes verbs leave.
 #include "EndpointTable.h"
 #include "ServerFixture.h"
 #include "admin/Verbs.h"
 #include "seed/Seed.h"
+#include "store/Db.h"
+#include "store/StoreAdmin.h"
 
+#include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 struct Running {
@@ -35,6 +41,32 @@ Running launch(const QString& data, bool plain = true) {
         if (r.p->state() != QProcess::Running) break;
     }
     return r;
+}
+
+// Runs one verb on the data folder; its exit code, with what it wrote to standard error.
+int verb(const QString& data, const QStringList& words, const QByteArray& input = {}, QString* err = nullptr) {
+    QProcess p;
+    p.start(QStringLiteral(SG_SERVER_BINARY), QStringList{"--data", data} + words);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) return -1;
+    if (err) *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+int mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int sessionsIn(const QString& sqliteFile) {
+    Db db(sqliteFile);
+    return db.one("SELECT COUNT(*) FROM sessions").value(0).toInt();
 }
 
 int stop(Running& r) {
@@ -106,6 +138,80 @@ class TestServerCli : public QObject {
         }
     }
 
+    // A restore beside a running server is refused and changes nothing; with the server stopped
+    // (or killed) it replaces the store. A backup carries the data folder's certificates and keys,
+    // so a server restored into a fresh folder serves the certificate the apps already trust; a
+    // backup of the store alone, as older builds made, still restores.
+    void restoreWholeServer() {
+        const QString data = dir.path(); // the demo school the first test served
+        const QString store = QDir(data).filePath(QStringLiteral("schoolgems.sqlite"));
+        const QString ca = QDir(data).filePath(QStringLiteral("ca.pem"));
+        const QString backup = dir.filePath(QStringLiteral("school.backup"));
+        Running r = launch(data);
+        QVERIFY(r.https > 0);
+        QCOMPARE(verb(data, {"backup", backup}), 0);
+        const int inBackup = sessionsIn(backup);
+        QCOMPARE(studentCount(r.https, ca), 60); // a sign-in, answered after the backup
+        QCOMPARE(sessionsIn(store), inBackup + 1);
+        QString err;
+        QCOMPARE(verb(data, {"restore", backup}, {}, &err), 1);
+        QVERIFY2(err.contains(QLatin1String("a server is running")), qPrintable(err));
+        QCOMPARE(sessionsIn(store), inBackup + 1);
+        QCOMPARE(studentCount(r.https, ca), 60);
+        QCOMPARE(stop(r), 0);
+        QCOMPARE(sessionsIn(store), inBackup + 2);
+        QCOMPARE(verb(data, {"restore", backup}), 0);
+        QCOMPARE(sessionsIn(store), inBackup);
+
+        QTemporaryDir fresh;
+        QCOMPARE(verb(fresh.path(), {"restore", dir.filePath(QStringLiteral("nothing"))}), 1);
+        QCOMPARE(verb(fresh.path(), {"restore", backup}), 0);
+        for (const char* name : {"ca.pem", "ca.key", "server.pem", "server.key"}) {
+            const QString restored = QDir(fresh.path()).filePath(QLatin1String(name));
+            QCOMPARE(contentOf(restored), contentOf(QDir(data).filePath(QLatin1String(name))));
+            QCOMPARE(mode(restored), 0600);
+        }
+        Running moved = launch(fresh.path());
+        QVERIFY(moved.https > 0);
+        QCOMPARE(studentCount(moved.https, ca), 60); // verified against the original CA
+        // A server that dies leaves no lock behind.
+        ::kill(pid_t(moved.p->processId()), SIGKILL);
+        QVERIFY(moved.p->waitForFinished(30000));
+        QCOMPARE(verb(fresh.path(), {"restore", backup}), 0);
+
+        const QString plain = dir.filePath(QStringLiteral("store-only.sqlite"));
+        QCOMPARE(store::backupSqlite(store, plain), std::nullopt); // no files carried: a plain SQLite copy
+        QTemporaryDir other;
+        QCOMPARE(verb(other.path(), {"restore", plain}), 0);
+        QCOMPARE(sessionsIn(QDir(other.path()).filePath(QStringLiteral("schoolgems.sqlite"))), inBackup);
+        QVERIFY(!QFile::exists(QDir(other.path()).filePath(QStringLiteral("ca.pem"))));
+    }
+
+    // Verbs run by hand under a loose umask still leave the data folder and what they write in
+    // it, and a backup, to the server's user alone.
+    void verbsKeepTheirFilesPrivate() {
+        QTemporaryDir tmp;
+        const QString data = tmp.filePath(QStringLiteral("school"));
+        const QString roster = tmp.filePath(QStringLiteral("roster.csv"));
+        QFile f(roster);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("login,name_en,role,grade,class,class_no\namy,Amy Lam,student,Primary 4,4A,1\n");
+        f.close();
+        const mode_t saved = ::umask(022);
+        const auto restore = qScopeGuard([saved] { ::umask(saved); });
+        QCOMPARE(verb(data, {"admin", "add", "head"}, "headpassword\n"), 0);
+        QCOMPARE(verb(data, {"import-roster", roster}), 0);
+        QCOMPARE(verb(data, {"backup", tmp.filePath(QStringLiteral("school.backup"))}), 0);
+        QCOMPARE(mode(data), 0700);
+        QCOMPARE(mode(tmp.filePath(QStringLiteral("school.backup"))), 0600);
+        QDirIterator it(data, QDir::Files | QDir::Hidden);
+        QVERIFY(it.hasNext());
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QCOMPARE(mode(file), 0600);
+        }
+    }
+
     // Verbs of one and two words: the longest name the words start with, whole words only.
     void verbsMatchWholeWords_data() {
         QTest::addColumn<QStringList>("words");
@@ -137,6 +243,7 @@ class TestServerCli : public QObject {
         QTest::newRow("seed") << QStringList{"--seed", "everything"};
         QTest::newRow("port") << QStringList{"--http-port", "70000"};
         QTest::newRow("unknown") << QStringList{"--frobnicate", "1"};
+        QTest::newRow("trusted proxy") << QStringList{"--trusted-proxy", "proxy.example"};
         QTest::newRow("missing config") << QStringList{"--config", "/nonexistent/settings.json"};
     }
     void refusesBadOptions() {

@@ -111,13 +111,23 @@ class TestServerListener : public QObject {
 
     // The HTTPS listener's pre-routing handler belongs to the web pages' guard; the cap holds there
     // too: a declared 100 MB body is refused while nearly all of it is still unsent.
+    // A chunked body is counted only against the largest upload's cap, so every other path asks
+    // for its length.
     void bodiesOverHttps_data() {
         QTest::addColumn<QByteArray>("path");
-        QTest::newRow("api") << QByteArray(endpointPath(Endpoint::Login));
-        QTest::newRow("page form") << QByteArray("/web/signin");
+        QTest::addColumn<QByteArray>("length");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray declared = "Content-Length: 104857600\r\n", chunked = "Transfer-Encoding: chunked\r\n";
+        QTest::newRow("api") << QByteArray(endpointPath(Endpoint::Login)) << declared << QByteArray("413");
+        QTest::newRow("page form") << QByteArray("/web/signin") << declared << QByteArray("413");
+        QTest::newRow("product form") << QByteArray("/admin/products") << declared << QByteArray("413");
+        QTest::newRow("api, chunked") << QByteArray(endpointPath(Endpoint::Login)) << chunked << QByteArray("411");
+        QTest::newRow("roster, chunked") << QByteArray("/admin/roster") << chunked << QByteArray("411");
     }
     void bodiesOverHttps() {
         QFETCH(QByteArray, path);
+        QFETCH(QByteArray, length);
+        QFETCH(QByteArray, status);
         RawClient tcp(s.server->httpsPort());
         QVERIFY(tcp.connected());
         std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
@@ -126,14 +136,15 @@ class TestServerListener : public QObject {
         std::unique_ptr<SSL, void (*)(SSL*)> ssl(SSL_new(ctx.get()), SSL_free);
         SSL_set_fd(ssl.get(), tcp.fd());
         QVERIFY(SSL_connect(ssl.get()) == 1);
-        const QByteArray head = post(path, "Content-Length: 104857600\r\n") + QByteArray(4096, 'a');
+        const QByteArray head =
+            post(path, length) + (length.startsWith("Transfer") ? "1000\r\n" : "") + QByteArray(4096, 'a');
         QVERIFY(SSL_write(ssl.get(), head.constData(), int(head.size())) == head.size());
         // Refused unread, the answer comes at once; read whole, it would wait out the read deadline.
         timeval tv{1, 0};
         ::setsockopt(tcp.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         char buf[256] = {};
         const int n = SSL_read(ssl.get(), buf, sizeof buf - 1);
-        QVERIFY2(n > 0 && QByteArray(buf, n).startsWith("HTTP/1.1 413"), buf);
+        QVERIFY2(n > 0 && QByteArray(buf, n).startsWith("HTTP/1.1 " + status), buf);
     }
 
     // 200 idle and 50 slow connections hold nothing up: a new request is answered at once.

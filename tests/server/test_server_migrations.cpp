@@ -17,16 +17,33 @@ class TestServerMigrations : public QObject {
         }
     }
 
+    static bool hasColumn(Db& db, const char* probe) {
+        try {
+            db.select(probe);
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
     // Whether the step's work is in the store: its first table, for step 4 an audit row kept,
-    // for step 5 the triggers that tell other processes of a change (PostgreSQL's only).
+    // for step 5 the triggers that tell other processes of a change (PostgreSQL's only), for step 6
+    // the column it adds, for step 7 the class each award keeps, for step 8 the index the console
+    // pages a staff member's awards by.
     static bool madeBy(Db& db, int step) {
         if (step == 2) return hasTable(db, "sessions");
         if (step == 3) return hasTable(db, "audit");
+        if (step == 6) return hasColumn(db, "SELECT off_rankings FROM users LIMIT 1");
+        if (step == 7) return hasTable(db, "records WHERE class_at_award IS NULL");
         if (step == 5)
             return db.kind() == Db::Kind::Postgres &&
                    db.one("SELECT COUNT(*) FROM pg_trigger WHERE tgname IN "
                           "('sessions_changed', 'users_changed', 'classes_changed')")[0]
                            .toInt() == 3;
+        if (step == 8)
+            return db.one(db.kind() == Db::Kind::Postgres
+                              ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'records_giver'"
+                              : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'records_giver'")[0]
+                       .toInt() == 1;
         db.run("INSERT INTO audit (at, actor, action, detail) VALUES ('2020-01-01 00:00:00', 't', 'probe', '')");
         try {
             db.run("DELETE FROM audit WHERE action = 'probe'");
@@ -47,6 +64,7 @@ class TestServerMigrations : public QObject {
         QTest::addColumn<bool>("dropVersions"); // as a first-release file, which has no version table
         QTest::addRow("empty store") << 0 << false;
         QTest::addRow("previous version") << latestSchemaVersion() - 1 << false;
+        QTest::addRow("before the class each award keeps") << 6 << false;
         QTest::addRow("first release without version table") << 1 << true;
     }
     void migrate() {
@@ -62,8 +80,11 @@ class TestServerMigrations : public QObject {
                 // What the next step makes is not there yet.
                 QVERIFY(!madeBy(db, from + 1));
                 db.run("INSERT INTO schools (id, name_en, name_tc) VALUES ('s1', 'One', 'One')");
-                db.run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, g2) "
-                       "VALUES ('30001', 's1', 'student01', 'x', 3, 'A', 'A', 7)");
+                db.run(
+                    "INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc, g2, class_code) "
+                    "VALUES ('30001', 's1', 'student01', 'x', 3, 'A', 'A', 7, '4A')");
+                db.run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, source) "
+                       "VALUES ('30001', 'Before', '2020-01-01 00:00:00', 0, 0, 7, 0, 0, 'scan')");
                 if (dropVersions) db.exec("DROP TABLE schema_version");
             }
             createSchema(db);
@@ -80,7 +101,16 @@ class TestServerMigrations : public QObject {
         QVERIFY(hasTable(db, "audit"));
         QVERIFY(madeBy(db, 4));
         QCOMPARE(madeBy(db, 5), db.kind() == Db::Kind::Postgres);
-        if (from > 0) QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
+        QVERIFY(madeBy(db, 8));
+        if (from > 0) {
+            QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
+            // An award from before step 7 keeps the class its student was in when the store was
+            // upgraded, and stays as written.
+            if (from < 7)
+                QCOMPARE(db.one("SELECT class_at_award FROM records WHERE title_en = 'Before'").value(0).toString(),
+                         QStringLiteral("4A"));
+            QVERIFY_THROWS_EXCEPTION(DbError, db.run("UPDATE records SET class_at_award = '5A'"));
+        }
         // Keys are made by the store on both: two inserts, two ids.
         const qint64 a = db.insert("INSERT INTO login_failures (key, at) VALUES ('k', 1)");
         const qint64 b = db.insert("INSERT INTO login_failures (key, at) VALUES ('k', 2)");

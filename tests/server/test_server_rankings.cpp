@@ -3,6 +3,10 @@
 #include "EndpointTable.h"
 #include "ServerFixture.h"
 
+#include "store/Db.h"
+#include "store/StoreAdmin.h"
+#include "store/StoreRankings.h"
+
 #include <QMap>
 
 namespace {
@@ -19,6 +23,17 @@ class TestServerRankings : public QObject {
     ServerFixture s;
     QMap<QString, QList<int>> counts_; // every student's five counts, from the gem endpoint
     QMap<QString, QString> classOf_;
+    QMap<QString, QString> nameOf_, loginOf_;
+
+    void set(const char* key, const QString& value) {
+        Db db(s.database());
+        store::setSetting(db, QStringLiteral("test"), QLatin1String(key), value);
+    }
+    void onBoards(const QString& id, bool on) {
+        Db db(s.database());
+        QVERIFY(!store::setOnRankings(db, s.school(), loginOf_.value(id), on, QStringLiteral("test")));
+    }
+    static QString raw(const JsonNode& a) { return a.toJson(); }
 
     JsonNode gemRanking(const QString& user, int kind, const QString& grade, const QString& cls) {
         return s.call(endpointPath(Endpoint::GemRanking),
@@ -71,6 +86,8 @@ class TestServerRankings : public QObject {
             const QString id = QString::number(30001 + i);
             const JsonNode me = totalRanking(id, QString(), QString(), 1)["result"]["user"];
             classOf_.insert(id, me["class"].asText());
+            nameOf_.insert(id, me["name_en"].asText());
+            loginOf_.insert(id, QStringLiteral("student%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         }
     }
 
@@ -178,6 +195,130 @@ class TestServerRankings : public QObject {
         const JsonNode a = totalRanking(last, {}, {}, 5);
         QCOMPARE(a["result"]["student"].count(), 5);
         QVERIFY(a["result"]["user"]["ranking"].asInt() > 5);
+    }
+
+    // What another student's row may carry under each choice, against the same answer in full:
+    // the same places and counts in the same order, names cut down where the school says so.
+    void namesFollowTheSchoolsChoice_data() {
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("asker");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QString>("cls");
+        for (const char* n : {"initials", "own-class"}) {
+            QTest::addRow("%s, overall, school", n) << n << "30002" << -1 << ""
+                                                    << "";
+            QTest::addRow("%s, 學業, school", n) << n << "30011" << 2 << ""
+                                                 << "";
+            QTest::addRow("%s, overall, grade 5", n) << n << "30030" << -1 << "g5"
+                                                     << "";
+            QTest::addRow("%s, 健康, class 4A", n) << n << "30002" << 4 << ""
+                                                   << "4A";
+        }
+        QTest::newRow("initials, staff asks") << "initials"
+                                              << "20002" << -1 << ""
+                                              << "";
+    }
+    void namesFollowTheSchoolsChoice() {
+        QFETCH(QString, names);
+        QFETCH(QString, asker);
+        QFETCH(int, kind);
+        QFETCH(QString, grade);
+        QFETCH(QString, cls);
+        auto ask = [&] {
+            return kind >= 0 ? gemRanking(asker, kind, grade, cls) : totalRanking(asker, grade, cls, 500);
+        };
+        const JsonNode full = ask();
+        set("rankings_names", names);
+        const JsonNode cut = ask();
+        set("rankings_names", QStringLiteral("full"));
+        QCOMPARE(cut["success"].asBool(), true);
+        const JsonNode a = full["result"]["student"], b = cut["result"]["student"];
+        QCOMPARE(b.count(), a.count());
+        const bool staff = !asker.startsWith(QLatin1Char('3'));
+        const QString mine = classOf_.value(asker);
+        const QString text = raw(cut);
+        for (int i = 0; i < a.count(); ++i) {
+            QCOMPARE(b[i]["ranking"].asText(), a[i]["ranking"].asText());
+            QCOMPARE(b[i]["gem_num"].asText(), a[i]["gem_num"].asText());
+            const QString name = a[i]["name_en"].asText();
+            const bool self = name == nameOf_.value(asker);
+            const bool whole = staff || self || (names == QLatin1String("own-class") && a[i]["class"].asText() == mine);
+            if (whole) {
+                for (const char* f : {"name_en", "name_tc", "class", "class_num"})
+                    QCOMPARE(b[i][f].asText(), a[i][f].asText());
+                continue;
+            }
+            const QStringList words = name.split(QLatin1Char(' '));
+            QCOMPARE(b[i]["name_en"].asText(), words.first().left(1) + QStringLiteral(". ") + words.last());
+            QCOMPARE(b[i]["name_tc"].asText(), a[i]["name_tc"].asText().left(1) + QStringLiteral("同學"));
+            QCOMPARE(b[i]["class"].asText(), QString());
+            QCOMPARE(b[i]["class_num"].asText(), QString());
+            // Nowhere in the answer, not only not in its own row.
+            QVERIFY2(!text.contains(name), qPrintable(name));
+            QVERIFY2(!text.contains(a[i]["name_tc"].asText()), qPrintable(a[i]["name_tc"].asText()));
+        }
+        // The asker's own row stays whole whatever the choice.
+        for (const char* f : {"ranking", "name_en", "name_tc", "class", "class_num", "gem_num"})
+            QCOMPARE(cut["result"]["user"][f].asText(), full["result"]["user"][f].asText());
+    }
+
+    void rowsAreCappedButTheAskerKeepsTheirPlace() {
+        const QList<int> all = expectedCounts(-1, {}, {});
+        QString last;
+        for (auto it = counts_.begin(); it != counts_.end(); ++it) {
+            int n = 0;
+            for (int g : it.value())
+                n += g;
+            if (n == all.last()) last = it.key();
+        }
+        set("rankings_rows", QStringLiteral("5"));
+        const JsonNode total = totalRanking(last, {}, {}, 500);
+        const JsonNode gem = gemRanking(last, 0, {}, {});
+        const JsonNode fewer = totalRanking(last, {}, {}, 3);
+        set("rankings_rows", QStringLiteral("0"));
+        QCOMPARE(total["result"]["student"].count(), 5);
+        QCOMPARE(gem["result"]["student"].count(), 5);
+        QCOMPARE(fewer["result"]["student"].count(), 3); // the app's own count still counts when lower
+        QCOMPARE(total["result"]["user"]["ranking"].asInt(),
+                 all.size() - int(std::count(all.begin(), all.end(), all.last())) + 1);
+        QCOMPARE(total["result"]["user"]["name_en"].asText(), nameOf_.value(last));
+        QCOMPARE(totalRanking(last, {}, {}, 500)["result"]["student"].count(), 60);
+    }
+
+    // A student kept off the boards, and a leaver, appear on no one else's ranking; the one kept
+    // off still sees their own place.
+    void offTheBoardsAndLeavers() {
+        const QString hidden = QStringLiteral("30007"), left = QStringLiteral("30008");
+        onBoards(hidden, false);
+        {
+            Db db(s.database());
+            QVERIFY(!store::setDisabled(db, s.school(), loginOf_.value(left), true, QStringLiteral("test")));
+        }
+        const JsonNode other = totalRanking(QStringLiteral("30001"), {}, {}, 500);
+        const JsonNode otherGem = gemRanking(QStringLiteral("30001"), 1, {}, classOf_.value(hidden));
+        const JsonNode own = totalRanking(hidden, {}, {}, 500);
+        onBoards(hidden, true);
+        {
+            Db db(s.database());
+            QVERIFY(!store::setDisabled(db, s.school(), loginOf_.value(left), false, QStringLiteral("test")));
+        }
+        QCOMPARE(other["result"]["student"].count(), 58);
+        for (const JsonNode& a : {other, otherGem}) {
+            QVERIFY(!raw(a).contains(nameOf_.value(hidden)));
+            QVERIFY(!raw(a).contains(nameOf_.value(left)));
+            // Places run on without a gap where the student would have stood.
+            const QList<Entry> list = entries(a);
+            for (int i = 0; i < list.size(); ++i) {
+                int higher = 0;
+                for (const Entry& o : list)
+                    higher += o.count > list[i].count ? 1 : 0;
+                QCOMPARE(list[i].place, higher + 1);
+            }
+        }
+        QCOMPARE(own["result"]["user"]["name_en"].asText(), nameOf_.value(hidden));
+        QVERIFY(raw(own).contains(nameOf_.value(hidden)));
+        QCOMPARE(own["result"]["student"].count(), 59);
     }
 
     void whoHoldsNoPlace_data() {

@@ -175,6 +175,44 @@ class TestServerSessions : public SessionsFixture {
         offset = 0;
     }
 
+    // A clock set back an hour neither lengthens a lockout past the brake's step nor a session
+    // past its lifetime; set forward, both end.
+    void aClockSetBackLengthensNothing() {
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+        const QString right = QString::fromLatin1(kDemoPassword);
+        LoginThrottle brake(s.server->sessions());
+        for (int i = 0; i < 12; ++i) // twelve failures: past the step that doubles no further
+            brake.failed(s.school() + QStringLiteral("\nstudent16"), {});
+        offset = -3600;
+        QCOMPARE(s.login(QStringLiteral("student16"), right).first["reason"].asText(),
+                 LoginThrottle::refusal(LoginThrottle::kMaxDelay));
+        offset = -3600 + 600;
+        QCOMPARE(s.login(QStringLiteral("student16"), right).first["reason"].asText(),
+                 LoginThrottle::refusal(LoginThrottle::kMaxDelay - 600));
+        offset = 1; // an hour after the jump: the clock's own hour back is not served again
+        QCOMPARE(s.login(QStringLiteral("student16"), right).first["success"].asBool(), true);
+
+        offset = 0;
+        const QString cookie = s.login(QStringLiteral("student16"), right).second;
+        auto live = [&] {
+            return s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30016"}}), cookie)["success"]
+                .asBool();
+        };
+        offset = -3600;
+        QVERIFY(live());
+        offset = -3600 + Sessions::kLifetime - 5;
+        QVERIFY(live());
+        offset = -3600 + Sessions::kLifetime + 1; // 12 hours after the jump, 11 after the login
+        QVERIFY(!live());
+
+        const QString later = s.login(QStringLiteral("student16"), right).second;
+        offset += Sessions::kLifetime + 1; // set forward past its end
+        QVERIFY(!s.callAs(endpointPath(Endpoint::UserGems), s.form({{"user_id", "30016"}}), later)["success"].asBool());
+        offset = 0;
+        Db(s.database()).run("DELETE FROM login_failures");
+    }
+
     // The current password of a password change is guessed as at a login: the same brake, and a
     // shut account is shut for both.
     void passwordChangeIsBraked() {
@@ -183,9 +221,9 @@ class TestServerSessions : public SessionsFixture {
         const QString id = login["result"]["user_id"].asText();
         QVERIFY(!id.isEmpty() && !cookie.isEmpty());
         auto change = [&](const QString& current) {
-            return s.callAs(endpointPath(Endpoint::ChangePassword),
-                            s.form({{"user_id", id}, {"user_password", current}, {"new_user_password", "fresh-2"}}),
-                            cookie);
+            return s.callAs(
+                endpointPath(Endpoint::ChangePassword),
+                s.form({{"user_id", id}, {"user_password", current}, {"new_user_password", "fresh-pass-2"}}), cookie);
         };
         for (int i = 0; i < LoginThrottle::kFree; ++i)
             QCOMPARE(change(QStringLiteral("guess"))["reason"].asText(),
@@ -208,6 +246,10 @@ class TestServerSessions : public SessionsFixture {
 
     // A login as a proxy on this host forwards it, for the client `forwardedFor` ("" for none).
     JsonNode loginFrom(const QString& account, const QString& password, const QString& forwardedFor) {
+        return loginVia(client(), account, password, forwardedFor);
+    }
+    JsonNode loginVia(httplib::SSLClient& via, const QString& account, const QString& password,
+                      const QString& forwardedFor) {
         CatForm f(QStringLiteral("msg"));
         f.AddField(QStringLiteral("user_name"), account);
         f.AddField(QStringLiteral("user_password"), password);
@@ -215,8 +257,8 @@ class TestServerSessions : public SessionsFixture {
         const FormBody body = f.form(true);
         httplib::Headers h;
         if (!forwardedFor.isEmpty()) h.emplace("X-Forwarded-For", forwardedFor.toStdString());
-        auto r = client().Post(endpointPath(Endpoint::Login), h, body.body.constData(), std::size_t(body.body.size()),
-                               body.contentType.constData());
+        auto r = via.Post(endpointPath(Endpoint::Login), h, body.body.constData(), std::size_t(body.body.size()),
+                          body.contentType.constData());
         return r ? ServerFixture::envelope({r->status, QByteArray::fromStdString(r->body), {}}, true) : JsonNode();
     }
 
@@ -257,11 +299,14 @@ class TestServerSessions : public SessionsFixture {
             brake.failed(s.school() + QStringLiteral("\nnobody-%1").arg(i), QStringLiteral("203.0.113.7"));
         // A success adds no failure and a shut try costs none, so the cases leave the brake as it is.
         const std::pair<const char*, bool> cases[] = {
-            {"203.0.113.7", true},               // the guesser
-            {"198.51.100.9, 203.0.113.7", true}, // the guesser, behind a made-up entry
-            {"203.0.113.8", false},              // another client
-            {"203.0.113.7, 203.0.113.9", false}, // the guesser's entry first, another client last
-            {"", false},                         // the proxy itself
+            {"203.0.113.7", true},                  // the guesser
+            {"198.51.100.9, 203.0.113.7", true},    // the guesser, behind a made-up entry
+            {"203.0.113.8", false},                 // another client
+            {"203.0.113.7, 203.0.113.9", false},    // the guesser's entry first, another client last
+            {"", false},                            // the proxy itself
+            {"203.0.113.7, 127.0.0.1", true},       // the guesser, behind a second proxy that is trusted
+            {"203.0.113.7, not-an-address", false}, // a broken entry: the proxy itself
+            {"::ffff:203.0.113.7", true},           // the guesser, spelled as IPv6
         };
         for (const auto& [forwardedFor, shut] : cases) {
             const JsonNode a = loginFrom(QStringLiteral("student17"), QString::fromLatin1(kDemoPassword),
@@ -269,6 +314,28 @@ class TestServerSessions : public SessionsFixture {
             QVERIFY2(a["success"].asBool() == !shut, forwardedFor);
         }
         Db(s.database()).run("DELETE FROM login_failures");
+    }
+
+    // Without --trusted-proxy, a client on this host that names a new address in every try is
+    // still one client: braked after its free tries, the header or not.
+    void forwardedForNeedsATrustedProxy() {
+        ServerFixture direct;
+        direct.demo = false;
+        SG_START_SERVER(direct);
+        httplib::SSLClient via("127.0.0.1", direct.server->httpsPort());
+        via.set_ca_cert_path(direct.server->caFile().toLocal8Bit().constData());
+        via.set_keep_alive(true);
+        for (int i = 0; i < LoginThrottle::kFreePerAddress; ++i)
+            QCOMPARE(loginVia(via, QStringLiteral("nobody-%1").arg(i), QStringLiteral("guess"),
+                              QStringLiteral("198.51.100.%1").arg(i % 250 + 1))["reason"]
+                         .asText(),
+                     QStringLiteral("Incorrect account or password"));
+        for (const char* forwardedFor : {"203.0.113.50", "203.0.113.51, 203.0.113.52", ""})
+            QVERIFY2(loginVia(via, QStringLiteral("nobody"), QStringLiteral("guess"),
+                              QString::fromLatin1(forwardedFor))["reason"]
+                         .asText()
+                         .startsWith(QLatin1String("Too many failed logins")),
+                     forwardedFor);
     }
 
     // A name no account can have is refused before the brake keeps it.

@@ -145,7 +145,8 @@ class SessionsFixture : public QObject {
             const QString c = s.sessionCookie(QStringLiteral("30002"));
             const JsonNode a = s.callAs(
                 endpointPath(Endpoint::ChangePassword),
-                s.form({{"user_id", "30002"}, {"user_password", kDemoPassword}, {"new_user_password", "fresh-1"}}), c);
+                s.form({{"user_id", "30002"}, {"user_password", kDemoPassword}, {"new_user_password", "fresh-pass-1"}}),
+                c);
             [&] { QVERIFY(a["success"].asBool()); }();
             return c;
         }
@@ -153,6 +154,7 @@ class SessionsFixture : public QObject {
     }
 
     void setUpOnce() {
+        s.trustedProxies = {QHostAddress(QHostAddress::LocalHost)}; // as behind a proxy on this host
         SG_START_SERVER(s);
         s.server->sessions().setClock([this] { return QDateTime::currentSecsSinceEpoch() + offset.load(); });
         kiosk = s.call(endpointPath(Endpoint::AddKiosk), s.form({{"user_id", "20002"},

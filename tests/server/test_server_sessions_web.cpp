@@ -163,6 +163,84 @@ class TestServerSessionsWeb : public SessionsFixture {
         QVERIFY(forged);
         QCOMPARE(forged->status, 403);
         QVERIFY(forged->get_header_value("Set-Cookie").empty());
+        // Nor from a page of another site, nor with the token in the address instead of the form.
+        const std::string cookie = set.substr(0, set.find(';'));
+        const std::string noToken = body.substr(0, body.find("&csrf=")) + body.substr(body.find("&next="));
+        const std::pair<std::string, httplib::Headers> refused[] = {
+            {"/web/signin", {{"Cookie", cookie}, {"Sec-Fetch-Site", "cross-site"}}},
+            {"/web/signin", {{"Cookie", cookie}, {"Origin", "https://evil.example"}}},
+            {"/web/signin?csrf=" + Sessions::csrfFor(token).toStdString(), {{"Cookie", cookie}}},
+        };
+        for (const auto& [path, headers] : refused) {
+            auto a = c.Post(path, headers, path.find('?') == std::string::npos ? body : noToken,
+                            "application/x-www-form-urlencoded");
+            QVERIFY(a);
+            QCOMPARE(a->status, 403);
+            QVERIFY(a->get_header_value("Set-Cookie").empty());
+        }
+    }
+
+    // Every page shown signed in carries a sign-out form; with its token it ends the session,
+    // its row in the store too, clears the cookie and shows the sign-in form.
+    void signOutEndsTheSession() {
+        httplib::SSLClient c("127.0.0.1", s.server->httpsPort());
+        c.set_ca_cert_path(s.server->caFile().toLocal8Bit().constData());
+        auto form = c.Get("/admin/");
+        QVERIFY(form);
+        QVERIFY(!QByteArray::fromStdString(form->body).contains("id=\"signout\""));
+        const std::string signInCookie =
+            form->get_header_value("Set-Cookie").substr(0, form->get_header_value("Set-Cookie").find(';'));
+        const QString signInToken = QString::fromStdString(signInCookie).section(QLatin1Char('='), 1);
+        auto in = c.Post("/web/signin", {{"Cookie", signInCookie}},
+                         "user_name=teacher01&user_password=" + std::string(kDemoPassword) +
+                             "&csrf=" + Sessions::csrfFor(signInToken).toStdString() + "&next=%2Fadmin%2F",
+                         "application/x-www-form-urlencoded");
+        QVERIFY(in);
+        QCOMPARE(in->status, 303);
+        const std::string set = in->get_header_value("Set-Cookie");
+        const httplib::Headers cookie{{"Cookie", set.substr(0, set.find(';'))}};
+        const QString token = QString::fromStdString(set.substr(0, set.find(';'))).section(QLatin1Char('='), 1);
+        Db db(s.database());
+        auto rows = [&] {
+            return db.one("SELECT COUNT(*) FROM sessions WHERE token_hash = ?1", {Sessions::tokenHash(token)})
+                .value(0)
+                .toInt();
+        };
+        QCOMPARE(rows(), 1);
+        QString csrf;
+        for (const char* page : {"/admin/", "/Plan/index.php?id=1", "/admin/settings"}) { // the last one refused
+            auto r = c.Get(page, cookie);
+            QVERIFY(r);
+            const auto m =
+                QRegularExpression(QStringLiteral("<form method=\"post\" action=\"/web/signout\" class=\"signout\" "
+                                                  "id=\"signout-form\"><input type=\"hidden\" name=\"csrf\" "
+                                                  "value=\"([0-9a-f]+)\">"))
+                    .match(QString::fromStdString(r->body));
+            QVERIFY2(m.hasMatch(), page);
+            csrf = m.captured(1);
+        }
+        // Without its token, or with a GET, nothing ends.
+        auto forged = c.Post("/web/signout", cookie, "csrf=0", "application/x-www-form-urlencoded");
+        QVERIFY(forged);
+        QCOMPARE(forged->status, 403);
+        QCOMPARE(c.Get("/web/signout", cookie)->status, 404);
+        QCOMPARE(rows(), 1);
+        auto out = c.Post("/web/signout", cookie, "csrf=" + csrf.toStdString(), "application/x-www-form-urlencoded");
+        QVERIFY(out);
+        QCOMPARE(out->status, 200);
+        QVERIFY(out->body.find("id=\"signin-form\"") != std::string::npos);
+        QVERIFY(out->body.find("You have signed out.") != std::string::npos);
+        QVERIFY(out->body.find("你已登出。") != std::string::npos);
+        QVERIFY(out->body.find("id=\"signout\"") == std::string::npos);
+        bool cleared = false;
+        for (const auto& [name, value] : out->headers)
+            cleared = cleared || (name == "Set-Cookie" && value.rfind("sg_session=; Max-Age=0;", 0) == 0);
+        QVERIFY(cleared);
+        QCOMPARE(rows(), 0);
+        auto after = c.Get("/admin/", cookie);
+        QVERIFY(after);
+        QCOMPARE(after->status, 401);
+        QVERIFY(after->body.find("id=\"signin-form\"") != std::string::npos);
     }
 
     // Every route of the tables, spelt as a look-alike (a dot as another character, another case,

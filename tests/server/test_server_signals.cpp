@@ -1,11 +1,16 @@
 // The server process under signals: SIGTERM in the middle of a burst of purchases stops it with
 // every request it began answered and stored, and nothing else stored; SIGHUP swaps in a renewed
-// certificate under load without dropping open connections, and refuses a pair that cannot be used.
+// certificate under load without dropping open connections, and refuses a pair that cannot be used;
+// a burst of phone photos costs it one photo's memory.
 #include "EndpointTable.h"
 #include "ServerFixture.h"
 #include "seed/Seed.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <csignal>
@@ -263,6 +268,89 @@ class TestServerSignals : public QObject {
         ::kill(pid_t(r.p->processId()), SIGTERM);
         QVERIFY(r.p->waitForFinished(30000));
         QCOMPARE(r.p->exitCode(), 0);
+    }
+
+    // Eight phone photos of nearly 12 MB sent to the product form at once raise the process's
+    // peak by less than 64 MiB: they are received one at a time and decoded at reduced size.
+    void photosAtOnceCostOnePhoto() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        QSKIP("sanitizers keep freed memory and add their own");
+#endif
+        const QString data = dir.filePath("photos");
+        Running r = launch({"--data", data, "--seed", "demo"});
+        QVERIFY(r.https > 0);
+        QProcess add;
+        add.start(QStringLiteral(SG_SERVER_BINARY), {"--data", data, "admin", "add", "head"});
+        add.write("head-password-1\n");
+        add.closeWriteChannel();
+        QVERIFY(add.waitForFinished(30000) && add.exitCode() == 0);
+        auto c = client(r.https, r.ca);
+        auto form = c->Get("/admin/products");
+        QVERIFY(form);
+        const std::string signIn =
+            form->get_header_value("Set-Cookie").substr(0, form->get_header_value("Set-Cookie").find(';'));
+        const QRegularExpression csrf(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
+        auto in = c->Post("/web/signin", {{"Cookie", signIn}},
+                          "user_name=head&user_password=head-password-1&next=%2Fadmin%2Fproducts&csrf=" +
+                              csrf.match(QString::fromStdString(form->body)).captured(1).toStdString(),
+                          "application/x-www-form-urlencoded");
+        QVERIFY(in);
+        QCOMPARE(in->status, 303);
+        const httplib::Headers cookie{
+            {"Cookie", in->get_header_value("Set-Cookie").substr(0, in->get_header_value("Set-Cookie").find(';'))}};
+        auto page = c->Get("/admin/products", cookie);
+        QVERIFY(page);
+        const QString body = QString::fromStdString(page->body);
+        const std::string token =
+            csrf.match(body, body.indexOf(QLatin1String("id=\"product\""))).captured(1).toStdString();
+
+        QImage img(4032, 3024, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] = qRgb(x / 16, y / 12, int((seed = seed * 1664525u + 1013904223u) >> 24));
+        }
+        QByteArray photo;
+        QBuffer b(&photo);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "JPEG", 90);
+        img = QImage();
+        // What a photo of nearly the largest size weighs, carried by the form beside it.
+        const std::string padding(std::size_t(12 * 1024 * 1024 - 8 * 1024 - photo.size()), 'x');
+
+        auto peakKb = [&] {
+            QFile f(QStringLiteral("/proc/%1/status").arg(r.p->processId()));
+            if (!f.open(QIODevice::ReadOnly)) return qint64(-1);
+            const auto m =
+                QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+) kB")).match(QString::fromLatin1(f.readAll()));
+            return m.captured(1).toLongLong();
+        };
+        const qint64 idle = peakKb();
+        QVERIFY(idle > 0);
+        std::atomic<int> saved{0};
+        std::vector<std::thread> uploads;
+        for (int i = 0; i < 8; ++i)
+            uploads.emplace_back([&, i] {
+                auto u = client(r.https, r.ca);
+                auto a =
+                    u->Post("/admin/products", cookie,
+                            httplib::MultipartFormDataItems{{"csrf", token, "", ""},
+                                                            {"pad", padding, "", ""},
+                                                            {"name", "Photo " + std::to_string(i), "", ""},
+                                                            {"type", "Gifts", "", ""},
+                                                            {"price", "5", "", ""},
+                                                            {"stock", "1", "", ""},
+                                                            {"picture", photo.toStdString(), "p.jpg", "image/jpeg"}});
+                saved += a && a->status == 200;
+            });
+        for (std::thread& t : uploads)
+            t.join();
+        QCOMPARE(saved.load(), 8);
+        const qint64 grew = peakKb() - idle;
+        QVERIFY2(grew < 64 * 1024, qPrintable(QStringLiteral("the peak grew by %1 KiB").arg(grew)));
+        ::kill(pid_t(r.p->processId()), SIGTERM);
+        QVERIFY(r.p->waitForFinished(30000));
     }
 };
 

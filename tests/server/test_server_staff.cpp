@@ -54,6 +54,14 @@ class TestServerStaff : public QObject {
         const JsonNode a = addKiosk(user, alloc, 30);
         QCOMPARE(a["success"].asBool(), success);
         QCOMPARE(a["kiosk_id"].asText().isEmpty(), !success);
+        // A kiosk pays gems out: who opened which, for how long and what, is in the audit trail.
+        Db db(s.database());
+        const Row trail = db.one("SELECT actor, detail FROM audit WHERE action = 'kiosk opened' AND detail LIKE ?1",
+                                 {QStringLiteral("kiosk %1:%").arg(a["kiosk_id"].asText())});
+        QCOMPARE(trail,
+                 success
+                     ? (Row{user, QStringLiteral("kiosk %1: 30 minutes, gems %2").arg(a["kiosk_id"].asText(), alloc)})
+                     : Row{});
     }
 
     void scanAwardsOncePerScan() {

@@ -47,6 +47,49 @@ class TestStorePostgres : public QObject {
         a.exec(("DROP ROLE IF EXISTS " + name_).toUtf8().constData());
     }
 
+    // Transactions committing side by side, a few of which the database aborts (as a full disc
+    // would): those fail, and only those; every other one is stored, and nothing of the failed.
+    void aFailingTransactionFailsAlone() {
+        Db db(address_);
+        db.exec("CREATE TABLE f (id SERIAL PRIMARY KEY, v TEXT NOT NULL); CREATE TABLE trap (id SERIAL PRIMARY KEY);"
+                "CREATE FUNCTION trap_refuses() RETURNS trigger LANGUAGE plpgsql AS "
+                "$$ BEGIN RAISE EXCEPTION 'disk full' USING ERRCODE = '53100'; END $$;"
+                "CREATE TRIGGER trap_refuses BEFORE INSERT ON trap FOR EACH ROW EXECUTE FUNCTION trap_refuses();");
+        constexpr int kThreads = 3, kEach = 30;
+        std::vector<QStringList> stored(kThreads);
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    const QString v = QStringLiteral("%1-%2").arg(t).arg(i);
+                    const bool trapped = i % 7 == 1;
+                    bool committed = false;
+                    try {
+                        Db::Transaction tx(db);
+                        db.insert("INSERT INTO f (v) VALUES (?1)", {v});
+                        if (trapped) db.insert("INSERT INTO trap DEFAULT VALUES");
+                        tx.commit();
+                        committed = true;
+                        stored[std::size_t(t)].append(v);
+                    } catch (const std::exception&) {
+                    }
+                    if (committed == trapped) ++wrong;
+                }
+            });
+        for (auto& th : threads)
+            th.join();
+        QCOMPARE(wrong.load(), 0);
+        QStringList want, have;
+        for (const auto& s : stored)
+            want += s;
+        for (const Row& r : db.select("SELECT v FROM f"))
+            have.append(r[0].toString());
+        want.sort();
+        have.sort();
+        QCOMPARE(have, want);
+    }
+
     void moreThreadsThanTheServerAllowsConnections() {
         Db db(address_);
         db.exec("CREATE TABLE t (id SERIAL PRIMARY KEY, v INTEGER NOT NULL)");

@@ -85,13 +85,23 @@ class TestStoreSqlite : public QObject {
 
     // Transactions that end together commit together: whatever the interleaving, each commit
     // that returns is stored and visible at once, and a rollback or a commit that fails leaves
-    // nothing. A few transactions break a deferred reference, which only their commit notices.
+    // nothing. A few transactions break a deferred reference, which only the group's commit
+    // notices; or a few make SQLite roll back the whole group's transaction, as a full disc does,
+    // and those fail, and only those: the others of their group are stored and told so.
+    void everyCommitThatReturnedIsStoredAndNothingElse_data() {
+        QTest::addColumn<bool>("rollsBack");
+        QTest::newRow("a deferred reference broken") << false;
+        QTest::newRow("a member rolls the group back") << true;
+    }
     void everyCommitThatReturnedIsStoredAndNothingElse() {
+        QFETCH(bool, rollsBack);
         db_->exec(
-            "CREATE TABLE c (id INTEGER PRIMARY KEY, t_id INTEGER REFERENCES t(id) DEFERRABLE INITIALLY DEFERRED)");
+            "CREATE TABLE c (id INTEGER PRIMARY KEY, t_id INTEGER REFERENCES t(id) DEFERRABLE INITIALLY DEFERRED);"
+            "CREATE TABLE trap (id INTEGER PRIMARY KEY);"
+            "CREATE TRIGGER trap_rolls_back BEFORE INSERT ON trap BEGIN SELECT RAISE(ROLLBACK, 'disc full'); END;");
         constexpr int kThreads = 8, kEach = 60;
         std::vector<QStringList> stored(kThreads);
-        std::atomic<int> unseen{0}, brokenCommitted{0};
+        std::atomic<int> unseen{0}, brokenCommitted{0}, innocentFailed{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
@@ -102,23 +112,33 @@ class TestStoreSqlite : public QObject {
                         stored[std::size_t(t)].append(v);
                         continue;
                     }
+                    const bool broken = !rollsBack && i % 7 == 1, trapped = rollsBack && i % 7 == 1;
+                    bool committed = false;
                     try {
                         Db::Transaction tx(*db_);
                         db_->insert("INSERT INTO t (v) VALUES (?1)", {v});
                         if (i % 5 == 0) throw std::runtime_error("given up");
-                        if (i % 7 == 1) db_->insert("INSERT INTO c (t_id) VALUES (-1)");
+                        if (broken) db_->insert("INSERT INTO c (t_id) VALUES (-1)");
+                        // Reads of its own inside, whose answers must hold when it runs again.
+                        db_->one("SELECT COUNT(*) FROM t");
+                        if (trapped) db_->insert("INSERT INTO trap DEFAULT VALUES");
                         tx.commit();
-                        if (i % 7 == 1) ++brokenCommitted;
+                        committed = true;
+                        if (broken || trapped) ++brokenCommitted;
                         stored[std::size_t(t)].append(v);
                         // Read at once by another connection.
                         if (db_->one("SELECT COUNT(*) FROM t WHERE v = ?1", {v})[0].toLongLong() != 1) ++unseen;
                     } catch (const std::exception&) {
                     }
+                    if (!committed && !broken && !trapped && i % 5 != 0) ++innocentFailed;
                 }
             });
         for (auto& th : threads)
             th.join();
         QCOMPARE(brokenCommitted.load(), 0);
+        // Those after a broken one in its group read what it wrote, which is not stored: they
+        // may fail with it. Before a member that rolls back there is nothing of it to read.
+        if (rollsBack) QCOMPARE(innocentFailed.load(), 0);
         QCOMPARE(unseen.load(), 0);
         QStringList want, have;
         for (const auto& s : stored)

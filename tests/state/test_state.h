@@ -35,6 +35,7 @@ class StateTest : public QObject {
     void deploymentErrors();
     void transferTimeout_data();
     void transferTimeout();
+    void schoolNames();
     void deploymentInstallsRecords();
     void builtInSettingsSendNothingInClear();
     void cleartextSettingsAreRefused_data();

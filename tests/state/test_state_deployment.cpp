@@ -39,6 +39,8 @@ void StateTest::deploymentErrors_data() {
                                      << "";
     QTest::newRow("timeout as text") << settingsWith("transfer_timeout_seconds", "30") << "transfer_timeout_seconds"
                                      << "";
+    QTest::newRow("school name a number") << settingsWith("school_name_en", 7) << "school_name_en"
+                                          << "";
 }
 
 void StateTest::transferTimeout_data() {
@@ -57,6 +59,19 @@ void StateTest::transferTimeout() {
     DeploymentSettings s;
     QVERIFY(!Deployment::parse(settingsWith("transfer_timeout_seconds", value), "/", s));
     QCOMPARE(s.transfer_timeout_ms, ms);
+}
+
+// The school's names for the login screen are optional: absent, the app keeps its own.
+void StateTest::schoolNames() {
+    DeploymentSettings s;
+    QVERIFY(!Deployment::parse(settingsWith("school_name_en", QJsonValue::Undefined), "/", s));
+    QVERIFY(s.school_name_en.isEmpty() && s.school_name_tc.isEmpty());
+    QByteArray named = settingsWith("school_name_en", QStringLiteral(" Hill School "));
+    QJsonObject o = QJsonDocument::fromJson(named).object();
+    o.insert(QStringLiteral("school_name_tc"), QStringLiteral("山邊學校"));
+    QVERIFY(!Deployment::parse(QJsonDocument(o).toJson(), "/", s));
+    QCOMPARE(s.school_name_en, QStringLiteral("Hill School"));
+    QCOMPARE(s.school_name_tc, QStringLiteral("山邊學校"));
 }
 
 void StateTest::deploymentErrors() {

@@ -37,7 +37,34 @@ const PAGES = [
   ['settings', '/admin/settings', '#settings', false],
   ['audit', '/admin/audit', '#audit', false],
   ['year', '/admin/year', '#year', false],
+  ['privacy', '/admin/privacy', '#purge', false],
+  ['privacy-notice', '/privacy', '#privacy-en', true],
+  ['accounts', '/admin/people', '#accounts', false],
+  ['accounts-found', '/admin/people?q=student0&class=4A', '#accounts', false],
+  ['confirm', '/admin/account?login=student02&do=reset', '#confirm', false],
+  ['school', '/admin/school', '#school', false],
+  ['order-history', '/admin/order-history', '#order-history, #order-history-empty', true],
+  ['awards-filtered', `/admin/awards?class=4A&from=${DAY}&to=${DAY}`, '#awards, #awards-empty', true],
+  ['audit-filtered', '/admin/audit?about=student01', '#audit, #audit-empty', false],
 ];
+
+// The report's bar chart keeps its text near its own size on a phone.
+async function chartReadable(page) {
+  const height = await page.locator('.chart-label').first().evaluate((e) => e.getBoundingClientRect().height);
+  assert.ok(height >= 12, `chart labels ${height}px high`);
+}
+
+// An account disabled through the step that asks first, then enabled the same way.
+async function disableAndEnable(page, login) {
+  for (const [verb, en] of [['disable', 'Disable'], ['enable', 'Enable']]) {
+    await page.goto(server.base + `/admin/people?q=${login}`);
+    await Promise.all([page.waitForNavigation(), page.locator(`a[href*="do=${verb}"]`).first().click()]);
+    assert.equal(await page.locator('#confirm-login').innerText(), login);
+    assert.match(await page.locator('#confirm-go').innerText(), new RegExp(en));
+    await Promise.all([page.waitForNavigation(), page.locator('#confirm-go').click()]);
+    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), [`Done for ${login}`, '已完成']);
+  }
+}
 
 async function signedIn(vp, account, password) {
   const page = await newPage(browser, vp);
@@ -74,7 +101,9 @@ for (const vp of VIEWPORTS) {
       assert.equal(await page.locator(shown).count(), 1, `${name} shows ${shown}`);
       await check(page, `${name}-head-${vp.name}`);
       if (name === 'awards') await reverseOne(page);
+      if (name === 'reports') await chartReadable(page);
     }
+    await disableAndEnable(page, 'student05');
 
     // A roster tried out: the dry run says what would change and changes nothing.
     await page.goto(server.base + '/admin/roster');
@@ -91,6 +120,25 @@ for (const vp of VIEWPORTS) {
     assert.doesNotMatch(await roster.text(), new RegExp(`new${vp.name}`), 'a dry run adds nobody');
 
     await printCards(page, `cardsheet-head-${vp.name}`);
+
+    // An edit form filled with the item's values, and the pages that ask before a product is
+    // retired, the school year ends or cards are reprinted; none is confirmed here.
+    await page.goto(server.base + '/admin/products');
+    await Promise.all([page.waitForNavigation(), page.locator('#products tbody a[href*="edit="]').first().click()]);
+    assert.notEqual(await page.locator('#product-name').inputValue(), '', 'the form holds the product');
+    await check(page, `product-edit-${vp.name}`);
+    await page.goto(server.base + '/admin/products');
+    await Promise.all([page.waitForNavigation(), page.locator('button[id^="retire-"]').first().click()]);
+    assert.equal(await page.locator('#confirm').count(), 1, 'retiring asks first');
+    await check(page, `product-retire-${vp.name}`);
+    await page.goto(server.base + '/admin/year');
+    await Promise.all([page.waitForNavigation(), page.locator('#year-go').click()]);
+    assert.equal(await page.locator('#year-confirm').count(), 1, 'the year end asks for the number');
+    await check(page, `year-dry-run-${vp.name}`);
+    await page.goto(server.base + '/admin/cards');
+    await Promise.all([page.waitForNavigation(), page.locator('#reprint-go').click()]);
+    assert.equal(await page.locator('#reprint-confirm').count(), 1, 'a reprint asks first');
+    await check(page, `cards-reprint-${vp.name}`);
     await page.context().close();
   });
 
@@ -119,6 +167,17 @@ for (const vp of VIEWPORTS) {
     await check(page, `orders-handed-${vp.name}`);
 
     await printCards(page, `cardsheet-staff-${vp.name}`);
+
+    // Signed out on a shared computer: the sign-in form, no cookie left, and the console asks again.
+    await page.goto(server.base + '/admin/');
+    await Promise.all([page.waitForNavigation(), page.locator('#signout').click()]);
+    assert.equal(await page.locator('#signin-form').count(), 1);
+    assert.equal(await page.locator('#signout').count(), 0);
+    assert.deepEqual(await page.locator('.msg p').allInnerTexts(), ['You have signed out.', '你已登出。']);
+    await check(page, `signed-out-${vp.name}`);
+    assert.ok(!(await page.context().cookies()).some((c) => c.name === 'sg_session'), 'the cookie is cleared');
+    await page.goto(server.base + '/admin/');
+    assert.equal(await page.locator('#signin-form').count(), 1, 'the session has ended');
     await page.context().close();
   });
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,18 @@ struct Who {
 const QList<std::string>& paths();
 // The largest body a console path takes (uploads), or 0 for the listener's own limit.
 std::size_t bodyLimit(const std::string& path);
+// The path of the largest of those: a phone's photo on the product form.
+inline constexpr const char* kLargestUpload = "/admin/products";
+// After the listener refused a console path's body unread: its answer becomes the console's
+// own page, in both languages. Other paths keep the listener's plain answer.
+void bodyRefused(const httplib::Request& req, httplib::Response& res);
+// Uploads past the ordinary body cap come only from a signed-in member of staff, and are
+// received so many bytes at once (one photo of the largest size), since each is held whole while
+// it is read: a request that finds no room waits a few seconds for it, then is answered busy
+// unread. True when it was answered.
+bool waitForUploadRoom(Sessions& sessions, const QString& school, const httplib::Request& req, httplib::Response& res);
+// After every answer: gives back the room this thread's request took.
+void uploadDone();
 
 // The one check of every console request: a live session of a staff member of the school, the
 // administrator right where `need` says so, and on a POST the form token made for that session
@@ -41,5 +54,7 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
                                 httplib::Response& res, Need need);
 
 // Each console path on its literal route, behind the pages' session rule and then guardConsole().
-void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school);
+// `schoolNamed` runs after the console renames the school (the server writes client.json again).
+void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school,
+                  std::function<void()> schoolNamed = {});
 } // namespace console

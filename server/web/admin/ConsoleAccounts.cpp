@@ -30,11 +30,15 @@ void rosterPage(Page& p) {
         Form("import", "/admin/roster", true, QStringLiteral("Import a roster"), QStringLiteral("匯入名冊"),
              QStringLiteral("Import"), QStringLiteral("匯入"))
             .note(QStringLiteral(
-                "CSV in UTF-8 with the columns login,name_en,name_tc,role,grade,class,class_no,gender,password. "
-                "One bad line refuses the whole file. 整個檔案如有一行錯誤便不會匯入。"))
+                "CSV in UTF-8 with the columns login,name_en,name_tc,role,grade,class,class_no,gender,password,status "
+                "(status: active or left). One bad line refuses the whole file. Existing accounts keep their role "
+                "and password unless you allow the changes. 整個檔案如有一行錯誤便不會匯入；"
+                "除非勾選容許，現有帳戶的角色及密碼不會更改。"))
             .file("file", QStringLiteral("Roster file"), QStringLiteral("名冊檔案"), ".csv,text/csv")
             .check("dry_run", QStringLiteral("Dry run: only show what would change"),
                    QStringLiteral("試行：只顯示將會更改的內容"), true)
+            .check("allow_changes", QStringLiteral("Allow changes to the role and password of existing accounts"),
+                   QStringLiteral("容許更改現有帳戶的角色及密碼"), false)
             .done());
     p.forms.push_back(Form("account", "/admin/accounts", true, QStringLiteral("One account"),
                            QStringLiteral("個別帳戶"), QStringLiteral("Apply"), QStringLiteral("套用"))
@@ -44,8 +48,14 @@ void rosterPage(Page& p) {
                                    {"enable", QStringLiteral("Enable 啟用")},
                                    {"reset", QStringLiteral("New password 新密碼")}},
                                   QStringLiteral("disable"))
-                          .text("password", QStringLiteral("New password (at least 10 characters)"),
-                                QStringLiteral("新密碼（最少10個字元）"), {}, "password")
+                          .text("password",
+                                QStringLiteral("New password (at least %1 characters, students %2)")
+                                    .arg(Password::kMinStaffLength)
+                                    .arg(Password::kMinStudentLength),
+                                QStringLiteral("新密碼（最少%1個字元，學生%2個）")
+                                    .arg(Password::kMinStaffLength)
+                                    .arg(Password::kMinStudentLength),
+                                {}, "password")
                           .done());
     Table t("roster-export", QStringLiteral("Export"), QStringLiteral("匯出"), {});
     t.link(QStringLiteral("/admin/roster.csv"), "export-roster", QStringLiteral("Roster as CSV"),
@@ -66,6 +76,7 @@ void home(Ctx& c) {
         bool adminOnly;
     };
     static const Link links[] = {
+        {"people", "/admin/people", "Accounts", "帳戶", true},
         {"roster", "/admin/roster", "Accounts and roster", "帳戶及名冊", true},
         {"missions", "/admin/missions", "Missions", "任務", true},
         {"products", "/admin/products", "Shop products", "商店貨品", true},
@@ -76,6 +87,8 @@ void home(Ctx& c) {
         {"settings", "/admin/settings", "Limits and settings", "上限及設定", true},
         {"year", "/admin/year", "School year", "學年", true},
         {"audit", "/admin/audit", "Audit trail", "審計紀錄", true},
+        {"privacy", "/admin/privacy", "Privacy", "私隱", true},
+        {"school", "/admin/school", "The school's name", "學校名稱", true},
     };
     Data pages = web::list();
     for (const Link& l : links) {
@@ -90,6 +103,7 @@ void home(Ctx& c) {
     Data d;
     d.set("who", str(whoText(c.who)));
     d.set("pages", pages);
+    d.set("today", today(c));
     web::send(c.res, 200,
               web::renderPage(QStringLiteral("Console"), QStringLiteral("管理"), QStringLiteral("console_home"), d));
 }
@@ -109,8 +123,13 @@ void rosterPost(Ctx& c) {
     if (file.isEmpty()) {
         msg = errorMsg(QStringLiteral("Choose a roster file. 請選擇名冊檔案。"));
     } else {
-        const roster::Report r = roster::importCsv(c.db, c.school, file, dry, c.who.user.id,
-                                                   QString::fromStdString(c.req.get_file_value("file").filename));
+        roster::Options o;
+        o.dryRun = dry;
+        o.allowRoleAndPasswordChanges = field(c.req, "allow_changes") == QLatin1String("1");
+        o.actor = c.who.user.id;
+        o.actorLogin = c.who.user.userName;
+        o.fileName = QString::fromStdString(c.req.get_file_value("file").filename);
+        const roster::Report r = roster::importCsv(c.db, c.school, file, o);
         if (!r.problems.isEmpty()) {
             msg = errorMsg(QStringLiteral("Nothing was imported: the file has problems. 檔案有錯誤，未有匯入。"));
             for (const QString& pr : r.problems)
@@ -131,6 +150,10 @@ void rosterPost(Ctx& c) {
                 p.line(true, (dry ? QStringLiteral("would add ") : QStringLiteral("added ")) + l);
             for (const QString& l : r.updated)
                 p.line(true, (dry ? QStringLiteral("would update ") : QStringLiteral("updated ")) + l);
+            for (const QString& l : r.roleAndPasswordChanges)
+                p.line(true, (dry ? QStringLiteral("would change ") : QStringLiteral("changed ")) + l);
+            for (const QString& l : r.notAllowed)
+                p.line(false, l);
             if (!r.madePasswords.isEmpty()) {
                 Table t("passwords", QStringLiteral("New passwords, shown only now"),
                         QStringLiteral("新密碼（只顯示一次）"), {{"Login", "登入名稱"}, {"Password", "密碼"}});
@@ -150,11 +173,7 @@ void accountsPost(Ctx& c) {
     const QString what = field(c.req, "do");
     std::optional<QString> err;
     if (what == QLatin1String("reset")) {
-        const QString pw = field(c.req, "password");
-        if (pw.size() < 10)
-            err = QStringLiteral("The password must have at least 10 characters. 密碼最少要有10個字元。");
-        else
-            err = store::resetPassword(c.db, c.school, login, pw, c.who.user.id);
+        err = store::resetPassword(c.db, c.school, login, field(c.req, "password"), c.who.user.id);
     } else if (what == QLatin1String("disable") || what == QLatin1String("enable")) {
         if (what == QLatin1String("disable") && login == c.who.user.userName)
             err = QStringLiteral("You cannot disable your own account. 你不可停用自己的帳戶。");

@@ -24,62 +24,9 @@
 #include <httplib.h>
 
 namespace console {
-namespace {
-void awardsPage(Ctx& c, std::optional<Data> msg, int status = 200) {
-    Page p;
-    store::AwardFilter f;
-    f.from = field(c.req, "from");
-    f.to = field(c.req, "to");
-    f.source = field(c.req, "source");
-    if (!isDate(f.from) || !isDate(f.to)) {
-        f.from.clear();
-        f.to.clear();
-    }
-    // Staff without the right see the awards they gave.
-    if (!c.who.administrator) f.giverId = c.who.user.id;
-    p.forms.push_back(Form("filter", "/admin/awards", false, QStringLiteral("Filter"), QStringLiteral("篩選"),
-                           QStringLiteral("Show"), QStringLiteral("顯示"))
-                          .text("from", QStringLiteral("From"), QStringLiteral("由"), f.from, "date")
-                          .text("to", QStringLiteral("To"), QStringLiteral("至"), f.to, "date")
-                          .select("source", QStringLiteral("Given by"), QStringLiteral("來源"),
-                                  {{"", QStringLiteral("Any 全部")},
-                                   {"reward", QStringLiteral("Reward page or scan 獎勵頁或掃描")},
-                                   {"kiosk", QStringLiteral("Kiosk 自助站")},
-                                   {"batch", QStringLiteral("Batch page 批量頁")},
-                                   {"mission", QStringLiteral("Mission 任務")}},
-                                  f.source)
-                          .done());
-    const QList<GemKind> kinds = gemKinds(c.db, c.school);
-    Table t("awards", c.who.administrator ? QStringLiteral("Awards") : QStringLiteral("Awards you gave"),
-            c.who.administrator ? QStringLiteral("獎勵紀錄") : QStringLiteral("你給予的獎勵"),
-            {{"When", "時間"},
-             {"Student", "學生"},
-             {"Gems", "寶石"},
-             {"Title", "標題"},
-             {"By", "給予者"},
-             {"How", "來源"},
-             {"", ""}});
-    for (const store::Award& a : store::awards(c.db, c.school, f)) {
-        Row_ r;
-        r.cell(a.at)
-            .cell(a.studentName + QStringLiteral(" (") + a.className + QLatin1Char(')'))
-            .cell(gemsLine(kinds, a.gems))
-            .cell(a.title)
-            .cell(a.giverName.isEmpty() ? a.giverId : a.giverName)
-            .cell(a.source);
-        if (a.reversed)
-            r.cell(QStringLiteral("Reversed 已撤回"));
-        else
-            r.acts("/admin/awards", a.id, {{"reverse", QStringLiteral("Reverse"), QStringLiteral("撤回"), true, true}});
-        t.rows.push_back(r.done());
-    }
-    p.tables.push_back(t.done());
-    sendPage(c.req, c.res, c.who, QStringLiteral("Awards"), QStringLiteral("獎勵紀錄"), p, msg, status);
-}
-} // namespace
 
 void awardsGet(Ctx& c) {
-    awardsPage(c, std::nullopt);
+    awardsView(c, std::nullopt);
 }
 
 void awardsPost(Ctx& c) {
@@ -92,61 +39,147 @@ void awardsPost(Ctx& c) {
         err = QStringLiteral("You can reverse only the awards you gave. 你只可撤回自己給予的獎勵。");
     else
         err = store::reverseAward(c.db, c.school, id, c.who.user.id, field(c.req, "reason"));
-    awardsPage(
+    awardsView(
         c, err ? errorMsg(*err) : doneMsg(QStringLiteral("Award %1 reversed").arg(id), QStringLiteral("獎勵已撤回")),
         err ? 400 : 200);
 }
 
-void cardsGet(Ctx& c) {
-    Page p;
-    p.forms.push_back(
-        Form("cards", "/admin/cards", true, QStringLiteral("Print the cards of a class"),
-             QStringLiteral("列印班別學生證"), QStringLiteral("Make the sheet"), QStringLiteral("製作列印頁"))
-            .note(QStringLiteral(
-                "New cards are made: the class's earlier cards stop working. 會製作新卡，該班的舊卡將會失效。"))
-            .select("class", QStringLiteral("Class"), QStringLiteral("班別"), classOptions(c.db, c.school, false), {})
-            .done());
-    sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p);
+namespace {
+// Whether this member of staff may make new cards: administrators, and other staff where the
+// school allows it.
+bool mayReprint(Ctx& c) {
+    return c.who.administrator ||
+           store::setting(c.db, QStringLiteral("staff_reprint"), QStringLiteral("off")) == QLatin1String("on");
 }
 
-void cardsPost(Ctx& c) {
-    const QString cls = field(c.req, "class");
+// A class's students as the sheet lists them: by class number, as a number.
+QList<store::RosterEntry> classStudents(Ctx& c, const QString& cls, const QString& login = {}) {
+    QList<store::RosterEntry> out;
+    for (const store::RosterEntry& e : store::rosterInOrder(c.db, c.school))
+        if (e.className == cls && e.role == QLatin1String("student") && !e.disabled &&
+            (login.isEmpty() || e.login == login))
+            out.append(e);
+    std::stable_sort(out.begin(), out.end(), [](const store::RosterEntry& a, const store::RosterEntry& b) {
+        bool okA = false, okB = false;
+        const qint64 na = a.classNo.toLongLong(&okA), nb = b.classNo.toLongLong(&okB);
+        if (okA != okB) return okA; // numbered students first
+        if (okA && na != nb) return na < nb;
+        return a.classNo != b.classNo ? a.classNo < b.classNo : a.login < b.login;
+    });
+    return out;
+}
+
+// The sheet of these students' cards; `reprint` makes each a new card first.
+void sendSheet(Ctx& c, const QString& cls, const QList<store::RosterEntry>& students, bool reprint) {
     Data list = web::list();
-    for (const store::RosterEntry& e : store::rosterInOrder(c.db, c.school)) {
-        if (e.className != cls || e.role != QLatin1String("student") || e.disabled) continue;
+    for (const store::RosterEntry& e : students) {
         const auto u = findUserByName(c.db, c.school, e.login);
         if (!u) continue;
-        const QString code = store::issueCard(c.db, c.school, u->id, c.who.user.id);
-        const cards::Qr q = cards::qrRuns(code);
-        Data runs = web::list();
-        for (const auto& r : q.runs) {
-            Data d;
-            d.set("x", std::to_string(r[0]));
-            d.set("y", std::to_string(r[1]));
-            d.set("w", std::to_string(r[2]));
-            runs.push_back(d);
-        }
+        const QString code = reprint ? store::issueCard(c.db, c.school, u->id, c.who.user.id)
+                                     : store::liveCard(c.db, c.school, u->id, c.who.user.id);
         Data card;
         card.set("login", str(e.login));
         card.set("name_en", str(e.nameEn));
         card.set("name_tc", str(e.nameTc));
         card.set("class_name", str(e.className));
         card.set("class_no", str(e.classNo));
-        card.set("code", str(code));
-        card.set("side", std::to_string(q.side));
-        card.set("runs", runs);
+        if (!code.isEmpty()) {
+            const cards::Qr q = cards::qrRuns(code);
+            Data runs = web::list();
+            for (const auto& r : q.runs) {
+                Data d;
+                d.set("x", std::to_string(r[0]));
+                d.set("y", std::to_string(r[1]));
+                d.set("w", std::to_string(r[2]));
+                runs.push_back(d);
+            }
+            Data qr;
+            qr.set("code", str(code));
+            qr.set("side", std::to_string(q.side));
+            qr.set("runs", runs);
+            card.set("qr", qr);
+        }
         list.push_back(card);
-    }
-    if (list.is_empty_list()) {
-        Page p;
-        return sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p,
-                        errorMsg(QStringLiteral("This class has no students. 此班別沒有學生。")), 404);
     }
     Data d;
     d.set("who", str(whoText(c.who)));
     d.set("cards", list);
+    d.set("reprinted", reprint);
     web::send(c.res, 200,
               web::renderPage(QStringLiteral("Student cards ") + cls, QStringLiteral("學生證 ") + cls,
                               QStringLiteral("console_cards"), d));
+}
+} // namespace
+
+// Without a class: the choice of a sheet, and of a reprint. With one: the class's sheet, which
+// changes no card (a student without one gets a first card, once).
+void cardsGet(Ctx& c) {
+    const QString cls = field(c.req, "class");
+    if (!cls.isEmpty()) {
+        const auto students = classStudents(c, cls);
+        if (!students.isEmpty()) return sendSheet(c, cls, students, false);
+    }
+    Page p;
+    const bool reprint = mayReprint(c);
+    p.forms.push_back(
+        Form("cards", "/admin/cards", false, QStringLiteral("Print the cards of a class"),
+             QStringLiteral("列印班別學生證"), QStringLiteral("Show the sheet"), QStringLiteral("顯示列印頁"))
+            .note(QStringLiteral("The sheet shows each student's card as it is: showing it again "
+                                 "changes no card. 列印頁顯示學生現有的學生證，再次顯示不會更改任何學生證。") +
+                  (reprint
+                       ? QString()
+                       : QStringLiteral(" Lost cards are reprinted by an administrator. 遺失的學生證由管理員補發。")))
+            .select("class", QStringLiteral("Class"), QStringLiteral("班別"), classOptions(c.db, c.school, false), cls)
+            .done());
+    if (reprint)
+        p.forms.push_back(
+            Form("reprint", "/admin/cards", true, QStringLiteral("Reprint lost or damaged cards"),
+                 QStringLiteral("補發學生證"), QStringLiteral("Reprint…"), QStringLiteral("補發…"))
+                .note(QStringLiteral("New cards for a student, or for a whole class when no login is given: their "
+                                     "earlier cards stop working. The next page asks before any card changes. "
+                                     "為學生（不填登入名稱即全班）補發新卡，舊卡將會失效。下一頁會先確認。"))
+                .hidden("do", QStringLiteral("reprint"))
+                .select("class", QStringLiteral("Class"), QStringLiteral("班別"), classOptions(c.db, c.school, false),
+                        cls)
+                .text("login", QStringLiteral("Student's login (empty: the whole class)"),
+                      QStringLiteral("學生登入名稱（留空即全班）"))
+                .done());
+    sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p,
+             cls.isEmpty()
+                 ? std::nullopt
+                 : std::optional<Data>(errorMsg(QStringLiteral("This class has no students. 此班別沒有學生。"))),
+             cls.isEmpty() ? 200 : 404);
+}
+
+// A reprint: new cards for one student or a class, after a page that asks.
+void cardsPost(Ctx& c) {
+    Page p;
+    if (!mayReprint(c))
+        return sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p,
+                        errorMsg(QStringLiteral("Only an administrator reprints cards at this school. "
+                                                "本校只有管理員可補發學生證。")),
+                        403);
+    const QString cls = field(c.req, "class"), login = field(c.req, "login").trimmed();
+    const auto students = classStudents(c, cls, login);
+    if (field(c.req, "do") != QLatin1String("reprint") || students.isEmpty())
+        return sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p,
+                        errorMsg(QStringLiteral("No such student in this class. 此班別沒有此學生。")), 404);
+    if (field(c.req, "confirm") == QLatin1String("1")) return sendSheet(c, cls, students, true);
+    QStringList names;
+    for (const store::RosterEntry& e : students)
+        names << e.nameEn;
+    p.forms.push_back(Form("reprint-confirm", "/admin/cards", true, QStringLiteral("Reprint cards?"),
+                           QStringLiteral("補發學生證？"), QStringLiteral("Yes, make new cards"),
+                           QStringLiteral("確定補發"))
+                          .note(QStringLiteral("%1 new card(s) for %2 of %3: their earlier cards stop working at once. "
+                                               "將補發 %1 張新卡，舊卡即時失效。")
+                                    .arg(students.size())
+                                    .arg(names.join(QStringLiteral(", ")), cls))
+                          .hidden("do", QStringLiteral("reprint"))
+                          .hidden("class", cls)
+                          .hidden("login", login)
+                          .hidden("confirm", QStringLiteral("1"))
+                          .done());
+    sendPage(c.req, c.res, c.who, QStringLiteral("Student cards"), QStringLiteral("學生證"), p);
 }
 } // namespace console

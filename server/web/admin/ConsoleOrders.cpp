@@ -2,6 +2,7 @@
 #include "web/admin/ConsolePage.h"
 
 #include "admin/AdminVerbs.h"
+#include "admin/Csv.h"
 #include "admin/Picture.h"
 #include "admin/Roster.h"
 #include "http/Log.h"
@@ -39,6 +40,8 @@ void ordersPage(Ctx& c, std::optional<Data> msg, int status = 200) {
     if (!cls.isEmpty())
         t.link(QStringLiteral("/admin/picklist?class=") + QString::fromLatin1(QUrl::toPercentEncoding(cls)), "picklist",
                QStringLiteral("Pick list of ") + cls, QStringLiteral("執貨清單"));
+    t.link(QStringLiteral("/admin/order-history"), "history", QStringLiteral("Handed over or cancelled"),
+           QStringLiteral("已交收或取消"));
     t.link(QStringLiteral("/admin/orders.csv"), "orders-csv", QStringLiteral("All orders as CSV"),
            QStringLiteral("所有訂單 CSV"));
     const QList<GemKind> kinds = gemKinds(c.db, c.school);
@@ -101,26 +104,12 @@ void picklist(Ctx& c) {
 }
 
 void ordersCsv(Ctx& c) {
-    QString s = QStringLiteral("id,at,class,class_no,login,student,product,gems,state,state_at\n");
-    auto q = [](const QString& v) {
-        QString x = v;
-        x.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        return QLatin1Char('"') + x + QLatin1Char('"');
-    };
+    csv::Writer w;
+    w.row({"id", "at", "class", "class_no", "login", "student", "product", "gems", "state", "state_at"});
     for (const char* state : {"", "handed", "cancelled"})
         for (const store::Order& o : store::orders(c.db, c.school, QLatin1String(state)))
-            s += QStringList{QString::number(o.id),
-                             o.at,
-                             q(o.className),
-                             o.classNo,
-                             q(o.studentLogin),
-                             q(o.studentName),
-                             q(o.product),
-                             q(o.alloc),
-                             o.state.isEmpty() ? QStringLiteral("waiting") : o.state,
-                             o.stateAt}
-                     .join(QLatin1Char(',')) +
-                 QLatin1Char('\n');
-    sendCsv(c.res, s.toUtf8(), "orders.csv");
+            w.row({csv::Cell::number(o.id), o.at, o.className, o.classNo, o.studentLogin, o.studentName, o.product,
+                   o.alloc, o.state.isEmpty() ? QStringLiteral("waiting") : o.state, o.stateAt});
+    sendCsv(c.res, w.bytes(), "orders.csv");
 }
 } // namespace console

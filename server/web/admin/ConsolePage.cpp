@@ -31,6 +31,27 @@ QString field(const httplib::Request& req, const char* name) {
     return {};
 }
 
+std::optional<QString> changedField(const httplib::Request& req, const char* name) {
+    if (!req.has_param(name) && !req.has_file(name)) return std::nullopt;
+    const QString value = field(req, name);
+    const std::string was = std::string("was_") + name;
+    if ((req.has_param(was) || req.has_file(was)) && field(req, was.c_str()) == value) return std::nullopt;
+    return value;
+}
+
+void sendConfirm(Ctx& c, const char* action, const char* verb, qint64 id, const QString& headingEn,
+                 const QString& headingTc, const QString& questionEn, const QString& questionTc,
+                 const QString& buttonEn, const QString& buttonTc) {
+    Page p;
+    p.forms.push_back(Form("confirm", action, true, headingEn, headingTc, buttonEn, buttonTc)
+                          .note(questionEn + QLatin1Char(' ') + questionTc)
+                          .hidden("id", QString::number(id))
+                          .hidden("do", QLatin1String(verb))
+                          .hidden("confirm", QStringLiteral("1"))
+                          .done());
+    sendPage(c.req, c.res, c.who, headingEn, headingTc, p);
+}
+
 QByteArray upload(const httplib::Request& req, const char* name) {
     return req.has_file(name) ? QByteArray::fromStdString(req.get_file_value(name).content) : QByteArray();
 }

@@ -83,6 +83,23 @@ struct Form {
         d.set("multipart", true);
         return *this;
     }
+    Form& hidden(const char* name, const QString& value) {
+        Data f;
+        f.set("is_hidden", true);
+        f.set("name", name);
+        f.set("value", str(value));
+        fields.push_back(f);
+        return *this;
+    }
+    // What an edit form showed of a field, sent back beside it: a save changes only what differs.
+    Form& shown(const char* name, const QString& value) {
+        Data f;
+        f.set("is_hidden", true);
+        f.set("name", std::string("was_") + name);
+        f.set("value", str(value));
+        fields.push_back(f);
+        return *this;
+    }
     Form& note(const QString& text) {
         d.set("note", str(text));
         return *this;
@@ -219,9 +236,18 @@ struct Ctx {
     const httplib::Request& req;
     httplib::Response& res;
     const Who& who;
+    std::function<void()> schoolNamed; // may be empty
 };
 
 QString field(const httplib::Request& req, const char* name);
+// On an edit: the field's new value when the form carries it and it differs from what the form
+// showed (was_<name>); nothing when the stored value stays.
+std::optional<QString> changedField(const httplib::Request& req, const char* name);
+// A page that asks before `verb` is done to item `id`: the same action posted again with
+// confirm=1 by its one button.
+void sendConfirm(Ctx& c, const char* action, const char* verb, qint64 id, const QString& headingEn,
+                 const QString& headingTc, const QString& questionEn, const QString& questionTc,
+                 const QString& buttonEn, const QString& buttonTc);
 QByteArray upload(const httplib::Request& req, const char* name);
 bool isDate(const QString& d);
 QString whoText(const Who& w);
@@ -253,9 +279,26 @@ void missionsGet(Ctx& c);
 void missionsPost(Ctx& c);
 void reportsGet(Ctx& c);
 void reportsCsv(Ctx& c);
-void auditGet(Ctx& c);
 void settingsGet(Ctx& c);
 void settingsPost(Ctx& c);
+void rankingsPost(Ctx& c);
+void rankingStudentPost(Ctx& c);
+void privacyGet(Ctx& c);
+void privacyPost(Ctx& c);
+void privacyStudentZip(Ctx& c);
+void privacyPurge(Ctx& c);
 void yearGet(Ctx& c);
 void yearPost(Ctx& c);
+// The office's pages (ConsoleOffice.cpp): the school's names, the day at a glance on the home,
+// the accounts list and the confirm step before an account is disabled or given a password.
+void schoolGet(Ctx& c);
+void schoolPost(Ctx& c);
+void peopleGet(Ctx& c);
+void accountConfirm(Ctx& c);
+Data today(Ctx& c);
+// The history pages (ConsoleHistory.cpp): awards filtered and paged, orders once handed over or
+// cancelled, the audit trail.
+void awardsView(Ctx& c, std::optional<Data> msg, int status = 200);
+void orderHistoryGet(Ctx& c);
+void auditView(Ctx& c);
 } // namespace console

@@ -5,6 +5,8 @@
 #include "admin/AdminVerbs.h"
 #include "admin/Picture.h"
 #include "admin/Roster.h"
+#include "http/Limits.h"
+#include "http/Listener.h"
 #include "http/Log.h"
 #include "http/Sessions.h"
 #include "store/Db.h"
@@ -21,6 +23,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 #include <httplib.h>
 
@@ -42,6 +48,7 @@ const Route kRoutes[] = {
     {"/admin/orders", false, Need::Staff, ordersGet},
     {"/admin/orders", true, Need::Staff, ordersPost},
     {"/admin/orders.csv", false, Need::Staff, ordersCsv},
+    {"/admin/order-history", false, Need::Staff, orderHistoryGet},
     {"/admin/picklist", false, Need::Staff, picklist},
     {"/admin/awards", false, Need::Staff, awardsGet},
     {"/admin/awards", true, Need::Staff, awardsPost},
@@ -53,11 +60,21 @@ const Route kRoutes[] = {
     {"/admin/cards", true, Need::Staff, cardsPost},
     {"/admin/reports", false, Need::Administrator, reportsGet},
     {"/admin/reports.csv", false, Need::Administrator, reportsCsv},
-    {"/admin/audit", false, Need::Administrator, auditGet},
+    {"/admin/audit", false, Need::Administrator, auditView},
+    {"/admin/school", false, Need::Administrator, schoolGet},
+    {"/admin/school", true, Need::Administrator, schoolPost},
+    {"/admin/people", false, Need::Administrator, peopleGet},
+    {"/admin/account", false, Need::Administrator, accountConfirm},
     {"/admin/year", false, Need::Administrator, yearGet},
     {"/admin/year", true, Need::Administrator, yearPost},
     {"/admin/settings", false, Need::Administrator, settingsGet},
     {"/admin/settings", true, Need::Administrator, settingsPost},
+    {"/admin/rankings", true, Need::Administrator, rankingsPost},
+    {"/admin/rankings/student", true, Need::Administrator, rankingStudentPost},
+    {"/admin/privacy", false, Need::Administrator, privacyGet},
+    {"/admin/privacy", true, Need::Administrator, privacyPost},
+    {"/admin/privacy/student.zip", true, Need::Administrator, privacyStudentZip},
+    {"/admin/privacy/purge", true, Need::Administrator, privacyPurge},
 };
 } // namespace
 
@@ -72,9 +89,84 @@ const QList<std::string>& paths() {
 }
 
 std::size_t bodyLimit(const std::string& path) {
-    // A picture of 2 MB or a roster of thousands of lines, with the form around it.
-    if (path == "/admin/products" || path == "/admin/roster") return std::size_t(picture::kMaxUploadBytes) + 64 * 1024;
+    // A phone's photo, or a roster of thousands of lines, with the form around it.
+    constexpr std::size_t kForm = 64 * 1024;
+    if (path == kLargestUpload) return std::size_t(picture::kMaxUploadBytes) + kForm;
+    if (path == "/admin/roster") return 2 * 1024 * 1024 + kForm;
     return 0;
+}
+
+namespace {
+class UploadRoom {
+  public:
+    static constexpr std::chrono::seconds kWait{5};
+    bool enter(std::size_t bytes) {
+        std::unique_lock<std::mutex> lock(m_);
+        if (!free_.wait_for(lock, kWait, [&] { return used_ + bytes <= room(); })) return false;
+        used_ += bytes;
+        return true;
+    }
+    void leave(std::size_t bytes) {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            used_ -= bytes;
+        }
+        free_.notify_all();
+    }
+
+  private:
+    static std::size_t room() { return bodyLimit(kLargestUpload); }
+    std::mutex m_;
+    std::condition_variable free_;
+    std::size_t used_ = 0;
+};
+UploadRoom uploads;
+thread_local std::size_t heldRoom = 0; // what the request this thread answers took
+} // namespace
+
+void uploadDone() {
+    if (heldRoom) uploads.leave(std::exchange(heldRoom, 0));
+}
+
+bool waitForUploadRoom(Sessions& sessions, const QString& school, const httplib::Request& req, httplib::Response& res) {
+    uploadDone(); // nothing is carried over from an earlier request on this thread
+    if (!bodyLimit(req.path)) return false;
+    // The listener's screen has checked the declared length against the path's cap already.
+    const std::size_t declared = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+    if (declared <= limits::kMaxBodyBytes) return false;
+    const auto session = sessions.fromCookieHeader(req.get_header_value("Cookie"));
+    const bool staff = session && session->school == school && !session->isStudent();
+    if (staff && uploads.enter(declared)) {
+        heldRoom = declared;
+        return false;
+    }
+    // Answered unread: the connection cannot carry another request.
+    Listener::closeAfterThisAnswer();
+    res.set_header("Connection", "close");
+    const QString en = staff ? QStringLiteral("The server is receiving other pictures. Please try again in a moment.")
+                             : QStringLiteral("Please sign in.");
+    const QString tc = staff ? QStringLiteral("伺服器正在接收其他圖片，請稍後再試。") : QStringLiteral("請登入。");
+    if (staff) res.set_header("Retry-After", "5");
+    serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
+    web::send(res, staff ? 503 : 401,
+              web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
+    return true;
+}
+
+void bodyRefused(const httplib::Request& req, httplib::Response& res) {
+    if (!paths().contains(req.path)) return;
+    const bool picture = req.path == kLargestUpload;
+    const QString en = res.status == 411
+                           ? QStringLiteral("This form was sent without its length. Please send it again.")
+                       : picture ? QStringLiteral("The picture is larger than 12 MB. Please choose a smaller "
+                                                  "picture and fill in the form again.")
+                                 : QStringLiteral("This form is too large to be sent.");
+    const QString tc = res.status == 411 ? QStringLiteral("表格未附長度，請再次傳送。")
+                       : picture ? QStringLiteral("圖片大於 12 MB，請選擇較小的圖片並再次填寫表格。")
+                                 : QStringLiteral("表格過大，無法傳送。");
+    serverlog::line(QStringLiteral("https %1 refused: %2").arg(QString::fromStdString(req.path), en));
+    web::send(res, res.status,
+              web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error, en, tc));
 }
 
 std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& school, const httplib::Request& req,
@@ -97,27 +189,28 @@ std::optional<Who> guardConsole(Db& db, Sessions& sessions, const QString& schoo
     if (need == Need::Administrator && !w.administrator)
         return refuse(403, QStringLiteral("This page needs the administrator right"),
                       QStringLiteral("此頁需要管理員權限"));
-    if (req.method == "POST" && (token.isEmpty() || field(req, "csrf") != Sessions::csrfFor(token, u->id)))
+    if (req.method == "POST" &&
+        (token.isEmpty() || !web::sameToken(web::bodyParam(req, "csrf"), Sessions::csrfFor(token, u->id))))
         return refuse(403, QStringLiteral("This form has expired. Please reload the page."),
                       QStringLiteral("表格已過期，請重新載入頁面。"));
     return w;
 }
 
-void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school) {
+void serveConsole(web::Pages& s, Db& db, Sessions& sessions, const QString& school, std::function<void()> schoolNamed) {
     for (const Route& r : kRoutes) {
-        auto h = [&db, &sessions, school, r](const httplib::Request& req, httplib::Response& res) {
-            const auto who = guardConsole(db, sessions, school, req, res, r.need);
-            if (!who) return;
-            Ctx c{db, school, req, res, *who};
+        auto h = [&db, &sessions, school, r, schoolNamed](const httplib::Request& req, httplib::Response& res) {
+            std::optional<Who> who;
+            quint64 storedBefore = 0;
             try {
+                who = guardConsole(db, sessions, school, req, res, r.need);
+                if (!who) return;
+                storedBefore = Db::storedByThisThread();
+                Ctx c{db, school, req, res, *who, schoolNamed};
                 r.handler(c);
             } catch (const std::exception& e) {
-                serverlog::line(QStringLiteral("https %1 error: %2")
-                                    .arg(QString::fromStdString(req.path), QString::fromUtf8(e.what())));
-                web::send(res, 500,
-                          web::messagePage(QStringLiteral("Console"), QStringLiteral("管理"), web::Msg::Error,
-                                           QStringLiteral("Something went wrong; nothing was changed."),
-                                           QStringLiteral("發生錯誤，未有更改。")));
+                web::answerFailure(req, res, who ? who->user.id : QStringLiteral("-"), e,
+                                   who && Db::storedByThisThread() != storedBefore);
+                if (!who) return;
             }
             serverlog::line(QStringLiteral("https %1 user=%2 %3")
                                 .arg(QString::fromStdString(req.path), who->user.id)

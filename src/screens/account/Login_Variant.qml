@@ -6,6 +6,9 @@ import Schoolgems.Screens.common
 Item {
     id: variant
     property bool tall: true
+    // The deployment's school; these are the demo school's, shown when the settings name none.
+    property string schoolEn: "Gems Demo School"
+    property string schoolTc: "寶石示範學校"
     signal login()
     signal elearn()
     signal keepToggled()
@@ -51,7 +54,7 @@ Item {
                 objectName: "School_Text"
                 width: parent.width
                 horizontalAlignment: variant.tall ? Text.AlignHCenter : Text.AlignLeft
-                text: "Gems Demo School"
+                text: variant.schoolEn
                 color: Style.inkOnPrimary
                 font.pixelSize: Style.textTitle
                 font.weight: Font.Bold
@@ -59,7 +62,7 @@ Item {
             SgText {
                 width: parent.width
                 horizontalAlignment: variant.tall ? Text.AlignHCenter : Text.AlignLeft
-                text: "寶石示範學校  ·  School Gems"
+                text: variant.schoolTc + "  ·  School Gems"
                 color: Style.accentOnPrimary
                 font.pixelSize: Style.textLabel
                 font.weight: Font.DemiBold
@@ -90,7 +93,7 @@ Item {
                 objectName: "Username_InputField"
                 width: parent.width
                 label: "Account  帳號"
-                placeholder: "e.g. student01"
+                placeholder: "Your login"
             }
             Login_Field {
                 objectName: "Password_InputField"

@@ -47,6 +47,13 @@ void RA2_Login::opening() {
     password_InputField = findShown(QStringLiteral("Password_InputField"));
     login_Button = findShown(QStringLiteral("login_Button"));
     Version_Text.setText(QStringLiteral("Version : ") + App_Info::Version);
+    // The deployment's own school in both shapes; without its names the banner keeps the demo
+    // school's.
+    const DeploymentSettings& deployment = Deployment::current();
+    for (const UiElement& variant : {Canvas_9_16, Canvas_3_4}) {
+        if (!deployment.school_name_en.isEmpty()) variant.setProperty("schoolEn", deployment.school_name_en);
+        if (!deployment.school_name_tc.isEmpty()) variant.setProperty("schoolTc", deployment.school_name_tc);
+    }
 
     SettingsStore& store = SettingsStore::instance();
     if (store.HasKey(kKeeplogin)) toggle().setProperty("checked", store.GetInt(kKeeplogin) != 0);

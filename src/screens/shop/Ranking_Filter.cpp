@@ -27,6 +27,9 @@ void Ranking_Filter::findFilterElements() {
 }
 
 QString Ranking_Filter::studentLine(const JsonNode& r, const QString& name) {
+    // A school may keep other students' class and number out of its rankings: the name alone
+    // then, not "A. Lam  ()".
+    if (r["class"].asText().isEmpty() && r["class_num"].asText().isEmpty()) return name;
     return name + QLatin1Char(' ') + r["class"].asText() + QStringLiteral(" (") + r["class_num"].asText() +
            QLatin1Char(')');
 }
