@@ -39,6 +39,7 @@ class TestServerMigrations : public QObject {
                    db.one("SELECT COUNT(*) FROM pg_trigger WHERE tgname IN "
                           "('sessions_changed', 'users_changed', 'classes_changed')")[0]
                            .toInt() == 3;
+        if (step == 9) return hasTable(db, "kiosk_scan_keys");
         if (step == 8)
             return db.one(db.kind() == Db::Kind::Postgres
                               ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'records_giver'"
@@ -102,6 +103,7 @@ class TestServerMigrations : public QObject {
         QVERIFY(madeBy(db, 4));
         QCOMPARE(madeBy(db, 5), db.kind() == Db::Kind::Postgres);
         QVERIFY(madeBy(db, 8));
+        QVERIFY(madeBy(db, 9));
         if (from > 0) {
             QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
             // An award from before step 7 keeps the class its student was in when the store was

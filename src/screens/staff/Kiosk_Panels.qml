@@ -42,6 +42,8 @@ Item {
             SgText {
                 id: failMessage
                 objectName: "FailMessage"
+                // A scan kept on the phone to be sent later: not a failure.
+                property bool saved: false
                 anchors.top: parent.top
                 anchors.topMargin: 440
                 anchors.left: parent.left
@@ -52,7 +54,7 @@ Item {
                 fontSizeMode: Text.Fit
                 minimumPixelSize: 24
                 text: ""
-                color: Style.danger
+                color: saved ? Style.primary : Style.danger
             }
             SgText {
                 objectName: "Second3"
