@@ -1,6 +1,7 @@
 #include "Tour.h"
 
 #include "AppShell.h"
+#include "DeploymentSettings.h"
 #include "ElementDump.h"
 #include "MessageBox.h"
 #include "Navigator.h"
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 void pause(int ms) {
@@ -138,6 +140,25 @@ class TourRun {
             pause(arg.toInt());
         } else if (verb == QLatin1String("read")) {
             ScanCamera::holdReading(false);
+        } else if (verb == QLatin1String("scan")) {
+            // A code read as the camera would hand it over, for stops that need no card in view.
+            ScreenScript* s = nav().currentScript();
+            ScanCamera* camera = s ? s->findChild<ScanCamera*>() : nullptr;
+            if (!camera) return QStringLiteral("no scanner on ") + nav().currentName();
+            emit camera->decoded(arg);
+        } else if (verb == QLatin1String("network")) {
+            // Off: every request is refused at once (a closed loopback port), as with the network gone.
+            static std::optional<DeploymentSettings> kept;
+            if (arg == QLatin1String("off") && !kept) {
+                kept = Deployment::current();
+                DeploymentSettings down = *kept;
+                for (QString* base : {&down.server_base_plain, &down.server_base_secured, &down.web_base})
+                    *base = QStringLiteral("https://127.0.0.1:9");
+                Deployment::install(down);
+            } else if (arg == QLatin1String("on") && kept) {
+                Deployment::install(*kept);
+                kept.reset();
+            }
         } else if (verb == QLatin1String("reach")) {
             if (!waitUntil([&] { return nav().currentName() == arg; }, options_.settleLimitMs))
                 return QStringLiteral("did not reach ") + arg;

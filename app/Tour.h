@@ -12,7 +12,8 @@ struct TourStop {
     QStringList actions; // "call:Slot", "click:Path", "popup:Path", "type:Path=Text",
                          // "enter:Path=Text" (typed, then editing ended), "wait:ms",
                          // "read" (scanning screens read codes again: each stop holds them),
-                         // "reach:Screen" and "await:Path" (until shown, within the limit)
+                         // "reach:Screen" and "await:Path" (until shown, within the limit),
+                         // "scan:Text" (a scanning screen reads Text), "network:off"/"network:on"
     QString screen;      // the screen the stop must end on
     QString stop;        // the inner stop's name; empty for the screen as it opens
 };

@@ -1,6 +1,7 @@
 #include "Tour.h"
 
 #include "CameraFeed.h"
+#include "DeploymentSettings.h"
 
 namespace {
 // QR reward, batch reward, kiosk setup and kiosk. With --camera-file (scripts/demo-card makes
@@ -36,11 +37,32 @@ void staffScanning(QList<TourStop>& stops) {
                           {QStringLiteral("read"), QStringLiteral("await:FeedbackPanel")},
                           QStringLiteral("RAA6_Kiosk_QR"),
                           QStringLiteral("feedback")};
+    // A kiosk that keeps scans while the network is down: one kept, the count shown, and the
+    // question on leaving with it still waiting.
+    const bool keeps = Deployment::current().kiosk_offline_queue;
+    if (keeps)
+        stops << TourStop{{},
+                          {QStringLiteral("call:clickOK"), QStringLiteral("network:off"), QStringLiteral("scan:30005"),
+                           QStringLiteral("await:KioskWaiting"), QStringLiteral("await:FeedbackPanel")},
+                          QStringLiteral("RAA6_Kiosk_QR"),
+                          QStringLiteral("scan kept")};
     stops << TourStop{
         {},
         {QStringLiteral("call:Back_btn"), QStringLiteral("type:passcode=1357"), QStringLiteral("call:ClickConfirm")},
         QStringLiteral("RAA6_Kiosk_QR"),
         QStringLiteral("wrong pass code")};
+    if (keeps) {
+        stops << TourStop{{},
+                          {QStringLiteral("type:passcode=2468"), QStringLiteral("call:ClickConfirm"),
+                           QStringLiteral("await:KioskLeavePanel")},
+                          QStringLiteral("RAA6_Kiosk_QR"),
+                          QStringLiteral("scans waiting")};
+        stops << TourStop{{},
+                          {QStringLiteral("click:LeaveForLater"), QStringLiteral("network:on")},
+                          QStringLiteral("RAA5_Kiosk_Setup"),
+                          QStringLiteral("left")};
+        return;
+    }
     stops << TourStop{{},
                       {QStringLiteral("type:passcode=2468"), QStringLiteral("call:ClickConfirm")},
                       QStringLiteral("RAA5_Kiosk_Setup"),

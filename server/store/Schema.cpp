@@ -241,6 +241,24 @@ ALTER TABLE users ADD COLUMN email TEXT;
 CREATE UNIQUE INDEX IF NOT EXISTS users_external_id ON users (school_id, external_id);
 CREATE UNIQUE INDEX IF NOT EXISTS users_email ON users (school_id, email);
 )sql"},
+    // A kiosk that keeps scans while its network is down sends each with a key of its own: the
+    // first answer to a key is kept, as long as the scans are, and given again to every repeat.
+    // An award keeps its record (the student's name is read from there, so a purge reaches it);
+    // a refusal keeps its message, which names nobody.
+    {11, R"sql(
+CREATE TABLE IF NOT EXISTS kiosk_scan_keys (
+  scan_key TEXT PRIMARY KEY, kiosk_id INTEGER NOT NULL REFERENCES kiosks(id), record_id INTEGER,
+  msg TEXT NOT NULL, at TEXT NOT NULL);
+CREATE TRIGGER IF NOT EXISTS kiosk_scan_keys_kept_update BEFORE UPDATE ON kiosk_scan_keys BEGIN SELECT RAISE(ABORT, 'kiosk_scan_keys rows are kept as written'); END;
+CREATE TRIGGER IF NOT EXISTS kiosk_scan_keys_kept_delete BEFORE DELETE ON kiosk_scan_keys BEGIN SELECT RAISE(ABORT, 'kiosk_scan_keys rows are kept as written'); END;
+)sql",
+     R"sql(
+CREATE TABLE IF NOT EXISTS kiosk_scan_keys (
+  scan_key TEXT PRIMARY KEY, kiosk_id BIGINT NOT NULL REFERENCES kiosks(id), record_id BIGINT,
+  msg TEXT NOT NULL, at TEXT NOT NULL);
+CREATE OR REPLACE TRIGGER kiosk_scan_keys_kept BEFORE UPDATE OR DELETE ON kiosk_scan_keys FOR EACH ROW EXECUTE FUNCTION sg_rows_kept();
+CREATE OR REPLACE TRIGGER kiosk_scan_keys_kept_truncate BEFORE TRUNCATE ON kiosk_scan_keys FOR EACH STATEMENT EXECUTE FUNCTION sg_rows_kept();
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

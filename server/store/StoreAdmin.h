@@ -6,6 +6,7 @@
 
 #include "store/Users.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -125,7 +126,10 @@ bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId);
 // for the staff member, or (for a scan of kiosk kioskId, 0 for none) the kiosk's cap, or nothing.
 // The staff cap counts what the member's own kiosks gave as well. Holds the giver's row, so two
 // awards by one giver, kiosks included, are counted one after the other in every process.
-std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount);
+// `day` is the day the award counts on (a kiosk's scan sent late counts on the day it was read);
+// null for today.
+std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount,
+                                       const QDate& day = {});
 
 // Totals per group ("class", "grade", "staff" or "kind") over a date range.
 struct ReportRow {

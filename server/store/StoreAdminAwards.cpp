@@ -87,13 +87,17 @@ bool awardGivenBy(Db& db, qint64 recordId, const QString& giverId) {
     return !db.one("SELECT 1 FROM records WHERE id = ?1 AND awarded_by = ?2", {recordId, giverId}).isEmpty();
 }
 
-std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount) {
+std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 kioskId, qint64 amount,
+                                       const QDate& day) {
     const qint64 staffCap = setting(db, QStringLiteral("daily_cap_staff"), QStringLiteral("0")).toLongLong();
     const qint64 kioskCap =
         kioskId ? setting(db, QStringLiteral("daily_cap_kiosk"), QStringLiteral("0")).toLongLong() : 0;
     if (staffCap <= 0 && kioskCap <= 0) return std::nullopt;
     lockUser(db, giverId);
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QDate on = day.isValid() ? day : QDate::currentDate();
+    const QString today = on.toString(Qt::ISODate);
+    // The day after, as records keep their time: "yyyy-MM-dd HH:mm:ss" sorts before it.
+    const QString dayAfter = on.addDays(1).toString(Qt::ISODate);
     auto refusal = [](qint64 cap, const char* whose, qint64 given) {
         return QStringLiteral("This passes the daily limit of %1 gems %2 (%3 given today) 超出每日 %1 顆寶石的上限")
             .arg(cap)
@@ -102,8 +106,9 @@ std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 ki
     };
     if (kioskCap > 0) {
         const qint64 given = db.one("SELECT COALESCE(SUM(r.g0 + r.g1 + r.g2 + r.g3 + r.g4), 0) FROM kiosk_scans k "
-                                    "JOIN records r ON r.id = k.record_id WHERE k.kiosk_id = ?1 AND r.at >= ?2",
-                                    {kioskId, today})
+                                    "JOIN records r ON r.id = k.record_id WHERE k.kiosk_id = ?1 AND r.at >= ?2 "
+                                    "AND r.at < ?3",
+                                    {kioskId, today, dayAfter})
                                  .value(0)
                                  .toLongLong();
         if (given + amount > kioskCap) return refusal(kioskCap, "for a kiosk", given);
@@ -112,8 +117,8 @@ std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 ki
         // A kiosk scan is recorded as given by the kiosk's teacher, so opening kiosks is no way past the cap.
         const qint64 given =
             db.one("SELECT COALESCE(SUM(g0 + g1 + g2 + g3 + g4), 0) FROM records WHERE awarded_by = ?1 AND at >= ?2 "
-                   "AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'yearend')",
-                   {giverId, today})
+                   "AND at < ?3 AND source NOT IN ('shop', 'refund', 'reversal', 'seed', 'yearend')",
+                   {giverId, today, dayAfter})
                 .value(0)
                 .toLongLong();
         if (given + amount > staffCap) return refusal(staffCap, "for a staff member", given);

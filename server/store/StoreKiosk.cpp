@@ -29,3 +29,19 @@ void store::recordKioskScan(Db& db, qint64 kioskId, const QString& studentId, co
     db.run("INSERT INTO kiosk_scans (kiosk_id, student_id, at, record_id) VALUES (?1, ?2, ?3, ?4)",
            {kioskId, studentId, at, recordId});
 }
+
+std::optional<store::KioskScanAnswer> store::kioskScanAnswer(Db& db, const QString& scanKey) {
+    const Row r = db.one("SELECT k.kiosk_id, k.record_id, k.msg, u.name_en FROM kiosk_scan_keys k "
+                         "LEFT JOIN records r ON r.id = k.record_id LEFT JOIN users u ON u.id = r.user_id "
+                         "WHERE k.scan_key = ?1",
+                         {scanKey});
+    if (r.isEmpty()) return std::nullopt;
+    return KioskScanAnswer{r[0].toLongLong(), !r[1].isNull(), r[2].toString(), r[3].toString()};
+}
+
+bool store::keepKioskScanAnswer(Db& db, const QString& scanKey, qint64 kioskId, qint64 recordId, const QString& msg,
+                                const QString& at) {
+    return db.run("INSERT INTO kiosk_scan_keys (scan_key, kiosk_id, record_id, msg, at) VALUES (?1, ?2, ?3, ?4, ?5) "
+                  "ON CONFLICT (scan_key) DO NOTHING",
+                  {scanKey, kioskId, recordId ? QVariant(recordId) : QVariant(), msg, at}) == 1;
+}

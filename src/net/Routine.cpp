@@ -185,6 +185,7 @@ QCoro::Task<> runSteps(QObject* owner, RoutineSpec req) {
         }
         if (r.failed()) {
             qCInfo(lcNet).noquote() << path << "failed:" << r.errorText;
+            if (r.outcome != TransportResult::Outcome::HttpFailure && req.onNoAnswer && req.onNoAnswer()) co_return;
             reportFailure(owner, req, r);
             co_return;
         }

@@ -101,6 +101,9 @@ struct RoutineSpec {
     std::function<void()> onUnreadable{};
     // The answer text (decrypted when sealed) before it is parsed; only while the owner lives.
     std::function<void(const QString& text)> onText{};
+    // A failure with no answer at all (no connection, refused, timed out): returning true takes
+    // it over, and nothing is reported in the routine's style. An HTTP error is an answer.
+    std::function<bool()> onNoAnswer{};
     // Called last, however the routine ended, while the owner lives (e.g. to free a busy button).
     std::function<void()> onSettled{};
     // Extra headers for a POST (the purchase's idempotency key); the body stays as it is.

@@ -99,6 +99,12 @@ std::optional<QString> Deployment::parse(const QByteArray& json, const QString& 
             return QStringLiteral("deployment settings: key \"%1\" must be a text").arg(QLatin1String(key));
         *into = v.toString().trimmed();
     }
+    const QJsonValue queue = o.value("kiosk_offline_queue");
+    if (!queue.isUndefined() && !queue.isNull()) {
+        if (!queue.isBool())
+            return QStringLiteral("deployment settings: key \"kiosk_offline_queue\" must be true or false");
+        s.kiosk_offline_queue = queue.toBool();
+    }
     out = s;
     return std::nullopt;
 }

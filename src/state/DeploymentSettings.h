@@ -25,6 +25,9 @@ struct DeploymentSettings {
     // The school's names on the login screen (optional keys `school_name_en`, `school_name_tc`);
     // empty: the app's own demo names.
     QString school_name_en, school_name_tc;
+    // The kiosk keeps a scan it could not send on the phone and sends it when the network is back
+    // (optional key `kiosk_offline_queue`); off: a scan that fails is shown as failed.
+    bool kiosk_offline_queue = false;
 };
 
 class Deployment {

@@ -71,6 +71,13 @@ const Entry kEntries[] = {
     {"Shop_msg04", "Allocated stars are not the same as inventory", "分配的寶石與庫存不同"},
     {"Shop_msg05", "Too many stars", "太多寶石"},
     {"Shop_msg06", "Too few stars", "不夠寶石"},
+    {"kiosk_saved", "Saved, it will be sent when the network is back", "已儲存,網絡恢復後會傳送"},
+    {"kiosk_waiting", "%1 scans waiting to be sent", "%1 個掃描等待傳送"},
+    {"kiosk_refused", "%1 scans refused when sent", "%1 個掃描傳送後被拒絕"},
+    {"kiosk_leave_waiting", "%1 scans are still waiting to be sent. Keep waiting, or leave them for later?",
+     "仍有 %1 個掃描等待傳送。繼續等待,還是留待下次?"},
+    {"kiosk_leave_later", "Leave them for later", "留待下次"},
+    {"kiosk_leave", "Leave", "離開"},
 };
 } // namespace
 

@@ -89,6 +89,21 @@ class TestTour : public TourFixture {
         checkContrast(dir, r);
         QVERIFY(!stopDump(dir, r.summary, QStringLiteral("RAA1_Main")).isEmpty());
         checkAccessibleNames(dir, r);
+        // The kiosk kept a scan while the network was down, and asked before leaving with it.
+        QJsonObject kept, waiting;
+        for (const QJsonValue& v : r.summary[QStringLiteral("stops")].toArray()) {
+            const QString stop = v.toObject()[QStringLiteral("stop")].toString();
+            const QString json = QDir(dir).filePath(v.toObject()[QStringLiteral("json")].toString());
+            if (stop == QLatin1String("scan kept")) kept = readJson(json);
+            if (stop == QLatin1String("scans waiting")) waiting = readJson(json);
+        }
+        QCOMPARE(shownTexts(kept, QStringLiteral("FailMessage")),
+                 QStringList{QStringLiteral("Saved, it will be sent when the network is back")});
+        QCOMPARE(shownTexts(kept, QStringLiteral("KioskWaiting")),
+                 QStringList{QStringLiteral("1 scans waiting to be sent")});
+        QCOMPARE(shownTexts(waiting, QStringLiteral("LeaveTitle")),
+                 QStringList{
+                     QStringLiteral("1 scans are still waiting to be sent. Keep waiting, or leave them for later?")});
     }
 
     // The Chinese column of the text table is reachable from the command line.

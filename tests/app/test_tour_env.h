@@ -98,7 +98,8 @@ class TourFixture : public QObject {
     // and one after another they were the longest test of the suite.
     std::map<QString, std::unique_ptr<QProcess>> tours;
 
-    void startTour(const QString& name, const QString& account, const QStringList& extra = {}) {
+    void startTour(const QString& name, const QString& account, const QStringList& extra = {},
+                   const QString& config = {}) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // The default log is what is under test, in Qt's own line format.
@@ -112,7 +113,7 @@ class TourFixture : public QObject {
         p->start(QStringLiteral(SG_APP_BINARY),
                  QStringList{QStringLiteral("--tour"), work.filePath(name), QStringLiteral("--account"), account,
                              QStringLiteral("--password"), QStringLiteral("gems-demo"), QStringLiteral("--config"),
-                             configFile} +
+                             config.isEmpty() ? configFile : config} +
                      extra);
         tours[name] = std::move(p);
     }
@@ -203,8 +204,15 @@ class TourFixture : public QObject {
         configFile = server.server->clientConfigFile();
         QVERIFY(QFile::exists(configFile));
         startTour(QStringLiteral("student"), QStringLiteral("student01"));
+        // Staff with a kiosk that keeps scans while the network is down: the kiosk's extra stops.
+        QJsonObject keeping = readJson(configFile);
+        keeping.insert(QStringLiteral("kiosk_offline_queue"), true);
+        const QString keepingFile = work.filePath(QStringLiteral("client-keeping.json"));
+        QFile out(keepingFile);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(keeping).toJson()) > 0);
+        out.close();
         startTour(QStringLiteral("staff"), QStringLiteral("teacher01"),
-                  {QStringLiteral("--size"), QStringLiteral("540x960")});
+                  {QStringLiteral("--size"), QStringLiteral("540x960")}, keepingFile);
         startTour(QStringLiteral("chinese"), QStringLiteral("student02"),
                   {QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("--size"),
                    QStringLiteral("1920x1080"), QStringLiteral("--language"), QStringLiteral("Ch_Zh")});

@@ -1,7 +1,12 @@
 // The kiosk's scan screen: the gem labels' layout, the camera filling a tall screen and the
-// allocation labels.
+// allocation labels; a scan that gets no answer, kept when the deployment keeps scans.
 
 #include "test_kiosk_qr_env.h"
+
+#include "CredentialStore.h"
+#include "KioskOffline.h"
+
+#include <QDirIterator>
 
 class TestKioskQr : public KioskQrFixture {
     Q_OBJECT
@@ -114,6 +119,69 @@ class TestKioskQr : public KioskQrFixture {
         }
         QCOMPARE(got, counts);
         QCOMPARE(names, name);
+    }
+
+    // No answer at all is kept on the phone only when the deployment keeps scans; an HTTP error
+    // is an answer, and shows as the failure it is.
+    void scanWithoutAnAnswer_data() {
+        QTest::addColumn<bool>("keeps");
+        QTest::addColumn<bool>("answers"); // the server answers 500; otherwise nothing listens
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("queue off, no answer") << false << false << false;
+        QTest::newRow("queue on, no answer") << true << false << true;
+        QTest::newRow("queue on, server error") << true << true << false;
+    }
+    void scanWithoutAnAnswer() {
+        QFETCH(bool, keeps);
+        QFETCH(bool, answers);
+        QFETCH(bool, kept);
+        SG_OPEN_ENV(env);
+        CredentialStore::reset();
+        DeploymentSettings d = env.server->deployment();
+        d.kiosk_offline_queue = keeps;
+        if (answers)
+            env.server->answerStatus(kScan, 500);
+        else
+            for (QString* base : {&d.server_base_plain, &d.server_base_secured})
+                *base = QStringLiteral("https://127.0.0.1:9"); // nothing listens there: refused
+        Deployment::install(d);
+        CameraSources::setNoCamera(false);
+        CameraSources::useMediaFile(cardClip);
+        TestShell t;
+        QVERIFY(t.open("RAA6_Kiosk_QR"));
+        auto* s = screen<RAA6_Kiosk_QR>(t);
+        QCOMPARE(bool(s->offline()), keeps);
+        QTRY_VERIFY_WITH_TIMEOUT(s->FeedbackPanel.isShown(), 15000);
+        s->findChild<QTimer*>(QStringLiteral("countdown"))->setInterval(3600 * 1000);
+        QCOMPARE(s->find(QStringLiteral("FeedbackPanel/BG/Icon")).picture(), kept ? s->SavedSprite : s->FailSprite);
+        QVERIFY(s->FailMessage.isShown());
+        QCOMPARE(s->FailMessage.text(), kept ? QStringLiteral("Saved, it will be sent when the network is back")
+                                             : QStringLiteral("Unable to connect, please try again"));
+        const UiElement waiting = s->find(QStringLiteral("KioskWaiting"));
+        QCOMPARE(waiting.isShown(), kept);
+        if (!kept) return;
+        QCOMPARE(waiting.text(), QStringLiteral("1 scans waiting to be sent"));
+        // Kept encrypted: the student's code is nowhere on disc in clear.
+        for (QDirIterator it(env.dir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(!f.readAll().contains("S-30031"), qPrintable(f.fileName()));
+        }
+        // Leaving with it waiting asks first; keeping on waiting goes back to reading.
+        QVERIFY(t.tap(t.find(QStringLiteral("clickOK"))));
+        QVERIFY(t.tap(t.find(QStringLiteral("Back_btn"))));
+        QVERIFY(t.typeInto(s->passcode, QStringLiteral("2468")));
+        QVERIFY(t.tap(t.find(QStringLiteral("ClickConfirm"))));
+        const UiElement panel = s->find(QStringLiteral("KioskLeavePanel"));
+        QVERIFY(panel.isShown());
+        QCOMPARE(s->find(QStringLiteral("LeaveTitle")).text(),
+                 QStringLiteral("1 scans are still waiting to be sent. Keep waiting, or leave them for later?"));
+        QVERIFY(t.tap(t.find(QStringLiteral("KeepWaiting"))));
+        QVERIFY(!panel.isShown());
+        QVERIFY(!s->QuitPanel.isShown());
+        QCOMPARE(t.navigator().currentName(), QStringLiteral("RAA6_Kiosk_QR"));
+        // Reading again: the card still in view is read and kept a second time.
+        QTRY_COMPARE_WITH_TIMEOUT(s->offline()->queue().waiting().size(), 2, 15000);
     }
 };
 

@@ -73,7 +73,7 @@ class TestSplash : public QObject {
         LogCapture log;
         TestShell t;
         QVERIFY(t.open(QStringLiteral("RA1_SplashScreen")));
-        QCOMPARE(Language::Language_Dictionary.size(), 35);
+        QCOMPARE(Language::Language_Dictionary.size(), 41);
         QCOMPARE(Language::text(QStringLiteral("msg01_3")), QStringLiteral("Unable to connect, please try again"));
         QVERIFY(log.has(QStringLiteral("輸入語言-已完成")));
         QVERIFY(t.waitFor(QStringLiteral("RA2_Login")));
@@ -81,7 +81,7 @@ class TestSplash : public QObject {
         // A second opening leaves the table as it was.
         log.clear();
         QVERIFY(t.open(QStringLiteral("RA1_SplashScreen")));
-        QCOMPARE(Language::Language_Dictionary.size(), 35);
+        QCOMPARE(Language::Language_Dictionary.size(), 41);
         QVERIFY(!log.has(QStringLiteral("輸入語言-開始")));
     }
 

@@ -11,6 +11,7 @@
 #include "store/StoreAdmin.h"
 #include "store/Users.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include <barrier>
 #include <latch>
 #include <thread>
+#include <vector>
 
 class TestServerAwards : public QObject {
     Q_OBJECT
@@ -179,6 +181,52 @@ class TestServerAwards : public QObject {
         QCOMPARE(done.load(), 2 * kRounds);
         for (int i = 0; i < students.size(); ++i)
             QCOMPARE(s.gems(students[i])[kind], before[i] + 2 * kRounds);
+    }
+
+    // A kiosk's kept scan sent by several requests at the same instant (a retry over a lost
+    // answer meeting the first): one award, and every request that is answered gets it.
+    void oneScanKeyAtOnce() {
+        const QString teacher = QStringLiteral("20002");
+        const QString kiosk = openKiosk(teacher, QStringLiteral("[0,0,1,0,0]"));
+        QVERIFY(!kiosk.isEmpty());
+        const QString student = QStringLiteral("30036");
+        const int before = s.gems(student)[2];
+        const QString cookie = s.sessionCookie(teacher);
+        const QString key = QStringLiteral("same-key-sent-at-once-0001");
+        const QString at = QDateTime::currentDateTime().toOffsetFromUtc(3600).toString(Qt::ISODate);
+        constexpr int kSenders = 4;
+        std::barrier start(kSenders);
+        std::atomic<int> awarded{0}, unanswered{0};
+        auto form = [&] {
+            CatForm f(QStringLiteral("msg"));
+            for (const auto& [name, value] :
+                 {std::pair{"teacher_user_id", teacher}, std::pair{"student_id", student},
+                  std::pair{"school_id", s.school()}, std::pair{"kiosk_id", kiosk},
+                  std::pair{"lang", QStringLiteral("en")}, std::pair{"scan_key", key}, std::pair{"scanned_at", at}})
+                f.AddField(QString::fromLatin1(name), value);
+            return f;
+        };
+        auto send = [&] {
+            const CatForm f = form();
+            start.arrive_and_wait();
+            const JsonNode a = s.callAs(endpointPath(Endpoint::ScanKiosk), f, cookie);
+            // A request that lost the race for the key on its way may get no answer (to send again).
+            if (a["success"].asBool())
+                ++awarded;
+            else if (a["msg"].asText().isEmpty())
+                ++unanswered;
+        };
+        std::vector<std::thread> senders;
+        for (int i = 0; i < kSenders; ++i)
+            senders.emplace_back(send);
+        for (std::thread& t : senders)
+            t.join();
+        QCOMPARE(awarded.load() + unanswered.load(), kSenders);
+        QVERIFY(awarded.load() >= 1);
+        QCOMPARE(s.gems(student)[2], before + 1);
+        // Sent again later: the first answer, nothing more.
+        QVERIFY(s.callAs(endpointPath(Endpoint::ScanKiosk), form(), cookie)["success"].asBool());
+        QCOMPARE(s.gems(student)[2], before + 1);
     }
 
     // One staff cap over the reward page and every kiosk the same member opened: a teacher at the

@@ -28,7 +28,7 @@ class TestServerMigrations : public QObject {
     // Whether the step's work is in the store: its first table, for step 4 an audit row kept,
     // for step 5 the triggers that tell other processes of a change (PostgreSQL's only), for step 6
     // the column it adds, for step 7 the class each award keeps, for step 8 the index the console
-    // pages a staff member's awards by, for step 10 the columns it adds.
+    // pages a staff member's awards by, for step 10 the columns it adds, for step 11 its table.
     static bool madeBy(Db& db, int step) {
         if (step == 2) return hasTable(db, "sessions");
         if (step == 3) return hasTable(db, "audit");
@@ -41,6 +41,7 @@ class TestServerMigrations : public QObject {
                    db.one("SELECT COUNT(*) FROM pg_trigger WHERE tgname IN "
                           "('sessions_changed', 'users_changed', 'classes_changed')")[0]
                            .toInt() == 3;
+        if (step == 11) return hasTable(db, "kiosk_scan_keys");
         if (step == 8)
             return db.one(db.kind() == Db::Kind::Postgres
                               ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'records_giver'"
@@ -106,6 +107,7 @@ class TestServerMigrations : public QObject {
         QVERIFY(madeBy(db, 8));
         QVERIFY(madeBy(db, 9));
         QVERIFY(madeBy(db, 10));
+        QVERIFY(madeBy(db, 11));
         if (from > 0) {
             QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
             // An award from before step 7 keeps the class its student was in when the store was

@@ -2,6 +2,8 @@
 #include "EndpointTable.h"
 #include "ServerFixture.h"
 
+#include <QUuid>
+
 class TestServerStaff : public QObject {
     Q_OBJECT
     ServerFixture s;
@@ -103,6 +105,63 @@ class TestServerStaff : public QObject {
         QCOMPARE(a["success"].asBool(), false);
         QCOMPARE(a["msg"].asText(), msg);
         QCOMPARE(s.gems(QStringLiteral("30032")), before);
+    }
+
+    // Scans kept on a kiosk while its network was down come later, each with its key and the time
+    // it was read: judged as of that time, and however often a key is sent, it awards once and
+    // gets its first answer again.
+    void scanSentLater_data() {
+        QTest::addColumn<int>("startedAgo"); // seconds the kiosk (60 minutes) was opened before now
+        QTest::addColumn<QString>("readAt"); // seconds before now (a number) or a text as sent
+        QTest::addColumn<int>("sends");
+        QTest::addColumn<QString>("msg"); // empty: awarded
+        QTest::newRow("the same key three times") << 0 << "0" << 3 << "";
+        QTest::newRow("read in time, sent after the end") << 7200 << "5400" << 2 << "";
+        QTest::newRow("read after the end") << 7200 << "1800" << 2 << "The kiosk's time was over when this was scanned";
+        QTest::newRow("read before the kiosk opened")
+            << 0 << "3600" << 1 << "This was scanned before the kiosk was opened";
+        QTest::newRow("more than a day old") << 100000 << "90000" << 1 << "This was scanned more than a day ago";
+        QTest::newRow("still to come") << 0 << "-3600" << 1 << "This scan's time is still to come";
+        QTest::newRow("no offset") << 0 << "2027-01-05T10:00:00" << 1 << "This scan's time is not readable";
+    }
+    void scanSentLater() {
+        QFETCH(int, startedAgo);
+        QFETCH(QString, readAt);
+        QFETCH(int, sends);
+        QFETCH(QString, msg);
+        const QString kiosk = addKiosk(QStringLiteral("20002"), QStringLiteral("[0,1,0,0,0]"), 60)["kiosk_id"].asText();
+        QVERIFY(!kiosk.isEmpty());
+        Db db(s.database());
+        db.run("UPDATE kiosks SET created_at = created_at - ?1 WHERE id = ?2", {startedAgo, kiosk});
+        bool number = false;
+        const int ago = readAt.toInt(&number);
+        const QDateTime read = QDateTime::currentDateTime().addSecs(-ago);
+        const QString sent = number ? read.toOffsetFromUtc(3600 * 8).toString(Qt::ISODate) : readAt;
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString student = QStringLiteral("30034");
+        const QList<int> before = s.gems(student);
+        const QString name = db.one("SELECT name_en FROM users WHERE id = ?1", {student})[0].toString();
+        const int records = db.one("SELECT COUNT(*) FROM records WHERE user_id = ?1", {student})[0].toInt();
+        for (int i = 0; i < sends; ++i) {
+            CatForm f(QStringLiteral("msg"));
+            for (const auto& [name, value] :
+                 {std::pair{"teacher_user_id", QStringLiteral("20002")}, std::pair{"student_id", student},
+                  std::pair{"school_id", s.school()}, std::pair{"kiosk_id", kiosk},
+                  std::pair{"lang", QStringLiteral("en")}, std::pair{"scan_key", key}, std::pair{"scanned_at", sent}})
+                f.AddField(QString::fromLatin1(name), value);
+            const JsonNode a = s.call(endpointPath(Endpoint::ScanKiosk), f);
+            QCOMPARE(a["success"].asBool(), msg.isEmpty());
+            // Every send of the key gets the first answer.
+            QCOMPARE(a["msg"].asText(), msg.isEmpty() ? QStringLiteral("Gems awarded to ") + name : msg);
+        }
+        const int awarded = msg.isEmpty() ? 1 : 0;
+        QCOMPARE(s.gems(student), (QList<int>{before[0], before[1] + awarded, before[2], before[3], before[4]}));
+        QCOMPARE(db.one("SELECT COUNT(*) FROM records WHERE user_id = ?1", {student})[0].toInt(), records + awarded);
+        // The award counts on the day and at the time it was read.
+        if (awarded)
+            QCOMPARE(
+                db.one("SELECT at FROM records WHERE user_id = ?1 ORDER BY id DESC LIMIT 1", {student})[0].toString(),
+                read.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
 
     void gemRankingIsOrdered() {

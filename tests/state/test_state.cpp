@@ -90,6 +90,11 @@ void StateTest::languageShow_data() {
                                       << "The system will lbe ogged out in 5 seconds";
     QTest::newRow("ascii commas in chinese") << "msg01_2"
                                              << "Ch_Zh" << QString::fromUtf8("無法連線,請檢查你的連線");
+    QTest::newRow("kiosk saved") << "kiosk_saved"
+                                 << "En"
+                                 << "Saved, it will be sent when the network is back";
+    QTest::newRow("kiosk saved, chinese") << "kiosk_saved"
+                                          << "Ch_Zh" << QString::fromUtf8("已儲存,網絡恢復後會傳送");
 }
 
 void StateTest::languageShow() {
@@ -102,7 +107,7 @@ void StateTest::languageShow() {
 
 void StateTest::tableFilledOnce() {
     RA0_Language::open();
-    QCOMPARE(Language::Language_Dictionary.size(), 35);
+    QCOMPARE(Language::Language_Dictionary.size(), 41); // 35, and 6 of the kiosk's queue
     const auto before = Language::Language_Dictionary.keys();
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(".*"));
     QCOMPARE(RA0_Language::open(), false);

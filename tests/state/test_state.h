@@ -36,6 +36,7 @@ class StateTest : public QObject {
     void transferTimeout_data();
     void transferTimeout();
     void schoolNames();
+    void kioskOfflineQueue();
     void deploymentInstallsRecords();
     void builtInSettingsSendNothingInClear();
     void cleartextSettingsAreRefused_data();

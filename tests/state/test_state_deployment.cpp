@@ -41,6 +41,8 @@ void StateTest::deploymentErrors_data() {
                                      << "";
     QTest::newRow("school name a number") << settingsWith("school_name_en", 7) << "school_name_en"
                                           << "";
+    QTest::newRow("kiosk queue as text") << settingsWith("kiosk_offline_queue", "yes") << "kiosk_offline_queue"
+                                         << "";
 }
 
 void StateTest::transferTimeout_data() {
@@ -72,6 +74,18 @@ void StateTest::schoolNames() {
     QVERIFY(!Deployment::parse(QJsonDocument(o).toJson(), "/", s));
     QCOMPARE(s.school_name_en, QStringLiteral("Hill School"));
     QCOMPARE(s.school_name_tc, QStringLiteral("山邊學校"));
+}
+
+// The kiosk's queue is off unless the deployment turns it on.
+void StateTest::kioskOfflineQueue() {
+    for (const auto& [value, on] :
+         {std::pair{QJsonValue(QJsonValue::Undefined), false}, std::pair{QJsonValue(QJsonValue::Null), false},
+          std::pair{QJsonValue(false), false}, std::pair{QJsonValue(true), true}}) {
+        DeploymentSettings s;
+        s.kiosk_offline_queue = !on;
+        QVERIFY(!Deployment::parse(settingsWith("kiosk_offline_queue", value), "/", s));
+        QCOMPARE(s.kiosk_offline_queue, on);
+    }
 }
 
 void StateTest::deploymentErrors() {

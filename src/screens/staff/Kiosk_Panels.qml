@@ -43,6 +43,8 @@ Item {
             SgText {
                 id: failMessage
                 objectName: "FailMessage"
+                // A scan kept on the phone to be sent later: not a failure.
+                property bool saved: false
                 anchors.top: parent.top
                 anchors.topMargin: 440
                 anchors.left: parent.left
@@ -53,7 +55,7 @@ Item {
                 fontSizeMode: Text.Fit
                 minimumPixelSize: 24
                 text: ""
-                color: Style.danger
+                color: saved ? Style.primary : Style.danger
             }
             SgText {
                 objectName: "Second3"

@@ -1,7 +1,9 @@
 #include "RAA6_Kiosk_QR.h"
 
 #include "CameraPermission.h"
+#include "KioskOffline.h"
 #include "Kiosk_QR_ShowStarRegion.h"
+#include "Language.h"
 #include "Navigator.h"
 #include "Records.h"
 #include "Routine.h"
@@ -75,11 +77,13 @@ void RAA6_Kiosk_QR::opening() {
         bottomShow->SetItUpAfterSetParameters();
     }
 
+    offline_ = KioskOffline::attach(this);
+
     barcodeReader = new ScanCamera(QrDecoder::Formats::Scanning, QSize(1920, 1080), this);
     connect(barcodeReader, &ScanCamera::tick, this, &RAA6_Kiosk_QR::DecodeQR);
     connect(barcodeReader, &ScanCamera::decoded, this, [this](const QString& text) {
         // A read that finishes after the kiosk paused (exit panel, an answer on its way) is dropped.
-        if (paused || scanning_) return;
+        if (paused || scanning_ || (offline_ && offline_->busy())) return;
         paused = true;
         CallAPI(text);
     });
@@ -87,7 +91,7 @@ void RAA6_Kiosk_QR::opening() {
 }
 
 void RAA6_Kiosk_QR::DecodeQR() {
-    if (paused || scanning_ || !barcodeReader) return;
+    if (paused || scanning_ || !barcodeReader || (offline_ && offline_->busy())) return;
     barcodeReader->readOnce();
 }
 
@@ -108,8 +112,28 @@ void RAA6_Kiosk_QR::CallAPI(const QString& scannedCode) {
     // The scan is over however it ended. After an unreadable answer `paused` stays set until
     // the exit panel's Cancel clears it.
     req.onSettled = [this] { scanning_ = false; };
+    if (offline_) {
+        // Sent with the key it would be kept under: should this answer be lost on its way back,
+        // the scan sent again later is not awarded twice.
+        const auto [key, readAt] = KioskQueue::stamp();
+        req.form->AddField(QStringLiteral("scan_key"), key);
+        req.form->AddField(QStringLiteral("scanned_at"), readAt);
+        FailMessage.setProperty("saved", false);
+        req.onNoAnswer = [this, scannedCode, key, readAt] { return keepForLater(scannedCode, key, readAt); };
+        req.onAnswer = [this](const JsonNode&, const QString&) { offline_->networkBack(); };
+    }
     scanning_ = true;
     runRoutine(this, std::move(req));
+}
+
+bool RAA6_Kiosk_QR::keepForLater(const QString& scannedCode, const QString& key, const QString& readAt) {
+    if (!offline_->keep(scannedCode, key, readAt)) return false; // not kept: shown as the failure it is
+    showFeedback(true, {});
+    FailMessage.setText(Language::text(QStringLiteral("kiosk_saved")));
+    FailMessage.setProperty("saved", true);
+    FailMessage.setVisible(true);
+    find(QStringLiteral("FeedbackPanel/BG/Icon")).setPicture(SavedSprite);
+    return true;
 }
 
 void RAA6_Kiosk_QR::showFeedback(bool success, const QString& failText) {
@@ -193,6 +217,7 @@ void RAA6_Kiosk_QR::ClickConfirm() {
         WrongPasscodeLabel.setVisible(true);
         return;
     }
+    if (offline_ && offline_->holdLeaving()) return; // scans wait: ask first
     camera_settings::stopCamera();
     Navigator::open(QStringLiteral("RAA5_Kiosk_Setup"));
 }

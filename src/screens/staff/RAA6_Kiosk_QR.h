@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+class KioskOffline;
 class Kiosk_QR_ShowStarRegion;
 class ScanCamera;
 
@@ -36,7 +37,17 @@ class RAA6_Kiosk_QR : public ScreenScript {
     UiElement bottomShowInfo;
     UiElement FailMessage;
     bool paused = false;
+    // Shown for a scan kept on the phone to be sent later (the deployment's offline queue).
+    QString SavedSprite = QStringLiteral("Images/Kiosk/saved");
+    KioskOffline* offline() const { return offline_; }
 
+  public slots:
+    // The offline queue's leave panel (defined with the queue, in KioskOffline.cpp).
+    void KeepWaiting();
+    void LeaveForLater();
+    void ClearRefused();
+
+  public:
     void opening() override;
     bool countdownRunning() const { return countdown_.isActive(); }
     bool scanInFlight() const { return scanning_; }
@@ -68,4 +79,8 @@ class RAA6_Kiosk_QR : public ScreenScript {
     // An answer waiting behind the exit panel, its countdown not started: one panel at a time.
     bool feedbackHeld_ = false;
     QList<UiElement> noticesHeld_; // camera notices that came while the exit panel was open
+
+    // The offline queue, when the deployment keeps scans.
+    KioskOffline* offline_ = nullptr;
+    bool keepForLater(const QString& scannedCode, const QString& key, const QString& readAt);
 };

@@ -129,5 +129,6 @@ Item {
         }
 
         Kiosk_Panels { screenScript: Script.object }
+        Kiosk_Waiting { screenScript: Script.object }
     }
 }
