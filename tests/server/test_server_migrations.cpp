@@ -28,7 +28,7 @@ class TestServerMigrations : public QObject {
     // Whether the step's work is in the store: its first table, for step 4 an audit row kept,
     // for step 5 the triggers that tell other processes of a change (PostgreSQL's only), for step 6
     // the column it adds, for step 7 the class each award keeps, for step 8 the index the console
-    // pages a staff member's awards by.
+    // pages a staff member's awards by, for step 9 the awards report's totals per day.
     static bool madeBy(Db& db, int step) {
         if (step == 2) return hasTable(db, "sessions");
         if (step == 3) return hasTable(db, "audit");
@@ -39,6 +39,7 @@ class TestServerMigrations : public QObject {
                    db.one("SELECT COUNT(*) FROM pg_trigger WHERE tgname IN "
                           "('sessions_changed', 'users_changed', 'classes_changed')")[0]
                            .toInt() == 3;
+        if (step == 9) return hasTable(db, "award_days");
         if (step == 8)
             return db.one(db.kind() == Db::Kind::Postgres
                               ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'records_giver'"
@@ -110,6 +111,9 @@ class TestServerMigrations : public QObject {
                 QCOMPARE(db.one("SELECT class_at_award FROM records WHERE title_en = 'Before'").value(0).toString(),
                          QStringLiteral("4A"));
             QVERIFY_THROWS_EXCEPTION(DbError, db.run("UPDATE records SET class_at_award = '5A'"));
+            // The totals per day are filled from the awards already kept.
+            QCOMPARE(db.one("SELECT g2, n, class_code FROM award_days WHERE day = '2020-01-01'"),
+                     (Row{qint64(7), qint64(1), from < 7 ? QStringLiteral("4A") : QString()}));
         }
         // Keys are made by the store on both: two inserts, two ids.
         const qint64 a = db.insert("INSERT INTO login_failures (key, at) VALUES ('k', 1)");
