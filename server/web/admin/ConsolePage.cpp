@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -98,6 +99,20 @@ Data errorMsg(const QString& text) {
 
 Data doneMsg(const QString& en, const QString& tc) {
     return web::message(web::Msg::Done, en, tc, QStringLiteral("done"));
+}
+
+QString href(const char* path, const QList<QPair<QString, QString>>& items) {
+    QUrlQuery q;
+    for (const auto& [k, v] : items)
+        if (!v.isEmpty() && v != QLatin1String("0")) q.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
+    const QString s = q.toString(QUrl::FullyEncoded);
+    return QLatin1String(path) + (s.isEmpty() ? QString() : QLatin1Char('?') + s);
+}
+
+void pageLinks(Table& t, const QString& first, const QString& next, bool paged, bool more, const char* firstEn,
+               const char* firstTc, const char* nextEn, const char* nextTc) {
+    if (paged) t.link(first, "first-page", QString::fromUtf8(firstEn), QString::fromUtf8(firstTc));
+    if (more) t.link(next, "next-page", QString::fromUtf8(nextEn), QString::fromUtf8(nextTc));
 }
 
 QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool withAll) {
