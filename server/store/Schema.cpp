@@ -214,18 +214,19 @@ CREATE INDEX IF NOT EXISTS audit_actor ON audit(actor, id);
     // and the rows counted (a group with no rows is no group, even when its gems sum to nought).
     // A reversal counts against the award it reverses: its row is first counted as its own, and
     // moved to the award's class and giver once it is linked to it. Filled from the records
-    // already kept, by the report's own rule.
+    // already kept, by the report's own rule. Kept in key order per class and giver, so a report
+    // sums each group's days as it reads them.
     {9, R"sql(
 CREATE TABLE IF NOT EXISTS award_days (
   school_id TEXT NOT NULL, day TEXT NOT NULL, class_code TEXT NOT NULL, awarded_by TEXT NOT NULL,
   g0 INTEGER NOT NULL, g1 INTEGER NOT NULL, g2 INTEGER NOT NULL, g3 INTEGER NOT NULL, g4 INTEGER NOT NULL,
-  n INTEGER NOT NULL, PRIMARY KEY (school_id, day, class_code, awarded_by));
+  n INTEGER NOT NULL, PRIMARY KEY (school_id, class_code, awarded_by, day)) WITHOUT ROWID;
 CREATE TRIGGER IF NOT EXISTS award_days_record AFTER INSERT ON records
 WHEN NEW.source NOT IN ('shop', 'refund', 'yearend') BEGIN
   INSERT INTO award_days (school_id, day, class_code, awarded_by, g0, g1, g2, g3, g4, n)
   SELECT u.school_id, SUBSTR(NEW.at, 1, 10), COALESCE(NEW.class_at_award, ''), COALESCE(NEW.awarded_by, ''),
          NEW.g0, NEW.g1, NEW.g2, NEW.g3, NEW.g4, 1 FROM users u WHERE u.id = NEW.user_id
-  ON CONFLICT (school_id, day, class_code, awarded_by) DO UPDATE SET g0 = g0 + excluded.g0, g1 = g1 + excluded.g1,
+  ON CONFLICT (school_id, class_code, awarded_by, day) DO UPDATE SET g0 = g0 + excluded.g0, g1 = g1 + excluded.g1,
     g2 = g2 + excluded.g2, g3 = g3 + excluded.g3, g4 = g4 + excluded.g4, n = n + excluded.n;
 END;
 CREATE TRIGGER IF NOT EXISTS award_days_reversal AFTER INSERT ON award_reversals BEGIN
@@ -237,7 +238,7 @@ CREATE TRIGGER IF NOT EXISTS award_days_reversal AFTER INSERT ON award_reversals
   SELECT u.school_id, SUBSTR(r.at, 1, 10), COALESCE(a.class_at_award, ''), COALESCE(a.awarded_by, ''),
          r.g0, r.g1, r.g2, r.g3, r.g4, 1 FROM records r JOIN records a ON a.id = NEW.record_id
   JOIN users u ON u.id = a.user_id WHERE r.id = NEW.reversal_record AND r.source = 'reversal'
-  ON CONFLICT (school_id, day, class_code, awarded_by) DO UPDATE SET g0 = g0 + excluded.g0, g1 = g1 + excluded.g1,
+  ON CONFLICT (school_id, class_code, awarded_by, day) DO UPDATE SET g0 = g0 + excluded.g0, g1 = g1 + excluded.g1,
     g2 = g2 + excluded.g2, g3 = g3 + excluded.g3, g4 = g4 + excluded.g4, n = n + excluded.n;
 END;
 INSERT INTO award_days (school_id, day, class_code, awarded_by, g0, g1, g2, g3, g4, n)
@@ -251,12 +252,12 @@ WHERE r.source NOT IN ('shop', 'refund', 'yearend') GROUP BY 1, 2, 3, 4;
 CREATE TABLE IF NOT EXISTS award_days (
   school_id TEXT NOT NULL, day TEXT NOT NULL, class_code TEXT NOT NULL, awarded_by TEXT NOT NULL,
   g0 BIGINT NOT NULL, g1 BIGINT NOT NULL, g2 BIGINT NOT NULL, g3 BIGINT NOT NULL, g4 BIGINT NOT NULL,
-  n BIGINT NOT NULL, PRIMARY KEY (school_id, day, class_code, awarded_by));
+  n BIGINT NOT NULL, PRIMARY KEY (school_id, class_code, awarded_by, day));
 CREATE OR REPLACE FUNCTION sg_award_days_add(s TEXT, d TEXT, c TEXT, b TEXT, a0 BIGINT, a1 BIGINT, a2 BIGINT,
                                              a3 BIGINT, a4 BIGINT, k BIGINT) RETURNS void LANGUAGE sql AS $$
   INSERT INTO award_days AS t (school_id, day, class_code, awarded_by, g0, g1, g2, g3, g4, n)
   VALUES (s, d, c, b, a0, a1, a2, a3, a4, k)
-  ON CONFLICT (school_id, day, class_code, awarded_by) DO UPDATE SET g0 = t.g0 + EXCLUDED.g0,
+  ON CONFLICT (school_id, class_code, awarded_by, day) DO UPDATE SET g0 = t.g0 + EXCLUDED.g0,
     g1 = t.g1 + EXCLUDED.g1, g2 = t.g2 + EXCLUDED.g2, g3 = t.g3 + EXCLUDED.g3, g4 = t.g4 + EXCLUDED.g4,
     n = t.n + EXCLUDED.n;
 $$;

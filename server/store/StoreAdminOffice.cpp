@@ -159,6 +159,25 @@ QList<Order> waitingOrders(Db& db, const QString& school, const WaitingQuery& q)
     return out;
 }
 
+QStringList classNamesInUse(Db& db, const QString& school) {
+    QStringList out;
+    for (const Row& r : db.select("SELECT DISTINCT c.name FROM users u JOIN classes c ON c.code = u.class_code "
+                                  "WHERE u.school_id = ?1 AND c.name <> ''",
+                                  {school}))
+        out.append(r[0].toString());
+    return out;
+}
+
+QList<QPair<QString, QString>> staffInRosterOrder(Db& db, const QString& school) {
+    QList<QPair<QString, QString>> out;
+    for (const Row& r : db.select("SELECT u.user_name, u.name_en FROM users u LEFT JOIN classes c ON c.code = "
+                                  "u.class_code WHERE u.school_id = ?1 AND u.identity <= 2 "
+                                  "ORDER BY COALESCE(c.name, ''), u.class_num, u.user_name",
+                                  {school}))
+        out.append({r[0].toString(), r[1].toString()});
+    return out;
+}
+
 QList<AuditLine> auditLines(Db& db, const AuditQuery& q) {
     QList<AuditLine> out;
     // A user id stands alone, ends the detail, or comes before ":" or ",".

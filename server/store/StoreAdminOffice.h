@@ -84,6 +84,11 @@ struct WaitingQuery {
 };
 QList<Order> waitingOrders(Db& db, const QString& school, const WaitingQuery& q);
 
+// The names of the classes with accounts in them, and the staff (login, English name) in the
+// roster's order: the console's choices, read without reading the whole roster.
+QStringList classNamesInUse(Db& db, const QString& school);
+QList<QPair<QString, QString>> staffInRosterOrder(Db& db, const QString& school);
+
 // The audit trail newest first by id, filtered.
 struct AuditQuery {
     QString action;              // "" for any

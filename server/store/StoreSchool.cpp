@@ -87,9 +87,9 @@ qint64 studentCount(Db& db, const QString& school) {
 
 QStringList studentClassNames(Db& db, const QString& school) {
     QStringList out;
-    for (const Row& r : db.select("SELECT c.name FROM classes c WHERE c.school_id = ?1 AND EXISTS (SELECT 1 FROM "
-                                  "users u WHERE u.class_code = c.code AND u.identity > 2 AND u.disabled = 0) "
-                                  "ORDER BY c.code",
+    for (const Row& r : db.select("SELECT c.name FROM users u JOIN classes c ON c.code = u.class_code "
+                                  "WHERE u.school_id = ?1 AND u.identity > 2 AND u.disabled = 0 "
+                                  "GROUP BY c.code, c.name ORDER BY c.code",
                                   {school}))
         out.append(r[0].toString());
     return out;

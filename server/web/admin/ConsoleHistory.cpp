@@ -27,9 +27,8 @@ QString studentText(const QString& name, const QString& login, const QString& cl
 
 QList<QPair<QString, QString>> staffOptions(Db& db, const QString& school) {
     QList<QPair<QString, QString>> out{{QString(), QStringLiteral("Anyone 任何人")}};
-    for (const store::RosterEntry& e : store::rosterInOrder(db, school))
-        if (e.role != QLatin1String("student"))
-            out.append({e.login, e.nameEn + QStringLiteral(" (") + e.login + QLatin1Char(')')});
+    for (const auto& [login, name] : store::staffInRosterOrder(db, school))
+        out.append({login, name + QStringLiteral(" (") + login + QLatin1Char(')')});
     return out;
 }
 } // namespace

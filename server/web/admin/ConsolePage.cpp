@@ -9,6 +9,7 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "store/StoreAdminOffice.h"
 #include "web/Page.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -118,12 +119,8 @@ void pageLinks(Table& t, const QString& first, const QString& next, bool paged, 
 QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool withAll) {
     QList<QPair<QString, QString>> out;
     if (withAll) out.append({QString(), QStringLiteral("All classes 所有班別")});
-    QSet<QString> seen;
-    for (const store::RosterEntry& e : store::rosterInOrder(db, school))
-        if (!e.className.isEmpty() && !seen.contains(e.className)) {
-            seen.insert(e.className);
-            out.append({e.className, e.className});
-        }
+    for (const QString& name : store::classNamesInUse(db, school))
+        out.append({name, name});
     std::sort(out.begin() + (withAll ? 1 : 0), out.end());
     return out;
 }
