@@ -9,9 +9,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 const QString kSchool = QStringLiteral("bench");
@@ -52,6 +59,68 @@ void importRoster(benchmark::State& state) {
     }
 }
 BENCHMARK(importRoster)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The import against its anchor: 5,000 derivations shared over the cores this process may use
+// (its affinity: run it under taskset -c 0 and taskset -c 0,1), each at the price hashOne
+// measures alone, taken just before in the same run. Goal: at most 1.05 times that.
+void importRosterAgainstHashes(benchmark::State& state) {
+    const int students = int(state.range(0));
+    const QByteArray csv = roster(students);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<double> one;
+        for (int i = 0; i < 18; ++i) { // the first three warm the derivation's memory up
+            QElapsedTimer t;
+            t.start();
+            benchmark::DoNotOptimize(Password::hash(QStringLiteral("a-password-1")));
+            if (i >= 3) one.push_back(double(t.nsecsElapsed()) / 1e9);
+        }
+        std::sort(one.begin(), one.end());
+        // The same derivations run together on every core, with nothing else: what sharing the
+        // memory bus costs them, which no import can take back.
+        const int together = std::min(cores, Password::kMaxParallel);
+        QElapsedTimer shared;
+        shared.start();
+        {
+            std::vector<std::thread> ts;
+            for (int w = 0; w < together; ++w)
+                ts.emplace_back([] {
+                    for (int i = 0; i < 6; ++i)
+                        benchmark::DoNotOptimize(Password::hash(QStringLiteral("a-password-1")));
+                });
+            for (auto& th : ts)
+                th.join();
+        }
+        const double sharedEach = double(shared.nsecsElapsed()) / 1e9 / 6;
+        QTemporaryDir dir;
+        Db db(QDir(dir.path()).filePath(QStringLiteral("s.sqlite")));
+        createSchema(db);
+        QElapsedTimer t;
+        t.start();
+        const roster::Report r = roster::importCsv(db, kSchool, csv, false, QStringLiteral("bench"));
+        const double took = double(t.nsecsElapsed()) / 1e9;
+        if (!r.problems.isEmpty() || r.added.size() != students) state.SkipWithError("import failed");
+        const double anchor = one[one.size() / 2] * students / std::min(cores, Password::kMaxParallel);
+        state.counters["ratio"] = took / anchor;
+        const double sharedAnchor = sharedEach * students / together;
+        state.counters["ratio_shared"] = took / sharedAnchor;
+        state.SetLabel(QStringLiteral("%1 cores: import %2 s; hashOne x %3 / cores %4 s: %5x (goal <= 1.05x); "
+                                      "the hashes run together alone %6 s: %7x")
+                           .arg(cores)
+                           .arg(took, 0, 'f', 2)
+                           .arg(students)
+                           .arg(anchor, 0, 'f', 2)
+                           .arg(took / anchor, 0, 'f', 3)
+                           .arg(sharedAnchor, 0, 'f', 2)
+                           .arg(took / sharedAnchor, 0, 'f', 3)
+                           .toStdString());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(importRosterAgainstHashes)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The import without the hashes' cost (the cheapest derivation): what the import itself does per
 // line, which must grow with the file, not with its square.
