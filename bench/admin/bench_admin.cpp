@@ -160,20 +160,20 @@ struct Awards {
         db = std::make_unique<Db>(QDir(dir.path()).filePath(QStringLiteral("a.sqlite")));
         createSchema(*db);
         roster::importCsv(*db, kSchool, roster(600).replace(",\n", ",password12\n"), false, QStringLiteral("bench"));
-        const QList<Row> students = db->select("SELECT id FROM users WHERE identity > 2");
+        const QList<Row> students = db->select("SELECT id, class_code FROM users WHERE identity > 2");
         Db::Transaction tx(*db);
         for (int s = 0; s < 20; ++s)
             db->run("INSERT INTO users (id, school_id, user_name, pw_hash, identity, name_en, name_tc) VALUES (?1, ?2, "
                     "?3, 'x', 2, ?3, ?3)",
                     {QString::number(900000 + s), kSchool, QStringLiteral("staff%1").arg(s)});
         for (int i = 0; i < 1000000; ++i)
-            db->run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, awarded_by, source) "
-                    "VALUES (?1, 'Award', ?2, ?3, ?4, 0, 0, 1, ?5, 'reward')",
+            db->run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, awarded_by, source, class_at_award) "
+                    "VALUES (?1, 'Award', ?2, ?3, ?4, 0, 0, 1, ?5, 'reward', ?6)",
                     {students[i % students.size()][0],
                      QStringLiteral("2026-%1-%2 10:00:00")
                          .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
                          .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                     i % 3, i % 2, QString::number(900000 + i % 20)});
+                     i % 3, i % 2, QString::number(900000 + i % 20), students[i % students.size()][1]});
         tx.commit();
     }
 };
@@ -188,14 +188,18 @@ void awardsReport(benchmark::State& state) {
     const QString by = QLatin1String(groups[state.range(0)]);
     const bool range = state.range(1) != 0;
     Db& db = *awards().db;
+    // The third argument: 0 from the totals per day (the store's report), 1 from every record.
+    const auto report = state.range(2) ? store::awardReportFromRecords : store::awardReport;
     for (auto _ : state) {
-        const auto rows = store::awardReport(db, kSchool, by, range ? QStringLiteral("2026-03-01") : QString(),
-                                             range ? QStringLiteral("2026-05-31") : QString());
+        const auto rows = report(db, kSchool, by, range ? QStringLiteral("2026-03-01") : QString(),
+                                 range ? QStringLiteral("2026-05-31") : QString());
         benchmark::DoNotOptimize(rows.size());
     }
-    state.SetLabel((by + (range ? QStringLiteral(", three months") : QStringLiteral(", all time"))).toStdString());
+    state.SetLabel((by + (range ? QStringLiteral(", three months") : QStringLiteral(", all time")) +
+                    (state.range(2) ? QStringLiteral(", from the records") : QStringLiteral(", from the totals")))
+                       .toStdString());
 }
-BENCHMARK(awardsReport)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(awardsReport)->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {

@@ -199,6 +199,8 @@ int main(int argc, char** argv) {
         {"report per kind, all time", "/admin/reports?by=kind", 50, 0},
         {"report per class, 3 months", "/admin/reports?by=class&from=2026-09-15&to=2026-12-14", 50, 0},
         {"report per staff, 3 months", "/admin/reports?by=staff&from=2026-09-15&to=2026-12-14", 50, 0},
+        {"orders as CSV (every order)", "/admin/orders.csv", 2000, 0},
+        {"roster as CSV", "/admin/roster.csv", 2000, 0},
         {"reward page, a class chosen", reward + "&class=3C", 20, 100, true},
         {"reward page, no class yet", reward, 20, 100, true},
     };

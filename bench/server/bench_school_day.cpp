@@ -166,8 +166,19 @@ struct Day {
 
     explicit Day(std::vector<Process>& s) : servers(s) {}
 
-    httplib::Client& client(std::map<int, std::unique_ptr<httplib::Client>>& mine, int process) {
-        auto& c = mine[process];
+    struct Conn {
+        std::unique_ptr<httplib::Client> c;
+        Clock::time_point used;
+    };
+    using Conns = std::map<int, Conn>;
+
+    // A connection idle for longer than the server keeps one (5 s) is opened afresh, as a
+    // client that knows the server's idle time does: the server may be closing it just then.
+    httplib::Client& client(Conns& mine, int process) {
+        auto& [c, used] = mine[process];
+        const auto now = Clock::now();
+        if (c && now - used > std::chrono::seconds(4)) c.reset();
+        used = now;
         if (!c) {
             const Process& p = servers[std::size_t(process)];
             c = std::make_unique<httplib::Client>("https://127.0.0.1:" + std::to_string(p.https));
@@ -181,7 +192,15 @@ struct Day {
     }
 
     // One request of the schedule; true when it was answered as it should be.
-    bool run(const Event& e, std::map<int, std::unique_ptr<httplib::Client>>& mine, long& awarded) {
+    // Why the last request of this thread failed, for the first failures' lines.
+    static inline thread_local std::string why;
+    static bool fail(const httplib::Result& r) {
+        why = !r ? "no answer (" + httplib::to_string(r.error()) + ")"
+                 : "status " + std::to_string(r->status) + ": " + r->body.substr(0, 160);
+        return false;
+    }
+
+    bool run(const Event& e, Conns& mine, long& awarded) {
         Person& p = people[std::size_t(e.who)];
         httplib::Client& c = client(mine, p.process);
         const httplib::Headers h{{"Cookie", p.cookie}};
@@ -189,7 +208,7 @@ struct Day {
         case SignIn: {
             const FormBody b = sealed({{"user_name", p.login}, {"user_password", password(p.login)}});
             auto r = c.Post(endpointPath(Endpoint::Login), b.body.toStdString(), b.contentType.constData());
-            if (!r || !sealedSuccess(r->body)) return false;
+            if (!r || !sealedSuccess(r->body)) return fail(r);
             const std::string cookie = r->get_header_value("Set-Cookie");
             p.cookie = cookie.substr(0, cookie.find(';'));
             return true;
@@ -199,7 +218,7 @@ struct Day {
             const QString cls = classes[std::size_t(e.other)];
             auto r = c.Get(rewardPath.toStdString() + "?code=" + p.id.toStdString() + "&class=" + cls.toStdString(),
                            h);
-            if (!r || r->status != 200) return false;
+            if (!r || r->status != 200) return fail(r);
             if (e.kind == RewardList) return r->body.find("name=\"student\"") != std::string::npos;
             static const QRegularExpression csrf(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
             const QString token = csrf.match(QString::fromStdString(r->body)).captured(1);
@@ -212,7 +231,7 @@ struct Day {
                 form.emplace("student", people[std::size_t(in[(base + k) % in.size()])].id.toStdString());
             auto a = c.Post(rewardPath.toStdString() + "?code=" + p.id.toStdString() + "&class=" + cls.toStdString(), h,
                             form);
-            if (!a || a->status != 200 || a->body.find("id=\"result\"") == std::string::npos) return false;
+            if (!a || a->status != 200 || a->body.find("id=\"result\"") == std::string::npos) return fail(a);
             awarded = 3;
             return true;
         }
@@ -222,7 +241,7 @@ struct Day {
                                        {"kiosk_id", QString::number(kiosks[std::size_t(e.other)])},
                                        {"student_id", people[std::size_t(student)].id}});
             auto r = c.Post(endpointPath(Endpoint::ScanKiosk), h, b.body.toStdString(), b.contentType.constData());
-            return r && sealedSuccess(r->body);
+            return (r && sealedSuccess(r->body)) || fail(r);
         }
         case Purchase: {
             const FormBody b = sealed({{"user_id", p.id},
@@ -230,7 +249,7 @@ struct Day {
                                        {"type", QStringLiteral("coupon")},
                                        {"gem_num", QStringLiteral("{1,0,0,0,0}")}});
             auto r = c.Post(endpointPath(Endpoint::BuyItem), h, b.body.toStdString(), b.contentType.constData());
-            return r && sealedSuccess(r->body);
+            return (r && sealedSuccess(r->body)) || fail(r);
         }
         case ConsolePage: {
             static const char* pages[] = {"/admin/orders", "/admin/awards", "/admin/", "/admin/orders?class=1D3",
@@ -256,7 +275,7 @@ struct Day {
         std::vector<std::thread> pool;
         for (int w = 0; w < kWorkers; ++w)
             pool.emplace_back([&] {
-                std::map<int, std::unique_ptr<httplib::Client>> mine;
+                Conns mine;
                 for (std::size_t i = next++; i < events.size(); i = next++) {
                     const Event& e = events[i];
                     const auto due = start + std::chrono::duration_cast<Clock::duration>(
@@ -270,7 +289,8 @@ struct Day {
                     out.first[e.kind] = std::min(out.first[e.kind], e.at);
                     out.last[e.kind] = std::max(out.last[e.kind], e.at);
                     if (!ok) {
-                        ++out.errors[e.kind];
+                        if (++out.errors[e.kind] <= 2)
+                            std::fprintf(stderr, "%s failed: %s\n", kKindNames[e.kind], why.c_str());
                         continue;
                     }
                     if (e.kind == RewardAward) out.awardedStudents += awarded;
@@ -461,6 +481,8 @@ int main(int argc, char** argv) {
         std::perror("scripts/with-postgres");
         return 1;
     }
+    // A connection the server closed as idle is noticed by its next write, not by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     Deployment::install(Deployment::compiledIn());
     cpu_set_t set;
