@@ -167,13 +167,14 @@ struct Awards {
                     "?3, 'x', 2, ?3, ?3)",
                     {QString::number(900000 + s), kSchool, QStringLiteral("staff%1").arg(s)});
         for (int i = 0; i < 1000000; ++i)
-            db->run("INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, awarded_by, source, class_at_award) "
-                    "VALUES (?1, 'Award', ?2, ?3, ?4, 0, 0, 1, ?5, 'reward', ?6)",
-                    {students[i % students.size()][0],
-                     QStringLiteral("2026-%1-%2 10:00:00")
-                         .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                         .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                     i % 3, i % 2, QString::number(900000 + i % 20), students[i % students.size()][1]});
+            db->run(
+                "INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, awarded_by, source, class_at_award) "
+                "VALUES (?1, 'Award', ?2, ?3, ?4, 0, 0, 1, ?5, 'reward', ?6)",
+                {students[i % students.size()][0],
+                 QStringLiteral("2026-%1-%2 10:00:00")
+                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                     .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                 i % 3, i % 2, QString::number(900000 + i % 20), students[i % students.size()][1]});
         tx.commit();
     }
 };

@@ -6,14 +6,14 @@
 // in this process; the client keeps no page once read).
 // Flags: --repeat=N (1..50, default 7) fetches per page.
 
+#include "DeploymentSettings.h"
+#include "Memory.h"
 #include "admin/Roster.h"
 #include "http/Log.h"
 #include "http/Server.h"
-#include "DeploymentSettings.h"
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
-#include "Memory.h"
 #include "web/Page.h"
 
 #include <httplib.h>
@@ -64,8 +64,7 @@ void history(Db& db, const QString& school, const QString& headId) {
                "product_types), ?2, '', 5, 100000)",
                {school, QStringLiteral("Product %1").arg(p)});
     db.exec("CREATE TEMP TABLE bp AS SELECT ROW_NUMBER() OVER (ORDER BY id) - 1 AS k, id FROM products");
-    db.exec(("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-             std::to_string(kAwards - 1) +
+    db.exec(("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kAwards - 1) +
              ") INSERT INTO records (user_id, title_en, at, g0, g1, g2, g3, g4, awarded_by, source, class_at_award) "
              "SELECT s.id, 'Award', date('2026-09-01', '+' || (i * 125 / " +
              std::to_string(kAwards) +
@@ -121,8 +120,8 @@ Fetch fetch(httplib::Client& c, const std::string& path, const std::string& cook
 struct Goal {
     const char* name;
     std::string path;
-    double ms;        // the goal's time
-    std::size_t kb;   // the goal's size, 0 for none
+    double ms;            // the goal's time
+    std::size_t kb;       // the goal's size, 0 for none
     bool asStaff = false; // as a teacher rather than the head
 };
 } // namespace
@@ -185,9 +184,8 @@ int main(int argc, char** argv) {
     const std::vector<Goal> pages = {
         {"orders, first page", "/admin/orders", 100, 300},
         {"orders, a middle page", "/admin/orders?after=" + std::to_string(midOrder), 100, 300},
-        {"orders, class+product+dates", "/admin/orders?class=3C&product=" + std::to_string(product) +
-                                            "&from=2026-12-01&to=2026-12-15",
-         100, 300},
+        {"orders, class+product+dates",
+         "/admin/orders?class=3C&product=" + std::to_string(product) + "&from=2026-12-01&to=2026-12-15", 100, 300},
         {"awards, newest page", "/admin/awards", 20, 0},
         {"awards, page at id 500,000", "/admin/awards?before=500000", 20, 0},
         {"awards, oldest pages", "/admin/awards?before=200", 20, 0},
@@ -204,8 +202,7 @@ int main(int argc, char** argv) {
         {"reward page, a class chosen", reward + "&class=3C", 20, 100, true},
         {"reward page, no class yet", reward, 20, 100, true},
     };
-    std::printf("%-30s %9s %9s %9s %10s %10s  %s\n", "page", "ms", "x css", "KB", "RSS before", "RSS after",
-                "goal");
+    std::printf("%-30s %9s %9s %9s %10s %10s  %s\n", "page", "ms", "x css", "KB", "RSS before", "RSS after", "goal");
     bool allMet = true;
     for (const Goal& g : pages) {
         const double before = rssMiB();
@@ -223,8 +220,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\nresident memory at the end: %.1f MiB\n", rssMiB());
     // SG_BENCH_KEEP=FILE keeps a copy of the store, to look into its plans.
-    if (const QString keep = qEnvironmentVariable("SG_BENCH_KEEP"); !keep.isEmpty())
-        db.run("VACUUM INTO ?1", {keep});
+    if (const QString keep = qEnvironmentVariable("SG_BENCH_KEEP"); !keep.isEmpty()) db.run("VACUUM INTO ?1", {keep});
     server.stop();
     return allMet ? 0 : 2;
 }

@@ -14,8 +14,8 @@
 
 #include "CatEncrypt.h"
 #include "CatForm.h"
-#include "EndpointTable.h"
 #include "DeploymentSettings.h"
+#include "EndpointTable.h"
 #include "JsonNode.h"
 #include "admin/Roster.h"
 #include "store/Db.h"
@@ -42,8 +42,8 @@
 #include <mutex>
 #include <optional>
 #include <random>
-#include <thread>
 #include <sched.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -130,8 +130,8 @@ QByteArray roster() {
 }
 
 enum Kind { SignIn, RewardList, RewardAward, KioskScan, Purchase, ConsolePage, Report, kKinds };
-const char* kKindNames[] = {"sign-in", "reward page, a class", "reward page, award", "kiosk scan", "purchase",
-                            "console page", "report"};
+const char* kKindNames[] = {
+    "sign-in", "reward page, a class", "reward page, award", "kiosk scan", "purchase", "console page", "report"};
 
 struct Person {
     QString id, login;
@@ -216,14 +216,13 @@ struct Day {
         case RewardList:
         case RewardAward: {
             const QString cls = classes[std::size_t(e.other)];
-            auto r = c.Get(rewardPath.toStdString() + "?code=" + p.id.toStdString() + "&class=" + cls.toStdString(),
-                           h);
+            auto r = c.Get(rewardPath.toStdString() + "?code=" + p.id.toStdString() + "&class=" + cls.toStdString(), h);
             if (!r || r->status != 200) return fail(r);
             if (e.kind == RewardList) return r->body.find("name=\"student\"") != std::string::npos;
             static const QRegularExpression csrf(QStringLiteral("name=\"csrf\" value=\"([0-9a-f]+)\""));
             const QString token = csrf.match(QString::fromStdString(r->body)).captured(1);
-            httplib::Params form{{"csrf", token.toStdString()}, {"code", p.id.toStdString()}, {"g1", "1"},
-                                 {"title", "Helping"}};
+            httplib::Params form{
+                {"csrf", token.toStdString()}, {"code", p.id.toStdString()}, {"g1", "1"}, {"title", "Helping"}};
             // Three students of the class, one after the other in its list.
             const auto& in = classStudents[std::size_t(e.other)];
             const std::size_t base = std::size_t(e.at * 7) % in.size();
@@ -278,8 +277,8 @@ struct Day {
                 Conns mine;
                 for (std::size_t i = next++; i < events.size(); i = next++) {
                     const Event& e = events[i];
-                    const auto due = start + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(e.at));
+                    const auto due =
+                        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(e.at));
                     std::this_thread::sleep_until(due);
                     long awarded = 0;
                     const bool ok = run(e, mine, awarded);
@@ -348,15 +347,18 @@ bool runDay(const std::string& storeName, int processes, const QString& admin) {
         db.run("UPDATE products SET stock = 1000000000, price = 1, once = 0, retired = 0");
         for (const Row& r : db.select("SELECT id FROM products ORDER BY id LIMIT ?1", {kProducts}))
             day.products.push_back(r[0].toLongLong());
-        for (const Row& r : db.select("SELECT id, user_name FROM users WHERE user_name LIKE 'd%' ORDER BY identity DESC, "
-                                      "LENGTH(user_name), user_name"))
-            day.people.push_back({r[0].toString(), r[1].toString(), {}, int(day.people.size() % std::size_t(processes))});
+        for (const Row& r :
+             db.select("SELECT id, user_name FROM users WHERE user_name LIKE 'd%' ORDER BY identity DESC, "
+                       "LENGTH(user_name), user_name"))
+            day.people.push_back(
+                {r[0].toString(), r[1].toString(), {}, int(day.people.size() % std::size_t(processes))});
         if (day.people.size() != std::size_t(kStudents + kStaff)) {
             std::fprintf(stderr, "the roster holds %zu of the day's people\n", day.people.size());
             ok = false;
         }
         if (store::addAdministrator(db, school, QStringLiteral("office"), QStringLiteral("Office"),
-                                    QStringLiteral("校務處"), password(QStringLiteral("office")), QStringLiteral("bench")))
+                                    QStringLiteral("校務處"), password(QStringLiteral("office")),
+                                    QStringLiteral("bench")))
             ok = false;
         const QString headId = db.one("SELECT id FROM users WHERE user_name = 'office'").value(0).toString();
         day.people.push_back({headId, QStringLiteral("office"), {}, 0});
@@ -417,8 +419,8 @@ bool runDay(const std::string& storeName, int processes, const QString& admin) {
         }
         const double rushFrom = std::max(start, gDay / 2 - 30), rushTo = rushFrom + std::min(60.0, gDay - rushFrom);
         for (int i = 0; i < kRush; ++i)
-            events.push_back({rushFrom + (rushTo - rushFrom) * double(i) / kRush, Purchase, (i * 7919) % kStudents,
-                              i % kProducts});
+            events.push_back(
+                {rushFrom + (rushTo - rushFrom) * double(i) / kRush, Purchase, (i * 7919) % kStudents, i % kProducts});
         for (double t = start + 1; t < gDay; t += 3.0)
             events.push_back({t, ConsolePage, int(day.people.size() - 1), int(t)});
         events.push_back({gDay, Report, int(day.people.size() - 1), 0});

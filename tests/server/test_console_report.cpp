@@ -179,7 +179,11 @@ class TestConsoleReport : public QObject {
             for (int i = from; i < from + count; ++i) {
                 const char* source = sources[i % 7];
                 const qint64 n = QByteArray(source) == "shop" ? -1 : 1 + i % 3;
-                awardGemsAt(db, QStringLiteral("%1-%2 %3:00:00").arg(QLatin1String(month)).arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(8 + i % 9, 2, 10, QLatin1Char('0')),
+                awardGemsAt(db,
+                            QStringLiteral("%1-%2 %3:00:00")
+                                .arg(QLatin1String(month))
+                                .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                .arg(8 + i % 9, 2, 10, QLatin1Char('0')),
                             students[i % 3], Gems{n, i % 2 ? n : 0, 1, 0, i % 5 ? 0 : n}, QStringLiteral("Seeded"), {},
                             QLatin1String(source), {}, {}, givers[i % 4]);
             }
@@ -211,10 +215,13 @@ class TestConsoleReport : public QObject {
             return out;
         };
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        const QPair<QString, QString> ranges[] = {
-            {{}, {}},           {QStringLiteral("2026-03-01"), QStringLiteral("2026-05-31")},
-            {QStringLiteral("2026-04-02"), QStringLiteral("2026-04-02")}, {QStringLiteral("2026-05-01"), {}},
-            {{}, QStringLiteral("2026-04-30")}, {today, today}, {QStringLiteral("2026-09-28"), today}};
+        const QPair<QString, QString> ranges[] = {{{}, {}},
+                                                  {QStringLiteral("2026-03-01"), QStringLiteral("2026-05-31")},
+                                                  {QStringLiteral("2026-04-02"), QStringLiteral("2026-04-02")},
+                                                  {QStringLiteral("2026-05-01"), {}},
+                                                  {{}, QStringLiteral("2026-04-30")},
+                                                  {today, today},
+                                                  {QStringLiteral("2026-09-28"), today}};
         for (const char* by : {"class", "grade", "staff", "kind"})
             for (const auto& [from, to] : ranges) {
                 const QStringList totals = text(store::awardReport(db, s.school(), QLatin1String(by), from, to));

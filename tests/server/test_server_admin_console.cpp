@@ -683,8 +683,8 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
             Db::Transaction tx(*db);
             for (int i = 0; i < 150; ++i)
                 db->run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, ?2, '{1,0,0,0,0}', ?3)",
-                        {product, i % 3 ? amy : cat, QStringLiteral("2025-06-%1 10:00:00").arg(1 + i % 20, 2, 10,
-                                                                                               QLatin1Char('0'))});
+                        {product, i % 3 ? amy : cat,
+                         QStringLiteral("2025-06-%1 10:00:00").arg(1 + i % 20, 2, 10, QLatin1Char('0'))});
             tx.commit();
         }
         const qint64 waiting = store::orders(*db, s.school(), {}).size();

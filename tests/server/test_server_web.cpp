@@ -123,8 +123,9 @@ class TestServerWeb : public QObject {
         QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
             "document.getElementById('class').value='4B'; document.getElementById('show-class').click(); true")));
         QCOMPARE(browser.eval(boxes).toInt(), 10);
-        QCOMPARE(browser.eval(QStringLiteral("[...document.querySelectorAll('fieldset.students legend')].map(l => "
-                                             "l.textContent).join()"))
+        QCOMPARE(browser
+                     .eval(QStringLiteral("[...document.querySelectorAll('fieldset.students legend')].map(l => "
+                                          "l.textContent).join()"))
                      .toString(),
                  QStringLiteral("4B"));
     }
