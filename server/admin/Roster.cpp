@@ -87,9 +87,18 @@ bool allDigits(const QString& s) {
 QString randomPassword() {
     // No look-alike letters or digits: it is read off a printed report.
     static const char kAlphabet[] = "abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY23456789";
+    constexpr quint32 kLetters = sizeof kAlphabet - 1;
+    // One draw from the system's source for the whole password (one draw a letter was most of a
+    // large import's own time); words past the last whole run of the alphabet are drawn again, so
+    // every letter stays equally likely.
+    constexpr quint32 kLimit = quint32(0x100000000ull / kLetters * kLetters - 1);
+    quint32 words[32];
     QString out;
-    for (int i = 0; i < 14; ++i)
-        out += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet) - 1)]);
+    while (out.size() < 14) {
+        QRandomGenerator::system()->fillRange(words);
+        for (quint32 w : words)
+            if (w <= kLimit && out.size() < 14) out += QLatin1Char(kAlphabet[w % kLetters]);
+    }
     return out;
 }
 

@@ -35,6 +35,9 @@
 #include <thread>
 
 namespace {
+// From this size on an answer's making is handed back to the system once it is made.
+constexpr std::size_t kTrimAfterBytes = 1024 * 1024;
+
 // Every answer: no type guessing; over HTTPS, HTTPS only from now on and never inside a frame
 // (a policy of its own beside the pages', so both hold).
 void addSafetyHeaders(httplib::Response& res, bool secure) {
@@ -138,6 +141,10 @@ std::optional<QString> SchoolServer::start() {
         s->set_post_routing_handler([secure](const httplib::Request&, httplib::Response& res) {
             addSafetyHeaders(res, secure);
             if (secure) console::uploadDone();
+            // A large answer (an export, a long page) was built from many small blocks, freed by
+            // now but kept by this worker's heap; they go back to the system, so the server's
+            // size after it is its size before.
+            if (res.body.size() >= kTrimAfterBytes) malloc_trim(0);
         });
     }
     if (d->http) d->serveApi(*d->http, false);

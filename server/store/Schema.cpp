@@ -259,6 +259,87 @@ CREATE TABLE IF NOT EXISTS kiosk_scan_keys (
 CREATE OR REPLACE TRIGGER kiosk_scan_keys_kept BEFORE UPDATE OR DELETE ON kiosk_scan_keys FOR EACH ROW EXECUTE FUNCTION sg_rows_kept();
 CREATE OR REPLACE TRIGGER kiosk_scan_keys_kept_truncate BEFORE TRUNCATE ON kiosk_scan_keys FOR EACH STATEMENT EXECUTE FUNCTION sg_rows_kept();
 )sql"},
+    // The awards report from totals per day, kept by the store itself as each award or reversal
+    // is written, in its own transaction: per school, day, class at the award and giver, the gems
+    // and the rows counted (a group with no rows is no group, even when its gems sum to nought).
+    // A reversal counts against the award it reverses: its row is first counted as its own, and
+    // moved to the award's class and giver once it is linked to it. Filled from the records
+    // already kept, by the report's own rule. Kept in key order per class and giver, so a report
+    // sums each group's days as it reads them.
+    {12, R"sql(
+CREATE TABLE IF NOT EXISTS award_days (
+  school_id TEXT NOT NULL, day TEXT NOT NULL, class_code TEXT NOT NULL, awarded_by TEXT NOT NULL,
+  g0 INTEGER NOT NULL, g1 INTEGER NOT NULL, g2 INTEGER NOT NULL, g3 INTEGER NOT NULL, g4 INTEGER NOT NULL,
+  n INTEGER NOT NULL, PRIMARY KEY (school_id, class_code, awarded_by, day)) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS award_days_record AFTER INSERT ON records
+WHEN NEW.source NOT IN ('shop', 'refund', 'yearend') BEGIN
+  INSERT INTO award_days (school_id, day, class_code, awarded_by, g0, g1, g2, g3, g4, n)
+  SELECT u.school_id, SUBSTR(NEW.at, 1, 10), COALESCE(NEW.class_at_award, ''), COALESCE(NEW.awarded_by, ''),
+         NEW.g0, NEW.g1, NEW.g2, NEW.g3, NEW.g4, 1 FROM users u WHERE u.id = NEW.user_id
+  ON CONFLICT (school_id, class_code, awarded_by, day) DO UPDATE SET g0 = g0 + excluded.g0, g1 = g1 + excluded.g1,
+    g2 = g2 + excluded.g2, g3 = g3 + excluded.g3, g4 = g4 + excluded.g4, n = n + excluded.n;
+END;
+CREATE TRIGGER IF NOT EXISTS award_days_reversal AFTER INSERT ON award_reversals BEGIN
+  INSERT INTO award_days (school_id, day, class_code, awarded_by, g0, g1, g2, g3, g4, n)
+  SELECT u.school_id, SUBSTR(r.at, 1, 10), COALESCE(r.class_at_award, ''), COALESCE(r.awarded_by, ''),
+         -r.g0, -r.g1, -r.g2, -r.g3, -r.g4, -1 FROM records r JOIN users u ON u.id = r.user_id
+  WHERE r.id = NEW.reversal_record AND r.source = 'reversal'
+  UNION ALL
+  SELECT u.school_id, SUBSTR(r.at, 1, 10), COALESCE(a.class_at_award, ''), COALESCE(a.awarded_by, ''),
+         r.g0, r.g1, r.g2, r.g3, r.g4, 1 FROM records r JOIN records a ON a.id = NEW.record_id
+  JOIN users u ON u.id = a.user_id WHERE r.id = NEW.reversal_record AND r.source = 'reversal'
+  ON CONFLICT (school_id, class_code, awarded_by, day) DO UPDATE SET g0 = g0 + excluded.g0, g1 = g1 + excluded.g1,
+    g2 = g2 + excluded.g2, g3 = g3 + excluded.g3, g4 = g4 + excluded.g4, n = n + excluded.n;
+END;
+INSERT INTO award_days (school_id, day, class_code, awarded_by, g0, g1, g2, g3, g4, n)
+SELECT u.school_id, SUBSTR(r.at, 1, 10), COALESCE(a.class_at_award, ''), COALESCE(a.awarded_by, ''),
+       SUM(r.g0), SUM(r.g1), SUM(r.g2), SUM(r.g3), SUM(r.g4), COUNT(*) FROM records r
+LEFT JOIN award_reversals v ON r.source = 'reversal' AND v.reversal_record = r.id
+JOIN records a ON a.id = COALESCE(v.record_id, r.id) JOIN users u ON u.id = a.user_id
+WHERE r.source NOT IN ('shop', 'refund', 'yearend') GROUP BY 1, 2, 3, 4;
+)sql",
+     R"sql(
+CREATE TABLE IF NOT EXISTS award_days (
+  school_id TEXT NOT NULL, day TEXT NOT NULL, class_code TEXT NOT NULL, awarded_by TEXT NOT NULL,
+  g0 BIGINT NOT NULL, g1 BIGINT NOT NULL, g2 BIGINT NOT NULL, g3 BIGINT NOT NULL, g4 BIGINT NOT NULL,
+  n BIGINT NOT NULL, PRIMARY KEY (school_id, class_code, awarded_by, day));
+CREATE OR REPLACE FUNCTION sg_award_days_add(s TEXT, d TEXT, c TEXT, b TEXT, a0 BIGINT, a1 BIGINT, a2 BIGINT,
+                                             a3 BIGINT, a4 BIGINT, k BIGINT) RETURNS void LANGUAGE sql AS $$
+  INSERT INTO award_days AS t (school_id, day, class_code, awarded_by, g0, g1, g2, g3, g4, n)
+  VALUES (s, d, c, b, a0, a1, a2, a3, a4, k)
+  ON CONFLICT (school_id, class_code, awarded_by, day) DO UPDATE SET g0 = t.g0 + EXCLUDED.g0,
+    g1 = t.g1 + EXCLUDED.g1, g2 = t.g2 + EXCLUDED.g2, g3 = t.g3 + EXCLUDED.g3, g4 = t.g4 + EXCLUDED.g4,
+    n = t.n + EXCLUDED.n;
+$$;
+CREATE OR REPLACE FUNCTION sg_award_days_record() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF NEW.source NOT IN ('shop', 'refund', 'yearend') THEN
+    PERFORM sg_award_days_add(u.school_id, SUBSTR(NEW.at, 1, 10), COALESCE(NEW.class_at_award, ''),
+                              COALESCE(NEW.awarded_by, ''), NEW.g0, NEW.g1, NEW.g2, NEW.g3, NEW.g4, 1)
+    FROM users u WHERE u.id = NEW.user_id;
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE OR REPLACE FUNCTION sg_award_days_reversal() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM sg_award_days_add(u.school_id, SUBSTR(r.at, 1, 10), COALESCE(r.class_at_award, ''),
+                            COALESCE(r.awarded_by, ''), -r.g0, -r.g1, -r.g2, -r.g3, -r.g4, -1)
+  FROM records r JOIN users u ON u.id = r.user_id WHERE r.id = NEW.reversal_record AND r.source = 'reversal';
+  PERFORM sg_award_days_add(u.school_id, SUBSTR(r.at, 1, 10), COALESCE(a.class_at_award, ''),
+                            COALESCE(a.awarded_by, ''), r.g0, r.g1, r.g2, r.g3, r.g4, 1)
+  FROM records r JOIN records a ON a.id = NEW.record_id JOIN users u ON u.id = a.user_id
+  WHERE r.id = NEW.reversal_record AND r.source = 'reversal';
+  RETURN NULL;
+END $$;
+CREATE OR REPLACE TRIGGER award_days_record AFTER INSERT ON records FOR EACH ROW EXECUTE FUNCTION sg_award_days_record();
+CREATE OR REPLACE TRIGGER award_days_reversal AFTER INSERT ON award_reversals FOR EACH ROW EXECUTE FUNCTION sg_award_days_reversal();
+INSERT INTO award_days (school_id, day, class_code, awarded_by, g0, g1, g2, g3, g4, n)
+SELECT u.school_id, SUBSTR(r.at, 1, 10), COALESCE(a.class_at_award, ''), COALESCE(a.awarded_by, ''),
+       SUM(r.g0), SUM(r.g1), SUM(r.g2), SUM(r.g3), SUM(r.g4), COUNT(*) FROM records r
+LEFT JOIN award_reversals v ON r.source = 'reversal' AND v.reversal_record = r.id
+JOIN records a ON a.id = COALESCE(v.record_id, r.id) JOIN users u ON u.id = a.user_id
+WHERE r.source NOT IN ('shop', 'refund', 'yearend') GROUP BY 1, 2, 3, 4;
+)sql"},
 };
 
 // SQLite's rowid key becomes an identity column, and every integer 64 bits as in SQLite.

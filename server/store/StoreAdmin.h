@@ -139,6 +139,10 @@ struct ReportRow {
 };
 QList<ReportRow> awardReport(Db& db, const QString& school, const QString& groupBy, const QString& from,
                              const QString& to);
+// The same report read from every record rather than from the totals per day: the rule the
+// totals keep, and the way for times that are not whole days.
+QList<ReportRow> awardReportFromRecords(Db& db, const QString& school, const QString& groupBy, const QString& from,
+                                        const QString& to);
 
 // --- cards (StoreAdminCards.cpp)
 

@@ -5,6 +5,7 @@
 #include "store/Db.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -126,8 +127,46 @@ std::optional<QString> dailyCapRefusal(Db& db, const QString& giverId, qint64 ki
     return std::nullopt;
 }
 
+namespace {
+// A day as records keep it: the first ten characters of their time.
+bool plainDay(const QString& d) {
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return d.isEmpty() || re.match(d).hasMatch();
+}
+
+QList<ReportRow> reportRows(const QList<Row>& rows) {
+    QList<ReportRow> out;
+    for (const Row& r : rows) {
+        ReportRow row{r[0].toString(), {}};
+        for (int i = 0; i < 5; ++i)
+            row.gems[std::size_t(i)] = r[1 + i].toLongLong();
+        out.append(row);
+    }
+    return out;
+}
+} // namespace
+
 QList<ReportRow> awardReport(Db& db, const QString& school, const QString& groupBy, const QString& from,
                              const QString& to) {
+    if (!plainDay(from) || !plainDay(to)) return awardReportFromRecords(db, school, groupBy, from, to);
+    // The same groups as awardReportFromRecords, from the totals per day: summed per class and
+    // giver first, so the names are looked up once a group, not once a day.
+    const char* key = groupBy == QLatin1String("grade")   ? "COALESCE(g.name_en, '')"
+                      : groupBy == QLatin1String("staff") ? "COALESCE(s.name_en, NULLIF(t.awarded_by, ''), '')"
+                      : groupBy == QLatin1String("kind")  ? "''"
+                                                          : "COALESCE(c.name, '')";
+    const QByteArray sql = QByteArray("SELECT ") + key +
+                           ", SUM(t.g0), SUM(t.g1), SUM(t.g2), SUM(t.g3), SUM(t.g4) FROM "
+                           "(SELECT class_code, awarded_by, SUM(g0) AS g0, SUM(g1) AS g1, SUM(g2) AS g2, "
+                           "SUM(g3) AS g3, SUM(g4) AS g4, SUM(n) AS n FROM award_days WHERE school_id = ?1 "
+                           "AND (?2 = '' OR day >= ?2) AND (?3 = '' OR day <= ?3) GROUP BY class_code, awarded_by) t "
+                           "LEFT JOIN classes c ON c.code = t.class_code LEFT JOIN grades g ON g.id = c.grade_id "
+                           "LEFT JOIN users s ON s.id = t.awarded_by GROUP BY 1 HAVING SUM(t.n) > 0 ORDER BY 1";
+    return reportRows(db.select(sql.constData(), {school, from, to}));
+}
+
+QList<ReportRow> awardReportFromRecords(Db& db, const QString& school, const QString& groupBy, const QString& from,
+                                        const QString& to) {
     // The grouping is one of four fixed expressions, never request text. Class and grade are the
     // student's when the award was given.
     const char* key = groupBy == QLatin1String("grade")   ? "COALESCE(g.name_en, '')"
@@ -145,14 +184,7 @@ QList<ReportRow> awardReport(Db& db, const QString& school, const QString& group
                            "LEFT JOIN grades g ON g.id = c.grade_id LEFT JOIN users s ON s.id = a.awarded_by "
                            "WHERE u.school_id = ?1 AND r.source NOT IN ('shop', 'refund', 'yearend') "
                            "AND (?2 = '' OR r.at >= ?2) AND (?3 = '' OR r.at < ?3 || 'z') GROUP BY 1 ORDER BY 1";
-    QList<ReportRow> out;
-    for (const Row& r : db.select(sql.constData(), {school, from, to})) {
-        ReportRow row{r[0].toString(), {}};
-        for (int i = 0; i < 5; ++i)
-            row.gems[std::size_t(i)] = r[1 + i].toLongLong();
-        out.append(row);
-    }
-    return out;
+    return reportRows(db.select(sql.constData(), {school, from, to}));
 }
 
 } // namespace store

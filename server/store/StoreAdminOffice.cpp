@@ -138,6 +138,46 @@ QList<OrderLine> orderHistory(Db& db, const QString& school, const OrderQuery& q
     return out;
 }
 
+QList<Order> waitingOrders(Db& db, const QString& school, const WaitingQuery& q) {
+    QList<Order> out;
+    // The page goes on after the last order shown by its place in the queue, whatever became of
+    // it since; no page reads or sorts more than the waiting orders themselves.
+    const QList<Row> rows = db.select(
+        "SELECT b.id, b.at, u.id, u.user_name, u.name_en, COALESCE(c.name, ''), u.class_num, p.name, b.alloc "
+        "FROM purchases b JOIN users u ON u.id = b.user_id JOIN products p ON p.id = b.product_id "
+        "LEFT JOIN classes c ON c.code = u.class_code "
+        "WHERE u.school_id = ?1 AND NOT EXISTS (SELECT 1 FROM order_events e WHERE e.purchase_id = b.id) "
+        "AND (?2 = '' OR c.name = ?2) AND (?3 = 0 OR b.product_id = ?3) AND (?4 = '' OR b.at >= ?4) "
+        "AND (?5 = '' OR b.at < ?5 || 'z') AND (?6 = 0 OR (COALESCE(c.name, ''), u.class_num, b.at, b.id) > "
+        "(SELECT COALESCE(c2.name, ''), u2.class_num, b2.at, b2.id FROM purchases b2 "
+        "JOIN users u2 ON u2.id = b2.user_id LEFT JOIN classes c2 ON c2.code = u2.class_code WHERE b2.id = ?6)) "
+        "ORDER BY COALESCE(c.name, ''), u.class_num, b.at, b.id LIMIT ?7",
+        {school, q.className, q.productId, q.from, q.to, q.after, q.limit + 1});
+    for (const Row& r : rows)
+        out.append(Order{r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+                         r[5].toString(), r[6].toString(), r[7].toString(), r[8].toString(), QString(), QString()});
+    return out;
+}
+
+QStringList classNamesInUse(Db& db, const QString& school) {
+    QStringList out;
+    for (const Row& r : db.select("SELECT DISTINCT c.name FROM users u JOIN classes c ON c.code = u.class_code "
+                                  "WHERE u.school_id = ?1 AND c.name <> ''",
+                                  {school}))
+        out.append(r[0].toString());
+    return out;
+}
+
+QList<QPair<QString, QString>> staffInRosterOrder(Db& db, const QString& school) {
+    QList<QPair<QString, QString>> out;
+    for (const Row& r : db.select("SELECT u.user_name, u.name_en FROM users u LEFT JOIN classes c ON c.code = "
+                                  "u.class_code WHERE u.school_id = ?1 AND u.identity <= 2 "
+                                  "ORDER BY COALESCE(c.name, ''), u.class_num, u.user_name",
+                                  {school}))
+        out.append({r[0].toString(), r[1].toString()});
+    return out;
+}
+
 QList<AuditLine> auditLines(Db& db, const AuditQuery& q) {
     QList<AuditLine> out;
     // A user id stands alone, ends the detail, or comes before ":" or ",".

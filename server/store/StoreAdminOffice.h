@@ -1,6 +1,7 @@
 #pragma once
 // What the console's office pages read: the day at a glance and the accounts list, a page at a
 // time.
+#include "store/StoreAdmin.h"
 #include "store/Users.h"
 
 #include <QHash>
@@ -72,6 +73,21 @@ struct OrderLine {
     QString at, studentLogin, studentName, className, classNo, product, state, stateAt, byName;
 };
 QList<OrderLine> orderHistory(Db& db, const QString& school, const OrderQuery& q);
+
+// The waiting orders a page at a time in the queue's order (class, class number, when, id), from
+// the one after order `after` (0: from the first), by class, product and the days they were made.
+struct WaitingQuery {
+    QString className, from, to; // from/to: "yyyy-MM-dd" or ""
+    qint64 productId = 0;        // 0 for any
+    qint64 after = 0;
+    int limit = 100;
+};
+QList<Order> waitingOrders(Db& db, const QString& school, const WaitingQuery& q);
+
+// The names of the classes with accounts in them, and the staff (login, English name) in the
+// roster's order: the console's choices, read without reading the whole roster.
+QStringList classNamesInUse(Db& db, const QString& school);
+QList<QPair<QString, QString>> staffInRosterOrder(Db& db, const QString& school);
 
 // The audit trail newest first by id, filtered.
 struct AuditQuery {

@@ -57,6 +57,44 @@ QStringList studentIdsInClassOrder(Db& db, const QString& school) {
     return out;
 }
 
+QList<User> studentsInClassOrder(Db& db, const QString& school, const QString& className) {
+    QList<User> out;
+    for (const Row& r : db.select("SELECT u.id, u.name_en, u.name_tc, u.class_code, COALESCE(c.name, ''), u.class_num "
+                                  "FROM users u LEFT JOIN classes c ON c.code = u.class_code "
+                                  "WHERE u.school_id = ?1 AND u.identity > 2 AND u.disabled = 0 "
+                                  "AND (?2 = '' OR c.name = ?2) "
+                                  "ORDER BY u.class_code, LENGTH(u.class_num), u.class_num",
+                                  {school, className})) {
+        User u;
+        u.id = r[0].toString();
+        u.school = school;
+        u.nameEn = r[1].toString();
+        u.nameTc = r[2].toString();
+        u.classCode = r[3].toString();
+        u.className = r[4].toString();
+        u.classNum = r[5].toString();
+        u.identity = 3;
+        out.append(u);
+    }
+    return out;
+}
+
+qint64 studentCount(Db& db, const QString& school) {
+    return db.one("SELECT COUNT(*) FROM users WHERE school_id = ?1 AND identity > 2 AND disabled = 0", {school})
+        .value(0)
+        .toLongLong();
+}
+
+QStringList studentClassNames(Db& db, const QString& school) {
+    QStringList out;
+    for (const Row& r : db.select("SELECT c.name FROM users u JOIN classes c ON c.code = u.class_code "
+                                  "WHERE u.school_id = ?1 AND u.identity > 2 AND u.disabled = 0 "
+                                  "GROUP BY c.code, c.name ORDER BY c.code",
+                                  {school}))
+        out.append(r[0].toString());
+    return out;
+}
+
 std::optional<MissionRewards> missionRewards(Db& db, const QString& school, const QString& missionId) {
     const Row r =
         db.one("SELECT id, name, tag, repeatable, reward_min, reward_max FROM tasks WHERE id = ?1 AND school_id = ?2",

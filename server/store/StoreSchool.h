@@ -44,6 +44,12 @@ QList<PlanEvent> schoolPlan(Db& db, const QString& school);
 
 // Every student's id, class by class and in class-number order.
 QStringList studentIdsInClassOrder(Db& db, const QString& school);
+// The same students, or those of one class (by its name), with what a list of them shows (id,
+// names, class and number), in one read.
+QList<User> studentsInClassOrder(Db& db, const QString& school, const QString& className = {});
+qint64 studentCount(Db& db, const QString& school);
+// The names of the classes with students, in class order.
+QStringList studentClassNames(Db& db, const QString& school);
 
 // A mission of the school with its rewards as stored (JSON arrays of five numbers).
 struct MissionRewards {

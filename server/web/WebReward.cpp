@@ -5,6 +5,7 @@
 #include "store/Db.h"
 #include "store/Retry.h"
 #include "store/StoreAdmin.h"
+#include "store/StoreSchool.h"
 #include "texts/Texts.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -16,6 +17,8 @@
 namespace {
 using namespace web;
 constexpr qint64 kMaxPerKind = limits::kMaxAwardPerKind;
+// Up to this many students the page lists the whole school.
+constexpr qint64 kWholeSchoolList = 200;
 
 const QString kTitle = QStringLiteral("Reward gems"), kTitleTc = QStringLiteral("獎勵寶石");
 const QString kStaffOnly = texts::text("staff.staff_only").en, kStaffOnlyTc = texts::text("staff.staff_only").tc;
@@ -42,7 +45,28 @@ void page(Db& db, const QString& school, const httplib::Request& req, httplib::R
         who.set("id", str(s->id));
         d.set("scanned", who);
     } else {
-        d.set("student_classes", studentClasses(students(db, school)));
+        // A small school's students fit on one page; a larger one's are listed a class at a time.
+        const QString cls = param(req, "class");
+        const QStringList classes = store::studentClassNames(db, school);
+        const bool chosen = classes.contains(cls);
+        Data options = web::list();
+        Data all;
+        all.set("value", "");
+        all.set("label", str(QStringLiteral("Choose a class 選擇班別")));
+        options.push_back(all);
+        for (const QString& c : classes) {
+            Data o;
+            o.set("value", str(c));
+            o.set("label", str(c));
+            if (c == cls) o.set("selected", true);
+            options.push_back(o);
+        }
+        d.set("class_options", options);
+        d.set("code", str(param(req, "code")));
+        if (chosen || store::studentCount(db, school) <= kWholeSchoolList)
+            d.set("student_classes", studentClasses(store::studentsInClassOrder(db, school, chosen ? cls : QString())));
+        else
+            d.set("choose_class", true);
     }
     const QList<GemKind> kinds = gemKinds(db, school);
     d.set("staff", str(staff->nameEn));

@@ -6,6 +6,7 @@
 #include "store/StoreAdmin.h"
 #include "store/Users.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 class TestConsoleReport : public QObject {
@@ -161,6 +162,72 @@ class TestConsoleReport : public QObject {
                 shown << row.join(QLatin1Char(','));
             QCOMPARE(shown, expected);
         }
+    }
+
+    // The report is read from totals per day kept as awards are written; it must give what the
+    // records themselves give, for every grouping and range: over awards of many days, givers
+    // and sources, reversals by another member, a year end that moves classes and empties the
+    // balances, and awards after it.
+    void totalsGiveWhatTheRecordsGive() {
+        Db db(s.database());
+        auto id = [&db](const char* login) { return userIdOf(db, QString::fromLatin1(login)); };
+        const QStringList students{id("amy"), id("bob"), id("dan")};
+        const QVariant givers[] = {id("mrwu"), id("msli"), id("head"), QVariant()};
+        const char* sources[] = {"reward", "batch", "mission", "kiosk", "shop", "refund", "scan"};
+        auto seed = [&](int from, int count, const char* month) {
+            Db::Transaction tx(db);
+            for (int i = from; i < from + count; ++i) {
+                const char* source = sources[i % 7];
+                const qint64 n = QByteArray(source) == "shop" ? -1 : 1 + i % 3;
+                awardGemsAt(db,
+                            QStringLiteral("%1-%2 %3:00:00")
+                                .arg(QLatin1String(month))
+                                .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                .arg(8 + i % 9, 2, 10, QLatin1Char('0')),
+                            students[i % 3], Gems{n, i % 2 ? n : 0, 1, 0, i % 5 ? 0 : n}, QStringLiteral("Seeded"), {},
+                            QLatin1String(source), {}, {}, givers[i % 4]);
+            }
+            tx.commit();
+        };
+        seed(0, 120, "2026-04");
+        seed(120, 60, "2026-05");
+        // Reversals by the head of awards others gave.
+        const QString head = id("head");
+        const QList<Row> early = db.select("SELECT id FROM records WHERE title_en = 'Seeded' AND source IN ('reward', "
+                                           "'batch') ORDER BY id LIMIT 4");
+        QCOMPARE(early.size(), 4);
+        for (const Row& r : early.mid(0, 3))
+            QVERIFY(!store::reverseAward(db, s.school(), r[0].toLongLong(), head, QStringLiteral("wrong student")));
+        const store::YearResult y =
+            store::yearEnd(db, s.school(), store::proposedYearEnd(db, s.school()), true, false, head, true);
+        QVERIFY(y.moved > 0);
+        seed(180, 60, "2026-09");
+        // An award from before the year end, reversed after it: still its old class's.
+        QVERIFY(!store::reverseAward(db, s.school(), early[3][0].toLongLong(), head, QStringLiteral("late")));
+        auto text = [](const QList<store::ReportRow>& rows) {
+            QStringList out;
+            for (const store::ReportRow& r : rows) {
+                QStringList cells{r.group};
+                for (qint64 g : r.gems)
+                    cells << QString::number(g);
+                out << cells.join(QLatin1Char(','));
+            }
+            return out;
+        };
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const QPair<QString, QString> ranges[] = {{{}, {}},
+                                                  {QStringLiteral("2026-03-01"), QStringLiteral("2026-05-31")},
+                                                  {QStringLiteral("2026-04-02"), QStringLiteral("2026-04-02")},
+                                                  {QStringLiteral("2026-05-01"), {}},
+                                                  {{}, QStringLiteral("2026-04-30")},
+                                                  {today, today},
+                                                  {QStringLiteral("2026-09-28"), today}};
+        for (const char* by : {"class", "grade", "staff", "kind"})
+            for (const auto& [from, to] : ranges) {
+                const QStringList totals = text(store::awardReport(db, s.school(), QLatin1String(by), from, to));
+                QCOMPARE(totals, text(store::awardReportFromRecords(db, s.school(), QLatin1String(by), from, to)));
+                QVERIFY2(!totals.isEmpty(), by);
+            }
     }
 };
 

@@ -290,7 +290,7 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
         QVERIFY(wu.get("/admin/picklist?class=4A").body.contains("Bookmark"));
         a = wu.post("/admin/orders", {{"id", std::to_string(order)}, {"do", "hand"}});
         QCOMPARE(a.status, 200);
-        QVERIFY(!wu.get("/admin/orders").body.contains("Bookmark"));
+        QVERIFY(!wu.get("/admin/orders").body.contains(("id=\"hand-" + std::to_string(order) + "\"").c_str()));
         QCOMPARE(db->one("SELECT state FROM order_events WHERE purchase_id = ?1", {order}).value(0).toString(),
                  QStringLiteral("handed"));
 
@@ -701,6 +701,57 @@ class TestServerAdminConsole : public QObject, public AdminEnv {
             QVERIFY2(a.body.contains("Handed over 已交收") == found, query.c_str());
             QVERIFY(!found || a.body.contains("Amy Lam (amy)"));
         }
+    }
+
+    // The waiting orders, 100 a page in the queue's order, found by class, product and day; the
+    // pages together hold each waiting order once.
+    void ordersQueuePaged() {
+        const qint64 product = db->one("SELECT id FROM products WHERE name = 'Bookmark'").value(0).toLongLong();
+        const QString amy = idOf(QStringLiteral("amy")), cat = idOf(QStringLiteral("cat"));
+        {
+            Db::Transaction tx(*db);
+            for (int i = 0; i < 150; ++i)
+                db->run("INSERT INTO purchases (product_id, user_id, alloc, at) VALUES (?1, ?2, '{1,0,0,0,0}', ?3)",
+                        {product, i % 3 ? amy : cat,
+                         QStringLiteral("2025-06-%1 10:00:00").arg(1 + i % 20, 2, 10, QLatin1Char('0'))});
+            tx.commit();
+        }
+        const qint64 waiting = store::orders(*db, s.school(), {}).size();
+        const Browser wu = browserOf(QStringLiteral("mrwu"));
+        const QRegularExpression next(QStringLiteral("href=\"([^\"]+)\" id=\"next-page\""));
+        const QRegularExpression order(QStringLiteral("name=\"id\" value=\"(\\d+)\""));
+        auto walk = [&](std::string path) {
+            QStringList ids;
+            for (int pages = 0; pages < 10; ++pages) {
+                const HttpAnswer a = wu.get(path);
+                if (a.status != 200) return QStringList{QStringLiteral("status %1").arg(a.status)};
+                const QString body = QString::fromUtf8(a.body);
+                QSet<QString> onPage;
+                for (auto m = order.globalMatch(body); m.hasNext();)
+                    onPage.insert(m.next().captured(1));
+                if (onPage.size() > 100) return QStringList{QStringLiteral("a page of %1").arg(onPage.size())};
+                ids += QStringList(onPage.begin(), onPage.end());
+                const auto more = next.match(body);
+                if (!more.hasMatch()) break;
+                path = more.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")).toStdString();
+            }
+            return ids;
+        };
+        const QStringList all = walk("/admin/orders");
+        QCOMPARE(all.size(), waiting);
+        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), waiting);
+        const std::pair<std::string, qint64> cases[] = {
+            {"?class=5A", db->one("SELECT COUNT(*) FROM purchases b WHERE user_id = ?1 AND NOT EXISTS (SELECT 1 "
+                                  "FROM order_events e WHERE e.purchase_id = b.id)",
+                                  {cat})
+                              .value(0)
+                              .toLongLong()},
+            {"?product=" + std::to_string(product + 1000), 0},
+            {"?product=" + std::to_string(product) + "&from=2025-06-01&to=2025-06-02", 16},
+            {"?class=4A&from=2025-06-03&to=2025-06-03", 6},
+        };
+        for (const auto& [query, count] : cases)
+            QCOMPARE(walk("/admin/orders" + query).size(), count);
     }
 
     // The audit trail names people by login and name, filters, and pages 100 at a time.

@@ -28,7 +28,8 @@ class TestServerMigrations : public QObject {
     // Whether the step's work is in the store: its first table, for step 4 an audit row kept,
     // for step 5 the triggers that tell other processes of a change (PostgreSQL's only), for step 6
     // the column it adds, for step 7 the class each award keeps, for step 8 the index the console
-    // pages a staff member's awards by, for step 10 the columns it adds, for step 11 its table.
+    // pages a staff member's awards by, for step 10 the columns it adds, for step 11 its table, for step 12
+    // the awards report's totals per day.
     static bool madeBy(Db& db, int step) {
         if (step == 2) return hasTable(db, "sessions");
         if (step == 3) return hasTable(db, "audit");
@@ -42,6 +43,7 @@ class TestServerMigrations : public QObject {
                           "('sessions_changed', 'users_changed', 'classes_changed')")[0]
                            .toInt() == 3;
         if (step == 11) return hasTable(db, "kiosk_scan_keys");
+        if (step == 12) return hasTable(db, "award_days");
         if (step == 8)
             return db.one(db.kind() == Db::Kind::Postgres
                               ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'records_giver'"
@@ -108,6 +110,7 @@ class TestServerMigrations : public QObject {
         QVERIFY(madeBy(db, 9));
         QVERIFY(madeBy(db, 10));
         QVERIFY(madeBy(db, 11));
+        QVERIFY(madeBy(db, 12));
         if (from > 0) {
             QCOMPARE(db.one("SELECT g2 FROM users WHERE id = '30001'").value(0).toLongLong(), 7);
             // An award from before step 7 keeps the class its student was in when the store was
@@ -116,6 +119,9 @@ class TestServerMigrations : public QObject {
                 QCOMPARE(db.one("SELECT class_at_award FROM records WHERE title_en = 'Before'").value(0).toString(),
                          QStringLiteral("4A"));
             QVERIFY_THROWS_EXCEPTION(DbError, db.run("UPDATE records SET class_at_award = '5A'"));
+            // The totals per day are filled from the awards already kept.
+            QCOMPARE(db.one("SELECT g2, n, class_code FROM award_days WHERE day = '2020-01-01'"),
+                     (Row{qint64(7), qint64(1), from < 7 ? QStringLiteral("4A") : QString()}));
         }
         // Keys are made by the store on both: two inserts, two ids.
         const qint64 a = db.insert("INSERT INTO login_failures (key, at) VALUES ('k', 1)");

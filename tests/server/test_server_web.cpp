@@ -116,6 +116,18 @@ class TestServerWeb : public QObject {
         QCOMPARE(s.gems(QStringLiteral("30006"))[4], a[4] + 2);
         QCOMPARE(s.gems(QStringLiteral("30007"))[4], b[4] + 2);
         QCOMPARE(s.gems(QStringLiteral("30007"))[0], b[0]);
+        // A school this small is listed whole; the page's class filter lists one class.
+        QVERIFY(open(rewardPage() + QStringLiteral("?code=20003"), QStringLiteral("teacher03")));
+        const QString boxes = QStringLiteral("document.querySelectorAll('#award-form input[type=checkbox]').length");
+        QCOMPARE(browser.eval(boxes).toInt(), 60);
+        QVERIFY(browser.evalAndWaitForLoad(QStringLiteral(
+            "document.getElementById('class').value='4B'; document.getElementById('show-class').click(); true")));
+        QCOMPARE(browser.eval(boxes).toInt(), 10);
+        QCOMPARE(browser
+                     .eval(QStringLiteral("[...document.querySelectorAll('fieldset.students legend')].map(l => "
+                                          "l.textContent).join()"))
+                     .toString(),
+                 QStringLiteral("4B"));
     }
 
     void missionLevelToOneStudent() {

@@ -21,31 +21,15 @@ constexpr int kAwardsPage = 50;
 constexpr int kOrdersPage = 100;
 constexpr int kAuditPage = 100;
 
-// `path?k=v&...` of the items with a value.
-QString href(const char* path, const QList<QPair<QString, QString>>& items) {
-    QUrlQuery q;
-    for (const auto& [k, v] : items)
-        if (!v.isEmpty() && v != QLatin1String("0")) q.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
-    const QString s = q.toString(QUrl::FullyEncoded);
-    return QLatin1String(path) + (s.isEmpty() ? QString() : QLatin1Char('?') + s);
-}
-
 QString studentText(const QString& name, const QString& login, const QString& cls, const QString& no) {
     return name + QStringLiteral(" (") + login + QLatin1Char(')') +
            (cls.isEmpty() ? QString() : QLatin1Char(' ') + cls + QLatin1Char(' ') + no);
 }
 
-// The next page and the way back to the first, after a table of a page.
-void pageLinks(Table& t, const QString& first, const QString& next, bool paged, bool more) {
-    if (paged) t.link(first, "first-page", QStringLiteral("Newest"), QStringLiteral("最新"));
-    if (more) t.link(next, "next-page", QStringLiteral("Older"), QStringLiteral("較早"));
-}
-
 QList<QPair<QString, QString>> staffOptions(Db& db, const QString& school) {
     QList<QPair<QString, QString>> out{{QString(), QStringLiteral("Anyone 任何人")}};
-    for (const store::RosterEntry& e : store::rosterInOrder(db, school))
-        if (e.role != QLatin1String("student"))
-            out.append({e.login, e.nameEn + QStringLiteral(" (") + e.login + QLatin1Char(')')});
+    for (const auto& [login, name] : store::staffInRosterOrder(db, school))
+        out.append({login, name + QStringLiteral(" (") + login + QLatin1Char(')')});
     return out;
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "store/StoreAdminOffice.h"
 #include "texts/Texts.h"
 #include "web/Page.h"
 #include "web/Web.h"
@@ -27,13 +28,30 @@
 
 namespace console {
 namespace {
+constexpr int kWaitingPage = 100;
+
 void ordersPage(Ctx& c, std::optional<Data> msg, int status = 200) {
     Page p;
-    const QString cls = field(c.req, "class");
+    store::WaitingQuery q;
+    q.className = field(c.req, "class");
+    q.productId = field(c.req, "product").toLongLong();
+    q.from = field(c.req, "from");
+    q.to = field(c.req, "to");
+    q.after = field(c.req, "after").toLongLong();
+    q.limit = kWaitingPage;
+    if (!isDate(q.from) || !isDate(q.to)) q.from = q.to = QString();
+    const QString& cls = q.className;
+    QList<QPair<QString, QString>> products{{QString(), QStringLiteral("Every product 所有貨品")}};
+    for (const store::Product& x : store::products(c.db, c.school))
+        products.append({QString::number(x.id), x.name});
     p.forms.push_back(
         Form("filter", "/admin/orders", false, QStringLiteral("Class"), QStringLiteral("班別"), QStringLiteral("Show"),
              QStringLiteral("顯示"))
             .select("class", QStringLiteral("Class"), QStringLiteral("班別"), classOptions(c.db, c.school, true), cls)
+            .select("product", QStringLiteral("Product"), QStringLiteral("貨品"), products,
+                    q.productId ? QString::number(q.productId) : QString())
+            .text("from", QStringLiteral("Ordered from"), QStringLiteral("訂購日期由"), q.from, "date")
+            .text("to", QStringLiteral("Ordered to"), QStringLiteral("至"), q.to, "date")
             .done());
     Table t(
         "orders", QStringLiteral("Waiting orders"), QStringLiteral("待處理訂單"),
@@ -50,7 +68,10 @@ void ordersPage(Ctx& c, std::optional<Data> msg, int status = 200) {
         const auto g = parseAllocation(alloc, QLatin1Char('{'), QLatin1Char('}'));
         return g ? web::gemsText(kinds, *g, false) : alloc;
     };
-    for (const store::Order& o : store::orders(c.db, c.school, {}, cls))
+    QList<store::Order> rows = store::waitingOrders(c.db, c.school, q);
+    const bool more = rows.size() > kWaitingPage;
+    if (more) rows.removeLast();
+    for (const store::Order& o : rows)
         t.rows.push_back(Row_()
                              .cell(o.at)
                              .cell(o.className + QLatin1Char(' ') + o.classNo)
@@ -61,6 +82,14 @@ void ordersPage(Ctx& c, std::optional<Data> msg, int status = 200) {
                                    {{"hand", QStringLiteral("Handed over"), QStringLiteral("已交收")},
                                     {"cancel", QStringLiteral("Cancel"), QStringLiteral("取消"), false, true}})
                              .done());
+    const QList<QPair<QString, QString>> kept{{QStringLiteral("class"), cls},
+                                              {QStringLiteral("product"), QString::number(q.productId)},
+                                              {QStringLiteral("from"), q.from},
+                                              {QStringLiteral("to"), q.to}};
+    QList<QPair<QString, QString>> next = kept;
+    if (!rows.isEmpty()) next.append({QStringLiteral("after"), QString::number(rows.last().id)});
+    pageLinks(t, href("/admin/orders", kept), href("/admin/orders", next), q.after > 0, more, "First page", "第一頁",
+              "Next page", "下一頁");
     p.tables.push_back(t.done());
     sendPage(c.req, c.res, c.who, QStringLiteral("Orders"), QStringLiteral("訂單"), p, msg, status);
 }

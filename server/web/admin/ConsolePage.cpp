@@ -9,6 +9,7 @@
 #include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
+#include "store/StoreAdminOffice.h"
 #include "web/Page.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -108,15 +110,25 @@ Data doneMsg(const texts::Text& text) {
     return doneMsg(text.en, text.tc);
 }
 
+QString href(const char* path, const QList<QPair<QString, QString>>& items) {
+    QUrlQuery q;
+    for (const auto& [k, v] : items)
+        if (!v.isEmpty() && v != QLatin1String("0")) q.addQueryItem(k, QString::fromLatin1(QUrl::toPercentEncoding(v)));
+    const QString s = q.toString(QUrl::FullyEncoded);
+    return QLatin1String(path) + (s.isEmpty() ? QString() : QLatin1Char('?') + s);
+}
+
+void pageLinks(Table& t, const QString& first, const QString& next, bool paged, bool more, const char* firstEn,
+               const char* firstTc, const char* nextEn, const char* nextTc) {
+    if (paged) t.link(first, "first-page", QString::fromUtf8(firstEn), QString::fromUtf8(firstTc));
+    if (more) t.link(next, "next-page", QString::fromUtf8(nextEn), QString::fromUtf8(nextTc));
+}
+
 QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool withAll) {
     QList<QPair<QString, QString>> out;
     if (withAll) out.append({QString(), QStringLiteral("All classes 所有班別")});
-    QSet<QString> seen;
-    for (const store::RosterEntry& e : store::rosterInOrder(db, school))
-        if (!e.className.isEmpty() && !seen.contains(e.className)) {
-            seen.insert(e.className);
-            out.append({e.className, e.className});
-        }
+    for (const QString& name : store::classNamesInUse(db, school))
+        out.append({name, name});
     std::sort(out.begin() + (withAll ? 1 : 0), out.end());
     return out;
 }

@@ -261,6 +261,12 @@ Data doneMsg(const QString& en, const QString& tc);
 Data doneMsg(const texts::Text& text);
 QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool withAll);
 QString gemsLine(const QList<GemKind>& kinds, const Gems& g);
+// `path?k=v&...` of the items with a value.
+QString href(const char* path, const QList<QPair<QString, QString>>& items);
+// The next page and the way back to the first, after a table of a page.
+void pageLinks(Table& t, const QString& first, const QString& next, bool paged, bool more,
+               const char* firstEn = "Newest", const char* firstTc = "最新", const char* nextEn = "Older",
+               const char* nextTc = "較早");
 
 // The pages' handlers, by group.
 void home(Ctx& c);
