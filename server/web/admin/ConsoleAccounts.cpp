@@ -1,27 +1,13 @@
 // The console's home, the roster (import and export) and changes to one account.
 #include "web/admin/ConsolePage.h"
 
-#include "admin/AdminVerbs.h"
 #include "admin/OneRoster.h"
-#include "admin/Picture.h"
 #include "admin/Roster.h"
-#include "http/Log.h"
-#include "http/Sessions.h"
-#include "store/Db.h"
 #include "store/Password.h"
 #include "store/StoreAdmin.h"
 #include "texts/Texts.h"
 #include "web/Page.h"
-#include "web/Web.h"
 #include "web/WebCommon.h"
-#include "web/admin/CardSheet.h"
-
-#include <QDate>
-#include <QRegularExpression>
-#include <QSet>
-#include <QUrl>
-
-#include <algorithm>
 
 #include <httplib.h>
 

@@ -12,8 +12,6 @@
 #include "web/family/Family.h"
 
 #include <QDateTime>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <httplib.h>
 

@@ -10,8 +10,6 @@
 #include "web/WebCommon.h"
 
 #include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <httplib.h>
 

@@ -1,23 +1,12 @@
 // The pieces every console page shares.
 #include "web/admin/ConsolePage.h"
 
-#include "admin/AdminVerbs.h"
-#include "admin/Picture.h"
-#include "admin/Roster.h"
-#include "http/Log.h"
-#include "http/Sessions.h"
-#include "store/Db.h"
-#include "store/Password.h"
 #include "store/StoreAdmin.h"
 #include "store/StoreAdminOffice.h"
 #include "web/Page.h"
-#include "web/Web.h"
 #include "web/WebCommon.h"
-#include "web/admin/CardSheet.h"
 
-#include <QDate>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
 

@@ -2,28 +2,17 @@
 // page, and the listener's body limit for uploads.
 #include "web/admin/ConsolePage.h"
 
-#include "admin/AdminVerbs.h"
 #include "admin/Picture.h"
-#include "admin/Roster.h"
 #include "http/Limits.h"
 #include "http/Listener.h"
 #include "http/Log.h"
 #include "http/Sessions.h"
 #include "store/Db.h"
-#include "store/Password.h"
 #include "store/StoreAdmin.h"
 #include "texts/Texts.h"
-#include "web/Page.h"
 #include "web/Web.h"
 #include "web/WebCommon.h"
-#include "web/admin/CardSheet.h"
 
-#include <QDate>
-#include <QRegularExpression>
-#include <QSet>
-#include <QUrl>
-
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
