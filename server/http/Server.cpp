@@ -9,6 +9,7 @@
 #include "http/Log.h"
 #include "http/Routes.h"
 #include "http/Sessions.h"
+#include "http/Site.h"
 #include "http/Tls.h"
 #include "seed/Seed.h"
 #include "store/Db.h"
@@ -16,8 +17,6 @@
 #include "store/StoreSchool.h"
 #include "store/StoreSessions.h"
 #include "store/Users.h"
-#include "web/Web.h"
-#include "web/admin/Console.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,7 +139,7 @@ std::optional<QString> SchoolServer::start() {
         const bool secure = s == d->https.get();
         s->set_post_routing_handler([secure](const httplib::Request&, httplib::Response& res) {
             addSafetyHeaders(res, secure);
-            if (secure) console::uploadDone();
+            if (secure) siteHooks().answered();
             // A large answer (an export, a long page) was built from many small blocks, freed by
             // now but kept by this worker's heap; they go back to the system, so the server's
             // size after it is its size before.
@@ -151,20 +150,20 @@ std::optional<QString> SchoolServer::start() {
     // The console's uploads are the only bodies past the usual cap. Every path is held to its
     // cap by the length a body declares; a chunked body, which declares none, is counted only
     // against the largest cap, so only the path of that cap takes one.
-    const std::size_t largest = console::bodyLimit(console::kLargestUpload);
+    const std::size_t largest = siteHooks().bodyLimit(siteHooks().largestUpload);
     // Blocks of a megabyte and more (an upload's body) are mapped apart and go back to the
     // system when freed; else each worker thread's heap would keep the largest body it has read.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     d->https->set_payload_max_length(largest);
     d->https->set_pre_routing_handler([this, largest](const httplib::Request& req, httplib::Response& res) {
-        const std::size_t upload = console::bodyLimit(req.path);
+        const std::size_t upload = siteHooks().bodyLimit(req.path);
         const std::size_t cap = upload ? upload : limits::kMaxBodyBytes;
         const auto r = Listener::screen(req, res, cap, cap < largest);
         if (r == httplib::Server::HandlerResponse::Handled) {
-            console::bodyRefused(req, res);
+            siteHooks().bodyRefused(req, res);
             return r;
         }
-        return console::waitForUploadRoom(d->sessions, d->o.settings.school_id, req, res)
+        return siteHooks().waitForRoom(d->sessions, d->o.settings.school_id, req, res)
                    ? httplib::Server::HandlerResponse::Handled
                    : r;
     });

@@ -4,7 +4,7 @@
 
 #include "DeploymentSettings.h"
 #include "http/Listener.h"
-#include "web/Oidc.h"
+#include "http/OidcOptions.h"
 
 #include <QString>
 

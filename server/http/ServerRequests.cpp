@@ -4,10 +4,8 @@
 #include "api/Api.h"
 #include "http/Access.h"
 #include "http/Log.h"
+#include "http/Site.h"
 #include "store/Db.h"
-#include "web/Web.h"
-#include "web/admin/Console.h"
-#include "web/family/Family.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -170,11 +168,8 @@ void SchoolServer::Impl::serveApi(httplib::Server& s, bool secure) {
         s.Post(routes::literal(relayPath.toStdString()),
                [this, secure](const httplib::Request& req, httplib::Response& res) { relay(req, res, secure); });
     if (!secure) return;
-    web::serveSignIn(s, *db, sessions, throttle, o.settings, o.trustedProxies, &o.oidc);
-    web::Pages pages(s, sessions, o.settings, &o.oidc);
-    serveWeb(s, pages, *db, o.settings);
-    console::serveConsole(pages, *db, sessions, o.settings.school_id, [this] {
-        if (const auto err = writeClientConfig()) serverlog::line(QStringLiteral("client.json: ") + *err);
-    });
-    family::serveFamily(s, *db, sessions, throttle, o.settings, o.trustedProxies);
+    siteHooks().servePages(s, SiteParts{*db, sessions, throttle, o, [this] {
+                                            if (const auto err = writeClientConfig())
+                                                serverlog::line(QStringLiteral("client.json: ") + *err);
+                                        }});
 }
