@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     const auto fields = decodeFormMsg(QString::fromStdString(params.find("msg")->second), true);
-    if (!fields || *fields != expected) {
+    // Compared as maps: Qt's own QJsonObject orders a key with a character past U+FFFF one way
+    // when built and another when parsed, so two equal objects can compare unequal.
+    if (!fields || fields->toVariantMap() != expected.toVariantMap()) {
         std::fprintf(stderr, "the fields did not read back as they were sent\nsent: %s\njson: %s\nread: %s\n",
                      QJsonDocument(expected).toJson(QJsonDocument::Compact).constData(), qPrintable(form.jsonText()),
                      fields ? QJsonDocument(*fields).toJson(QJsonDocument::Compact).constData() : "nothing");
