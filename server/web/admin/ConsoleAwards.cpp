@@ -5,7 +5,6 @@
 #include "texts/Texts.h"
 #include "web/Page.h"
 #include "web/WebCommon.h"
-#include "web/admin/CardSheet.h"
 
 #include <algorithm>
 
@@ -70,18 +69,11 @@ void sendSheet(Ctx& c, const QString& cls, const QList<store::RosterEntry>& stud
         card.set("class_name", str(e.className));
         card.set("class_no", str(e.classNo));
         if (!code.isEmpty()) {
-            const cards::Qr q = cards::qrRuns(code);
-            Data runs = web::list();
-            for (const auto& r : q.runs) {
-                Data d;
-                d.set("x", std::to_string(r[0]));
-                d.set("y", std::to_string(r[1]));
-                d.set("w", std::to_string(r[2]));
-                runs.push_back(d);
-            }
+            int side = 0;
+            const Data runs = qrRunsData(code, &side);
             Data qr;
             qr.set("code", str(code));
-            qr.set("side", std::to_string(q.side));
+            qr.set("side", std::to_string(side));
             qr.set("runs", runs);
             card.set("qr", qr);
         }

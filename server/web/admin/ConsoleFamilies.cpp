@@ -8,7 +8,6 @@
 #include "store/StoreFamily.h"
 #include "store/StoreSchool.h"
 #include "web/WebCommon.h"
-#include "web/admin/CardSheet.h"
 #include "web/family/Family.h"
 
 #include <QDateTime>
@@ -93,15 +92,8 @@ void lettersPost(Ctx& c) {
         if (codes.value(i).isEmpty()) continue;
         const store::RosterEntry& e = found[i];
         const QString link = family::signUpLink(base, codes[i]);
-        const cards::Qr q = cards::qrRuns(link);
-        Data runs = web::list();
-        for (const auto& r : q.runs) {
-            Data d;
-            d.set("x", std::to_string(r[0]));
-            d.set("y", std::to_string(r[1]));
-            d.set("w", std::to_string(r[2]));
-            runs.push_back(d);
-        }
+        int side = 0;
+        const Data runs = qrRunsData(link, &side);
         Data l;
         l.set("login", str(e.login));
         l.set("name_en", str(e.nameEn));
@@ -110,7 +102,7 @@ void lettersPost(Ctx& c) {
         l.set("class_no", str(e.classNo));
         l.set("code", str(codes[i]));
         l.set("link", str(link));
-        l.set("side", std::to_string(q.side));
+        l.set("side", std::to_string(side));
         l.set("runs", runs);
         l.set("days", std::to_string(sw.codeDays));
         l.set("school_en", str(names ? names->nameEn : QString()));

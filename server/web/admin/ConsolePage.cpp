@@ -5,6 +5,7 @@
 #include "store/StoreAdminOffice.h"
 #include "web/Page.h"
 #include "web/WebCommon.h"
+#include "web/admin/CardSheet.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -93,6 +94,20 @@ Data errorMsg(const texts::Text& text) {
 
 Data doneMsg(const QString& en, const QString& tc) {
     return web::message(web::Msg::Done, en, tc, QStringLiteral("done"));
+}
+
+Data qrRunsData(const QString& text, int* side) {
+    const cards::Qr q = cards::qrRuns(text);
+    Data runs = web::list();
+    for (const auto& r : q.runs) {
+        Data d;
+        d.set("x", std::to_string(r[0]));
+        d.set("y", std::to_string(r[1]));
+        d.set("w", std::to_string(r[2]));
+        runs.push_back(d);
+    }
+    *side = q.side;
+    return runs;
 }
 
 Data doneMsg(const texts::Text& text) {

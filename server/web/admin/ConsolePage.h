@@ -261,6 +261,9 @@ Data doneMsg(const QString& en, const QString& tc);
 Data doneMsg(const texts::Text& text);
 QList<QPair<QString, QString>> classOptions(Db& db, const QString& school, bool withAll);
 QString gemsLine(const QList<GemKind>& kinds, const Gems& g);
+// The dark runs of the QR code of `text` as a template draws them: x, y and w of each, and the
+// side in modules (cards::qrRuns).
+Data qrRunsData(const QString& text, int* side);
 // `path?k=v&...` of the items with a value.
 QString href(const char* path, const QList<QPair<QString, QString>>& items);
 // The next page and the way back to the first, after a table of a page.
