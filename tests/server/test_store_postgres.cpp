@@ -40,6 +40,15 @@ class TestStorePostgres : public QObject {
         address_ = url.toString();
     }
 
+    // After each test: the server ends a closed connection's backend a moment later, and until
+    // then it counts against the role's limit of three, so the next test waits for them to go.
+    void cleanup() {
+        if (name_.isEmpty()) return;
+        Db a(admin_);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            a.one("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = ?1", {name_})[0].toLongLong() == 0, 10000);
+    }
+
     void cleanupTestCase() {
         if (name_.isEmpty()) return;
         Db a(admin_);
